@@ -1,0 +1,30 @@
+# orvex_library(<name> EXPORT_MACRO <MACRO> SOURCES ... [PCH header...])
+# A shared library with hidden symbols by default. <name>_EXPORTS is defined
+# while building it so its export macro resolves to "export".
+function(orvex_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PCH" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "${name}_EXPORTS")
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()
+
+# orvex_test(<name> SOURCES ... LIBS ... [GUI])
+# One GoogleTest program per library; tests are listed when CTest runs, so
+# programs that need a display are only started under the test command's X server.
+function(orvex_test name)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "ORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
