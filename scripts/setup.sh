@@ -14,6 +14,7 @@ packages=(
   libopenscenegraph-dev libdxflib-dev libmuparser-dev libfreetype-dev libutfcpp-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-wqy-microhei xdotool
+  valgrind binutils
 )
 
 missing=()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <xj/ErrorStatus.h>
+
+// Named status codes of the element database (the numbers are fixed by the
+// document format and the program's message table; these names only make
+// the library's code and tests readable).
+namespace xjdb {
+
+constexpr xj::ErrorStatus kOk = 0;
+constexpr xj::ErrorStatus kFailed = 1;                  // generic failure (document write, hosting)
+constexpr xj::ErrorStatus kNotSupported = 2;
+constexpr xj::ErrorStatus kEraseLockedOrGroup = 3;      // erase-locked element; a group asked to open or add
+constexpr xj::ErrorStatus kWrongTransactionState = 4;
+constexpr xj::ErrorStatus kNotFound = 10;
+constexpr xj::ErrorStatus kNotRegistered = 11;          // removeReactor of an unknown reactor
+constexpr xj::ErrorStatus kAlreadyRegistered = 12;      // addReactor twice
+constexpr xj::ErrorStatus kAlreadyInSet = 15;           // Wall::addHostedElement twice
+constexpr xj::ErrorStatus kNullElement = 20;
+constexpr xj::ErrorStatus kNullId = 21;
+constexpr xj::ErrorStatus kNullDatabase = 22;
+constexpr xj::ErrorStatus kInvalidArgument = 30;
+constexpr xj::ErrorStatus kTableIndexOutOfRange = 35;
+constexpr xj::ErrorStatus kUnknownParameter = 71;
+constexpr xj::ErrorStatus kReadonlyParameter = 72;
+constexpr xj::ErrorStatus kNoOpenTransaction = 200;
+constexpr xj::ErrorStatus kNotNewlyCreated = 211;       // addElement of an element without the created flag
+constexpr xj::ErrorStatus kCreatedElsewhere = 212;      // open of an element created by another leaf
+constexpr xj::ErrorStatus kElementErased = 222;
+constexpr xj::ErrorStatus kNotOpenForWrite = 223;
+constexpr xj::ErrorStatus kNothingToUndo = 240;
+constexpr xj::ErrorStatus kCannotUndoNow = 241;
+constexpr xj::ErrorStatus kNothingToRedo = 250;
+constexpr xj::ErrorStatus kCannotRedoNow = 251;
+constexpr xj::ErrorStatus kFieldNotReadable = 260;
+constexpr xj::ErrorStatus kCannotOpenFile = 300;
+constexpr xj::ErrorStatus kDatabaseNotFresh = 301;
+constexpr xj::ErrorStatus kBadDocument = 302;
+constexpr xj::ErrorStatus kNewerDocument = 303;
+
+// Element error left by the chain update for every element that owns a data
+// piece on a dependency cycle among the pieces it had to run: none of the
+// cycle's pieces, and none computed from them, can be ordered, so they do not
+// run. The code is free among the documented ones (kernel rebuild errors use
+// 101 and 1001, 1080, 1100-1702) and, being above 1000, is shown as critical.
+constexpr unsigned int kDependencyCycle = 1002;
+
+}  // namespace xjdb

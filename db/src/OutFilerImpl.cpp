@@ -1,0 +1,86 @@
+#include "OutFilerImpl.h"
+
+#include <xjge/Vector2.h>
+#include <xjge/Vector3.h>
+
+#include <locale>
+
+namespace xjdb {
+
+OutFilerImpl::OutFilerImpl(std::ostream& stream) : _stream(stream)
+{
+    _stream.imbue(std::locale::classic());
+    _stream.precision(kPrecision);
+}
+
+template <typename T>
+OutFiler& OutFilerImpl::put(const T& value)
+{
+    _stream << value << kSeparator;
+    return *this;
+}
+
+OutFiler& OutFilerImpl::operator<<(const xjge::Vector3& value)
+{
+    return *this << value.x() << value.y() << value.z();
+}
+
+OutFiler& OutFilerImpl::operator<<(const xjge::Vector2& value)
+{
+    return *this << value.x() << value.y();
+}
+
+OutFiler& OutFilerImpl::operator<<(const TopoNames& value)
+{
+    const std::vector<uint32_t>& words = value.words();
+    _stream << words.size() << kSeparator;
+    for (uint32_t word : words)
+        _stream << word << kSeparator;
+    return *this;
+}
+
+OutFiler& OutFilerImpl::operator<<(const ElementId& value)
+{
+    return put(value.value());
+}
+
+OutFiler& OutFilerImpl::operator<<(const char* value)
+{
+    if (value)
+        _stream << value;
+    _stream << kSeparator;
+    return *this;
+}
+
+OutFiler& OutFilerImpl::operator<<(const std::string& value)
+{
+    if (value.empty())
+        return put("\"\"");
+    return put(value);
+}
+
+OutFiler& OutFilerImpl::operator<<(bool value)
+{
+    return put(value ? 1 : 0);
+}
+
+OutFiler& OutFilerImpl::operator<<(long double value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(double value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(float value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(long long value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(long value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(int value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(short value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(char value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(unsigned long long value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(unsigned long value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(unsigned int value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(unsigned short value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(unsigned char value) { return put(static_cast<char>(value)); }
+
+Version OutFilerImpl::getVersion() const
+{
+    return Version{0, 9, 0};
+}
+
+}  // namespace xjdb
