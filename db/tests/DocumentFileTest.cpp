@@ -419,6 +419,8 @@ struct FailedSaveCase {
     bool needsNonRoot;
 };
 
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+
 class FailedSave : public DocumentFileTest, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 TEST_P(FailedSave, ReturnsOneAndLeavesTheOldFileByteIdentical)
