@@ -101,7 +101,10 @@ ElementPtr readRecord(InFilerImpl& filer, const std::string& className)
         return nullptr;
     }
     ElementPtr owned(element);
-    owned->xjIn(filer);  // the stream's state and the "#" tell whether the fields read
+    // An element refuses values its setters would refuse (a damaged file is
+    // the only source of them); the "#" catches fields that did not parse.
+    if (owned->xjIn(filer) != 0)
+        return nullptr;
     if (!readWord(filer, kRecordEnd))
         return nullptr;
     return owned;

@@ -156,6 +156,26 @@ protected:
 };
 XJRX_DEFINE_CLASS(ThrowingElement, xjdb::Element, "xjdbtest::ThrowingElement");
 
+// Refuses a negative size, as element classes refuse values their setters
+// would never accept.
+class SizedElement : public xjdb::Element {
+public:
+    XJRX_DECLARE_CLASS(SizedElement);
+    xj::ErrorStatus xjIn(xjdb::InFiler& filer) override
+    {
+        if (const xj::ErrorStatus status = Element::xjIn(filer)) return status;
+        filer >> _size;
+        return _size < 0 ? 302 : 0;
+    }
+
+protected:
+    SizedElement() = default;
+    int _size = 0;
+};
+XJRX_DEFINE_CLASS(SizedElement, xjdb::Element, "xjdbtest::SizedElement");
+// Documents name the class before anything else would register it.
+const bool kSizedElementRegistered = (SizedElement::desc(), true);
+
 }  // namespace xjdbtest
 
 namespace xjdb {
@@ -576,6 +596,9 @@ struct ReadCase {
     std::vector<std::string> loaded;  // on success
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ReadDocument : public DocumentFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadDocument, GivesItsStatusAndLeavesNothingBehindOnFailure)
@@ -639,6 +662,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unknownClass", kHead + "2\n" + kDoor + "xjdb::Window 1002 0 #\n" + kTail, kBadDocument, {}},
         ReadCase{"notAnElement", kHead + "2\n" + kDoor + "xjrx::Object #\n" + kTail, kBadDocument, {}},
         ReadCase{"componentIsNotAnElement", kHead + "1\nxjdb::Component #\n" + kTail, kBadDocument, {}},
+        ReadCase{"elementAcceptsItsFields", kHead + "1\nxjdbtest::SizedElement 1001 0 4 #\n" + kTail, kOk,
+                 {"xjdbtest::SizedElement 1001"}},
+        ReadCase{"elementRefusesItsFields", kHead + "2\n" + kDoor + "xjdbtest::SizedElement 1002 0 -4 #\n" + kTail,
+                 kBadDocument, {}},
         ReadCase{"missingHash", kHead + "2\n" + kDoor + "xjdb::Wall 1002 0\n" + kTail, kBadDocument, {}},
         ReadCase{"extraField", kHead + "2\n" + kDoor + "xjdb::Wall 1002 0 7 #\n" + kTail, kBadDocument, {}},
         ReadCase{"flagsNotANumber", kHead + "1\nxjdb::Door 1001 x #\n" + kTail, kBadDocument, {}},

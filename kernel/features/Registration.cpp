@@ -1,0 +1,52 @@
+// Load-time steps of the kernel library: the invalid plane constant, then the
+// registration of every kernel class with the database's class registry, so
+// that documents and the clipboard can re-create kernel elements by name.
+
+#include <xj3d/Feature.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCenterLine.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchCurve.h>
+#include <xj3d/SketchEllipse.h>
+#include <xj3d/SketchEllipseArc.h>
+#include <xj3d/SketchEntity.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xj3d/SketchPoint.h>
+#include <xj3d/SketchSpline.h>
+
+namespace xj3d {
+
+// Defined here, ahead of the registrations below, so that it is built first.
+const SketchPlane SketchPlane::kInvalid(xjge::Vector3::kZero, xjge::Vector3::kZero, xjge::Vector3::kZero);
+
+namespace {
+
+// The registry keeps names in the order of their first registration; that
+// order is the kernel's class table. Each desc() registers its parent first.
+// The solid, modification, datum and curve classes take their places in this
+// sequence as they are added to the library.
+struct KernelClassRegistration {
+    KernelClassRegistration()
+    {
+        Feature::desc();
+        Sketch::desc();
+        SketchEntity::desc();
+        SketchPoint::desc();
+        SketchCurve::desc();
+        SketchLine::desc();
+        SketchCircle::desc();
+        SketchArc::desc();
+        SketchEllipse::desc();
+        SketchEllipseArc::desc();
+        SketchSpline::desc();
+        SketchCenterLine::desc();
+    }
+};
+
+const KernelClassRegistration kRegistration;
+
+}  // namespace
+
+}  // namespace xj3d

@@ -1,0 +1,421 @@
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchArcImpl.h>
+#include <xj3d/SketchParamNames.h>
+
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+#include <xjdb/ParameterValue.h>
+
+#include "CurveIntersection.h"
+#include "SketchMath.h"
+
+namespace xj3d {
+
+using xjge::Vector2;
+
+// ---- SketchArc -----------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(SketchArc, SketchCurve, "xj3d::SketchArc")
+
+SketchArc::SketchArc() : SketchCurve(new SketchArcImpl())
+{
+}
+
+SketchArc::SketchArc(xjdb::ElementImpl* impl) : SketchCurve(impl)
+{
+}
+
+SketchArc::~SketchArc() = default;
+
+SketchArcImpl* SketchArc::impl() const
+{
+    return static_cast<SketchArcImpl*>(getImpl());
+}
+
+xj::ErrorStatus SketchArc::create(xjdb::Database* database, const Vector2& center, double radius, double startAngle,
+                                  double endAngle, SketchArc*& result)
+{
+    if (!database) {
+        result = nullptr;
+        return xjdb::kNullDatabase;
+    }
+    if (!detail::isFinite(center) || !detail::isLengthInRange(radius) || !detail::isFinite(startAngle) ||
+        !detail::isFinite(endAngle))
+        return xjdb::kInvalidArgument;
+    auto* arc = new SketchArc();
+    const xj::ErrorStatus status = arc->initForCreate(database);
+    if (status != xjdb::kOk) {
+        delete arc;
+        return status;
+    }
+    arc->setCenter(center);
+    arc->setRadius(radius);
+    arc->setStartAngle(startAngle);
+    arc->setEndAngle(endAngle);
+    result = arc;
+    return xjdb::kOk;
+}
+
+const Vector2& SketchArc::getCenter() const
+{
+    return impl()->getCenter();
+}
+
+double SketchArc::getRadius() const
+{
+    return impl()->getRadius();
+}
+
+double SketchArc::getStartAngle() const
+{
+    return impl()->getStartAngle();
+}
+
+double SketchArc::getEndAngle() const
+{
+    return impl()->getEndAngle();
+}
+
+double SketchArc::getTotalAngle() const
+{
+    return impl()->getTotalAngle();
+}
+
+Vector2 SketchArc::getMiddlePoint() const
+{
+    return impl()->getMiddlePoint();
+}
+
+xj::ErrorStatus SketchArc::setCenter(const Vector2& center)
+{
+    return impl()->setCenter(center);
+}
+
+xj::ErrorStatus SketchArc::setRadius(double radius)
+{
+    return impl()->setRadius(radius);
+}
+
+xj::ErrorStatus SketchArc::setStartAngle(double angle)
+{
+    return impl()->setStartAngle(angle);
+}
+
+xj::ErrorStatus SketchArc::setEndAngle(double angle)
+{
+    return impl()->setEndAngle(angle);
+}
+
+// ---- SketchArcImpl -------------------------------------------------------------
+
+SketchArcImpl::SketchArcImpl() = default;
+
+SketchArcImpl::~SketchArcImpl() = default;
+
+std::list<std::string> SketchArcImpl::listParameterNames() const
+{
+    std::list<std::string> names = SketchCurveImpl::listParameterNames();
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_CENTER_X);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_RADIUS);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_LENGTH);
+    return names;
+}
+
+std::unique_ptr<xjdb::ParameterValue> SketchArcImpl::getParameterValue(const std::string& name) const
+{
+    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    if (value)
+        return value;
+    double v = 0.0;
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X)
+        v = _centerPnt.x();
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y)
+        v = _centerPnt.y();
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS)
+        v = _radius;
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE)
+        v = detail::toDegrees(_startAngle);
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE)
+        v = detail::toDegrees(_endAngle);
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE)
+        v = detail::toDegrees(getTotalAngle());
+    else if (name == SketchParamNames::SKETCH_ARC_PARAM_LENGTH)
+        v = getLength();
+    else
+        return nullptr;
+    return xjdb::ParameterValue::createDoubleUPtr(v);
+}
+
+xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    const bool known = name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE ||
+                       name == SketchParamNames::SKETCH_ARC_PARAM_LENGTH;
+    if (!known)
+        return xjdb::kUnknownParameter;
+    if (!value.isDouble())
+        return xjdb::kInvalidArgument;
+    const double v = value.asDouble();
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X)
+        return setCenter(Vector2(v, _centerPnt.y()));
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y)
+        return setCenter(Vector2(_centerPnt.x(), v));
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS)
+        return setRadius(v);
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE)
+        return setStartAngle(detail::toRadians(v));
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE)
+        return setEndAngle(detail::toRadians(v));
+    // The sweep and the length move the end angle; the start never moves.
+    double sweep = 0.0;
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE) {
+        if (!(v > 0.0))
+            return xjdb::kInvalidArgument;
+        sweep = detail::toRadians(v);
+    } else {
+        if (!detail::isLengthInRange(v) || !(_radius > 1e-7))
+            return xjdb::kInvalidArgument;
+        sweep = v / _radius;
+    }
+    if (!(sweep < detail::kTwoPi))
+        return xjdb::kInvalidArgument;
+    return setEndAngle(_startAngle + sweep);
+}
+
+void SketchArcImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_centerPnt")
+        value = _centerPnt;
+    else if (key == "_radius")
+        value = _radius;
+    else if (key == "_startAngle")
+        value = _startAngle;
+    else if (key == "_endAngle")
+        value = _endAngle;
+    else
+        SketchCurveImpl::getFieldValue(key, value);
+}
+
+void SketchArcImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_centerPnt")
+        _centerPnt = std::any_cast<Vector2>(value);
+    else if (key == "_radius")
+        _radius = std::any_cast<double>(value);
+    else if (key == "_startAngle")
+        _startAngle = std::any_cast<double>(value);
+    else if (key == "_endAngle")
+        _endAngle = std::any_cast<double>(value);
+    else
+        SketchCurveImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus SketchArcImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    SketchCurveImpl::xjOut(filer);
+    filer << _centerPnt << _radius << _startAngle << _endAngle;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchArcImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    filer >> _centerPnt >> _radius >> _startAngle >> _endAngle;
+    const bool usable = detail::isFinite(_centerPnt) && detail::isLengthInRange(_radius) &&
+                        detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
+    return usable ? xjdb::kOk : xjdb::kBadDocument;
+}
+
+xj::ErrorStatus SketchArcImpl::translate(const Vector2& offset)
+{
+    if (offset == Vector2::kZero)
+        return xjdb::kOk;
+    return setCenter(_centerPnt + offset);
+}
+
+xj::ErrorStatus SketchArcImpl::rotateAround(const Vector2& center, double angle)
+{
+    if (angle == 0.0)
+        return xjdb::kOk;
+    if (!detail::isFinite(center) || !detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    const double sweep = getTotalAngle();
+    const Vector2 newCenter = detail::rotatePoint(_centerPnt, center, angle);
+    const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
+    const double newStart = detail::directionAngle(newStartPoint - newCenter);
+    if (!detail::isFinite(newCenter) || !detail::isFinite(newStart))
+        return xjdb::kInvalidArgument;
+    xj::ErrorStatus status = setCenter(newCenter);
+    if (status == xjdb::kOk)
+        status = setStartAngle(newStart);
+    if (status == xjdb::kOk)
+        status = setEndAngle(newStart + sweep);
+    return status;
+}
+
+xj::ErrorStatus SketchArcImpl::transform(const xjge::Matrix3& matrix)
+{
+    double scale = 1.0;
+    if (!detail::similarityScale(matrix, scale))
+        return xjdb::kInvalidArgument;
+    const double sweep = getTotalAngle();
+    const Vector2 newCenter = matrix.transformPoint(_centerPnt);
+    // A reflection reverses the direction of travel: the image of the old
+    // end becomes the new start, so the arc still runs counter-clockwise.
+    const Vector2 reference =
+        matrix.transformPoint(detail::linearDeterminant(matrix) < 0.0 ? getEndPoint() : getStartPoint());
+    const double newStart = detail::directionAngle(reference - newCenter);
+    const double newRadius = scale == 1.0 ? _radius : _radius * scale;
+    if (!detail::isFinite(newCenter) || !detail::isFinite(newStart) || !detail::isLengthInRange(newRadius))
+        return xjdb::kInvalidArgument;
+    xj::ErrorStatus status = setRadius(newRadius);
+    if (status == xjdb::kOk)
+        status = setCenter(newCenter);
+    if (status == xjdb::kOk)
+        status = setStartAngle(newStart);
+    if (status == xjdb::kOk)
+        status = setEndAngle(newStart + sweep);
+    return status;
+}
+
+bool SketchArcImpl::isAngleInArc(double angle) const
+{
+    if (angle == _startAngle)
+        return true;
+    // The remainder rather than repeated turns: stored angles are unbounded,
+    // and stepping by 2 pi from far away would never arrive.
+    return getTotalAngle() >= detail::sweepAngle(_startAngle, angle);
+}
+
+xjge::BoundingBox2 SketchArcImpl::getBoundingBox() const
+{
+    xjge::BoundingBox2 box;
+    box.merge(getStartPoint());
+    box.merge(getEndPoint());
+    for (double angle : {0.0, 0.5 * detail::kPi, detail::kPi, 1.5 * detail::kPi}) {
+        if (isAngleInArc(angle))
+            box.merge(_centerPnt + Vector2(std::cos(angle), std::sin(angle)) * _radius);
+    }
+    box.expand(1e-7);
+    return box;
+}
+
+Vector2 SketchArcImpl::getStartPoint() const
+{
+    return _centerPnt + Vector2(std::cos(_startAngle), std::sin(_startAngle)) * _radius;
+}
+
+Vector2 SketchArcImpl::getEndPoint() const
+{
+    return _centerPnt + Vector2(std::cos(_endAngle), std::sin(_endAngle)) * _radius;
+}
+
+Vector2 SketchArcImpl::getPointAt(double t, bool clamp) const
+{
+    const double a = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
+    return _centerPnt + Vector2(std::cos(a), std::sin(a)) * _radius;
+}
+
+Vector2 SketchArcImpl::getDirectionAt(double t, bool clamp) const
+{
+    const double a = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
+    return Vector2(-std::sin(a), std::cos(a)).normalized();
+}
+
+bool SketchArcImpl::isDegenerate(double tolerance) const
+{
+    return _radius < tolerance || getLength() < tolerance;
+}
+
+double SketchArcImpl::getLength() const
+{
+    return getTotalAngle() * _radius;
+}
+
+unsigned int SketchArcImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
+{
+    return detail::intersectCurves(*this, other, points);
+}
+
+double SketchArcImpl::getTotalAngle() const
+{
+    return detail::sweepAngle(_startAngle, _endAngle);
+}
+
+Vector2 SketchArcImpl::getMiddlePoint() const
+{
+    const double m = _startAngle + getTotalAngle() / 2.0;
+    return _centerPnt + Vector2(std::cos(m), std::sin(m)) * _radius;
+}
+
+xj::ErrorStatus SketchArcImpl::setCenter(const Vector2& center)
+{
+    if (!detail::isFinite(center))
+        return xjdb::kInvalidArgument;
+    if (center == _centerPnt)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_centerPnt");
+    if (status != xjdb::kOk)
+        return status;
+    _centerPnt = center;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchArcImpl::setRadius(double radius)
+{
+    if (!detail::isLengthInRange(radius))
+        return xjdb::kInvalidArgument;
+    if (radius == _radius)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_radius");
+    if (status != xjdb::kOk)
+        return status;
+    _radius = radius;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchArcImpl::setStartAngle(double angle)
+{
+    if (!detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    if (angle == _startAngle)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_startAngle");
+    if (status != xjdb::kOk)
+        return status;
+    _startAngle = angle;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchArcImpl::setEndAngle(double angle)
+{
+    if (!detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    if (angle == _endAngle)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_endAngle");
+    if (status != xjdb::kOk)
+        return status;
+    _endAngle = angle;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+}  // namespace xj3d

@@ -1,0 +1,288 @@
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchCircleImpl.h>
+#include <xj3d/SketchParamNames.h>
+
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+#include <xjdb/ParameterValue.h>
+
+#include "CurveIntersection.h"
+#include "SketchMath.h"
+
+namespace xj3d {
+
+using xjge::Vector2;
+
+// ---- SketchCircle --------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(SketchCircle, SketchCurve, "xj3d::SketchCircle")
+
+SketchCircle::SketchCircle() : SketchCurve(new SketchCircleImpl())
+{
+}
+
+SketchCircle::SketchCircle(xjdb::ElementImpl* impl) : SketchCurve(impl)
+{
+}
+
+SketchCircle::~SketchCircle() = default;
+
+SketchCircleImpl* SketchCircle::impl() const
+{
+    return static_cast<SketchCircleImpl*>(getImpl());
+}
+
+xj::ErrorStatus SketchCircle::create(xjdb::Database* database, const Vector2& center, double radius,
+                                     SketchCircle*& result)
+{
+    if (!database) {
+        result = nullptr;
+        return xjdb::kNullDatabase;
+    }
+    if (!detail::isFinite(center) || !detail::isLengthInRange(radius))
+        return xjdb::kInvalidArgument;
+    auto* circle = new SketchCircle();
+    const xj::ErrorStatus status = circle->initForCreate(database);
+    if (status != xjdb::kOk) {
+        delete circle;
+        return status;
+    }
+    circle->setCenter(center);
+    circle->setRadius(radius);
+    result = circle;
+    return xjdb::kOk;
+}
+
+const Vector2& SketchCircle::getCenter() const
+{
+    return impl()->getCenter();
+}
+
+double SketchCircle::getRadius() const
+{
+    return impl()->getRadius();
+}
+
+xj::ErrorStatus SketchCircle::setCenter(const Vector2& center)
+{
+    return impl()->setCenter(center);
+}
+
+xj::ErrorStatus SketchCircle::setRadius(double radius)
+{
+    return impl()->setRadius(radius);
+}
+
+// ---- SketchCircleImpl ----------------------------------------------------------
+
+SketchCircleImpl::SketchCircleImpl() = default;
+
+SketchCircleImpl::~SketchCircleImpl() = default;
+
+std::list<std::string> SketchCircleImpl::listParameterNames() const
+{
+    std::list<std::string> names = SketchCurveImpl::listParameterNames();
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X);
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y);
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS);
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER);
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER);
+    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_AREA);
+    return names;
+}
+
+std::unique_ptr<xjdb::ParameterValue> SketchCircleImpl::getParameterValue(const std::string& name) const
+{
+    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    if (value)
+        return value;
+    double v = 0.0;
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X)
+        v = _centerPnt.x();
+    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y)
+        v = _centerPnt.y();
+    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS)
+        v = _radius;
+    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER)
+        v = 2.0 * _radius;
+    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER)
+        v = detail::kTwoPi * _radius;
+    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_AREA)
+        v = detail::kPi * _radius * _radius;
+    else
+        return nullptr;
+    return xjdb::ParameterValue::createDoubleUPtr(v);
+}
+
+xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    const bool known = name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X ||
+                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y ||
+                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS ||
+                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER ||
+                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER ||
+                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_AREA;
+    if (!known)
+        return xjdb::kUnknownParameter;
+    if (!value.isDouble())
+        return xjdb::kInvalidArgument;
+    const double v = value.asDouble();
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X)
+        return setCenter(Vector2(v, _centerPnt.y()));
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y)
+        return setCenter(Vector2(_centerPnt.x(), v));
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS)
+        return setRadius(v);
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER)
+        return setRadius(v * 0.5);
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER)
+        return setRadius(v / detail::kTwoPi);
+    // Area
+    if (!(v > 0.0))
+        return xjdb::kInvalidArgument;
+    return setRadius(std::sqrt(v / detail::kPi));
+}
+
+void SketchCircleImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_centerPnt")
+        value = _centerPnt;
+    else if (key == "_radius")
+        value = _radius;
+    else
+        SketchCurveImpl::getFieldValue(key, value);
+}
+
+void SketchCircleImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_centerPnt")
+        _centerPnt = std::any_cast<Vector2>(value);
+    else if (key == "_radius")
+        _radius = std::any_cast<double>(value);
+    else
+        SketchCurveImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus SketchCircleImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    SketchCurveImpl::xjOut(filer);
+    filer << _centerPnt << _radius;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchCircleImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    filer >> _centerPnt >> _radius;
+    return detail::isFinite(_centerPnt) && detail::isLengthInRange(_radius) ? xjdb::kOk : xjdb::kBadDocument;
+}
+
+xj::ErrorStatus SketchCircleImpl::translate(const Vector2& offset)
+{
+    if (offset == Vector2::kZero)
+        return xjdb::kOk;
+    return setCenter(_centerPnt + offset);
+}
+
+xj::ErrorStatus SketchCircleImpl::rotateAround(const Vector2& center, double angle)
+{
+    if (angle == 0.0)
+        return xjdb::kOk;
+    if (!detail::isFinite(center) || !detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    return setCenter(detail::rotatePoint(_centerPnt, center, angle));
+}
+
+xj::ErrorStatus SketchCircleImpl::transform(const xjge::Matrix3& matrix)
+{
+    double scale = 1.0;
+    if (!detail::similarityScale(matrix, scale))
+        return xjdb::kInvalidArgument;
+    const Vector2 center = matrix.transformPoint(_centerPnt);
+    const double radius = scale == 1.0 ? _radius : _radius * scale;
+    if (!detail::isFinite(center) || !detail::isLengthInRange(radius))
+        return xjdb::kInvalidArgument;
+    const xj::ErrorStatus status = setCenter(center);
+    if (status != xjdb::kOk)
+        return status;
+    return setRadius(radius);
+}
+
+xjge::BoundingBox2 SketchCircleImpl::getBoundingBox() const
+{
+    const double half = _radius + 1e-7;
+    return xjge::BoundingBox2(_centerPnt - Vector2(half, half), _centerPnt + Vector2(half, half));
+}
+
+Vector2 SketchCircleImpl::getStartPoint() const
+{
+    return _centerPnt + Vector2(_radius, 0.0);
+}
+
+Vector2 SketchCircleImpl::getEndPoint() const
+{
+    return getStartPoint();
+}
+
+Vector2 SketchCircleImpl::getPointAt(double t, bool clamp) const
+{
+    const double a = detail::kTwoPi * detail::limitParameter(t, clamp);
+    return _centerPnt + Vector2(std::cos(a), std::sin(a)) * _radius;
+}
+
+Vector2 SketchCircleImpl::getDirectionAt(double t, bool clamp) const
+{
+    const double a = detail::kTwoPi * detail::limitParameter(t, clamp);
+    return Vector2(-std::sin(a), std::cos(a)).normalized();
+}
+
+bool SketchCircleImpl::isDegenerate(double tolerance) const
+{
+    return _radius < tolerance;
+}
+
+double SketchCircleImpl::getLength() const
+{
+    return detail::kTwoPi * _radius;
+}
+
+unsigned int SketchCircleImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
+{
+    return detail::intersectCurves(*this, other, points);
+}
+
+xj::ErrorStatus SketchCircleImpl::setCenter(const Vector2& center)
+{
+    if (!detail::isFinite(center))
+        return xjdb::kInvalidArgument;
+    if (center == _centerPnt)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_centerPnt");
+    if (status != xjdb::kOk)
+        return status;
+    _centerPnt = center;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchCircleImpl::setRadius(double radius)
+{
+    if (!detail::isLengthInRange(radius))
+        return xjdb::kInvalidArgument;
+    if (radius == _radius)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_radius");
+    if (status != xjdb::kOk)
+        return status;
+    _radius = radius;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+}  // namespace xj3d

@@ -1,0 +1,539 @@
+#include <xj3d/SketchEllipseArc.h>
+#include <xj3d/SketchEllipseArcImpl.h>
+#include <xj3d/SketchParamNames.h>
+
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+#include <xjdb/ParameterValue.h>
+
+#include "CurveIntersection.h"
+#include "EllipseMath.h"
+
+namespace xj3d {
+
+using xjge::Vector2;
+
+// ---- SketchEllipseArc ----------------------------------------------------------
+
+XJRX_DEFINE_CLASS(SketchEllipseArc, SketchCurve, "xj3d::SketchEllipseArc")
+
+SketchEllipseArc::SketchEllipseArc() : SketchCurve(new SketchEllipseArcImpl())
+{
+}
+
+SketchEllipseArc::SketchEllipseArc(xjdb::ElementImpl* impl) : SketchCurve(impl)
+{
+}
+
+SketchEllipseArc::~SketchEllipseArc() = default;
+
+SketchEllipseArcImpl* SketchEllipseArc::impl() const
+{
+    return static_cast<SketchEllipseArcImpl*>(getImpl());
+}
+
+xj::ErrorStatus SketchEllipseArc::create(xjdb::Database* database, const Vector2& center, const Vector2& majorAxis,
+                                         double radiusRatio, double startAngle, double endAngle,
+                                         SketchEllipseArc*& result)
+{
+    if (!database) {
+        result = nullptr;
+        return xjdb::kNullDatabase;
+    }
+    if (!detail::isFinite(center) || !detail::isFinite(majorAxis) ||
+        !detail::isLengthInRange(majorAxis.length()) || !detail::isRatioInRange(radiusRatio, false) ||
+        !detail::isFinite(startAngle) || !detail::isFinite(endAngle))
+        return xjdb::kInvalidArgument;
+    auto* arc = new SketchEllipseArc();
+    const xj::ErrorStatus status = arc->initForCreate(database);
+    if (status != xjdb::kOk) {
+        delete arc;
+        return status;
+    }
+    arc->setCenter(center);
+    arc->setMajorAxis(majorAxis);
+    arc->setRadiusRatio(radiusRatio);
+    arc->setStartAngle(startAngle);
+    arc->setEndAngle(endAngle);
+    result = arc;
+    return xjdb::kOk;
+}
+
+const Vector2& SketchEllipseArc::getCenter() const
+{
+    return impl()->getCenter();
+}
+
+const Vector2& SketchEllipseArc::getMajorAxis() const
+{
+    return impl()->getMajorAxis();
+}
+
+double SketchEllipseArc::getMajorRadius() const
+{
+    return impl()->getMajorRadius();
+}
+
+Vector2 SketchEllipseArc::getMinorAxis() const
+{
+    return impl()->getMinorAxis();
+}
+
+double SketchEllipseArc::getMinorRadius() const
+{
+    return impl()->getMinorRadius();
+}
+
+double SketchEllipseArc::getRadiusRatio() const
+{
+    return impl()->getRadiusRatio();
+}
+
+double SketchEllipseArc::getStartAngle() const
+{
+    return impl()->getStartAngle();
+}
+
+double SketchEllipseArc::getEndAngle() const
+{
+    return impl()->getEndAngle();
+}
+
+double SketchEllipseArc::getTotalAngle() const
+{
+    return impl()->getTotalAngle();
+}
+
+xj::ErrorStatus SketchEllipseArc::setCenter(const Vector2& center)
+{
+    return impl()->setCenter(center);
+}
+
+xj::ErrorStatus SketchEllipseArc::setMajorAxis(const Vector2& majorAxis)
+{
+    return impl()->setMajorAxis(majorAxis);
+}
+
+xj::ErrorStatus SketchEllipseArc::setMajorRadius(double radius)
+{
+    return impl()->setMajorRadius(radius);
+}
+
+xj::ErrorStatus SketchEllipseArc::setRadiusRatio(double ratio)
+{
+    return impl()->setRadiusRatio(ratio, false);
+}
+
+xj::ErrorStatus SketchEllipseArc::setStartAngle(double angle)
+{
+    return impl()->setStartAngle(angle);
+}
+
+xj::ErrorStatus SketchEllipseArc::setEndAngle(double angle)
+{
+    return impl()->setEndAngle(angle);
+}
+
+// ---- SketchEllipseArcImpl ------------------------------------------------------
+
+SketchEllipseArcImpl::SketchEllipseArcImpl() = default;
+
+SketchEllipseArcImpl::~SketchEllipseArcImpl() = default;
+
+std::list<std::string> SketchEllipseArcImpl::listParameterNames() const
+{
+    std::list<std::string> names = SketchCurveImpl::listParameterNames();
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE);
+    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_PERIMETER);
+    return names;
+}
+
+std::unique_ptr<xjdb::ParameterValue> SketchEllipseArcImpl::getParameterValue(const std::string& name) const
+{
+    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    if (value)
+        return value;
+    double v = 0.0;
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X)
+        v = _center.x();
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y)
+        v = _center.y();
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS)
+        v = getMajorRadius();
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS)
+        v = getMinorRadius();
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO)
+        v = _radiusRatio;
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE)
+        v = detail::toDegrees(detail::directionAngle(_majorAxis));
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE)
+        v = detail::toDegrees(_startAngle);
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE)
+        v = detail::toDegrees(_endAngle);
+    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_PERIMETER)
+        v = getLength();
+    else
+        return nullptr;
+    return xjdb::ParameterValue::createDoubleUPtr(v);
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    if (isParameterReadonly(name))
+        return xjdb::kReadonlyParameter;
+    const bool known = name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE ||
+                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE;
+    if (!known)
+        return xjdb::kUnknownParameter;
+    if (!value.isDouble())
+        return xjdb::kInvalidArgument;
+    const double v = value.asDouble();
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X)
+        return setCenter(Vector2(v, _center.y()));
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y)
+        return setCenter(Vector2(_center.x(), v));
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS)
+        return setMajorRadius(v);
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS) {
+        const double a = getMajorRadius();
+        if (!(v > 0.0 && v <= a))
+            return xjdb::kInvalidArgument;
+        return setRadiusRatio(v / a, false);
+    }
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO) {
+        if (!(v <= 1.0))
+            return xjdb::kInvalidArgument;
+        return setRadiusRatio(v, false);
+    }
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE)
+        return setStartAngle(detail::toRadians(v));
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE)
+        return setEndAngle(detail::toRadians(v));
+    // Major Axis Angle
+    if (!detail::isFinite(v))
+        return xjdb::kInvalidArgument;
+    const double angle = detail::toRadians(v);
+    return setMajorAxis(Vector2(std::cos(angle), std::sin(angle)) * getMajorRadius());
+}
+
+bool SketchEllipseArcImpl::isParameterReadonly(const std::string& name) const
+{
+    return name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_PERIMETER;
+}
+
+void SketchEllipseArcImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_center")
+        value = _center;
+    else if (key == "_majorAxis")
+        value = _majorAxis;
+    else if (key == "_radiusRatio")
+        value = _radiusRatio;
+    else if (key == "_startAngle")
+        value = _startAngle;
+    else if (key == "_endAngle")
+        value = _endAngle;
+    else
+        SketchCurveImpl::getFieldValue(key, value);
+}
+
+void SketchEllipseArcImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_center")
+        _center = std::any_cast<Vector2>(value);
+    else if (key == "_majorAxis")
+        _majorAxis = std::any_cast<Vector2>(value);
+    else if (key == "_radiusRatio")
+        _radiusRatio = std::any_cast<double>(value);
+    else if (key == "_startAngle")
+        _startAngle = std::any_cast<double>(value);
+    else if (key == "_endAngle")
+        _endAngle = std::any_cast<double>(value);
+    else
+        SketchCurveImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    SketchCurveImpl::xjOut(filer);
+    filer << _center << _majorAxis << _radiusRatio << _startAngle << _endAngle;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    filer >> _center >> _majorAxis >> _radiusRatio >> _startAngle >> _endAngle;
+    const bool usable = detail::isFinite(_center) && detail::isFinite(_majorAxis) &&
+                        detail::isLengthInRange(_majorAxis.length()) &&
+                        detail::isRatioInRange(_radiusRatio, true) && detail::isFinite(_startAngle) &&
+                        detail::isFinite(_endAngle);
+    return usable ? xjdb::kOk : xjdb::kBadDocument;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::translate(const Vector2& offset)
+{
+    if (offset == Vector2::kZero)
+        return xjdb::kOk;
+    return setCenter(_center + offset);
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::rotateAround(const Vector2& center, double angle)
+{
+    if (angle == 0.0)
+        return xjdb::kOk;
+    if (!detail::isFinite(center) || !detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    const double sweep = getTotalAngle();
+    const Vector2 newCenter = detail::rotatePoint(_center, center, angle);
+    const Vector2 newAxis = detail::rotatePoint(_majorAxis, Vector2::kZero, angle);
+    const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
+    const double newStart = Vector2::rotationAngle(newAxis, newStartPoint - newCenter);
+    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()) ||
+        !detail::isFinite(newStart))
+        return xjdb::kInvalidArgument;
+    xj::ErrorStatus status = setCenter(newCenter);
+    if (status == xjdb::kOk)
+        status = setMajorAxis(newAxis);
+    if (status == xjdb::kOk)
+        status = setStartAngle(newStart);
+    if (status == xjdb::kOk)
+        status = setEndAngle(newStart + sweep);
+    return status;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::transform(const xjge::Matrix3& matrix)
+{
+    if (!detail::isUsableTransform(matrix))
+        return xjdb::kInvalidArgument;
+    const Vector2 newCenter = matrix.transformPoint(_center);
+    const Vector2 newAxis = matrix.transformPoint(_center + _majorAxis) - newCenter;
+    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()))
+        return xjdb::kInvalidArgument;
+    const double s = Vector2::rotationAngle(newAxis, matrix.transformPoint(getStartPoint()) - newCenter);
+    const double m = Vector2::rotationAngle(newAxis, matrix.transformPoint(getPointAt(0.5, true)) - newCenter);
+    double e = Vector2::rotationAngle(newAxis, matrix.transformPoint(getEndPoint()) - newCenter);
+    if (!detail::isFinite(s) || !detail::isFinite(m) || !detail::isFinite(e))
+        return xjdb::kInvalidArgument;
+    if (s > e)
+        e += detail::kTwoPi;
+    const double mUnwrapped = s > m ? m + detail::kTwoPi : m;
+    double newStart = s;
+    double newEnd = e;
+    if (e < mUnwrapped) {
+        // The image of the middle point is not passed on the way from s to e
+        // counter-clockwise: the matrix reversed the orientation.
+        newStart = detail::normalizeAngle(e);
+        newEnd = s < newStart ? s + detail::kTwoPi : s;
+    }
+    xj::ErrorStatus status = setCenter(newCenter);
+    if (status == xjdb::kOk)
+        status = setMajorAxis(newAxis);
+    if (status == xjdb::kOk)
+        status = setStartAngle(newStart);
+    if (status == xjdb::kOk)
+        status = setEndAngle(newEnd);
+    return status;
+}
+
+xjge::BoundingBox2 SketchEllipseArcImpl::getBoundingBox() const
+{
+    const detail::EllipseFrame frame(_center, _majorAxis, _radiusRatio);
+    const double e0 = detail::normalizeAngle(frame.eccentric(_startAngle));
+    double e1 = detail::normalizeAngle(frame.eccentric(_endAngle));
+    if (e0 > e1)
+        e1 += detail::kTwoPi;
+    const Vector2 start = getStartPoint();
+    const Vector2 end = getEndPoint();
+    double uMin = std::min(start.x(), end.x());
+    double uMax = std::max(start.x(), end.x());
+    double vMin = std::min(start.y(), end.y());
+    double vMax = std::max(start.y(), end.y());
+    const double theta = frame.theta();
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const double tu = std::fabs(c) <= 1e-10 ? 0.5 * detail::kPi : std::atan(-_radiusRatio * s / c);
+    const double tv = std::fabs(s) <= 1e-10 ? 0.5 * detail::kPi : std::atan(_radiusRatio * c / s);
+    // Eccentric angles where u or v is extreme, moved onto the arc's range.
+    auto onArc = [e0](double t) {
+        t = detail::normalizeAngle(t);
+        return t < e0 ? t + detail::kTwoPi : t;
+    };
+    for (double t : {onArc(tu), onArc(tu + detail::kPi)}) {
+        if (t < e1) {
+            const double u = frame.uAt(t);
+            uMin = std::min(uMin, u);
+            uMax = std::max(uMax, u);
+        }
+    }
+    for (double t : {onArc(tv), onArc(tv + detail::kPi)}) {
+        if (t < e1) {
+            const double v = frame.vAt(t);
+            vMin = std::min(vMin, v);
+            vMax = std::max(vMax, v);
+        }
+    }
+    return xjge::BoundingBox2(Vector2(uMin - 1e-7, vMin - 1e-7), Vector2(uMax + 1e-7, vMax + 1e-7));
+}
+
+Vector2 SketchEllipseArcImpl::getStartPoint() const
+{
+    return getPointAt(0.0, false);
+}
+
+Vector2 SketchEllipseArcImpl::getEndPoint() const
+{
+    return getPointAt(1.0, false);
+}
+
+Vector2 SketchEllipseArcImpl::getPointAt(double t, bool clamp) const
+{
+    const double psi = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
+    return detail::EllipseFrame(_center, _majorAxis, _radiusRatio).pointAtPolar(psi);
+}
+
+Vector2 SketchEllipseArcImpl::getDirectionAt(double t, bool clamp) const
+{
+    const double psi = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
+    return detail::EllipseFrame(_center, _majorAxis, _radiusRatio).directionAtPolar(psi);
+}
+
+bool SketchEllipseArcImpl::isDegenerate(double tolerance) const
+{
+    return getMajorRadius() < tolerance || getTotalAngle() < tolerance;
+}
+
+double SketchEllipseArcImpl::getLength() const
+{
+    // The stored angles are polar angles; the length integral runs over the
+    // ellipse's own parameter, so they are mapped to eccentric angles first.
+    const detail::EllipseFrame frame(_center, _majorAxis, _radiusRatio);
+    const double e0 = frame.eccentricUnwrapped(_startAngle);
+    const double e1 = frame.eccentricUnwrapped(_startAngle + getTotalAngle());
+    return frame.arcLength(e0, e1);
+}
+
+unsigned int SketchEllipseArcImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
+{
+    return detail::intersectCurves(*this, other, points);
+}
+
+double SketchEllipseArcImpl::getMajorRadius() const
+{
+    return _majorAxis.length();
+}
+
+Vector2 SketchEllipseArcImpl::getMinorAxis() const
+{
+    return Vector2(-_majorAxis.y(), _majorAxis.x()) * _radiusRatio;
+}
+
+double SketchEllipseArcImpl::getMinorRadius() const
+{
+    return getMajorRadius() * _radiusRatio;
+}
+
+double SketchEllipseArcImpl::getTotalAngle() const
+{
+    return detail::sweepAngle(_startAngle, _endAngle);
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setCenter(const Vector2& center)
+{
+    if (!detail::isFinite(center))
+        return xjdb::kInvalidArgument;
+    if (center == _center)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_center");
+    if (status != xjdb::kOk)
+        return status;
+    _center = center;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setMajorAxis(const Vector2& majorAxis)
+{
+    if (!detail::isFinite(majorAxis) || !detail::isLengthInRange(majorAxis.length()))
+        return xjdb::kInvalidArgument;
+    if (majorAxis == _majorAxis)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_majorAxis");
+    if (status != xjdb::kOk)
+        return status;
+    _majorAxis = majorAxis;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setMajorRadius(double radius)
+{
+    if (!detail::isLengthInRange(radius))
+        return xjdb::kInvalidArgument;
+    if (radius == getMajorRadius())
+        return xjdb::kOk;
+    return setMajorAxis(_majorAxis.normalized() * radius);
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setRadiusRatio(double ratio, bool allowAboveOne)
+{
+    if (!detail::isRatioInRange(ratio, allowAboveOne))
+        return xjdb::kInvalidArgument;
+    if (ratio == _radiusRatio)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_radiusRatio");
+    if (status != xjdb::kOk)
+        return status;
+    _radiusRatio = ratio;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setStartAngle(double angle)
+{
+    if (!detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    if (angle == _startAngle)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_startAngle");
+    if (status != xjdb::kOk)
+        return status;
+    _startAngle = angle;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchEllipseArcImpl::setEndAngle(double angle)
+{
+    if (!detail::isFinite(angle))
+        return xjdb::kInvalidArgument;
+    if (angle == _endAngle)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_endAngle");
+    if (status != xjdb::kOk)
+        return status;
+    _endAngle = angle;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+}  // namespace xj3d

@@ -1,0 +1,233 @@
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchLineImpl.h>
+
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+
+#include "CurveIntersection.h"
+#include "SegmentOps.h"
+
+namespace xj3d {
+
+using xjge::Vector2;
+
+// ---- SketchLine ----------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(SketchLine, SketchCurve, "xj3d::SketchLine")
+
+SketchLine::SketchLine() : SketchCurve(new SketchLineImpl())
+{
+}
+
+SketchLine::SketchLine(xjdb::ElementImpl* impl) : SketchCurve(impl)
+{
+}
+
+SketchLine::~SketchLine() = default;
+
+SketchLineImpl* SketchLine::impl() const
+{
+    return static_cast<SketchLineImpl*>(getImpl());
+}
+
+xj::ErrorStatus SketchLine::create(xjdb::Database* database, const Vector2& start, const Vector2& end,
+                                   SketchLine*& result)
+{
+    if (!database) {
+        result = nullptr;
+        return xjdb::kNullDatabase;
+    }
+    if (!detail::isFinite(start) || !detail::isFinite(end))
+        return xjdb::kInvalidArgument;
+    auto* line = new SketchLine();
+    const xj::ErrorStatus status = line->initForCreate(database);
+    if (status != xjdb::kOk) {
+        delete line;
+        return status;
+    }
+    line->setStartPoint(start);
+    line->setEndPoint(end);
+    result = line;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchLine::setStartPoint(const Vector2& point)
+{
+    return impl()->setStartPoint(point);
+}
+
+xj::ErrorStatus SketchLine::setEndPoint(const Vector2& point)
+{
+    return impl()->setEndPoint(point);
+}
+
+// ---- SketchLineImpl ------------------------------------------------------------
+
+SketchLineImpl::SketchLineImpl() = default;
+
+SketchLineImpl::~SketchLineImpl() = default;
+
+std::list<std::string> SketchLineImpl::listParameterNames() const
+{
+    std::list<std::string> names = SketchCurveImpl::listParameterNames();
+    detail::appendSegmentCoordinateNames(names);
+    names.emplace_back(SketchParamNames::SKETCH_LINE_PARAM_LENGTH);
+    names.emplace_back(SketchParamNames::SKETCH_LINE_PARAM_ANGLE);
+    return names;
+}
+
+std::unique_ptr<xjdb::ParameterValue> SketchLineImpl::getParameterValue(const std::string& name) const
+{
+    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    if (value)
+        return value;
+    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
+    if (which != detail::SegmentCoordinate::None)
+        return detail::getSegmentCoordinate(*this, which);
+    if (name == SketchParamNames::SKETCH_LINE_PARAM_LENGTH)
+        return xjdb::ParameterValue::createDoubleUPtr(getLength());
+    if (name == SketchParamNames::SKETCH_LINE_PARAM_ANGLE) {
+        // A segment of length zero has no direction; it reads 0, not NaN.
+        const Vector2 d = _endPnt - _startPnt;
+        const double angle = d.isZero() ? 0.0 : detail::toDegrees(detail::directionAngle(d));
+        return xjdb::ParameterValue::createDoubleUPtr(angle);
+    }
+    return nullptr;
+}
+
+xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
+    if (which != detail::SegmentCoordinate::None)
+        return detail::setSegmentCoordinate(*this, which, value);
+    if (name == SketchParamNames::SKETCH_LINE_PARAM_LENGTH) {
+        if (!value.isDouble() || !detail::isLengthInRange(value.asDouble()))
+            return xjdb::kInvalidArgument;
+        Vector2 direction = (_endPnt - _startPnt).normalized();
+        if (direction.length() < 0.5)
+            direction = Vector2::kXAxis;
+        // The start point never moves.
+        return setEndPoint(_startPnt + direction * value.asDouble());
+    }
+    if (name == SketchParamNames::SKETCH_LINE_PARAM_ANGLE) {
+        if (!value.isDouble() || !detail::isFinite(value.asDouble()))
+            return xjdb::kInvalidArgument;
+        const double a = detail::toRadians(value.asDouble());
+        return setEndPoint(_startPnt + Vector2(std::cos(a), std::sin(a)) * getLength());
+    }
+    return xjdb::kUnknownParameter;
+}
+
+void SketchLineImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_startPnt")
+        value = _startPnt;
+    else if (key == "_endPnt")
+        value = _endPnt;
+    else
+        SketchCurveImpl::getFieldValue(key, value);
+}
+
+void SketchLineImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_startPnt")
+        _startPnt = std::any_cast<Vector2>(value);
+    else if (key == "_endPnt")
+        _endPnt = std::any_cast<Vector2>(value);
+    else
+        SketchCurveImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus SketchLineImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    SketchCurveImpl::xjOut(filer);
+    filer << _startPnt << _endPnt;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchLineImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    filer >> _startPnt >> _endPnt;
+    return detail::isFinite(_startPnt) && detail::isFinite(_endPnt) ? xjdb::kOk : xjdb::kBadDocument;
+}
+
+xj::ErrorStatus SketchLineImpl::translate(const Vector2& offset)
+{
+    return detail::translateSegment(*this, offset);
+}
+
+xj::ErrorStatus SketchLineImpl::rotateAround(const Vector2& center, double angle)
+{
+    return detail::rotateSegment(*this, center, angle);
+}
+
+xj::ErrorStatus SketchLineImpl::transform(const xjge::Matrix3& matrix)
+{
+    return detail::transformSegment(*this, matrix);
+}
+
+xjge::BoundingBox2 SketchLineImpl::getBoundingBox() const
+{
+    return detail::segmentBox(_startPnt, _endPnt);
+}
+
+Vector2 SketchLineImpl::getPointAt(double t, bool clamp) const
+{
+    return detail::segmentPointAt(_startPnt, _endPnt, t, clamp);
+}
+
+Vector2 SketchLineImpl::getDirectionAt(double, bool) const
+{
+    return (_endPnt - _startPnt).normalized();
+}
+
+bool SketchLineImpl::isDegenerate(double tolerance) const
+{
+    return getLength() < tolerance;
+}
+
+double SketchLineImpl::getLength() const
+{
+    return (_endPnt - _startPnt).length();
+}
+
+unsigned int SketchLineImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
+{
+    return detail::intersectCurves(*this, other, points);
+}
+
+xj::ErrorStatus SketchLineImpl::setStartPoint(const Vector2& point)
+{
+    if (!detail::isFinite(point))
+        return xjdb::kInvalidArgument;
+    if (point == _startPnt)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_startPnt");
+    if (status != xjdb::kOk)
+        return status;
+    _startPnt = point;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SketchLineImpl::setEndPoint(const Vector2& point)
+{
+    if (!detail::isFinite(point))
+        return xjdb::kInvalidArgument;
+    if (point == _endPnt)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_endPnt");
+    if (status != xjdb::kOk)
+        return status;
+    _endPnt = point;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+}  // namespace xj3d
