@@ -1,17 +1,25 @@
-// What lines and centre lines share: both are a start and an end point, and
-// every operation except the parameter list, the direction and the
-// intersections is the same for both.
+// What lines and centre lines share: both are a start and an end point,
+// stored, filed, moved and edited the same way. Only the line has a length,
+// an angle and a direction, and the two meet other curves by different rules
+// (CurveIntersection tells them apart).
 #pragma once
 
+#include <xj3d/SketchCurveImpl.h>
 #include <xj3d/SketchParamNames.h>
 #include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 #include <xjge/BoundingBox2.h>
 #include <xjge/Matrix3.h>
 
 #include <algorithm>
+#include <any>
+#include <list>
+#include <memory>
 #include <string>
 
+#include "EntityOps.h"
 #include "SketchMath.h"
 
 namespace xj3d::detail {
@@ -40,12 +48,10 @@ xj::ErrorStatus translateSegment(SegmentImpl& impl, const xjge::Vector2& offset)
 template <class SegmentImpl>
 xj::ErrorStatus rotateSegment(SegmentImpl& impl, const xjge::Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!isFinite(center) || !isFinite(angle))
-        return xjdb::kInvalidArgument;
-    return setSegmentPoints(impl, rotatePoint(impl.getStartPoint(), center, angle),
-                            rotatePoint(impl.getEndPoint(), center, angle));
+    return rotateChecked(center, angle, [&] {
+        return setSegmentPoints(impl, rotatePoint(impl.getStartPoint(), center, angle),
+                                rotatePoint(impl.getEndPoint(), center, angle));
+    });
 }
 
 template <class SegmentImpl>
@@ -63,6 +69,11 @@ inline xjge::BoundingBox2 segmentBox(const xjge::Vector2& start, const xjge::Vec
                            xjge::Vector2(std::max(start.x(), end.x()), std::max(start.y(), end.y())));
     box.expand(1e-7);
     return box;
+}
+
+inline double segmentLength(const xjge::Vector2& start, const xjge::Vector2& end)
+{
+    return (end - start).length();
 }
 
 inline xjge::Vector2 segmentPointAt(const xjge::Vector2& start, const xjge::Vector2& end, double t, bool clamp)
@@ -135,6 +146,79 @@ xj::ErrorStatus setSegmentCoordinate(SegmentImpl& impl, SegmentCoordinate which,
     default:
         return xjdb::kUnknownParameter;
     }
+}
+
+// The curve's parameters, then the coordinates: the whole list of a centre
+// line and the start of a line's.
+inline std::list<std::string> segmentParameterNames(const SketchCurveImpl& impl)
+{
+    std::list<std::string> names = impl.SketchCurveImpl::listParameterNames();
+    appendSegmentCoordinateNames(names);
+    return names;
+}
+
+// The curve's parameters and the coordinates; null for any other name.
+template <class SegmentImpl>
+std::unique_ptr<xjdb::ParameterValue> getSegmentParameter(const SegmentImpl& impl, const std::string& name)
+{
+    std::unique_ptr<xjdb::ParameterValue> value = impl.SketchCurveImpl::getParameterValue(name);
+    if (value)
+        return value;
+    const SegmentCoordinate which = segmentCoordinate(name);
+    if (which != SegmentCoordinate::None)
+        return getSegmentCoordinate(impl, which);
+    return nullptr;
+}
+
+// The curve's parameters and the coordinates; 71 for any other name.
+template <class SegmentImpl>
+xj::ErrorStatus setSegmentParameter(SegmentImpl& impl, const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = impl.SketchCurveImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    const SegmentCoordinate which = segmentCoordinate(name);
+    if (which != SegmentCoordinate::None)
+        return setSegmentCoordinate(impl, which, value);
+    return xjdb::kUnknownParameter;
+}
+
+// The field keys of both segment classes; false for a key that is not one of
+// them, which the caller passes on to its base.
+inline bool getSegmentField(const std::string& key, std::any& value, const xjge::Vector2& start,
+                            const xjge::Vector2& end)
+{
+    if (key == "_startPnt")
+        value = start;
+    else if (key == "_endPnt")
+        value = end;
+    else
+        return false;
+    return true;
+}
+
+inline bool setSegmentField(const std::string& key, const std::any& value, xjge::Vector2& start, xjge::Vector2& end)
+{
+    if (key == "_startPnt")
+        start = std::any_cast<xjge::Vector2>(value);
+    else if (key == "_endPnt")
+        end = std::any_cast<xjge::Vector2>(value);
+    else
+        return false;
+    return true;
+}
+
+// The document tokens after the curve's: start, then end.
+inline void writeSegment(xjdb::OutFiler& filer, const xjge::Vector2& start, const xjge::Vector2& end)
+{
+    filer << start << end;
+}
+
+// False when a point read is one no setter would take.
+inline bool readSegment(xjdb::InFiler& filer, xjge::Vector2& start, xjge::Vector2& end)
+{
+    filer >> start >> end;
+    return isFinite(start) && isFinite(end);
 }
 
 }  // namespace xj3d::detail

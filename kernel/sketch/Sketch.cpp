@@ -9,7 +9,7 @@
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
 
-#include "SketchMath.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -237,25 +237,12 @@ xj::ErrorStatus SketchImpl::setPlane(const SketchPlane& plane)
         return xjdb::kOk;
     if (!isUsablePlane(plane))
         return xjdb::kInvalidArgument;
-    const xj::ErrorStatus status = recordUndoField("_plane");
-    if (status != xjdb::kOk)
-        return status;
-    _plane = plane;
-    markDataPieceDirty(ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::FieldWriter(*this).write("_plane", _plane, plane, ElemDataPieceType::Shape);
 }
 
 xj::ErrorStatus SketchImpl::setOwnerId(const ElementId& id)
 {
-    if (id == _ownerId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_ownerId");
-    if (status != xjdb::kOk)
-        return status;
-    _ownerId = id;
-    markDataPieceDirty(ElemDataPieceType::Apperance);
-    markDataPieceDirty(ElemDataPieceType::Level);
-    return xjdb::kOk;
+    return detail::setOwnerField(*this, _ownerId, id);
 }
 
 xj::ErrorStatus SketchImpl::addEntity(SketchEntity* entity)

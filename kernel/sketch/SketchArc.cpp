@@ -7,8 +7,9 @@
 #include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 
+#include "CircularOps.h"
 #include "CurveIntersection.h"
-#include "SketchMath.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -109,16 +110,23 @@ xj::ErrorStatus SketchArc::setEndAngle(double angle)
 
 // ---- SketchArcImpl -------------------------------------------------------------
 
+namespace {
+
+detail::CircularParamNames circularNames()
+{
+    return {SketchParamNames::SKETCH_ARC_PARAM_CENTER_X, SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y,
+            SketchParamNames::SKETCH_ARC_PARAM_RADIUS};
+}
+
+}  // namespace
+
 SketchArcImpl::SketchArcImpl() = default;
 
 SketchArcImpl::~SketchArcImpl() = default;
 
 std::list<std::string> SketchArcImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_CENTER_X);
-    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y);
-    names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_RADIUS);
+    std::list<std::string> names = detail::circularParameterNames(*this, circularNames());
     names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE);
     names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE);
     names.emplace_back(SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE);
@@ -128,17 +136,11 @@ std::list<std::string> SketchArcImpl::listParameterNames() const
 
 std::unique_ptr<xjdb::ParameterValue> SketchArcImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    std::unique_ptr<xjdb::ParameterValue> value = detail::getCircularParameter(*this, circularNames(), name);
     if (value)
         return value;
     double v = 0.0;
-    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X)
-        v = _centerPnt.x();
-    else if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y)
-        v = _centerPnt.y();
-    else if (name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS)
-        v = _radius;
-    else if (name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE)
+    if (name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE)
         v = detail::toDegrees(_startAngle);
     else if (name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE)
         v = detail::toDegrees(_endAngle);
@@ -153,13 +155,10 @@ std::unique_ptr<xjdb::ParameterValue> SketchArcImpl::getParameterValue(const std
 
 xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    const xj::ErrorStatus status = detail::setCircularParameter(*this, circularNames(), name, value);
     if (status != xjdb::kUnknownParameter)
         return status;
-    const bool known = name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X ||
-                       name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y ||
-                       name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS ||
-                       name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE ||
+    const bool known = name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE ||
                        name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE ||
                        name == SketchParamNames::SKETCH_ARC_PARAM_TOTAL_ANGLE ||
                        name == SketchParamNames::SKETCH_ARC_PARAM_LENGTH;
@@ -168,12 +167,6 @@ xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const 
     if (!value.isDouble())
         return xjdb::kInvalidArgument;
     const double v = value.asDouble();
-    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_X)
-        return setCenter(Vector2(v, _centerPnt.y()));
-    if (name == SketchParamNames::SKETCH_ARC_PARAM_CENTER_Y)
-        return setCenter(Vector2(_centerPnt.x(), v));
-    if (name == SketchParamNames::SKETCH_ARC_PARAM_RADIUS)
-        return setRadius(v);
     if (name == SketchParamNames::SKETCH_ARC_PARAM_START_ANGLE)
         return setStartAngle(detail::toRadians(v));
     if (name == SketchParamNames::SKETCH_ARC_PARAM_END_ANGLE)
@@ -196,36 +189,29 @@ xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const 
 
 void SketchArcImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_centerPnt")
-        value = _centerPnt;
-    else if (key == "_radius")
-        value = _radius;
-    else if (key == "_startAngle")
+    if (key == "_startAngle")
         value = _startAngle;
     else if (key == "_endAngle")
         value = _endAngle;
-    else
+    else if (!detail::getCircleField(key, value, _centerPnt, _radius))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchArcImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_centerPnt")
-        _centerPnt = std::any_cast<Vector2>(value);
-    else if (key == "_radius")
-        _radius = std::any_cast<double>(value);
-    else if (key == "_startAngle")
+    if (key == "_startAngle")
         _startAngle = std::any_cast<double>(value);
     else if (key == "_endAngle")
         _endAngle = std::any_cast<double>(value);
-    else
+    else if (!detail::setCircleField(key, value, _centerPnt, _radius))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchArcImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _centerPnt << _radius << _startAngle << _endAngle;
+    detail::writeCircle(filer, _centerPnt, _radius);
+    filer << _startAngle << _endAngle;
     return xjdb::kOk;
 }
 
@@ -234,37 +220,33 @@ xj::ErrorStatus SketchArcImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _centerPnt >> _radius >> _startAngle >> _endAngle;
-    const bool usable = detail::isFinite(_centerPnt) && detail::isLengthInRange(_radius) &&
-                        detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
+    const bool circleUsable = detail::readCircle(filer, _centerPnt, _radius);
+    filer >> _startAngle >> _endAngle;
+    const bool usable = circleUsable && detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
     return usable ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchArcImpl::translate(const Vector2& offset)
 {
-    if (offset == Vector2::kZero)
-        return xjdb::kOk;
-    return setCenter(_centerPnt + offset);
+    return detail::translateCenter(*this, offset);
 }
 
 xj::ErrorStatus SketchArcImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    const double sweep = getTotalAngle();
-    const Vector2 newCenter = detail::rotatePoint(_centerPnt, center, angle);
-    const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
-    const double newStart = detail::directionAngle(newStartPoint - newCenter);
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newStart))
-        return xjdb::kInvalidArgument;
-    xj::ErrorStatus status = setCenter(newCenter);
-    if (status == xjdb::kOk)
-        status = setStartAngle(newStart);
-    if (status == xjdb::kOk)
-        status = setEndAngle(newStart + sweep);
-    return status;
+    return detail::rotateChecked(center, angle, [&] {
+        const double sweep = getTotalAngle();
+        const Vector2 newCenter = detail::rotatePoint(_centerPnt, center, angle);
+        const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
+        const double newStart = detail::directionAngle(newStartPoint - newCenter);
+        if (!detail::isFinite(newCenter) || !detail::isFinite(newStart))
+            return xjdb::kInvalidArgument;
+        xj::ErrorStatus status = setCenter(newCenter);
+        if (status == xjdb::kOk)
+            status = setStartAngle(newStart);
+        if (status == xjdb::kOk)
+            status = setEndAngle(newStart + sweep);
+        return status;
+    });
 }
 
 xj::ErrorStatus SketchArcImpl::transform(const xjge::Matrix3& matrix)
@@ -279,7 +261,7 @@ xj::ErrorStatus SketchArcImpl::transform(const xjge::Matrix3& matrix)
     const Vector2 reference =
         matrix.transformPoint(detail::linearDeterminant(matrix) < 0.0 ? getEndPoint() : getStartPoint());
     const double newStart = detail::directionAngle(reference - newCenter);
-    const double newRadius = scale == 1.0 ? _radius : _radius * scale;
+    const double newRadius = detail::scaledRadius(_radius, scale);
     if (!detail::isFinite(newCenter) || !detail::isFinite(newStart) || !detail::isLengthInRange(newRadius))
         return xjdb::kInvalidArgument;
     xj::ErrorStatus status = setRadius(newRadius);
@@ -308,7 +290,7 @@ xjge::BoundingBox2 SketchArcImpl::getBoundingBox() const
     box.merge(getEndPoint());
     for (double angle : {0.0, 0.5 * detail::kPi, detail::kPi, 1.5 * detail::kPi}) {
         if (isAngleInArc(angle))
-            box.merge(_centerPnt + Vector2(std::cos(angle), std::sin(angle)) * _radius);
+            box.merge(detail::circlePoint(_centerPnt, _radius, angle));
     }
     box.expand(1e-7);
     return box;
@@ -316,24 +298,22 @@ xjge::BoundingBox2 SketchArcImpl::getBoundingBox() const
 
 Vector2 SketchArcImpl::getStartPoint() const
 {
-    return _centerPnt + Vector2(std::cos(_startAngle), std::sin(_startAngle)) * _radius;
+    return detail::circlePoint(_centerPnt, _radius, _startAngle);
 }
 
 Vector2 SketchArcImpl::getEndPoint() const
 {
-    return _centerPnt + Vector2(std::cos(_endAngle), std::sin(_endAngle)) * _radius;
+    return detail::circlePoint(_centerPnt, _radius, _endAngle);
 }
 
 Vector2 SketchArcImpl::getPointAt(double t, bool clamp) const
 {
-    const double a = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
-    return _centerPnt + Vector2(std::cos(a), std::sin(a)) * _radius;
+    return detail::circlePoint(_centerPnt, _radius, _startAngle + getTotalAngle() * detail::limitParameter(t, clamp));
 }
 
 Vector2 SketchArcImpl::getDirectionAt(double t, bool clamp) const
 {
-    const double a = _startAngle + getTotalAngle() * detail::limitParameter(t, clamp);
-    return Vector2(-std::sin(a), std::cos(a)).normalized();
+    return detail::circleTangent(_startAngle + getTotalAngle() * detail::limitParameter(t, clamp));
 }
 
 bool SketchArcImpl::isDegenerate(double tolerance) const
@@ -358,64 +338,27 @@ double SketchArcImpl::getTotalAngle() const
 
 Vector2 SketchArcImpl::getMiddlePoint() const
 {
-    const double m = _startAngle + getTotalAngle() / 2.0;
-    return _centerPnt + Vector2(std::cos(m), std::sin(m)) * _radius;
+    return detail::circlePoint(_centerPnt, _radius, _startAngle + getTotalAngle() / 2.0);
 }
 
 xj::ErrorStatus SketchArcImpl::setCenter(const Vector2& center)
 {
-    if (!detail::isFinite(center))
-        return xjdb::kInvalidArgument;
-    if (center == _centerPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_centerPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _centerPnt = center;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isFinite(center));
 }
 
 xj::ErrorStatus SketchArcImpl::setRadius(double radius)
 {
-    if (!detail::isLengthInRange(radius))
-        return xjdb::kInvalidArgument;
-    if (radius == _radius)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_radius");
-    if (status != xjdb::kOk)
-        return status;
-    _radius = radius;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_radius", _radius, radius, detail::isLengthInRange(radius));
 }
 
 xj::ErrorStatus SketchArcImpl::setStartAngle(double angle)
 {
-    if (!detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    if (angle == _startAngle)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_startAngle");
-    if (status != xjdb::kOk)
-        return status;
-    _startAngle = angle;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isFinite(angle));
 }
 
 xj::ErrorStatus SketchArcImpl::setEndAngle(double angle)
 {
-    if (!detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    if (angle == _endAngle)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_endAngle");
-    if (status != xjdb::kOk)
-        return status;
-    _endAngle = angle;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isFinite(angle));
 }
 
 }  // namespace xj3d

@@ -69,57 +69,35 @@ SketchCenterLineImpl::~SketchCenterLineImpl() = default;
 
 std::list<std::string> SketchCenterLineImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    detail::appendSegmentCoordinateNames(names);
-    return names;
+    return detail::segmentParameterNames(*this);
 }
 
 std::unique_ptr<xjdb::ParameterValue> SketchCenterLineImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
-    if (value)
-        return value;
-    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
-    if (which != detail::SegmentCoordinate::None)
-        return detail::getSegmentCoordinate(*this, which);
-    return nullptr;
+    return detail::getSegmentParameter(*this, name);
 }
 
 xj::ErrorStatus SketchCenterLineImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
-    if (status != xjdb::kUnknownParameter)
-        return status;
-    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
-    if (which != detail::SegmentCoordinate::None)
-        return detail::setSegmentCoordinate(*this, which, value);
-    return xjdb::kUnknownParameter;
+    return detail::setSegmentParameter(*this, name, value);
 }
 
 void SketchCenterLineImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_startPnt")
-        value = _startPnt;
-    else if (key == "_endPnt")
-        value = _endPnt;
-    else
+    if (!detail::getSegmentField(key, value, _startPnt, _endPnt))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchCenterLineImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_startPnt")
-        _startPnt = std::any_cast<Vector2>(value);
-    else if (key == "_endPnt")
-        _endPnt = std::any_cast<Vector2>(value);
-    else
+    if (!detail::setSegmentField(key, value, _startPnt, _endPnt))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchCenterLineImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _startPnt << _endPnt;
+    detail::writeSegment(filer, _startPnt, _endPnt);
     return xjdb::kOk;
 }
 
@@ -128,8 +106,7 @@ xj::ErrorStatus SketchCenterLineImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _startPnt >> _endPnt;
-    return detail::isFinite(_startPnt) && detail::isFinite(_endPnt) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readSegment(filer, _startPnt, _endPnt) ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchCenterLineImpl::translate(const Vector2& offset)
@@ -164,7 +141,7 @@ bool SketchCenterLineImpl::isDegenerate(double tolerance) const
 
 double SketchCenterLineImpl::getLength() const
 {
-    return (_endPnt - _startPnt).length();
+    return detail::segmentLength(_startPnt, _endPnt);
 }
 
 unsigned int SketchCenterLineImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
@@ -174,30 +151,12 @@ unsigned int SketchCenterLineImpl::intersectWith(const SketchCurveImpl& other, s
 
 xj::ErrorStatus SketchCenterLineImpl::setStartPoint(const Vector2& point)
 {
-    if (!detail::isFinite(point))
-        return xjdb::kInvalidArgument;
-    if (point == _startPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_startPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _startPnt = point;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isFinite(point));
 }
 
 xj::ErrorStatus SketchCenterLineImpl::setEndPoint(const Vector2& point)
 {
-    if (!detail::isFinite(point))
-        return xjdb::kInvalidArgument;
-    if (point == _endPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_endPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _endPnt = point;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isFinite(point));
 }
 
 }  // namespace xj3d

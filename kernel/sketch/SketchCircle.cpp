@@ -7,8 +7,9 @@
 #include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 
+#include "CircularOps.h"
 #include "CurveIntersection.h"
-#include "SketchMath.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -76,16 +77,23 @@ xj::ErrorStatus SketchCircle::setRadius(double radius)
 
 // ---- SketchCircleImpl ----------------------------------------------------------
 
+namespace {
+
+detail::CircularParamNames circularNames()
+{
+    return {SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X, SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y,
+            SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS};
+}
+
+}  // namespace
+
 SketchCircleImpl::SketchCircleImpl() = default;
 
 SketchCircleImpl::~SketchCircleImpl() = default;
 
 std::list<std::string> SketchCircleImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X);
-    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y);
-    names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS);
+    std::list<std::string> names = detail::circularParameterNames(*this, circularNames());
     names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER);
     names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER);
     names.emplace_back(SketchParamNames::SKETCH_CIRCLE_PARAM_AREA);
@@ -94,17 +102,11 @@ std::list<std::string> SketchCircleImpl::listParameterNames() const
 
 std::unique_ptr<xjdb::ParameterValue> SketchCircleImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    std::unique_ptr<xjdb::ParameterValue> value = detail::getCircularParameter(*this, circularNames(), name);
     if (value)
         return value;
     double v = 0.0;
-    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X)
-        v = _centerPnt.x();
-    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y)
-        v = _centerPnt.y();
-    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS)
-        v = _radius;
-    else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER)
+    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER)
         v = 2.0 * _radius;
     else if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER)
         v = detail::kTwoPi * _radius;
@@ -117,13 +119,10 @@ std::unique_ptr<xjdb::ParameterValue> SketchCircleImpl::getParameterValue(const 
 
 xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    const xj::ErrorStatus status = detail::setCircularParameter(*this, circularNames(), name, value);
     if (status != xjdb::kUnknownParameter)
         return status;
-    const bool known = name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X ||
-                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y ||
-                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS ||
-                       name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER ||
+    const bool known = name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER ||
                        name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER ||
                        name == SketchParamNames::SKETCH_CIRCLE_PARAM_AREA;
     if (!known)
@@ -131,12 +130,6 @@ xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, con
     if (!value.isDouble())
         return xjdb::kInvalidArgument;
     const double v = value.asDouble();
-    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_X)
-        return setCenter(Vector2(v, _centerPnt.y()));
-    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_CENTER_Y)
-        return setCenter(Vector2(_centerPnt.x(), v));
-    if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_RADIUS)
-        return setRadius(v);
     if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_DIAMETER)
         return setRadius(v * 0.5);
     if (name == SketchParamNames::SKETCH_CIRCLE_PARAM_PERIMETER)
@@ -149,28 +142,20 @@ xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, con
 
 void SketchCircleImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_centerPnt")
-        value = _centerPnt;
-    else if (key == "_radius")
-        value = _radius;
-    else
+    if (!detail::getCircleField(key, value, _centerPnt, _radius))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchCircleImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_centerPnt")
-        _centerPnt = std::any_cast<Vector2>(value);
-    else if (key == "_radius")
-        _radius = std::any_cast<double>(value);
-    else
+    if (!detail::setCircleField(key, value, _centerPnt, _radius))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchCircleImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _centerPnt << _radius;
+    detail::writeCircle(filer, _centerPnt, _radius);
     return xjdb::kOk;
 }
 
@@ -179,24 +164,18 @@ xj::ErrorStatus SketchCircleImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _centerPnt >> _radius;
-    return detail::isFinite(_centerPnt) && detail::isLengthInRange(_radius) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readCircle(filer, _centerPnt, _radius) ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchCircleImpl::translate(const Vector2& offset)
 {
-    if (offset == Vector2::kZero)
-        return xjdb::kOk;
-    return setCenter(_centerPnt + offset);
+    return detail::translateCenter(*this, offset);
 }
 
 xj::ErrorStatus SketchCircleImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    return setCenter(detail::rotatePoint(_centerPnt, center, angle));
+    return detail::rotateChecked(center, angle,
+                                 [&] { return setCenter(detail::rotatePoint(_centerPnt, center, angle)); });
 }
 
 xj::ErrorStatus SketchCircleImpl::transform(const xjge::Matrix3& matrix)
@@ -205,7 +184,7 @@ xj::ErrorStatus SketchCircleImpl::transform(const xjge::Matrix3& matrix)
     if (!detail::similarityScale(matrix, scale))
         return xjdb::kInvalidArgument;
     const Vector2 center = matrix.transformPoint(_centerPnt);
-    const double radius = scale == 1.0 ? _radius : _radius * scale;
+    const double radius = detail::scaledRadius(_radius, scale);
     if (!detail::isFinite(center) || !detail::isLengthInRange(radius))
         return xjdb::kInvalidArgument;
     const xj::ErrorStatus status = setCenter(center);
@@ -232,14 +211,12 @@ Vector2 SketchCircleImpl::getEndPoint() const
 
 Vector2 SketchCircleImpl::getPointAt(double t, bool clamp) const
 {
-    const double a = detail::kTwoPi * detail::limitParameter(t, clamp);
-    return _centerPnt + Vector2(std::cos(a), std::sin(a)) * _radius;
+    return detail::circlePoint(_centerPnt, _radius, detail::kTwoPi * detail::limitParameter(t, clamp));
 }
 
 Vector2 SketchCircleImpl::getDirectionAt(double t, bool clamp) const
 {
-    const double a = detail::kTwoPi * detail::limitParameter(t, clamp);
-    return Vector2(-std::sin(a), std::cos(a)).normalized();
+    return detail::circleTangent(detail::kTwoPi * detail::limitParameter(t, clamp));
 }
 
 bool SketchCircleImpl::isDegenerate(double tolerance) const
@@ -259,30 +236,12 @@ unsigned int SketchCircleImpl::intersectWith(const SketchCurveImpl& other, std::
 
 xj::ErrorStatus SketchCircleImpl::setCenter(const Vector2& center)
 {
-    if (!detail::isFinite(center))
-        return xjdb::kInvalidArgument;
-    if (center == _centerPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_centerPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _centerPnt = center;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isFinite(center));
 }
 
 xj::ErrorStatus SketchCircleImpl::setRadius(double radius)
 {
-    if (!detail::isLengthInRange(radius))
-        return xjdb::kInvalidArgument;
-    if (radius == _radius)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_radius");
-    if (status != xjdb::kOk)
-        return status;
-    _radius = radius;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_radius", _radius, radius, detail::isLengthInRange(radius));
 }
 
 }  // namespace xj3d

@@ -7,6 +7,8 @@
 #include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 
+#include "EntityOps.h"
+
 namespace xj3d {
 
 // ---- SketchCurve ---------------------------------------------------------------
@@ -168,14 +170,7 @@ unsigned int SketchCurveImpl::intersectWith(const SketchCurveImpl&, std::vector<
 
 xj::ErrorStatus SketchCurveImpl::setConstruction(bool on)
 {
-    if (on == _isConstruction)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_isConstruction");
-    if (status != xjdb::kOk)
-        return status;
-    _isConstruction = on;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_isConstruction", _isConstruction, on);
 }
 
 }  // namespace xj3d

@@ -8,7 +8,8 @@
 #include <xjdb/ParameterValue.h>
 
 #include "CurveIntersection.h"
-#include "EllipseMath.h"
+#include "EllipseOps.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -108,19 +109,27 @@ xj::ErrorStatus SketchEllipse::setRadiusRatio(double ratio)
 
 // ---- SketchEllipseImpl ---------------------------------------------------------
 
+namespace {
+
+detail::EllipseParamNames ellipseNames()
+{
+    return {SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_X,
+            SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_Y,
+            SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_RADIUS,
+            SketchParamNames::SKETCH_ELLIPSE_PARAM_MINOR_RADIUS,
+            SketchParamNames::SKETCH_ELLIPSE_PARAM_RADIUS_RATIO,
+            SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_AXIS_ANGLE};
+}
+
+}  // namespace
+
 SketchEllipseImpl::SketchEllipseImpl() = default;
 
 SketchEllipseImpl::~SketchEllipseImpl() = default;
 
 std::list<std::string> SketchEllipseImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_X);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_Y);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_RADIUS);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_MINOR_RADIUS);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_RADIUS_RATIO);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_AXIS_ANGLE);
+    std::list<std::string> names = detail::ellipseParameterNames(*this, ellipseNames());
     names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_PERIMETER);
     names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_PARAM_AREA);
     return names;
@@ -128,71 +137,19 @@ std::list<std::string> SketchEllipseImpl::listParameterNames() const
 
 std::unique_ptr<xjdb::ParameterValue> SketchEllipseImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    std::unique_ptr<xjdb::ParameterValue> value = detail::getEllipseParameter(*this, ellipseNames(), name);
     if (value)
         return value;
-    double v = 0.0;
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_X)
-        v = _center.x();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_Y)
-        v = _center.y();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_RADIUS)
-        v = getMajorRadius();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MINOR_RADIUS)
-        v = getMinorRadius();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_RADIUS_RATIO)
-        v = _radiusRatio;
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_AXIS_ANGLE)
-        v = detail::toDegrees(detail::directionAngle(_majorAxis));
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_PERIMETER)
-        v = getLength();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_AREA)
-        v = detail::kPi * getMajorRadius() * getMinorRadius();
-    else
-        return nullptr;
-    return xjdb::ParameterValue::createDoubleUPtr(v);
+    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_PERIMETER)
+        return xjdb::ParameterValue::createDoubleUPtr(getLength());
+    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_AREA)
+        return xjdb::ParameterValue::createDoubleUPtr(detail::kPi * getMajorRadius() * getMinorRadius());
+    return nullptr;
 }
 
 xj::ErrorStatus SketchEllipseImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
-    if (status != xjdb::kUnknownParameter)
-        return status;
-    if (isParameterReadonly(name))
-        return xjdb::kReadonlyParameter;
-    const bool known = name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_X ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_Y ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_RADIUS ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MINOR_RADIUS ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_PARAM_RADIUS_RATIO ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_AXIS_ANGLE;
-    if (!known)
-        return xjdb::kUnknownParameter;
-    if (!value.isDouble())
-        return xjdb::kInvalidArgument;
-    const double v = value.asDouble();
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_X)
-        return setCenter(Vector2(v, _center.y()));
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_CENTER_Y)
-        return setCenter(Vector2(_center.x(), v));
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MAJOR_RADIUS)
-        return setMajorRadius(v);
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_MINOR_RADIUS) {
-        const double a = getMajorRadius();
-        if (!(v > 0.0 && v <= a))
-            return xjdb::kInvalidArgument;
-        return setRadiusRatio(v / a, false);
-    }
-    if (name == SketchParamNames::SKETCH_ELLIPSE_PARAM_RADIUS_RATIO) {
-        if (!(v <= 1.0))
-            return xjdb::kInvalidArgument;
-        return setRadiusRatio(v, false);
-    }
-    // Major Axis Angle
-    if (!detail::isFinite(v))
-        return xjdb::kInvalidArgument;
-    const double angle = detail::toRadians(v);
-    return setMajorAxis(Vector2(std::cos(angle), std::sin(angle)) * getMajorRadius());
+    return detail::setEllipseParameter(*this, ellipseNames(), name, value);
 }
 
 bool SketchEllipseImpl::isParameterReadonly(const std::string& name) const
@@ -203,32 +160,20 @@ bool SketchEllipseImpl::isParameterReadonly(const std::string& name) const
 
 void SketchEllipseImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_center")
-        value = _center;
-    else if (key == "_majorAxis")
-        value = _majorAxis;
-    else if (key == "_radiusRatio")
-        value = _radiusRatio;
-    else
+    if (!detail::getEllipseField(key, value, _center, _majorAxis, _radiusRatio))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchEllipseImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_center")
-        _center = std::any_cast<Vector2>(value);
-    else if (key == "_majorAxis")
-        _majorAxis = std::any_cast<Vector2>(value);
-    else if (key == "_radiusRatio")
-        _radiusRatio = std::any_cast<double>(value);
-    else
+    if (!detail::setEllipseField(key, value, _center, _majorAxis, _radiusRatio))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchEllipseImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _center << _majorAxis << _radiusRatio;
+    detail::writeEllipse(filer, _center, _majorAxis, _radiusRatio);
     return xjdb::kOk;
 }
 
@@ -237,47 +182,29 @@ xj::ErrorStatus SketchEllipseImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _center >> _majorAxis >> _radiusRatio;
-    const bool usable = detail::isFinite(_center) && detail::isFinite(_majorAxis) &&
-                        detail::isLengthInRange(_majorAxis.length()) && detail::isRatioInRange(_radiusRatio, true);
-    return usable ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readEllipse(filer, _center, _majorAxis, _radiusRatio) ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchEllipseImpl::translate(const Vector2& offset)
 {
-    if (offset == Vector2::kZero)
-        return xjdb::kOk;
-    return setCenter(_center + offset);
+    return detail::translateCenter(*this, offset);
 }
 
 xj::ErrorStatus SketchEllipseImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    const Vector2 newCenter = detail::rotatePoint(_center, center, angle);
-    const Vector2 newAxis = detail::rotatePoint(_center + _majorAxis, center, angle) - newCenter;
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()))
-        return xjdb::kInvalidArgument;
-    const xj::ErrorStatus status = setCenter(newCenter);
-    if (status != xjdb::kOk)
-        return status;
-    return setMajorAxis(newAxis);
+    return detail::rotateChecked(center, angle, [&] {
+        const Vector2 newCenter = detail::rotatePoint(_center, center, angle);
+        const Vector2 newAxis = detail::rotatePoint(_center + _majorAxis, center, angle) - newCenter;
+        return detail::setCenterAndAxis(*this, newCenter, newAxis);
+    });
 }
 
 xj::ErrorStatus SketchEllipseImpl::transform(const xjge::Matrix3& matrix)
 {
     if (!detail::isUsableTransform(matrix))
         return xjdb::kInvalidArgument;
-    const Vector2 newCenter = matrix.transformPoint(_center);
-    const Vector2 newAxis = matrix.transformPoint(_center + _majorAxis) - newCenter;
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()))
-        return xjdb::kInvalidArgument;
-    const xj::ErrorStatus status = setCenter(newCenter);
-    if (status != xjdb::kOk)
-        return status;
-    return setMajorAxis(newAxis);
+    const detail::CenterAndAxis image = detail::mapCenterAndAxis(matrix, _center, _majorAxis);
+    return detail::setCenterAndAxis(*this, image.center, image.majorAxis);
 }
 
 xjge::BoundingBox2 SketchEllipseImpl::getBoundingBox() const
@@ -329,7 +256,7 @@ double SketchEllipseImpl::getMajorRadius() const
 
 Vector2 SketchEllipseImpl::getMinorAxis() const
 {
-    return Vector2(-_majorAxis.y(), _majorAxis.x()) * _radiusRatio;
+    return detail::minorAxisOf(_majorAxis, _radiusRatio);
 }
 
 double SketchEllipseImpl::getMinorRadius() const
@@ -339,53 +266,23 @@ double SketchEllipseImpl::getMinorRadius() const
 
 xj::ErrorStatus SketchEllipseImpl::setCenter(const Vector2& center)
 {
-    if (!detail::isFinite(center))
-        return xjdb::kInvalidArgument;
-    if (center == _center)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_center");
-    if (status != xjdb::kOk)
-        return status;
-    _center = center;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_center", _center, center, detail::isFinite(center));
 }
 
 xj::ErrorStatus SketchEllipseImpl::setMajorAxis(const Vector2& majorAxis)
 {
-    if (!detail::isFinite(majorAxis) || !detail::isLengthInRange(majorAxis.length()))
-        return xjdb::kInvalidArgument;
-    if (majorAxis == _majorAxis)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_majorAxis");
-    if (status != xjdb::kOk)
-        return status;
-    _majorAxis = majorAxis;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_majorAxis", _majorAxis, majorAxis, detail::isUsableAxis(majorAxis));
 }
 
 xj::ErrorStatus SketchEllipseImpl::setMajorRadius(double radius)
 {
-    if (!detail::isLengthInRange(radius))
-        return xjdb::kInvalidArgument;
-    if (radius == getMajorRadius())
-        return xjdb::kOk;
-    return setMajorAxis(_majorAxis.normalized() * radius);
+    return detail::setMajorRadiusOf(*this, radius);
 }
 
 xj::ErrorStatus SketchEllipseImpl::setRadiusRatio(double ratio, bool allowAboveOne)
 {
-    if (!detail::isRatioInRange(ratio, allowAboveOne))
-        return xjdb::kInvalidArgument;
-    if (ratio == _radiusRatio)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_radiusRatio");
-    if (status != xjdb::kOk)
-        return status;
-    _radiusRatio = ratio;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_radiusRatio", _radiusRatio, ratio,
+                                 detail::isRatioInRange(ratio, allowAboveOne));
 }
 
 }  // namespace xj3d

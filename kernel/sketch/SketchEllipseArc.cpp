@@ -8,7 +8,8 @@
 #include <xjdb/ParameterValue.h>
 
 #include "CurveIntersection.h"
-#include "EllipseMath.h"
+#include "EllipseOps.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -137,19 +138,27 @@ xj::ErrorStatus SketchEllipseArc::setEndAngle(double angle)
 
 // ---- SketchEllipseArcImpl ------------------------------------------------------
 
+namespace {
+
+detail::EllipseParamNames ellipseNames()
+{
+    return {SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X,
+            SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y,
+            SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS,
+            SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS,
+            SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO,
+            SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE};
+}
+
+}  // namespace
+
 SketchEllipseArcImpl::SketchEllipseArcImpl() = default;
 
 SketchEllipseArcImpl::~SketchEllipseArcImpl() = default;
 
 std::list<std::string> SketchEllipseArcImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO);
-    names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE);
+    std::list<std::string> names = detail::ellipseParameterNames(*this, ellipseNames());
     names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE);
     names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE);
     names.emplace_back(SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_PERIMETER);
@@ -158,23 +167,11 @@ std::list<std::string> SketchEllipseArcImpl::listParameterNames() const
 
 std::unique_ptr<xjdb::ParameterValue> SketchEllipseArcImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    std::unique_ptr<xjdb::ParameterValue> value = detail::getEllipseParameter(*this, ellipseNames(), name);
     if (value)
         return value;
     double v = 0.0;
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X)
-        v = _center.x();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y)
-        v = _center.y();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS)
-        v = getMajorRadius();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS)
-        v = getMinorRadius();
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO)
-        v = _radiusRatio;
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE)
-        v = detail::toDegrees(detail::directionAngle(_majorAxis));
-    else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE)
+    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE)
         v = detail::toDegrees(_startAngle);
     else if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE)
         v = detail::toDegrees(_endAngle);
@@ -187,50 +184,17 @@ std::unique_ptr<xjdb::ParameterValue> SketchEllipseArcImpl::getParameterValue(co
 
 xj::ErrorStatus SketchEllipseArcImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    const xj::ErrorStatus status = detail::setEllipseParameter(*this, ellipseNames(), name, value);
     if (status != xjdb::kUnknownParameter)
         return status;
-    if (isParameterReadonly(name))
-        return xjdb::kReadonlyParameter;
-    const bool known = name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_AXIS_ANGLE ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE ||
-                       name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE;
-    if (!known)
+    const bool isStart = name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE;
+    const bool isEnd = name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE;
+    if (!isStart && !isEnd)
         return xjdb::kUnknownParameter;
     if (!value.isDouble())
         return xjdb::kInvalidArgument;
-    const double v = value.asDouble();
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_X)
-        return setCenter(Vector2(v, _center.y()));
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_CENTER_Y)
-        return setCenter(Vector2(_center.x(), v));
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MAJOR_RADIUS)
-        return setMajorRadius(v);
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_MINOR_RADIUS) {
-        const double a = getMajorRadius();
-        if (!(v > 0.0 && v <= a))
-            return xjdb::kInvalidArgument;
-        return setRadiusRatio(v / a, false);
-    }
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_RADIUS_RATIO) {
-        if (!(v <= 1.0))
-            return xjdb::kInvalidArgument;
-        return setRadiusRatio(v, false);
-    }
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_START_ANGLE)
-        return setStartAngle(detail::toRadians(v));
-    if (name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_END_ANGLE)
-        return setEndAngle(detail::toRadians(v));
-    // Major Axis Angle
-    if (!detail::isFinite(v))
-        return xjdb::kInvalidArgument;
-    const double angle = detail::toRadians(v);
-    return setMajorAxis(Vector2(std::cos(angle), std::sin(angle)) * getMajorRadius());
+    const double angle = detail::toRadians(value.asDouble());
+    return isStart ? setStartAngle(angle) : setEndAngle(angle);
 }
 
 bool SketchEllipseArcImpl::isParameterReadonly(const std::string& name) const
@@ -240,40 +204,29 @@ bool SketchEllipseArcImpl::isParameterReadonly(const std::string& name) const
 
 void SketchEllipseArcImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_center")
-        value = _center;
-    else if (key == "_majorAxis")
-        value = _majorAxis;
-    else if (key == "_radiusRatio")
-        value = _radiusRatio;
-    else if (key == "_startAngle")
+    if (key == "_startAngle")
         value = _startAngle;
     else if (key == "_endAngle")
         value = _endAngle;
-    else
+    else if (!detail::getEllipseField(key, value, _center, _majorAxis, _radiusRatio))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchEllipseArcImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_center")
-        _center = std::any_cast<Vector2>(value);
-    else if (key == "_majorAxis")
-        _majorAxis = std::any_cast<Vector2>(value);
-    else if (key == "_radiusRatio")
-        _radiusRatio = std::any_cast<double>(value);
-    else if (key == "_startAngle")
+    if (key == "_startAngle")
         _startAngle = std::any_cast<double>(value);
     else if (key == "_endAngle")
         _endAngle = std::any_cast<double>(value);
-    else
+    else if (!detail::setEllipseField(key, value, _center, _majorAxis, _radiusRatio))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _center << _majorAxis << _radiusRatio << _startAngle << _endAngle;
+    detail::writeEllipse(filer, _center, _majorAxis, _radiusRatio);
+    filer << _startAngle << _endAngle;
     return xjdb::kOk;
 }
 
@@ -282,52 +235,44 @@ xj::ErrorStatus SketchEllipseArcImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _center >> _majorAxis >> _radiusRatio >> _startAngle >> _endAngle;
-    const bool usable = detail::isFinite(_center) && detail::isFinite(_majorAxis) &&
-                        detail::isLengthInRange(_majorAxis.length()) &&
-                        detail::isRatioInRange(_radiusRatio, true) && detail::isFinite(_startAngle) &&
-                        detail::isFinite(_endAngle);
+    const bool ellipseUsable = detail::readEllipse(filer, _center, _majorAxis, _radiusRatio);
+    filer >> _startAngle >> _endAngle;
+    const bool usable = ellipseUsable && detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
     return usable ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::translate(const Vector2& offset)
 {
-    if (offset == Vector2::kZero)
-        return xjdb::kOk;
-    return setCenter(_center + offset);
+    return detail::translateCenter(*this, offset);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    const double sweep = getTotalAngle();
-    const Vector2 newCenter = detail::rotatePoint(_center, center, angle);
-    const Vector2 newAxis = detail::rotatePoint(_majorAxis, Vector2::kZero, angle);
-    const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
-    const double newStart = Vector2::rotationAngle(newAxis, newStartPoint - newCenter);
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()) ||
-        !detail::isFinite(newStart))
-        return xjdb::kInvalidArgument;
-    xj::ErrorStatus status = setCenter(newCenter);
-    if (status == xjdb::kOk)
-        status = setMajorAxis(newAxis);
-    if (status == xjdb::kOk)
-        status = setStartAngle(newStart);
-    if (status == xjdb::kOk)
-        status = setEndAngle(newStart + sweep);
-    return status;
+    return detail::rotateChecked(center, angle, [&] {
+        const double sweep = getTotalAngle();
+        const Vector2 newCenter = detail::rotatePoint(_center, center, angle);
+        const Vector2 newAxis = detail::rotatePoint(_majorAxis, Vector2::kZero, angle);
+        const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
+        const double newStart = Vector2::rotationAngle(newAxis, newStartPoint - newCenter);
+        if (!detail::isUsableCenterAndAxis(newCenter, newAxis) || !detail::isFinite(newStart))
+            return xjdb::kInvalidArgument;
+        xj::ErrorStatus status = detail::setCenterAndAxis(*this, newCenter, newAxis);
+        if (status == xjdb::kOk)
+            status = setStartAngle(newStart);
+        if (status == xjdb::kOk)
+            status = setEndAngle(newStart + sweep);
+        return status;
+    });
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::transform(const xjge::Matrix3& matrix)
 {
     if (!detail::isUsableTransform(matrix))
         return xjdb::kInvalidArgument;
-    const Vector2 newCenter = matrix.transformPoint(_center);
-    const Vector2 newAxis = matrix.transformPoint(_center + _majorAxis) - newCenter;
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newAxis) || !detail::isLengthInRange(newAxis.length()))
+    const detail::CenterAndAxis image = detail::mapCenterAndAxis(matrix, _center, _majorAxis);
+    const Vector2& newCenter = image.center;
+    const Vector2& newAxis = image.majorAxis;
+    if (!detail::isUsableCenterAndAxis(newCenter, newAxis))
         return xjdb::kInvalidArgument;
     const double s = Vector2::rotationAngle(newAxis, matrix.transformPoint(getStartPoint()) - newCenter);
     const double m = Vector2::rotationAngle(newAxis, matrix.transformPoint(getPointAt(0.5, true)) - newCenter);
@@ -345,9 +290,7 @@ xj::ErrorStatus SketchEllipseArcImpl::transform(const xjge::Matrix3& matrix)
         newStart = detail::normalizeAngle(e);
         newEnd = s < newStart ? s + detail::kTwoPi : s;
     }
-    xj::ErrorStatus status = setCenter(newCenter);
-    if (status == xjdb::kOk)
-        status = setMajorAxis(newAxis);
+    xj::ErrorStatus status = detail::setCenterAndAxis(*this, newCenter, newAxis);
     if (status == xjdb::kOk)
         status = setStartAngle(newStart);
     if (status == xjdb::kOk)
@@ -444,7 +387,7 @@ double SketchEllipseArcImpl::getMajorRadius() const
 
 Vector2 SketchEllipseArcImpl::getMinorAxis() const
 {
-    return Vector2(-_majorAxis.y(), _majorAxis.x()) * _radiusRatio;
+    return detail::minorAxisOf(_majorAxis, _radiusRatio);
 }
 
 double SketchEllipseArcImpl::getMinorRadius() const
@@ -459,81 +402,33 @@ double SketchEllipseArcImpl::getTotalAngle() const
 
 xj::ErrorStatus SketchEllipseArcImpl::setCenter(const Vector2& center)
 {
-    if (!detail::isFinite(center))
-        return xjdb::kInvalidArgument;
-    if (center == _center)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_center");
-    if (status != xjdb::kOk)
-        return status;
-    _center = center;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_center", _center, center, detail::isFinite(center));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setMajorAxis(const Vector2& majorAxis)
 {
-    if (!detail::isFinite(majorAxis) || !detail::isLengthInRange(majorAxis.length()))
-        return xjdb::kInvalidArgument;
-    if (majorAxis == _majorAxis)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_majorAxis");
-    if (status != xjdb::kOk)
-        return status;
-    _majorAxis = majorAxis;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_majorAxis", _majorAxis, majorAxis, detail::isUsableAxis(majorAxis));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setMajorRadius(double radius)
 {
-    if (!detail::isLengthInRange(radius))
-        return xjdb::kInvalidArgument;
-    if (radius == getMajorRadius())
-        return xjdb::kOk;
-    return setMajorAxis(_majorAxis.normalized() * radius);
+    return detail::setMajorRadiusOf(*this, radius);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setRadiusRatio(double ratio, bool allowAboveOne)
 {
-    if (!detail::isRatioInRange(ratio, allowAboveOne))
-        return xjdb::kInvalidArgument;
-    if (ratio == _radiusRatio)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_radiusRatio");
-    if (status != xjdb::kOk)
-        return status;
-    _radiusRatio = ratio;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_radiusRatio", _radiusRatio, ratio,
+                                 detail::isRatioInRange(ratio, allowAboveOne));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setStartAngle(double angle)
 {
-    if (!detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    if (angle == _startAngle)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_startAngle");
-    if (status != xjdb::kOk)
-        return status;
-    _startAngle = angle;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isFinite(angle));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setEndAngle(double angle)
 {
-    if (!detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    if (angle == _endAngle)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_endAngle");
-    if (status != xjdb::kOk)
-        return status;
-    _endAngle = angle;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isFinite(angle));
 }
 
 }  // namespace xj3d

@@ -5,6 +5,8 @@
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
 
+#include "EntityOps.h"
+
 namespace xj3d {
 
 using xjdb::ElemDataPieceType;
@@ -114,15 +116,7 @@ xjge::BoundingBox2 SketchEntityImpl::getBoundingBox() const
 
 xj::ErrorStatus SketchEntityImpl::setOwnerId(const ElementId& id)
 {
-    if (id == _ownerId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_ownerId");
-    if (status != xjdb::kOk)
-        return status;
-    _ownerId = id;
-    markDataPieceDirty(ElemDataPieceType::Apperance);
-    markDataPieceDirty(ElemDataPieceType::Level);
-    return xjdb::kOk;
+    return detail::setOwnerField(*this, _ownerId, id);
 }
 
 }  // namespace xj3d

@@ -69,8 +69,7 @@ SketchLineImpl::~SketchLineImpl() = default;
 
 std::list<std::string> SketchLineImpl::listParameterNames() const
 {
-    std::list<std::string> names = SketchCurveImpl::listParameterNames();
-    detail::appendSegmentCoordinateNames(names);
+    std::list<std::string> names = detail::segmentParameterNames(*this);
     names.emplace_back(SketchParamNames::SKETCH_LINE_PARAM_LENGTH);
     names.emplace_back(SketchParamNames::SKETCH_LINE_PARAM_ANGLE);
     return names;
@@ -78,12 +77,9 @@ std::list<std::string> SketchLineImpl::listParameterNames() const
 
 std::unique_ptr<xjdb::ParameterValue> SketchLineImpl::getParameterValue(const std::string& name) const
 {
-    std::unique_ptr<xjdb::ParameterValue> value = SketchCurveImpl::getParameterValue(name);
+    std::unique_ptr<xjdb::ParameterValue> value = detail::getSegmentParameter(*this, name);
     if (value)
         return value;
-    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
-    if (which != detail::SegmentCoordinate::None)
-        return detail::getSegmentCoordinate(*this, which);
     if (name == SketchParamNames::SKETCH_LINE_PARAM_LENGTH)
         return xjdb::ParameterValue::createDoubleUPtr(getLength());
     if (name == SketchParamNames::SKETCH_LINE_PARAM_ANGLE) {
@@ -97,12 +93,9 @@ std::unique_ptr<xjdb::ParameterValue> SketchLineImpl::getParameterValue(const st
 
 xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::setParameterValue(name, value);
+    const xj::ErrorStatus status = detail::setSegmentParameter(*this, name, value);
     if (status != xjdb::kUnknownParameter)
         return status;
-    const detail::SegmentCoordinate which = detail::segmentCoordinate(name);
-    if (which != detail::SegmentCoordinate::None)
-        return detail::setSegmentCoordinate(*this, which, value);
     if (name == SketchParamNames::SKETCH_LINE_PARAM_LENGTH) {
         if (!value.isDouble() || !detail::isLengthInRange(value.asDouble()))
             return xjdb::kInvalidArgument;
@@ -123,28 +116,20 @@ xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const
 
 void SketchLineImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_startPnt")
-        value = _startPnt;
-    else if (key == "_endPnt")
-        value = _endPnt;
-    else
+    if (!detail::getSegmentField(key, value, _startPnt, _endPnt))
         SketchCurveImpl::getFieldValue(key, value);
 }
 
 void SketchLineImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_startPnt")
-        _startPnt = std::any_cast<Vector2>(value);
-    else if (key == "_endPnt")
-        _endPnt = std::any_cast<Vector2>(value);
-    else
+    if (!detail::setSegmentField(key, value, _startPnt, _endPnt))
         SketchCurveImpl::setFieldValue(key, value);
 }
 
 xj::ErrorStatus SketchLineImpl::xjOut(xjdb::OutFiler& filer) const
 {
     SketchCurveImpl::xjOut(filer);
-    filer << _startPnt << _endPnt;
+    detail::writeSegment(filer, _startPnt, _endPnt);
     return xjdb::kOk;
 }
 
@@ -153,8 +138,7 @@ xj::ErrorStatus SketchLineImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    filer >> _startPnt >> _endPnt;
-    return detail::isFinite(_startPnt) && detail::isFinite(_endPnt) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readSegment(filer, _startPnt, _endPnt) ? xjdb::kOk : xjdb::kBadDocument;
 }
 
 xj::ErrorStatus SketchLineImpl::translate(const Vector2& offset)
@@ -194,7 +178,7 @@ bool SketchLineImpl::isDegenerate(double tolerance) const
 
 double SketchLineImpl::getLength() const
 {
-    return (_endPnt - _startPnt).length();
+    return detail::segmentLength(_startPnt, _endPnt);
 }
 
 unsigned int SketchLineImpl::intersectWith(const SketchCurveImpl& other, std::vector<Vector2>& points) const
@@ -204,30 +188,12 @@ unsigned int SketchLineImpl::intersectWith(const SketchCurveImpl& other, std::ve
 
 xj::ErrorStatus SketchLineImpl::setStartPoint(const Vector2& point)
 {
-    if (!detail::isFinite(point))
-        return xjdb::kInvalidArgument;
-    if (point == _startPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_startPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _startPnt = point;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isFinite(point));
 }
 
 xj::ErrorStatus SketchLineImpl::setEndPoint(const Vector2& point)
 {
-    if (!detail::isFinite(point))
-        return xjdb::kInvalidArgument;
-    if (point == _endPnt)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_endPnt");
-    if (status != xjdb::kOk)
-        return status;
-    _endPnt = point;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isFinite(point));
 }
 
 }  // namespace xj3d

@@ -7,7 +7,7 @@
 #include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 
-#include "SketchMath.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -147,11 +147,8 @@ xj::ErrorStatus SketchPointImpl::translate(const Vector2& offset)
 
 xj::ErrorStatus SketchPointImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (!detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    return setPosition(detail::rotatePoint(_position, center, angle));
+    return detail::rotateChecked(center, angle,
+                                 [&] { return setPosition(detail::rotatePoint(_position, center, angle)); });
 }
 
 xj::ErrorStatus SketchPointImpl::transform(const xjge::Matrix3& matrix)
@@ -168,16 +165,7 @@ xjge::BoundingBox2 SketchPointImpl::getBoundingBox() const
 
 xj::ErrorStatus SketchPointImpl::setPosition(const Vector2& position)
 {
-    if (!detail::isFinite(position))
-        return xjdb::kInvalidArgument;
-    if (position == _position)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_position");
-    if (status != xjdb::kOk)
-        return status;
-    _position = position;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_position", _position, position, detail::isFinite(position));
 }
 
 }  // namespace xj3d

@@ -19,7 +19,7 @@
 #include <TColgp_HArray1OfPnt2d.hxx>
 
 #include "CurveIntersection.h"
-#include "SketchMath.h"
+#include "EntityOps.h"
 
 namespace xj3d {
 
@@ -60,6 +60,17 @@ bool isFinite(const std::vector<double>& values)
 bool firstEqualsLast(const std::vector<Vector2>& points)
 {
     return !points.empty() && points.front() == points.back();
+}
+
+// A spline moves only through its points.
+template <class Move>
+std::vector<Vector2> movedPoints(const std::vector<Vector2>& points, Move move)
+{
+    std::vector<Vector2> moved;
+    moved.reserve(points.size());
+    for (const Vector2& p : points)
+        moved.push_back(move(p));
+    return moved;
 }
 
 TColgp_Array1OfPnt2d toPoles(const std::vector<Vector2>& points)
@@ -142,21 +153,15 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!isValidDegree(degree) || controlPoints.size() < 2 || !detail::isFinite(controlPoints) ||
-        knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isFinite(knots))
+    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isFinite(knots))
         return xjdb::kInvalidArgument;
-    auto* spline = new SketchSpline();
-    const xj::ErrorStatus status = spline->initForCreate(database);
-    if (status != xjdb::kOk) {
-        delete spline;
+    // All but the knots is the uniform spline's, checked and set in one place.
+    SketchSpline* spline = nullptr;
+    const xj::ErrorStatus status = create(database, degree, controlPoints, spline);
+    if (status != xjdb::kOk)
         return status;
-    }
-    SketchSplineImpl* impl = spline->impl();
-    impl->setMode(SplineMode::ControlPoints);
-    impl->setDegree(degree);
-    impl->setPoints(controlPoints);
-    impl->setKnots(knots);
-    impl->setMultiplicities(multiplicities);
+    spline->impl()->setKnots(knots);
+    spline->impl()->setMultiplicities(multiplicities);
     result = spline;
     return xjdb::kOk;
 }
@@ -337,32 +342,23 @@ xj::ErrorStatus SketchSplineImpl::translate(const Vector2& offset)
         return xjdb::kOk;
     if (_points.empty())
         return xjdb::kInvalidArgument;
-    std::vector<Vector2> moved(_points);
-    for (Vector2& p : moved)
-        p += offset;
-    return setPoints(moved);
+    return setPoints(movedPoints(_points, [&](const Vector2& p) { return p + offset; }));
 }
 
 xj::ErrorStatus SketchSplineImpl::rotateAround(const Vector2& center, double angle)
 {
-    if (angle == 0.0)
-        return xjdb::kOk;
-    if (_points.empty() || !detail::isFinite(center) || !detail::isFinite(angle))
-        return xjdb::kInvalidArgument;
-    std::vector<Vector2> moved(_points);
-    for (Vector2& p : moved)
-        p = detail::rotatePoint(p, center, angle);
-    return setPoints(moved);
+    return detail::rotateChecked(center, angle, [&] {
+        if (_points.empty())
+            return xjdb::kInvalidArgument;
+        return setPoints(movedPoints(_points, [&](const Vector2& p) { return detail::rotatePoint(p, center, angle); }));
+    });
 }
 
 xj::ErrorStatus SketchSplineImpl::transform(const xjge::Matrix3& matrix)
 {
     if (_points.empty() || !detail::isUsableTransform(matrix))
         return xjdb::kInvalidArgument;
-    std::vector<Vector2> moved(_points);
-    for (Vector2& p : moved)
-        p = matrix.transformPoint(p);
-    return setPoints(moved);
+    return setPoints(movedPoints(_points, [&](const Vector2& p) { return matrix.transformPoint(p); }));
 }
 
 xjge::BoundingBox2 SketchSplineImpl::getBoundingBox() const
@@ -473,30 +469,12 @@ BSpline SketchSplineImpl::getOccSpline() const
 
 xj::ErrorStatus SketchSplineImpl::setMode(SplineMode mode)
 {
-    if (!isValidMode(mode))
-        return xjdb::kInvalidArgument;
-    if (mode == _mode)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_mode");
-    if (status != xjdb::kOk)
-        return status;
-    _mode = mode;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_mode", _mode, mode, isValidMode(mode));
 }
 
 xj::ErrorStatus SketchSplineImpl::setPoints(const std::vector<Vector2>& points)
 {
-    if (points.empty() || !detail::isFinite(points))
-        return xjdb::kInvalidArgument;
-    if (points == _points)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_points");
-    if (status != xjdb::kOk)
-        return status;
-    _points = points;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_points", _points, points, !points.empty() && detail::isFinite(points));
 }
 
 xj::ErrorStatus SketchSplineImpl::setDegree(unsigned degree)
@@ -522,53 +500,24 @@ xj::ErrorStatus SketchSplineImpl::setMultiplicities(const std::vector<unsigned>&
 
 xj::ErrorStatus SketchSplineImpl::_setDegree(unsigned degree)
 {
-    if (!isValidDegree(degree))
-        return xjdb::kInvalidArgument;
-    if (degree == _degree)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_degree");
-    if (status != xjdb::kOk)
-        return status;
-    _degree = degree;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_degree", _degree, degree, isValidDegree(degree));
 }
 
 xj::ErrorStatus SketchSplineImpl::_setKnots(const std::vector<double>& knots)
 {
-    if (!isFinite(knots))
-        return xjdb::kInvalidArgument;
-    if (knots == _knots)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_knots");
-    if (status != xjdb::kOk)
-        return status;
-    _knots = knots;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_knots", _knots, knots, isFinite(knots));
 }
 
 xj::ErrorStatus SketchSplineImpl::_setMultiplicities(const std::vector<unsigned>& multiplicities)
 {
-    if (multiplicities == _multiplicities)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_multiplicities");
-    if (status != xjdb::kOk)
-        return status;
-    _multiplicities = multiplicities;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return detail::setShapeField(*this, "_multiplicities", _multiplicities, multiplicities);
 }
 
 xj::ErrorStatus SketchSplineImpl::_setOccSpline(const BSpline& curve)
 {
-    if (curve == _pBSpline)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_pBSpline");
-    if (status != xjdb::kOk)
-        return status;
-    _pBSpline = curve;
-    return xjdb::kOk;
+    // Derived from the shaping fields, whose change is already marked; it is
+    // recorded only so that undo brings it back together with them.
+    return detail::FieldWriter(*this).assign("_pBSpline", _pBSpline, curve);
 }
 
 void SketchSplineImpl::updateGeometry()
