@@ -478,6 +478,37 @@ protected:
         ASSERT_EQ(now.document, expected.document) << what;
     }
 
+    // One undo: the newest step of `done` moves to `undone` and its
+    // before-state must be back; with nothing done, 240 and no change.
+    void undoOne(std::vector<Step>& done, std::vector<Step>& undone)
+    {
+        const xj::ErrorStatus status = tm->undo();
+        if (done.empty()) {
+            EXPECT_EQ(status, 240);
+            return;
+        }
+        ASSERT_EQ(status, 0);
+        checkUndoNotice(done.back());
+        expectState(done.back().before, "after undo");
+        undone.push_back(done.back());
+        done.pop_back();
+    }
+
+    // One redo, the mirror of undoOne (250 with nothing undone).
+    void redoOne(std::vector<Step>& done, std::vector<Step>& undone)
+    {
+        const xj::ErrorStatus status = tm->redo();
+        if (undone.empty()) {
+            EXPECT_EQ(status, 250);
+            return;
+        }
+        ASSERT_EQ(status, 0);
+        checkRedoNotice(undone.back());
+        expectState(undone.back().after, "after redo");
+        done.push_back(undone.back());
+        undone.pop_back();
+    }
+
     // A leaf with random edits, committed or aborted. Returns true when it
     // was committed; `history` receives the step.
     void runLeaf(std::vector<Step>& history, std::vector<Step>& undone)
@@ -527,29 +558,9 @@ protected:
             } else if (what == 6 && depth < 2) {
                 runGroup(children, childrenUndone, depth + 1);
             } else if (what == 7) {
-                const xj::ErrorStatus status = tm->undo();
-                if (children.empty()) {
-                    EXPECT_EQ(status, 240);
-                    continue;
-                }
-                ASSERT_EQ(status, 0);
-                Step& step = children.back();
-                checkUndoNotice(step);
-                expectState(step.before, "after a local undo");
-                childrenUndone.push_back(step);
-                children.pop_back();
+                undoOne(children, childrenUndone);
             } else if (what == 8) {
-                const xj::ErrorStatus status = tm->redo();
-                if (childrenUndone.empty()) {
-                    EXPECT_EQ(status, 250);
-                    continue;
-                }
-                ASSERT_EQ(status, 0);
-                Step& step = childrenUndone.back();
-                checkRedoNotice(step);
-                expectState(step.after, "after a local redo");
-                children.push_back(step);
-                childrenUndone.pop_back();
+                redoOne(children, childrenUndone);
             } else {
                 ASSERT_EQ(tm->mergeTransaction(), 0);
                 EXPECT_TRUE(recorder.take().empty()) << "merging announced something";
@@ -603,21 +614,9 @@ TEST_F(RandomHistory, UndoAndRedoReproduceEveryStateAndAnnounceExactChanges)
         } else if (what <= 8) {
             // Undo a few steps, then redo some of them back.
             const int back = randomInt(1, 4);
-            for (int i = 0; i < back && !history.empty(); ++i) {
-                ASSERT_EQ(tm->undo(), 0);
-                checkUndoNotice(history.back());
-                expectState(history.back().before, "after undo");
-                undone.push_back(history.back());
-                history.pop_back();
-            }
+            for (int i = 0; i < back && !history.empty() && !HasFatalFailure(); ++i) undoOne(history, undone);
             const int forward = randomInt(0, back);
-            for (int i = 0; i < forward && !undone.empty(); ++i) {
-                ASSERT_EQ(tm->redo(), 0);
-                checkRedoNotice(undone.back());
-                expectState(undone.back().after, "after redo");
-                history.push_back(undone.back());
-                undone.pop_back();
-            }
+            for (int i = 0; i < forward && !undone.empty() && !HasFatalFailure(); ++i) redoOne(history, undone);
         } else {
             EXPECT_EQ(tm->canUndo(), !history.empty());
             EXPECT_EQ(tm->canRedo(), !undone.empty());
@@ -627,33 +626,18 @@ TEST_F(RandomHistory, UndoAndRedoReproduceEveryStateAndAnnounceExactChanges)
     ASSERT_GE(operations, 1000) << "the run made too few edits to mean much";
 
     // Bring back what is still undone, so the end state is the newest one.
-    while (!undone.empty()) {
-        ASSERT_EQ(tm->redo(), 0);
-        checkRedoNotice(undone.back());
-        history.push_back(undone.back());
-        undone.pop_back();
-    }
+    while (!undone.empty() && !HasFatalFailure()) redoOne(history, undone);
     const State end = capture();
     const size_t steps = history.size();
     ASSERT_GT(steps, 20u);
 
-    // Undo everything: the very first document comes back.
-    while (!history.empty()) {
-        ASSERT_EQ(tm->undo(), 0);
-        checkUndoNotice(history.back());
-        undone.push_back(history.back());
-        history.pop_back();
-    }
+    // Undo everything, one state at a time: the very first document comes back.
+    while (!history.empty() && !HasFatalFailure()) undoOne(history, undone);
     EXPECT_EQ(tm->undo(), 240);
     expectState(start, "after undoing everything");
 
     // Redo everything: the newest document comes back.
-    while (!undone.empty()) {
-        ASSERT_EQ(tm->redo(), 0);
-        checkRedoNotice(undone.back());
-        history.push_back(undone.back());
-        undone.pop_back();
-    }
+    while (!undone.empty() && !HasFatalFailure()) redoOne(history, undone);
     EXPECT_EQ(tm->redo(), 250);
     expectState(end, "after redoing everything");
 }
