@@ -2,6 +2,9 @@
 // registration of every kernel class with the database's class registry, so
 // that documents and the clipboard can re-create kernel elements by name.
 
+#include <xj3d/Datum.h>
+#include <xj3d/DatumPlane.h>
+#include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
@@ -15,6 +18,9 @@
 #include <xj3d/SketchPlane.h>
 #include <xj3d/SketchPoint.h>
 #include <xj3d/SketchSpline.h>
+#include <xj3d/Solid.h>
+#include <xj3d/SolidModification.h>
+#include <xj3d/TransformComp.h>
 
 namespace xj3d {
 
@@ -31,6 +37,11 @@ struct KernelClassRegistration {
     KernelClassRegistration()
     {
         Feature::desc();
+        Solid::desc();
+        Extrusion::desc();
+        SolidModification::desc();
+        Datum::desc();
+        DatumPlane::desc();
         Sketch::desc();
         SketchEntity::desc();
         SketchPoint::desc();
@@ -42,6 +53,7 @@ struct KernelClassRegistration {
         SketchEllipseArc::desc();
         SketchSpline::desc();
         SketchCenterLine::desc();
+        TransformComp::desc();
     }
 };
 

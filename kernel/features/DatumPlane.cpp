@@ -1,0 +1,198 @@
+#include <xj3d/Datum.h>
+#include <xj3d/DatumImpl.h>
+#include <xj3d/DatumPlane.h>
+#include <xj3d/DatumPlaneImpl.h>
+
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+
+#include <cmath>
+
+#include "RebuildError.h"
+
+namespace xj3d {
+
+namespace {
+
+bool isFinite(const xjge::Vector3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool hasFiniteNumbers(const SketchPlane& plane)
+{
+    return isFinite(plane.getOrigin()) && isFinite(plane.getNormal()) && isFinite(plane.getXDir());
+}
+
+bool isSamePlane(const SketchPlane& a, const SketchPlane& b)
+{
+    return a.getOrigin() == b.getOrigin() && a.getNormal() == b.getNormal() && a.getXDir() == b.getXDir();
+}
+
+}  // namespace
+
+// ---- Datum ------------------------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(Datum, Feature, "xj3d::Datum")
+
+Datum::Datum() : Feature(new DatumImpl())
+{
+}
+
+Datum::Datum(xjdb::ElementImpl* impl) : Feature(impl)
+{
+}
+
+Datum::~Datum() = default;
+
+DatumImpl::DatumImpl() = default;
+
+DatumImpl::~DatumImpl() = default;
+
+// ---- DatumPlane ---------------------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(DatumPlane, Datum, "xj3d::DatumPlane")
+
+DatumPlane::DatumPlane() : Datum(new DatumPlaneImpl())
+{
+}
+
+DatumPlane::DatumPlane(xjdb::ElementImpl* impl) : Datum(impl)
+{
+}
+
+DatumPlane::~DatumPlane() = default;
+
+DatumPlaneImpl* DatumPlane::impl() const
+{
+    return static_cast<DatumPlaneImpl*>(getImpl());
+}
+
+xj::ErrorStatus DatumPlane::create(xjdb::Database* database, const SketchPlane& plane, DatumPlane*& result)
+{
+    result = nullptr;
+    if (!database)
+        return xjdb::kNullDatabase;
+    auto* datumPlane = new DatumPlane();
+    xj::ErrorStatus status = datumPlane->initForCreate(database);
+    if (status != xjdb::kOk) {
+        delete datumPlane;
+        return status;
+    }
+    status = datumPlane->setPlane(plane);
+    if (status != xjdb::kOk) {
+        xjdb::DatabaseImpl::of(database)->removeElement(datumPlane);
+        return status;
+    }
+    result = datumPlane;
+    return xjdb::kOk;
+}
+
+const SketchPlane& DatumPlane::getPlane() const
+{
+    return impl()->getPlane();
+}
+
+const std::string& DatumPlane::getName() const
+{
+    return impl()->getName();
+}
+
+xj::ErrorStatus DatumPlane::setPlane(const SketchPlane& plane)
+{
+    return impl()->setPlane(plane);
+}
+
+xj::ErrorStatus DatumPlane::setName(const std::string& name)
+{
+    return impl()->setName(name);
+}
+
+DatumPlaneImpl::DatumPlaneImpl() : _plane(xjge::Vector3::kZero, xjge::Vector3::kZAxis, xjge::Vector3::kXAxis)
+{
+}
+
+DatumPlaneImpl::~DatumPlaneImpl() = default;
+
+void DatumPlaneImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_plane")
+        value = _plane;
+    else if (key == "_name")
+        value = _name;
+    else
+        DatumImpl::getFieldValue(key, value);
+}
+
+void DatumPlaneImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_plane")
+        _plane = std::any_cast<SketchPlane>(value);
+    else if (key == "_name")
+        _name = std::any_cast<std::string>(value);
+    else
+        DatumImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus DatumPlaneImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    const xj::ErrorStatus status = DatumImpl::xjOut(filer);
+    if (status != xjdb::kOk)
+        return status;
+    for (const xjge::Vector3& v : {_plane.getOrigin(), _plane.getNormal(), _plane.getXDir()})
+        filer << v.x() << v.y() << v.z();
+    filer << _name;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus DatumPlaneImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = DatumImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    double values[9] = {};
+    for (double& value : values)
+        filer >> value;
+    filer >> _name;
+    const SketchPlane read(xjge::Vector3(values[0], values[1], values[2]),
+                           xjge::Vector3(values[3], values[4], values[5]),
+                           xjge::Vector3(values[6], values[7], values[8]));
+    _plane = hasFiniteNumbers(read) ? read : SketchPlane::kInvalid;
+    return xjdb::kOk;
+}
+
+void DatumPlaneImpl::onChainUpdater_Shape(xjdb::ElemDataPieceType, const xjdb::ElemDataPieceXValue&)
+{
+    if (!_plane.isValid() || !hasFiniteNumbers(_plane))
+        recordRebuildError(*this, kErrorInvalidData);
+}
+
+xj::ErrorStatus DatumPlaneImpl::setPlane(const SketchPlane& plane)
+{
+    if (!plane.isValid() || !hasFiniteNumbers(plane))
+        return xjdb::kInvalidArgument;
+    if (isSamePlane(plane, _plane))
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_plane");
+    if (status != xjdb::kOk)
+        return status;
+    _plane = plane;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus DatumPlaneImpl::setName(const std::string& name)
+{
+    if (name == _name)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_name");
+    if (status != xjdb::kOk)
+        return status;
+    _name = name;
+    markDataPieceDirty(xjdb::ElemDataPieceType::Apperance);
+    return xjdb::kOk;
+}
+
+}  // namespace xj3d

@@ -1,0 +1,485 @@
+#include <xj3d/BooleanTopoShapeComparer.h>
+#include <xj3d/NameList.h>
+#include <xj3d/Solid.h>
+#include <xj3d/SolidImpl.h>
+#include <xj3d/SolidModification.h>
+#include <xj3d/SolidModificationImpl.h>
+#include <xj3d/TopoNaming.h>
+
+#include <xjdb/Database.h>
+#include <xjdb/ElemChainUpdaterDataPieces.h>
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/InFiler.h>
+#include <xjdb/OutFiler.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionLeaf.h>
+#include <xjdb/TransactionManager.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "RebuildError.h"
+
+namespace xj3d {
+
+using xjdb::ElemDataPiece;
+using xjdb::ElemDataPieceType;
+using xjdb::ElementId;
+
+void recordRebuildError(const xjdb::ElementImpl& element, unsigned int code)
+{
+    xjdb::Database* database = element.getDatabase();
+    if (!database)
+        return;
+    xjdb::Transaction* transaction = database->getTransactionManager()->getCurrentTransaction();
+    if (auto* leaf = dynamic_cast<xjdb::TransactionLeaf*>(transaction))
+        leaf->setElementError(element.getId(), code);
+}
+
+// ---- name lists -----------------------------------------------------------------------
+
+bool decodeNames(const std::vector<uint32_t>& list, std::vector<std::vector<uint32_t>>& names)
+{
+    if (list.empty() || list[0] == 0)
+        return false;
+    std::vector<std::vector<uint32_t>> decoded;
+    size_t position = 1;
+    for (uint32_t n = 0; n < list[0]; ++n) {
+        if (position >= list.size())
+            return false;
+        const size_t length = list[position++];
+        if (length == 0 || length > list.size() - position)
+            return false;
+        decoded.emplace_back(list.begin() + static_cast<std::ptrdiff_t>(position),
+                             list.begin() + static_cast<std::ptrdiff_t>(position + length));
+        position += length;
+    }
+    if (position != list.size())
+        return false;
+    names.insert(names.end(), decoded.begin(), decoded.end());
+    return true;
+}
+
+std::vector<uint32_t> findFaceIndices(const xjdb::Database* database, const std::vector<uint32_t>& list,
+                                      const ElementId& solidId)
+{
+    if (!database || list.empty() || (list.size() == 1 && list[0] == 0))
+        return {};
+    std::vector<std::vector<uint32_t>> names;
+    if (!decodeNames(list, names) || names.empty())
+        return {};
+    const Solid* solid = Solid::cast(database->getElement(solidId));
+    if (!solid)
+        return {};
+    const auto* impl = static_cast<const SolidImpl*>(solid->getImpl());
+    const std::shared_ptr<TopoNaming>& naming = impl->getTopoNaming();
+    if (!naming)
+        return {};
+    ShapeSet faces;
+    for (const auto& name : names) {
+        const TopoDS_Shape face = naming->getShape(TopAbs_FACE, name);
+        if (!face.IsNull())
+            faces.add(face);
+    }
+    if (faces.empty())
+        return {};
+    TopTools_IndexedMapOfShape shapeFaces;
+    if (!impl->currentShape().IsNull())
+        TopExp::MapShapes(impl->currentShape(), TopAbs_FACE, shapeFaces);
+    std::vector<uint32_t> indices;
+    for (const auto& face : faces) {
+        const int index = shapeFaces.FindIndex(face.key);
+        if (index > 0)
+            indices.push_back(static_cast<uint32_t>(index - 1));
+    }
+    return indices;
+}
+
+// ---- Solid ----------------------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(Solid, Feature, "xj3d::Solid")
+
+Solid::Solid() : Feature(new SolidImpl())
+{
+}
+
+Solid::Solid(xjdb::ElementImpl* impl) : Feature(impl)
+{
+}
+
+Solid::~Solid() = default;
+
+SolidImpl* Solid::impl() const
+{
+    return static_cast<SolidImpl*>(getImpl());
+}
+
+xj::ErrorStatus Solid::addModification(Solid* tool)
+{
+    return impl()->addModification(tool);
+}
+
+xj::ErrorStatus Solid::addModification(SolidModification* modification)
+{
+    return impl()->addModification(modification);
+}
+
+TopoDS_Shape Solid::getShape() const
+{
+    return impl()->currentShape();
+}
+
+bool Solid::isCut() const
+{
+    return impl()->isCut();
+}
+
+const std::vector<ElementId>& Solid::getModifications() const
+{
+    return impl()->getModifications();
+}
+
+// ---- SolidImpl --------------------------------------------------------------------------
+
+SolidImpl::SolidImpl() : _pTopoNaming(std::make_shared<TopoNaming>())
+{
+}
+
+SolidImpl::~SolidImpl() = default;
+
+void SolidImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    if (key == "_solidFlags")
+        value = _solidFlags;
+    else if (key == "_ownerId")
+        value = _ownerId;
+    else if (key == "_shape")
+        value = _shape;
+    else if (key == "_pTopoNaming")
+        value = _pTopoNaming;
+    else if (key == "_modifications")
+        value = _modifications;
+    else if (key == "_newFaces")
+        value = _newFaces;
+    else
+        FeatureImpl::getFieldValue(key, value);
+}
+
+void SolidImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    if (key == "_solidFlags")
+        _solidFlags = std::any_cast<uint32_t>(value);
+    else if (key == "_ownerId")
+        _ownerId = std::any_cast<ElementId>(value);
+    else if (key == "_shape")
+        _shape = std::any_cast<TopoDS_Shape>(value);
+    else if (key == "_pTopoNaming")
+        _pTopoNaming = std::any_cast<std::shared_ptr<TopoNaming>>(value);
+    else if (key == "_modifications")
+        _modifications = std::any_cast<std::vector<ElementId>>(value);
+    else if (key == "_newFaces")
+        _newFaces = std::any_cast<std::vector<uint32_t>>(value);
+    else
+        FeatureImpl::setFieldValue(key, value);
+}
+
+xj::ErrorStatus SolidImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    const xj::ErrorStatus status = FeatureImpl::xjOut(filer);
+    if (status != xjdb::kOk)
+        return status;
+    filer << _solidFlags;
+    filer << _ownerId;
+    filer << static_cast<uint32_t>(_modifications.size());
+    for (const ElementId& id : _modifications)
+        filer << id;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::xjIn(xjdb::InFiler& filer)
+{
+    const xj::ErrorStatus status = FeatureImpl::xjIn(filer);
+    if (status != xjdb::kOk)
+        return status;
+    // Documents up to 0.3.0 had no flags.
+    const xjdb::Version version = filer.getVersion();
+    const bool hasFlags = version.major > 0 || version.minor > 3 || (version.minor == 3 && version.patch > 0);
+    _solidFlags = 0;
+    if (hasFlags)
+        filer >> _solidFlags;
+    filer >> _ownerId;
+    uint32_t count = 0;
+    filer >> count;
+    // Grown one id at a time: a damaged count must not size anything.
+    _modifications.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        ElementId id;
+        filer >> id;
+        _modifications.push_back(id);
+    }
+    return xjdb::kOk;
+}
+
+void SolidImpl::reportDependencies(std::set<ElementId>& ids) const
+{
+    if (!_ownerId.isNull())
+        ids.insert(_ownerId);
+    for (const ElementId& id : _modifications)
+        ids.insert(id);
+}
+
+bool SolidImpl::onResponseOfDependencyErased(const std::set<ElementId>& erased)
+{
+    if (!_ownerId.isNull() && erased.count(_ownerId) != 0) {
+        erase(true);
+        setOwnerId(ElementId());
+        return true;
+    }
+    std::vector<ElementId> kept;
+    kept.reserve(_modifications.size());
+    for (const ElementId& id : _modifications) {
+        if (erased.count(id) == 0)
+            kept.push_back(id);
+    }
+    if (kept.size() == _modifications.size())
+        return false;
+    if (recordUndoField("_modifications") == xjdb::kOk) {
+        _modifications.swap(kept);
+        markDataPieceDirty(ElemDataPieceType::Shape);
+    }
+    return true;
+}
+
+void SolidImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pieces) const
+{
+    FeatureImpl::reportChainUpdaterDataPieces(pieces);
+    pieces.addDataPiece(ElemDataPieceType::Shape, ElemDataPiece(getId(), ElemDataPieceType::Transform));
+    for (const ElementId& id : _modifications)
+        pieces.addDataPiece(ElemDataPieceType::Shape, ElemDataPiece(id, ElemDataPieceType::Shape));
+}
+
+void SolidImpl::onChainUpdater_Shape(ElemDataPieceType, const xjdb::ElemDataPieceXValue&)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        auto naming = std::make_shared<TopoNaming>();
+        const TopoDS_Shape base = makeShape(*naming);
+        if (base.IsNull()) {
+            // The subclass recorded why; names of a half-built base would
+            // point at shapes the solid does not have.
+            setShape(TopoDS_Shape());
+            setTopoNaming(std::make_shared<TopoNaming>());
+            return;
+        }
+        const ShapeResult result = applyModifications(base, *naming);
+        setShape(result.shape);
+        setTopoNaming(naming);
+    } catch (const Standard_Failure&) {
+        failRebuild();
+    } catch (const std::exception&) {
+        failRebuild();
+    }
+}
+
+void SolidImpl::failRebuild()
+{
+    recordRebuildError(kErrorShapeFailed);
+    setShape(TopoDS_Shape());
+    setTopoNaming(std::make_shared<TopoNaming>());
+}
+
+TopoDS_Shape SolidImpl::makeShape(TopoNaming&)
+{
+    return TopoDS_Shape();
+}
+
+ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& naming)
+{
+    if (_modifications.empty())
+        return {true, base};
+    xjdb::Database* database = getDatabase();
+    xjdb::Transaction* transaction =
+        database ? database->getTransactionManager()->getCurrentTransaction() : nullptr;
+    if (base.IsNull() || !transaction)
+        return {false, base};
+    TopoDS_Shape running = base;
+    const std::vector<ElementId> chain = _modifications;
+    for (const ElementId& id : chain) {
+        xjdb::Element* element = transaction->openElement(id);
+        if (!element)
+            continue;
+        if (SolidModification* modification = SolidModification::cast(element)) {
+            auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
+            const ShapeResult result = impl->modify(running, naming);
+            impl->markShapeDirty();
+            running = result.shape;
+        } else if (Solid* tool = Solid::cast(element)) {
+            auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+            const ShapeResult result = impl->applyToolSolid(running, naming);
+            impl->markShapeDirty();
+            running = result.shape;
+        }
+    }
+    return {true, running};
+}
+
+ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming)
+{
+    // A tool whose own rebuild failed has recorded its reason already; a
+    // boolean with nothing would only overwrite it.
+    if (_shape.IsNull())
+        return {false, running};
+    naming.copyNamesFrom(*_pTopoNaming, _shape, _shape);
+    try {
+        OCC_CATCH_SIGNALS
+        std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+        if (isCut()) {
+            operation = std::make_unique<BRepAlgoAPI_Cut>(running, _shape);
+        } else {
+            auto fuse = std::make_unique<BRepAlgoAPI_Fuse>(running, _shape);
+            if (fuse->IsDone())
+                fuse->SimplifyResult(true, true, 1e-12);
+            operation = std::move(fuse);
+        }
+        if (!operation->IsDone() || operation->Shape().IsNull()) {
+            recordRebuildError(kErrorShapeFailed);
+            return {false, running};
+        }
+        BooleanTopoShapeComparer comparer(*operation);
+        comparer.compare();
+        naming.updateNames(&comparer, getId().value());
+        setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), _shape));
+        return {true, operation->Shape()};
+    } catch (const Standard_Failure&) {
+        recordRebuildError(kErrorShapeFailed);
+        return {false, running};
+    }
+}
+
+xj::ErrorStatus SolidImpl::addModification(Solid* tool)
+{
+    if (!tool)
+        return xjdb::kNullElement;
+    if (tool->getImpl() == this || tool->getId() == getId() || !tool->getOwner().isNull())
+        return xjdb::kInvalidArgument;
+    if (std::find(_modifications.begin(), _modifications.end(), tool->getId()) != _modifications.end())
+        return xjdb::kOk;
+    xj::ErrorStatus status = recordUndoField("_modifications");
+    if (status != xjdb::kOk)
+        return status;
+    _modifications.push_back(tool->getId());
+    status = static_cast<SolidImpl*>(tool->getImpl())->setOwnerId(getId());
+    if (status != xjdb::kOk) {
+        // An unowned member would break the one-owner rule the chain relies on.
+        _modifications.pop_back();
+        return status;
+    }
+    markDataPieceDirty(ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::addModification(SolidModification* modification)
+{
+    if (!modification)
+        return xjdb::kNullElement;
+    if (!modification->getOwner().isNull())
+        return xjdb::kInvalidArgument;
+    if (std::find(_modifications.begin(), _modifications.end(), modification->getId()) != _modifications.end())
+        return xjdb::kOk;
+    xj::ErrorStatus status = recordUndoField("_modifications");
+    if (status != xjdb::kOk)
+        return status;
+    _modifications.push_back(modification->getId());
+    status = static_cast<SolidModificationImpl*>(modification->getImpl())->setOwnerId(getId());
+    if (status != xjdb::kOk) {
+        _modifications.pop_back();
+        return status;
+    }
+    markDataPieceDirty(ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+std::vector<uint32_t> SolidImpl::getNewFaceIndices() const
+{
+    return findFaceIndices(getDatabase(), _newFaces, _ownerId);
+}
+
+xj::ErrorStatus SolidImpl::setCut(bool cut)
+{
+    if (isCut() == cut)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_solidFlags");
+    if (status != xjdb::kOk)
+        return status;
+    if (cut)
+        _solidFlags |= 1u;
+    else
+        _solidFlags &= ~1u;
+    markDataPieceDirty(ElemDataPieceType::Shape);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::setOwnerId(const ElementId& id)
+{
+    if (id == _ownerId)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_ownerId");
+    if (status != xjdb::kOk)
+        return status;
+    _ownerId = id;
+    markDataPieceDirty(ElemDataPieceType::Apperance);
+    markDataPieceDirty(ElemDataPieceType::Level);
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::setShape(const TopoDS_Shape& shape)
+{
+    const xj::ErrorStatus status = recordUndoField("_shape");
+    if (status != xjdb::kOk)
+        return status;
+    _shape = shape;
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::setTopoNaming(const std::shared_ptr<TopoNaming>& naming)
+{
+    if (naming == _pTopoNaming)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_pTopoNaming");
+    if (status != xjdb::kOk)
+        return status;
+    // The table is never null: the solid's users look names up without checking.
+    _pTopoNaming = naming ? naming : std::make_shared<TopoNaming>();
+    return xjdb::kOk;
+}
+
+xj::ErrorStatus SolidImpl::setNewFaces(const std::vector<uint32_t>& names)
+{
+    if (names == _newFaces)
+        return xjdb::kOk;
+    const xj::ErrorStatus status = recordUndoField("_newFaces");
+    if (status != xjdb::kOk)
+        return status;
+    _newFaces = names;
+    return xjdb::kOk;
+}
+
+void SolidImpl::markShapeDirty()
+{
+    markDataPieceDirty(ElemDataPieceType::Shape);
+}
+
+void SolidImpl::recordRebuildError(unsigned int code) const
+{
+    xj3d::recordRebuildError(*this, code);
+}
+
+}  // namespace xj3d

@@ -1,0 +1,25 @@
+# Topological naming, the solid and modification bases, extrusion, datum
+# planes and the transform component. Included at the end of
+# kernel/CMakeLists.txt, so the targets exist already.
+target_sources(xj3d PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/TopoNaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/TopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/GeneratedNaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SolidModification.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransformComp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneToAx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp)
+target_link_libraries(xj3d PRIVATE
+  TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKBool TKShHealing TKFillet TKOffset)
+
+if(TARGET xj3d_tests)
+  target_sources(xj3d_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/TopoNamingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/ExtrusionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/SolidChainTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp)
+  target_link_libraries(xj3d_tests PRIVATE
+    TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKBool TKShHealing TKFillet TKOffset)
+endif()

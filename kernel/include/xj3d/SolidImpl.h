@@ -1,0 +1,96 @@
+#pragma once
+
+#include <xj3d/FeatureImpl.h>
+#include <xj3d/ShapeResult.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace xj3d {
+
+class Solid;
+class SolidModification;
+class TopoNaming;
+
+// Implementation base of every solid feature. The rebuild is the same for
+// all of them: a fresh naming table, the subclass's base shape named in it,
+// then the chain applied in order with the same table. Shape, table and the
+// tool's new faces are derived state, recorded for undo but never filed.
+class XJ3D_API SolidImpl : public FeatureImpl {
+public:
+    SolidImpl();
+
+    xjdb::ElementId getOwner() const override { return _ownerId; }
+    std::vector<xjdb::ElementId> getChildren() const override { return _modifications; }
+    // "_solidFlags", "_ownerId", "_shape", "_pTopoNaming", "_modifications",
+    // "_newFaces", then the base's keys.
+    void getFieldValue(const std::string& key, std::any& value) const override;
+    void setFieldValue(const std::string& key, const std::any& value) override;
+    xj::ErrorStatus xjOut(xjdb::OutFiler& filer) const override;
+    xj::ErrorStatus xjIn(xjdb::InFiler& filer) override;
+    void reportDependencies(std::set<xjdb::ElementId>& ids) const override;
+    bool onResponseOfDependencyErased(const std::set<xjdb::ElementId>& erased) override;
+    void reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pieces) const override;
+    // The rebuild. Never throws: Open CASCADE failures become error 1100 for
+    // this solid in the open leaf, with a null shape and an empty table.
+    void onChainUpdater_Shape(xjdb::ElemDataPieceType type, const xjdb::ElemDataPieceXValue& value) override;
+
+    // The base shape after the whole chain, as the last rebuild left it.
+    virtual const TopoDS_Shape& currentShape() const { return _shape; }
+    // Builds the base shape and names it into `naming`; a null shape (with
+    // an error recorded by the subclass) when it cannot. The base builds
+    // nothing.
+    virtual TopoDS_Shape makeShape(TopoNaming& naming);
+
+    xj::ErrorStatus addModification(Solid* tool);
+    xj::ErrorStatus addModification(SolidModification* modification);
+    // Indices (TopExp::MapShapes order) of the owner's current faces that
+    // stem from this solid's faces, when it is a tool.
+    std::vector<uint32_t> getNewFaceIndices() const;
+
+    // The chain applied to `base`, each member opened for write in the open
+    // leaf; failure without applying anything when there is no base shape
+    // or no open transaction.
+    ShapeResult applyModifications(const TopoDS_Shape& base, TopoNaming& naming);
+    // This solid, as a tool, fused into or cut from the host's running shape.
+    ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming);
+
+    uint32_t getSolidFlags() const { return _solidFlags; }
+    bool isCut() const { return (_solidFlags & 1u) != 0; }
+    const std::vector<xjdb::ElementId>& getModifications() const { return _modifications; }
+    const std::shared_ptr<TopoNaming>& getTopoNaming() const { return _pTopoNaming; }
+    const std::vector<uint32_t>& getNewFaces() const { return _newFaces; }
+
+    // Recorded setters: compare, record for undo (a failure is returned and
+    // nothing changes), assign, mark.
+    xj::ErrorStatus setCut(bool cut);
+    xj::ErrorStatus setOwnerId(const xjdb::ElementId& id);
+    xj::ErrorStatus setShape(const TopoDS_Shape& shape);
+    xj::ErrorStatus setTopoNaming(const std::shared_ptr<TopoNaming>& naming);
+    xj::ErrorStatus setNewFaces(const std::vector<uint32_t>& names);
+
+    // For the owner's rebuild, which marks each chain member it applied.
+    void markShapeDirty();
+
+protected:
+    ~SolidImpl() override;
+
+    // Sets `code` for this element in the open leaf, if there is one.
+    void recordRebuildError(unsigned int code) const;
+
+private:
+    // Error 1100, a null shape and an empty table.
+    void failRebuild();
+
+    uint32_t _solidFlags = 0;
+    xjdb::ElementId _ownerId;
+    std::shared_ptr<TopoNaming> _pTopoNaming;
+    std::vector<xjdb::ElementId> _modifications;
+    std::vector<uint32_t> _newFaces;
+    TopoDS_Shape _shape;
+};
+
+}  // namespace xj3d

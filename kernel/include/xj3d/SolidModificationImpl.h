@@ -1,0 +1,63 @@
+#pragma once
+
+#include <xj3d/FeatureImpl.h>
+#include <xj3d/ShapeResult.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <vector>
+
+namespace xj3d {
+
+class TopoNaming;
+class TopoShapeComparer;
+
+class XJ3D_API SolidModificationImpl : public FeatureImpl {
+public:
+    SolidModificationImpl();
+
+    xjdb::ElementId getOwner() const override { return _ownerId; }
+    // "_ownerId", "_newFaces", then the base's keys.
+    void getFieldValue(const std::string& key, std::any& value) const override;
+    void setFieldValue(const std::string& key, const std::any& value) override;
+    xj::ErrorStatus xjOut(xjdb::OutFiler& filer) const override;
+    xj::ErrorStatus xjIn(xjdb::InFiler& filer) override;
+    void reportDependencies(std::set<xjdb::ElementId>& ids) const override;
+    bool onResponseOfDependencyErased(const std::set<xjdb::ElementId>& erased) override;
+    void reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pieces) const override;
+
+    // Changes the owner's running shape, renaming through `naming`. The
+    // owner goes on with the returned shape whatever the flag says, so a
+    // failing modification returns its input and records its own error.
+    // The base changes nothing and keeps no new faces.
+    virtual ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming);
+
+    // Indices (TopExp::MapShapes order) of the owner's current faces that
+    // this modification created.
+    std::vector<uint32_t> getNewFaceIndices() const;
+
+    const std::vector<uint32_t>& getNewFaces() const { return _newFaces; }
+    xj::ErrorStatus setOwnerId(const xjdb::ElementId& id);
+    xj::ErrorStatus setNewFaces(const std::vector<uint32_t>& names);
+    xj::ErrorStatus clearNewFaces();
+    // The faces the comparer classified as generated become the new faces.
+    xj::ErrorStatus recordNewFaces(const TopoShapeComparer& comparer, const TopoNaming& naming);
+    // Adds the result faces that stem from the tool shape to the new faces.
+    xj::ErrorStatus appendToolFaces(const TopoShapeComparer& comparer, const TopoNaming& naming,
+                                    const TopoDS_Shape& toolShape);
+
+    void markShapeDirty();
+
+protected:
+    ~SolidModificationImpl() override;
+
+    // Sets `code` for this element in the open leaf, if there is one.
+    void recordRebuildError(unsigned int code) const;
+
+private:
+    xjdb::ElementId _ownerId;
+    std::vector<uint32_t> _newFaces;
+};
+
+}  // namespace xj3d

@@ -1,0 +1,440 @@
+#include <xj3d/TopoNaming.h>
+#include <xj3d/TopoShapeComparer.h>
+
+#include <BRepBuilderAPI_Transform.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <set>
+
+namespace xj3d {
+
+namespace {
+
+TopTools_IndexedMapOfShape mapOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    TopTools_IndexedMapOfShape map;
+    if (!shape.IsNull())
+        TopExp::MapShapes(shape, type, map);
+    return map;
+}
+
+// [count, then each name's length and values] of the names of `shapes`;
+// shapes without a name are left out of the list and the count.
+std::vector<uint32_t> encodeNames(const TopoNaming& naming, const std::vector<TopoDS_Shape>& shapes)
+{
+    std::vector<uint32_t> out{0};
+    TopoName name;
+    for (const TopoDS_Shape& shape : shapes) {
+        name.clear();
+        if (!naming.appendName(shape, name) || name.empty())
+            continue;
+        out.push_back(static_cast<uint32_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        ++out[0];
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* shapeTypeName(TopAbs_ShapeEnum type)
+{
+    switch (type) {
+    case TopAbs_COMPOUND: return "COMPOUND";
+    case TopAbs_COMPSOLID: return "COMPSOLID";
+    case TopAbs_SOLID: return "SOLID";
+    case TopAbs_SHELL: return "SHELL";
+    case TopAbs_FACE: return "FACE";
+    case TopAbs_WIRE: return "WIRE";
+    case TopAbs_EDGE: return "EDGE";
+    case TopAbs_VERTEX: return "VERTEX";
+    case TopAbs_SHAPE: return "SHAPE";
+    }
+    return "UNKNOWN";
+}
+
+TopoNaming::TopoNaming() = default;
+TopoNaming::TopoNaming(const TopoNaming& other) = default;
+TopoNaming& TopoNaming::operator=(const TopoNaming& other) = default;
+TopoNaming::~TopoNaming() = default;
+
+// ---- names of shapes ----------------------------------------------------------
+
+bool TopoNaming::lookup(const TopoDS_Shape& shape, TopoName& out) const
+{
+    if (const uint32_t* single = _singleNames.find(shape)) {
+        out.push_back(*single);
+        return true;
+    }
+    if (const auto* pair = _pairNames.find(shape)) {
+        out.push_back((*pair)[0]);
+        out.push_back((*pair)[1]);
+        return true;
+    }
+    if (const TopoName* list = _listNames.find(shape)) {
+        out.insert(out.end(), list->begin(), list->end());
+        return true;
+    }
+    return false;
+}
+
+TopoName TopoNaming::getName(const TopoDS_Shape& shape) const
+{
+    TopoName name;
+    lookup(shape, name);
+    return name;
+}
+
+bool TopoNaming::hasName(const TopoDS_Shape& shape) const
+{
+    return _singleNames.contains(shape) || _pairNames.contains(shape) || _listNames.contains(shape);
+}
+
+bool TopoNaming::appendName(const TopoDS_Shape& shape, TopoName& out) const
+{
+    return lookup(shape, out);
+}
+
+bool TopoNaming::appendNameWithSeparator(TopoName& out, const TopoDS_Shape& shape) const
+{
+    if (!hasName(shape))
+        return false;
+    if (!out.empty())
+        out.push_back(0);
+    return lookup(shape, out);
+}
+
+void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
+{
+    switch (values.size()) {
+    case 0: return;
+    case 1: _singleNames.set(shape, values[0]); return;
+    case 2: _pairNames.set(shape, {values[0], values[1]}); return;
+    default: _listNames.set(shape, values); return;
+    }
+}
+
+bool TopoNaming::removeName(const TopoDS_Shape& shape)
+{
+    return _singleNames.remove(shape) || _pairNames.remove(shape) || _listNames.remove(shape);
+}
+
+TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) const
+{
+    if (name.empty())
+        return TopoDS_Shape();
+    if (name.size() == 1) {
+        for (const auto& entry : _singleNames) {
+            if (entry.value == name[0] && entry.key.ShapeType() == type)
+                return entry.key;
+        }
+    } else if (name.size() == 2) {
+        for (const auto& entry : _pairNames) {
+            if (entry.value[0] == name[0] && entry.value[1] == name[1] && entry.key.ShapeType() == type)
+                return entry.key;
+        }
+    } else {
+        for (const auto& entry : _listNames) {
+            if (entry.value == name && entry.key.ShapeType() == type)
+                return entry.key;
+        }
+    }
+    return TopoDS_Shape();
+}
+
+// ---- encoded name lists ---------------------------------------------------------
+
+bool TopoNaming::encodeSubShapeNames(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
+                                     const std::vector<uint32_t>& indices, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (indices.empty())
+        return false;
+    const TopTools_IndexedMapOfShape subShapes = mapOf(shape, type);
+    const auto count = static_cast<uint32_t>(subShapes.Extent());
+    std::vector<uint32_t> result{static_cast<uint32_t>(indices.size())};
+    TopoName name;
+    for (uint32_t index : indices) {
+        if (index >= count)
+            return false;
+        name.clear();
+        if (!appendName(subShapes(static_cast<int>(index) + 1), name) || name.empty())
+            return false;
+        result.push_back(static_cast<uint32_t>(name.size()));
+        result.insert(result.end(), name.begin(), name.end());
+    }
+    out.swap(result);
+    return true;
+}
+
+bool TopoNaming::getSubShapeName(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, uint32_t index,
+                                 TopoName& out) const
+{
+    out.clear();
+    const TopTools_IndexedMapOfShape subShapes = mapOf(shape, type);
+    if (index >= static_cast<uint32_t>(subShapes.Extent()))
+        return false;
+    return appendName(subShapes(static_cast<int>(index) + 1), out) && !out.empty();
+}
+
+// ---- self-check -------------------------------------------------------------------
+
+bool TopoNaming::check(const TopoDS_Shape& shape, std::vector<std::string>& lines) const
+{
+    lines.clear();
+    bool ok = true;
+    for (TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_FACE}) {
+        size_t named = 0;
+        bool duplicate = false;
+        {
+            std::set<uint32_t> seen;
+            for (const auto& entry : _singleNames) {
+                if (entry.key.ShapeType() != type)
+                    continue;
+                ++named;
+                duplicate |= !seen.insert(entry.value).second;
+            }
+        }
+        {
+            std::set<std::array<uint32_t, 2>> seen;
+            bool found = false;
+            for (const auto& entry : _pairNames) {
+                if (entry.key.ShapeType() != type)
+                    continue;
+                ++named;
+                found |= !seen.insert(entry.value).second;
+            }
+            duplicate |= found;
+        }
+        {
+            std::set<TopoName> seen;
+            bool found = false;
+            for (const auto& entry : _listNames) {
+                if (entry.key.ShapeType() != type)
+                    continue;
+                ++named;
+                found |= !seen.insert(entry.value).second;
+            }
+            duplicate |= found;
+        }
+        const size_t real = static_cast<size_t>(mapOf(shape, type).Extent());
+        std::string line = shapeTypeName(type);
+        line += " NamingCount(" + std::to_string(named) + ")";
+        line += named == real ? " = " : (named < real ? " < " : " > ");
+        line += "RealCount(" + std::to_string(real) + ")";
+        if (named != real)
+            ok = false;
+        if (duplicate) {
+            line += " *";
+            ok = false;
+        }
+        lines.push_back(line);
+    }
+    return ok;
+}
+
+// ---- merging ------------------------------------------------------------------------
+
+bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& target, const TopoDS_Shape& source)
+{
+    if (target.IsEqual(source)) {
+        // A name already held here wins over the other table's, whichever
+        // table by length holds it.
+        for (const auto& entry : other._singleNames) {
+            if (!hasName(entry.key))
+                _singleNames.set(entry.key, entry.value);
+        }
+        for (const auto& entry : other._pairNames) {
+            if (!hasName(entry.key))
+                _pairNames.set(entry.key, entry.value);
+        }
+        for (const auto& entry : other._listNames) {
+            if (!hasName(entry.key))
+                _listNames.set(entry.key, entry.value);
+        }
+        return true;
+    }
+    const TopTools_IndexedMapOfShape sourceFaces = mapOf(source, TopAbs_FACE);
+    const TopTools_IndexedMapOfShape targetFaces = mapOf(target, TopAbs_FACE);
+    const TopTools_IndexedMapOfShape sourceEdges = mapOf(source, TopAbs_EDGE);
+    const TopTools_IndexedMapOfShape targetEdges = mapOf(target, TopAbs_EDGE);
+    if (sourceFaces.Extent() != targetFaces.Extent() || sourceEdges.Extent() != targetEdges.Extent())
+        return false;
+    auto copyByIndex = [&](const TopTools_IndexedMapOfShape& from, const TopTools_IndexedMapOfShape& to) {
+        for (int i = 1; i <= from.Extent(); ++i) {
+            TopoName name;
+            if (other.lookup(from(i), name))
+                setName(to(i), name);
+        }
+    };
+    copyByIndex(sourceFaces, targetFaces);
+    copyByIndex(sourceEdges, targetEdges);
+    return true;
+}
+
+// ---- renaming from comparer results ----------------------------------------------
+
+void TopoNaming::updateNames(const TopoShapeComparer* comparer, uint32_t featureId)
+{
+    if (!comparer)
+        return;
+    const ShapeMatches& faces = comparer->faceMatches();
+    const ShapeMatches& edges = comparer->edgeMatches();
+    carryModifiedNames(faces);
+    carryModifiedNames(edges);
+    // Faces first: new edges are named after the faces around them.
+    nameNewShapes(faces, featureId, 0);
+    nameNewShapes(edges, featureId, 0);
+    // Removal comes last, so the old names were still there to build from.
+    for (const auto& entry : faces.deleted)
+        removeName(entry.key);
+    for (const auto& entry : edges.deleted)
+        removeName(entry.key);
+    for (const ShapeMatches* matches : {&faces, &edges}) {
+        for (const auto& entry : matches->modified) {
+            if (!entry.value.IsSame(entry.key))
+                removeName(entry.key);
+        }
+    }
+}
+
+void TopoNaming::carryModifiedNames(const ShapeMatches& matches)
+{
+    TopoName name;
+    for (const auto& entry : matches.modified) {
+        name.clear();
+        if (lookup(entry.key, name))
+            setName(entry.value, name);
+    }
+}
+
+void TopoNaming::nameNewShapes(const ShapeMatches& matches, uint32_t featureId, int depth)
+{
+    ShapeMatches postponed;
+    TopoName name;
+    for (const auto& entry : matches.fromOne) {
+        name.clear();
+        if (!lookup(entry.value.source, name))
+            continue;
+        const uint32_t number = entry.value.number;
+        if (number == 0) {
+            name.push_back(0);
+            name.push_back(featureId);
+        } else if (number <= kGeneratedIndexBase) {
+            name.push_back(number);
+        } else {
+            name.push_back(0);
+            name.push_back(featureId);
+            name.push_back(number - kGeneratedIndexBase);
+        }
+        setName(entry.key, name);
+    }
+    for (const auto& entry : matches.fromTwo) {
+        name.clear();
+        if (!lookup(entry.value.first, name))
+            continue;
+        name.push_back(0);
+        if (!lookup(entry.value.second, name)) {
+            postponed.fromTwo.set(entry.key, entry.value);
+            continue;
+        }
+        name.push_back(0);
+        name.push_back(featureId);
+        if (entry.value.number != 0)
+            name.push_back(entry.value.number);
+        setName(entry.key, name);
+    }
+    for (const auto& entry : matches.fromMany) {
+        name.clear();
+        bool postpone = false;
+        for (const auto& source : entry.value.sources) {
+            if (source.key.TShape().IsNull())
+                continue;
+            if (!appendNameWithSeparator(name, source.key)) {
+                postpone = true;
+                break;
+            }
+        }
+        if (postpone) {
+            postponed.fromMany.set(entry.key, entry.value);
+            continue;
+        }
+        if (name.empty())
+            continue;
+        name.push_back(0);
+        name.push_back(featureId);
+        if (entry.value.number != 0)
+            name.push_back(entry.value.number);
+        setName(entry.key, name);
+    }
+    if ((!postponed.fromTwo.empty() || !postponed.fromMany.empty()) && depth < 10)
+        nameNewShapes(postponed, featureId, depth + 1);
+}
+
+std::vector<uint32_t> TopoNaming::encodeNewFaceNames(const ShapeMatches& faceMatches) const
+{
+    if (faceMatches.fromOne.empty() && faceMatches.fromTwo.empty() && faceMatches.fromMany.empty())
+        return {};
+    std::vector<TopoDS_Shape> faces;
+    faces.reserve(faceMatches.fromOne.size() + faceMatches.fromTwo.size() + faceMatches.fromMany.size());
+    for (const auto& entry : faceMatches.fromOne)
+        faces.push_back(entry.key);
+    for (const auto& entry : faceMatches.fromTwo)
+        faces.push_back(entry.key);
+    for (const auto& entry : faceMatches.fromMany)
+        faces.push_back(entry.key);
+    return encodeNames(*this, faces);
+}
+
+std::vector<uint32_t> TopoNaming::encodeToolFaceNames(const ShapeMatches& faceMatches,
+                                                      const TopoDS_Shape& toolShape) const
+{
+    const TopTools_IndexedMapOfShape toolFaces = mapOf(toolShape, TopAbs_FACE);
+    std::vector<TopoDS_Shape> faces;
+    for (int i = 1; i <= toolFaces.Extent(); ++i) {
+        const TopoDS_Shape& face = toolFaces(i);
+        if (faceMatches.same.contains(face))
+            faces.push_back(face);
+        else if (const TopoDS_Shape* image = faceMatches.modified.find(face))
+            faces.push_back(*image);
+    }
+    for (const auto& entry : faceMatches.fromOne) {
+        if (toolFaces.Contains(entry.value.source))
+            faces.push_back(entry.key);
+    }
+    return encodeNames(*this, faces);
+}
+
+// ---- enumeration and copies ----------------------------------------------------------
+
+bool TopoNaming::nameByEnumeration(const TopoDS_Shape& shape, uint32_t featureId)
+{
+    const TopTools_IndexedMapOfShape faces = mapOf(shape, TopAbs_FACE);
+    const TopTools_IndexedMapOfShape edges = mapOf(shape, TopAbs_EDGE);
+    uint32_t k = 0;
+    for (int i = 1; i <= faces.Extent(); ++i)
+        setName(faces(i), {featureId, ++k});
+    for (int i = 1; i <= edges.Extent(); ++i)
+        setName(edges(i), {featureId, ++k});
+    return true;
+}
+
+bool TopoNaming::nameTransformedCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,
+                                     const TopoName& instanceKey, BRepBuilderAPI_Transform& transform)
+{
+    TopoName name;
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        const TopTools_IndexedMapOfShape subShapes = mapOf(source, type);
+        for (int i = 1; i <= subShapes.Extent(); ++i) {
+            name.clear();
+            if (!sourceNaming.lookup(subShapes(i), name) || name.empty())
+                continue;
+            name.insert(name.end(), instanceKey.begin(), instanceKey.end());
+            setName(transform.ModifiedShape(subShapes(i)), name);
+        }
+    }
+    return true;
+}
+
+}  // namespace xj3d

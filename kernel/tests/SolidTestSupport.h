@@ -1,0 +1,179 @@
+// Sketches, extrusions and the Open CASCADE checks shared by the solid tests:
+// validity, mass properties, sub-shape counts, and faces and edges found by
+// where they lie.
+#pragma once
+
+#include <xj3d/Extrusion.h>
+#include <xj3d/ExtrusionImpl.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xj3d/SketchPoint.h>
+#include <xj3d/Solid.h>
+#include <xj3d/SolidImpl.h>
+#include <xj3d/TopoNaming.h>
+
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "KernelTestSupport.h"
+
+namespace xj3d::test {
+
+inline int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    TopTools_IndexedMapOfShape map;
+    if (!shape.IsNull())
+        TopExp::MapShapes(shape, type, map);
+    return map.Extent();
+}
+
+inline double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+// Validity, volume and sub-shape counts, as a regression case states them.
+inline ::testing::AssertionResult isSolid(const TopoDS_Shape& shape, double volume, int faces, int edges)
+{
+    if (shape.IsNull())
+        return ::testing::AssertionFailure() << "null shape";
+    if (!BRepCheck_Analyzer(shape).IsValid())
+        return ::testing::AssertionFailure() << "invalid shape";
+    const double actual = volumeOf(shape);
+    if (std::fabs(actual - volume) > 1e-6 * std::max(1.0, std::fabs(volume)))
+        return ::testing::AssertionFailure() << "volume " << actual << " instead of " << volume;
+    if (countOf(shape, TopAbs_FACE) != faces || countOf(shape, TopAbs_EDGE) != edges)
+        return ::testing::AssertionFailure() << countOf(shape, TopAbs_FACE) << " faces and "
+                                             << countOf(shape, TopAbs_EDGE) << " edges instead of " << faces
+                                             << " and " << edges;
+    return ::testing::AssertionSuccess();
+}
+
+struct Box3 {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+};
+
+inline Box3 boundsOf(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, false, false);
+    Box3 b{};
+    box.Get(b.xmin, b.ymin, b.zmin, b.xmax, b.ymax, b.zmax);
+    return b;
+}
+
+// The face or edge of `shape` whose centre of mass lies at `p`; null when none
+// is there.
+inline TopoDS_Shape subShapeAt(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, const gp_Pnt& p)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, type, map);
+    for (int i = 1; i <= map.Extent(); ++i) {
+        GProp_GProps props;
+        if (type == TopAbs_FACE)
+            BRepGProp::SurfaceProperties(map(i), props);
+        else
+            BRepGProp::LinearProperties(map(i), props);
+        if (props.CentreOfMass().Distance(p) < 1e-7)
+            return map(i);
+    }
+    return TopoDS_Shape();
+}
+
+// Names of every face, then every edge, in enumeration order.
+inline std::vector<TopoName> namesInOrder(const TopoNaming& naming, const TopoDS_Shape& shape)
+{
+    std::vector<TopoName> names;
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        TopTools_IndexedMapOfShape map;
+        if (!shape.IsNull())
+            TopExp::MapShapes(shape, type, map);
+        for (int i = 1; i <= map.Extent(); ++i)
+            names.push_back(naming.getName(map(i)));
+    }
+    return names;
+}
+
+inline const TopoNaming& namingOf(const Solid* solid)
+{
+    return *static_cast<const SolidImpl*>(solid->getImpl())->getTopoNaming();
+}
+
+inline ::testing::AssertionResult checksOut(const Solid* solid)
+{
+    std::vector<std::string> lines;
+    if (namingOf(solid).check(solid->getShape(), lines))
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (const std::string& line : lines)
+        failure << line << "; ";
+    return failure;
+}
+
+class SolidTest : public KernelTest {
+protected:
+    Sketch* newSketch(xjdb::Transaction& leaf, const SketchPlane& plane = SketchPlane())
+    {
+        Sketch* sketch = nullptr;
+        return added(leaf, Sketch::create(&db, plane, sketch), sketch);
+    }
+
+    SketchLine* addLine(xjdb::Transaction& leaf, Sketch* sketch, double x0, double y0, double x1, double y1)
+    {
+        SketchLine* line = nullptr;
+        added(leaf, SketchLine::create(&db, xjge::Vector2(x0, y0), xjge::Vector2(x1, y1), line), line);
+        EXPECT_EQ(sketch->addEntity(line), 0);
+        return line;
+    }
+
+    SketchCircle* addCircle(xjdb::Transaction& leaf, Sketch* sketch, double x, double y, double r)
+    {
+        SketchCircle* circle = nullptr;
+        added(leaf, SketchCircle::create(&db, xjge::Vector2(x, y), r, circle), circle);
+        EXPECT_EQ(sketch->addEntity(circle), 0);
+        return circle;
+    }
+
+    // Four lines counter-clockwise about the normal: bottom, right, top, left.
+    std::vector<xjdb::ElementId> addRectangle(xjdb::Transaction& leaf, Sketch* sketch, double x0, double y0,
+                                              double x1, double y1)
+    {
+        return {addLine(leaf, sketch, x0, y0, x1, y0)->getId(), addLine(leaf, sketch, x1, y0, x1, y1)->getId(),
+                addLine(leaf, sketch, x1, y1, x0, y1)->getId(), addLine(leaf, sketch, x0, y1, x0, y0)->getId()};
+    }
+
+    Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
+    {
+        Extrusion* extrusion = nullptr;
+        return added(leaf, Extrusion::create(&db, sketch, depth, extrusion), extrusion);
+    }
+
+    template <class T>
+    const T* element(const xjdb::ElementId& id) const
+    {
+        return T::cast(db.getElement(id));
+    }
+
+    unsigned int errorOf(const xjdb::ElementId& id) const
+    {
+        const auto errors = manager().getElementErrors();
+        auto it = errors.find(id);
+        return it == errors.end() ? 0u : it->second;
+    }
+};
+
+}  // namespace xj3d::test

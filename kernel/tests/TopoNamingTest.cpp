@@ -1,0 +1,668 @@
+// The naming table and the comparers on real Open CASCADE operations: names
+// found by shape and by name, encoded lists, the self-check, merging, and the
+// renaming after transforms, booleans and chamfers.
+
+#include <xj3d/BooleanTopoShapeComparer.h>
+#include <xj3d/ChamferFilletTopoShapeComparer.h>
+#include <xj3d/MoveRotateTopoShapeComparer.h>
+#include <xj3d/TopoNaming.h>
+#include <xj3d/TopoShapeComparer.h>
+
+#include <xj3d/SketchShapeBuilder.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace xj3d {
+namespace {
+
+TopTools_IndexedMapOfShape subShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, type, map);
+    return map;
+}
+
+TopoDS_Shape box(double x, double y, double z, double dx, double dy, double dz)
+{
+    return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+// Every face and edge of the shape, named or not, with its name.
+std::vector<TopoName> allNames(const TopoNaming& naming, const TopoDS_Shape& shape)
+{
+    std::vector<TopoName> names;
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        const TopTools_IndexedMapOfShape map = subShapes(shape, type);
+        for (int i = 1; i <= map.Extent(); ++i)
+            names.push_back(naming.getName(map(i)));
+    }
+    return names;
+}
+
+TEST(TopoNamingTable, LookupsByShapeAndByName)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 1, 1, 1);
+    const TopTools_IndexedMapOfShape faces = subShapes(cube, TopAbs_FACE);
+    TopoNaming naming;
+
+    TopoName out{7};
+    EXPECT_TRUE(naming.getName(faces(1)).empty());
+    EXPECT_FALSE(naming.appendName(faces(1), out));
+    EXPECT_EQ(out, TopoName({7}));
+
+    // A name stored for one orientation is found through the other, and the
+    // stored orientation comes back from a lookup by name.
+    naming.setName(faces(1), {1001, 2});
+    const TopoDS_Shape reversed = faces(1).Reversed();
+    EXPECT_EQ(naming.getName(reversed), TopoName({1001, 2}));
+    const TopoDS_Shape found = naming.getShape(TopAbs_FACE, {1001, 2});
+    EXPECT_TRUE(found.IsEqual(faces(1)));
+    EXPECT_FALSE(found.IsEqual(reversed));
+
+    TopoName joined;
+    EXPECT_TRUE(naming.appendNameWithSeparator(joined, faces(1)));
+    EXPECT_EQ(joined, TopoName({1001, 2}));
+    EXPECT_TRUE(naming.appendNameWithSeparator(joined, faces(1)));
+    EXPECT_EQ(joined, TopoName({1001, 2, 0, 1001, 2}));
+    EXPECT_FALSE(naming.appendNameWithSeparator(joined, faces(2)));
+    EXPECT_EQ(joined.size(), 5u);
+
+    EXPECT_TRUE(naming.getShape(TopAbs_FACE, {}).IsNull());
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001, 2}).IsNull());
+    EXPECT_TRUE(naming.getShape(TopAbs_FACE, {1001, 3}).IsNull());
+
+    // Storing by length replaces within a table; a removal takes the first
+    // table that holds the shape.
+    naming.setName(faces(2), {5});
+    naming.setName(faces(2), {6});
+    naming.setName(faces(3), {1, 2, 3});
+    EXPECT_EQ(naming.getName(faces(2)), TopoName({6}));
+    EXPECT_TRUE(naming.getShape(TopAbs_FACE, {5}).IsNull());
+    EXPECT_EQ(naming.getName(faces(3)), TopoName({1, 2, 3}));
+    EXPECT_TRUE(naming.removeName(faces(3)));
+    EXPECT_FALSE(naming.removeName(faces(3)));
+    EXPECT_FALSE(naming.hasName(faces(3)));
+
+    EXPECT_STREQ(shapeTypeName(TopAbs_FACE), "FACE");
+    EXPECT_STREQ(shapeTypeName(static_cast<TopAbs_ShapeEnum>(42)), "UNKNOWN");
+}
+
+TEST(TopoNamingTable, EqualNamesResolveToTheFirstStoredShapeWhateverTheRemovals)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 1, 1, 1);
+    const TopTools_IndexedMapOfShape edges = subShapes(cube, TopAbs_EDGE);
+    TopoNaming naming;
+    // Many insertions and removals: the visiting order must stay the
+    // insertion order, never the hash order.
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 1; i <= edges.Extent(); ++i)
+            naming.setName(edges(i), {static_cast<uint32_t>(2000 + i)});
+        for (int i = 1; i <= edges.Extent(); ++i)
+            naming.removeName(edges(i));
+    }
+    naming.setName(edges(7), {1001});
+    naming.setName(edges(3), {1001});
+    naming.setName(edges(9), {1001});
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001}).IsSame(edges(7)));
+    naming.removeName(edges(7));
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001}).IsSame(edges(3)));
+}
+
+TEST(TopoNamingTable, EnumerationEncodedListsAndCheck)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 1, 1, 1);
+    TopoNaming naming;
+    EXPECT_TRUE(naming.nameByEnumeration(cube, 1001));
+    const TopTools_IndexedMapOfShape faces = subShapes(cube, TopAbs_FACE);
+    const TopTools_IndexedMapOfShape edges = subShapes(cube, TopAbs_EDGE);
+    EXPECT_EQ(naming.getName(faces(1)), TopoName({1001, 1}));
+    EXPECT_EQ(naming.getName(faces(6)), TopoName({1001, 6}));
+    EXPECT_EQ(naming.getName(edges(1)), TopoName({1001, 7}));
+    EXPECT_EQ(naming.getName(edges(12)), TopoName({1001, 18}));
+
+    std::vector<uint32_t> list;
+    EXPECT_TRUE(naming.encodeSubShapeNames(cube, TopAbs_FACE, {2, 0}, list));
+    EXPECT_EQ(list, std::vector<uint32_t>({2, 2, 1001, 3, 2, 1001, 1}));
+    EXPECT_FALSE(naming.encodeSubShapeNames(cube, TopAbs_FACE, {6}, list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(naming.encodeSubShapeNames(cube, TopAbs_FACE, {}, list));
+
+    TopoName name;
+    EXPECT_TRUE(naming.getSubShapeName(cube, TopAbs_EDGE, 11, name));
+    EXPECT_EQ(name, TopoName({1001, 18}));
+    EXPECT_FALSE(naming.getSubShapeName(cube, TopAbs_EDGE, 12, name));
+    EXPECT_TRUE(name.empty());
+
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(cube, lines));
+    EXPECT_EQ(lines, std::vector<std::string>({"EDGE NamingCount(12) = RealCount(12)",
+                                               "FACE NamingCount(6) = RealCount(6)"}));
+
+    TopoNaming missing(naming);
+    missing.removeName(faces(4));
+    EXPECT_FALSE(missing.encodeSubShapeNames(cube, TopAbs_FACE, {0, 3}, list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(missing.check(cube, lines));
+    EXPECT_EQ(lines[1], "FACE NamingCount(5) < RealCount(6)");
+
+    TopoNaming twice(naming);
+    twice.setName(faces(1), {1001});
+    twice.setName(faces(2), {1001});
+    EXPECT_FALSE(twice.check(cube, lines));
+    EXPECT_EQ(lines[0], "EDGE NamingCount(12) = RealCount(12)");
+    EXPECT_EQ(lines[1], "FACE NamingCount(8) > RealCount(6) *");
+}
+
+TEST(TopoNamingTable, CopyNamesFromMergesOrCopiesByIndex)
+{
+    const TopoDS_Shape a = box(0, 0, 0, 1, 1, 1);
+    const TopoDS_Shape b = box(5, 0, 0, 2, 2, 2);
+    TopoNaming tool;
+    tool.nameByEnumeration(a, 2001);
+
+    // The same shape on both sides: everything merged, nothing overwritten.
+    TopoNaming result;
+    const TopoDS_Shape firstFace = subShapes(a, TopAbs_FACE)(1);
+    result.setName(firstFace, {7, 7, 7});
+    EXPECT_TRUE(result.copyNamesFrom(tool, a, a));
+    EXPECT_EQ(result.getName(firstFace), TopoName({7, 7, 7}));
+    EXPECT_EQ(result.size(), 18u);
+    EXPECT_EQ(result.getName(subShapes(a, TopAbs_EDGE)(3)), TopoName({2001, 9}));
+
+    // Another shape of equal topology: names follow the enumeration.
+    TopoNaming copied;
+    EXPECT_TRUE(copied.copyNamesFrom(tool, b, a));
+    EXPECT_EQ(copied.getName(subShapes(b, TopAbs_FACE)(4)), TopoName({2001, 4}));
+    EXPECT_EQ(copied.getName(subShapes(b, TopAbs_EDGE)(5)), TopoName({2001, 11}));
+
+    // Different face counts: nothing copied.
+    TopoNaming refused;
+    BRep_Builder builder;
+    TopoDS_Compound two;
+    builder.MakeCompound(two);
+    builder.Add(two, a);
+    builder.Add(two, b);
+    EXPECT_FALSE(refused.copyNamesFrom(tool, two, a));
+    EXPECT_TRUE(refused.empty());
+}
+
+TEST(TopoNamingComparers, TransformsCarryEveryName)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 2, 3, 4);
+    const std::vector<gp_Trsf> transforms = [] {
+        gp_Trsf identity;
+        gp_Trsf move;
+        move.SetTranslation(gp_Vec(10, 0, 0));
+        gp_Trsf mirror;
+        mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+        return std::vector<gp_Trsf>{identity, move, mirror};
+    }();
+    for (const gp_Trsf& trsf : transforms) {
+        TopoNaming naming;
+        naming.nameByEnumeration(cube, 1001);
+        const std::vector<TopoName> before = allNames(naming, cube);
+
+        BRepBuilderAPI_Transform transform(cube, trsf, false);
+        ASSERT_TRUE(transform.IsDone());
+        MoveRotateTopoShapeComparer comparer(transform, cube);
+        comparer.compare();
+        naming.updateNames(&comparer, 3001);
+
+        EXPECT_EQ(allNames(naming, transform.Shape()), before);
+        std::vector<std::string> lines;
+        EXPECT_TRUE(naming.check(transform.Shape(), lines)) << lines[0] << " / " << lines[1];
+        EXPECT_TRUE(naming.encodeNewFaceNames(comparer.faceMatches()).empty());
+    }
+}
+
+// An operation that changes nothing and reports every shape as modified
+// into itself.
+class UnchangedShape : public BRepBuilderAPI_MakeShape {
+public:
+    explicit UnchangedShape(const TopoDS_Shape& shape)
+    {
+        myShape = shape;
+        Done();
+    }
+    const TopTools_ListOfShape& Modified(const TopoDS_Shape& shape) override
+    {
+        myGenerated.Clear();
+        myGenerated.Append(shape);
+        return myGenerated;
+    }
+};
+
+TEST(TopoNamingComparers, AnOperationThatChangesNothingKeepsEveryName)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 2, 3, 4);
+    TopoNaming naming;
+    naming.nameByEnumeration(cube, 1001);
+    const std::vector<TopoName> before = allNames(naming, cube);
+    UnchangedShape operation(cube);
+    MoveRotateTopoShapeComparer comparer(operation, cube);
+    comparer.compare();
+    EXPECT_EQ(comparer.faceMatches().same.size(), 6u);
+    EXPECT_EQ(comparer.edgeMatches().same.size(), 12u);
+    EXPECT_TRUE(comparer.edgeMatches().deleted.empty());
+    EXPECT_TRUE(comparer.edgeMatches().fromTwo.empty());
+    naming.updateNames(&comparer, 3001);
+    EXPECT_EQ(allNames(naming, cube), before);
+    EXPECT_EQ(naming.size(), 18u);
+}
+
+// A cube cut by two notches across its edge along x at y = 0, z = 0.
+struct NotchedCube {
+    TopoDS_Shape cube = box(0, 0, 0, 10, 10, 10);
+    TopoDS_Shape notches;
+    TopoDS_Shape splitEdge;
+    NotchedCube()
+    {
+        BRep_Builder builder;
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        builder.Add(compound, box(3, -1, -1, 1, 2, 2));
+        builder.Add(compound, box(6, -1, -1, 1, 2, 2));
+        notches = compound;
+        const TopTools_IndexedMapOfShape edges = subShapes(cube, TopAbs_EDGE);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            TopoDS_Vertex first;
+            TopoDS_Vertex last;
+            TopExp::Vertices(TopoDS::Edge(edges(i)), first, last);
+            const gp_Pnt p = BRep_Tool::Pnt(first);
+            const gp_Pnt q = BRep_Tool::Pnt(last);
+            if (p.Y() == 0 && q.Y() == 0 && p.Z() == 0 && q.Z() == 0)
+                splitEdge = edges(i);
+        }
+    }
+};
+
+TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
+{
+    const NotchedCube model;
+    ASSERT_FALSE(model.splitEdge.IsNull());
+    TopoNaming naming;
+    naming.nameByEnumeration(model.cube, 2001);
+    naming.removeName(model.splitEdge);
+    naming.setName(model.splitEdge, {1001});
+    TopoNaming toolNaming;
+    toolNaming.nameByEnumeration(model.notches, 4001);
+    naming.copyNamesFrom(toolNaming, model.notches, model.notches);
+
+    BRepAlgoAPI_Cut cut(model.cube, model.notches);
+    ASSERT_TRUE(cut.IsDone());
+    ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
+    BooleanTopoShapeComparer comparer(cut);
+    comparer.compare();
+    naming.updateNames(&comparer, 3001);
+
+    // The edge split into three: its name followed by the image's position,
+    // now in the pair table; the old name is gone.
+    EXPECT_TRUE(comparer.edgeMatches().deleted.contains(model.splitEdge));
+    std::set<TopoName> images;
+    for (const auto& entry : comparer.edgeMatches().fromOne) {
+        if (entry.value.source.IsSame(model.splitEdge))
+            images.insert(naming.getName(entry.key));
+    }
+    EXPECT_EQ(images, std::set<TopoName>({{1001, 1}, {1001, 2}, {1001, 3}}));
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001}).IsNull());
+    EXPECT_FALSE(naming.getShape(TopAbs_EDGE, {1001, 2}).IsNull());
+
+    // A section edge: argument face, 0, tool face, 0, feature id.
+    bool sawSection = false;
+    for (const auto& entry : comparer.edgeMatches().fromTwo) {
+        const TopoName name = naming.getName(entry.key);
+        ASSERT_GE(name.size(), 7u);
+        EXPECT_EQ(name[0], 2001u);
+        EXPECT_EQ(name[2], 0u);
+        EXPECT_EQ(name[3], 4001u);
+        EXPECT_EQ(name[5], 0u);
+        EXPECT_EQ(name[6], 3001u);
+        sawSection = true;
+    }
+    EXPECT_TRUE(sawSection);
+
+    // Every face and edge of the result carries exactly one distinct name.
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+}
+
+TEST(TopoNamingComparers, UnionOverACornerNamesEverythingOnce)
+{
+    const TopoDS_Shape target = box(0, 0, 0, 10, 10, 10);
+    const TopoDS_Shape tool = box(8, 8, 8, 5, 5, 5);
+    TopoNaming naming;
+    naming.nameByEnumeration(target, 2001);
+    TopoNaming toolNaming;
+    toolNaming.nameByEnumeration(tool, 4001);
+    naming.copyNamesFrom(toolNaming, tool, tool);
+
+    BRepAlgoAPI_Fuse fuse(target, tool);
+    fuse.SimplifyResult(true, true, 1e-12);
+    ASSERT_TRUE(fuse.IsDone());
+    BooleanTopoShapeComparer comparer(fuse);
+    comparer.compare();
+    naming.updateNames(&comparer, 3001);
+
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(fuse.Shape(), lines)) << lines[0] << " / " << lines[1];
+    // Faces that the corner does not touch keep their names.
+    for (int i = 1; i <= 6; ++i) {
+        const TopoDS_Shape face = naming.getShape(TopAbs_FACE, {2001, static_cast<uint32_t>(i)});
+        EXPECT_FALSE(face.IsNull()) << i;
+    }
+    // Six tool faces reach the result: three whole, three trimmed.
+    const std::vector<uint32_t> toolFaces = naming.encodeToolFaceNames(comparer.faceMatches(), tool);
+    ASSERT_FALSE(toolFaces.empty());
+    EXPECT_EQ(toolFaces[0], 6u);
+}
+
+TEST(TopoNamingComparers, ToolOutsideTheTargetLeavesTheTargetNamesAlone)
+{
+    const TopoDS_Shape target = box(0, 0, 0, 1, 1, 1);
+    const TopoDS_Shape tool = box(5, 5, 5, 1, 1, 1);
+    TopoNaming naming;
+    naming.nameByEnumeration(target, 2001);
+    TopoNaming toolNaming;
+    toolNaming.nameByEnumeration(tool, 4001);
+    naming.copyNamesFrom(toolNaming, tool, tool);
+    EXPECT_EQ(naming.size(), 36u);
+
+    BRepAlgoAPI_Cut cut(target, tool);
+    ASSERT_TRUE(cut.IsDone());
+    BooleanTopoShapeComparer comparer(cut);
+    comparer.compare();
+    naming.updateNames(&comparer, 3001);
+
+    EXPECT_EQ(allNames(naming, cut.Shape()), allNames(naming, target));
+    EXPECT_EQ(naming.size(), 18u);  // the merged tool names were removed again
+    EXPECT_EQ(naming.encodeToolFaceNames(comparer.faceMatches(), tool), std::vector<uint32_t>({0}));
+    EXPECT_TRUE(naming.encodeNewFaceNames(comparer.faceMatches()).empty());
+}
+
+TEST(TopoNamingComparers, BooleanWithoutToolThrows)
+{
+    BRepAlgoAPI_Cut cut;
+    TopTools_ListOfShape arguments;
+    arguments.Append(box(0, 0, 0, 1, 1, 1));
+    cut.SetArguments(arguments);
+    cut.Build();
+    try {
+        BooleanTopoShapeComparer comparer(cut);
+        FAIL() << "no exception";
+    } catch (const Standard_Failure& failure) {
+        EXPECT_STREQ(failure.GetMessageString(), "NCollection_List::First");
+    }
+}
+
+TEST(TopoNamingComparers, ChamferNamesItsFaceAndEdgesAfterTheEdge)
+{
+    const TopoDS_Shape cube = box(0, 0, 0, 10, 10, 10);
+    TopoNaming naming;
+    naming.nameByEnumeration(cube, 1001);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(cube, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    const TopoDS_Edge edge = TopoDS::Edge(edgeFaces.FindKey(1));
+    const TopoDS_Face faceA = TopoDS::Face(edgeFaces(1).First());
+    const TopoDS_Face faceB = TopoDS::Face(edgeFaces(1).Last());
+    const TopoName edgeName = naming.getName(edge);
+    const TopoName nameA = naming.getName(faceA);
+    const TopoName nameB = naming.getName(faceB);
+
+    BRepFilletAPI_MakeChamfer chamfer(cube);
+    chamfer.Add(1.0, 1.0, edge, faceA);
+    chamfer.Build();
+    ASSERT_TRUE(chamfer.IsDone());
+    ChamferFilletTopoShapeComparer comparer(chamfer, cube);
+    comparer.compare();
+    naming.updateNames(&comparer, 5001);
+    const TopoDS_Shape result = chamfer.Shape();
+
+    const TopoDS_Shape imageA = naming.getShape(TopAbs_FACE, nameA);
+    EXPECT_FALSE(imageA.IsNull());
+    EXPECT_FALSE(naming.getShape(TopAbs_FACE, nameB).IsNull());
+    TopoName chamferName = edgeName;
+    chamferName.insert(chamferName.end(), {0, 5001});
+    const TopoDS_Shape chamferFace = naming.getShape(TopAbs_FACE, chamferName);
+    ASSERT_FALSE(chamferFace.IsNull());
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, edgeName).IsNull());
+
+    TopoName alongA = edgeName;
+    alongA.push_back(0);
+    alongA.insert(alongA.end(), nameA.begin(), nameA.end());
+    alongA.insert(alongA.end(), {0, 5001});
+    const TopoDS_Shape edgeAlongA = naming.getShape(TopAbs_EDGE, alongA);
+    ASSERT_FALSE(edgeAlongA.IsNull());
+    EXPECT_TRUE(subShapes(imageA, TopAbs_EDGE).Contains(edgeAlongA));
+
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(result, lines)) << lines[0] << " / " << lines[1];
+    std::vector<uint32_t> expected{1, static_cast<uint32_t>(chamferName.size())};
+    expected.insert(expected.end(), chamferName.begin(), chamferName.end());
+    EXPECT_EQ(naming.encodeNewFaceNames(comparer.faceMatches()), expected);
+}
+
+// A closed polygon wire through the points, with one record per edge whose
+// entity id is taken from `ids` (0 leaves the edge without a record).
+ProfileWire polygonSection(const std::vector<gp_Pnt>& points, const std::vector<uint32_t>& ids)
+{
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : points)
+        polygon.Add(p);
+    polygon.Close();
+    ProfileWire section{polygon.Wire(), {}};
+    const TopTools_IndexedMapOfShape edges = subShapes(section.wire, TopAbs_EDGE);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        if (ids[static_cast<size_t>(i - 1)] != 0)
+            section.edges.push_back({TopoDS::Edge(edges(i)), ids[static_cast<size_t>(i - 1)], -1});
+    }
+    if (!section.edges.empty())
+        section.edges.back().wireStart = 0;
+    return section;
+}
+
+std::vector<gp_Pnt> square(double z)
+{
+    return {gp_Pnt(0, 0, z), gp_Pnt(4, 0, z), gp_Pnt(4, 4, z), gp_Pnt(0, 4, z)};
+}
+
+TEST(TopoNamingGenerated, LoftBetweenTwoSquares)
+{
+    const ProfileWire bottom = polygonSection(square(0), {1101, 1102, 1103, 1104});
+    const ProfileWire top = polygonSection(square(10), {1201, 1202, 1203, 1204});
+    BRepOffsetAPI_ThruSections loft(true, true);
+    loft.AddWire(bottom.wire);
+    loft.AddWire(top.wire);
+    loft.Build();
+    ASSERT_TRUE(loft.IsDone());
+    TopoNaming naming;
+    ASSERT_TRUE(naming.nameLoftShape({bottom, top}, loft, 9001));
+
+    EXPECT_EQ(naming.getName(loft.FirstShape()), TopoName({9001}));
+    EXPECT_EQ(naming.getName(loft.LastShape()), TopoName({9001, 9001}));
+    for (const ProfileEdge& record : bottom.edges) {
+        const TopoDS_Shape side = naming.getShape(TopAbs_FACE, {record.entityId});
+        ASSERT_FALSE(side.IsNull()) << record.entityId;
+        EXPECT_TRUE(subShapes(loft.Shape(), TopAbs_FACE).Contains(side));
+    }
+    // Start cap edges after the first section, end cap edges after the last.
+    const TopTools_IndexedMapOfShape startEdges = subShapes(loft.FirstShape(), TopAbs_EDGE);
+    const TopTools_IndexedMapOfShape endEdges = subShapes(loft.LastShape(), TopAbs_EDGE);
+    EXPECT_EQ(naming.getName(startEdges(2)), TopoName({1102}));
+    EXPECT_EQ(naming.getName(endEdges(3)), TopoName({1203}));
+    EXPECT_FALSE(naming.getShape(TopAbs_EDGE, {1101, 1102}).IsNull());
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(loft.Shape(), lines)) << lines[0] << " / " << lines[1];
+
+    // Fewer than two sections, or no section with records: nothing named.
+    TopoNaming refused;
+    EXPECT_FALSE(refused.nameLoftShape({bottom}, loft, 9001));
+    EXPECT_FALSE(refused.nameLoftShape({ProfileWire{bottom.wire, {}}, ProfileWire{top.wire, {}}}, loft, 9001));
+    EXPECT_TRUE(refused.empty());
+}
+
+TEST(TopoNamingGenerated, LoftCapOfASingleRecordSectionIsNumbered)
+{
+    // The last section is a triangle of which only one edge has a record.
+    const ProfileWire bottom =
+        polygonSection({gp_Pnt(0, 0, 0), gp_Pnt(6, 0, 0), gp_Pnt(3, 6, 0)}, {1101, 1102, 1103});
+    const ProfileWire top =
+        polygonSection({gp_Pnt(0, 0, 10), gp_Pnt(4, 0, 10), gp_Pnt(2, 4, 10)}, {1300, 0, 0});
+    BRepOffsetAPI_ThruSections loft(true, false);
+    loft.AddWire(bottom.wire);
+    loft.AddWire(top.wire);
+    loft.Build();
+    ASSERT_TRUE(loft.IsDone());
+    TopoNaming naming;
+    ASSERT_TRUE(naming.nameLoftShape({bottom, top}, loft, 9001));
+    const TopTools_IndexedMapOfShape endEdges = subShapes(loft.LastShape(), TopAbs_EDGE);
+    ASSERT_EQ(endEdges.Extent(), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(naming.getName(endEdges(i)), TopoName({1300, static_cast<uint32_t>(i)}));
+}
+
+TEST(TopoNamingGenerated, PipeAlongOnePathEntity)
+{
+    const ProfileWire profile = polygonSection(square(0), {1101, 1102, 1103, 1104});
+    const TopoDS_Edge pathEdge = BRepBuilderAPI_MakeEdge(gp_Pnt(2, 2, 0), gp_Pnt(2, 2, 10)).Edge();
+    const TopoDS_Wire path = BRepBuilderAPI_MakeWire(pathEdge).Wire();
+    const std::vector<ProfileEdge> pathRecords{{TopoDS::Edge(subShapes(path, TopAbs_EDGE)(1)), 1500, 0}};
+    BRepOffsetAPI_MakePipeShell pipe(path);
+    pipe.SetMode(false);
+    pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    pipe.Add(profile.wire, false, false);
+    pipe.Build();
+    ASSERT_TRUE(pipe.IsDone());
+    ASSERT_TRUE(pipe.MakeSolid());
+    TopoNaming naming;
+    naming.namePipeShape(profile, pipe, pathRecords, profile.edges, 9001);
+
+    EXPECT_EQ(naming.getName(pipe.FirstShape()), TopoName({9001}));
+    EXPECT_EQ(naming.getName(pipe.LastShape()), TopoName({9001, 9001}));
+    for (const ProfileEdge& record : profile.edges)
+        EXPECT_FALSE(naming.getShape(TopAbs_FACE, {record.entityId, 1500}).IsNull()) << record.entityId;
+    EXPECT_FALSE(naming.getShape(TopAbs_EDGE, {1101, 1102, 1500}).IsNull());
+    EXPECT_FALSE(naming.getShape(TopAbs_EDGE, {1104, 9001}).IsNull());
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(pipe.Shape(), lines)) << lines[0] << " / " << lines[1];
+}
+
+// The records of a face's edges, in the face's enumeration order.
+std::vector<ProfileEdge> faceRecords(const TopoDS_Shape& face, uint32_t firstId)
+{
+    std::vector<ProfileEdge> records;
+    const TopTools_IndexedMapOfShape edges = subShapes(face, TopAbs_EDGE);
+    for (int i = 1; i <= edges.Extent(); ++i)
+        records.push_back({TopoDS::Edge(edges(i)), firstId + static_cast<uint32_t>(i) - 1, -1});
+    records.back().wireStart = 0;
+    return records;
+}
+
+TEST(TopoNamingGenerated, FullRevolutionHasNoCapNames)
+{
+    // A rectangle beside the Z axis turned all the way round: a thick ring.
+    const TopoDS_Face face =
+        BRepBuilderAPI_MakeFace(polygonSection({gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(3, 0, 2), gp_Pnt(1, 0, 2)},
+                                               {1, 1, 1, 1})
+                                    .wire)
+            .Face();
+    const std::vector<ProfileEdge> records = faceRecords(face, 1101);
+    BRepPrimAPI_MakeRevol revolution(face, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI, true);
+    ASSERT_TRUE(revolution.IsDone());
+    TopoNaming naming;
+    ASSERT_TRUE(naming.nameSweptShape(face, revolution, records, 9001));
+    EXPECT_TRUE(naming.getShape(TopAbs_FACE, {9001}).IsNull());
+    EXPECT_TRUE(naming.getShape(TopAbs_FACE, {9001, 9001}).IsNull());
+    for (const ProfileEdge& record : records)
+        EXPECT_FALSE(naming.getShape(TopAbs_FACE, {record.entityId}).IsNull()) << record.entityId;
+    std::vector<std::string> lines;
+    EXPECT_TRUE(naming.check(revolution.Shape(), lines)) << lines[0] << " / " << lines[1];
+}
+
+TEST(TopoNamingGenerated, SeveralBodiesGiveEachCapItsOwnName)
+{
+    // Two prisms named into one table, as one extrusion of two profile faces.
+    TopoNaming naming;
+    std::vector<TopoDS_Shape> caps;
+    for (const auto& [x, firstId] : {std::pair<double, uint32_t>{0, 1201}, {10, 1101}}) {
+        const TopoDS_Face face = BRepBuilderAPI_MakeFace(
+                                     polygonSection({gp_Pnt(x, 0, 0), gp_Pnt(x + 4, 0, 0), gp_Pnt(x + 4, 4, 0),
+                                                     gp_Pnt(x, 4, 0)},
+                                                    {1, 1, 1, 1})
+                                         .wire)
+                                     .Face();
+        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, 3), true, true);
+        ASSERT_TRUE(naming.nameSweptShape(face, prism, faceRecords(face, firstId), 9001, true));
+        caps.push_back(prism.FirstShape());
+        caps.push_back(prism.LastShape());
+    }
+    EXPECT_EQ(naming.getName(caps[0]), TopoName({9001, 1201}));
+    EXPECT_EQ(naming.getName(caps[1]), TopoName({9001, 9001, 1201}));
+    EXPECT_EQ(naming.getName(caps[2]), TopoName({9001, 1101}));
+    EXPECT_EQ(naming.getName(caps[3]), TopoName({9001, 9001, 1101}));
+}
+
+TEST(TopoNamingRenaming, PostponedEntriesAreRetriedTenTimesAtMost)
+{
+    // Entry i names shape i after the base and shape i + 1, which only a
+    // later entry names: each pass names one more entry from the end.
+    const int count = 13;
+    std::vector<TopoDS_Shape> shapes;
+    for (int i = 0; i <= count; ++i)
+        shapes.push_back(BRepBuilderAPI_MakeVertex(gp_Pnt(i, 0, 0)).Shape());
+    const TopoDS_Shape base = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 1, 0)).Shape();
+    TopoNaming naming;
+    naming.setName(base, {1001});
+    naming.setName(shapes[count], {1002});
+    ShapeMatches matches;
+    for (int i = 0; i < count; ++i)
+        matches.fromTwo.set(shapes[static_cast<size_t>(i)], {base, shapes[static_cast<size_t>(i) + 1], 0});
+    naming.nameNewShapes(matches, 9001, 0);
+
+    // Passes 0 to 10 name entries 12 down to 2; 0 and 1 stay unnamed.
+    EXPECT_FALSE(naming.hasName(shapes[0]));
+    EXPECT_FALSE(naming.hasName(shapes[1]));
+    for (int i = 2; i < count; ++i)
+        EXPECT_TRUE(naming.hasName(shapes[static_cast<size_t>(i)])) << i;
+    EXPECT_EQ(naming.getName(shapes[count - 1]), TopoName({1001, 0, 1002, 0, 9001}));
+
+    // An entry whose first source is unnamed when it is visited is dropped,
+    // even when a later entry of the same pass names that source.
+    const TopoDS_Shape orphan = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 2, 0)).Shape();
+    const TopoDS_Shape late = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 3, 0)).Shape();
+    const TopoDS_Shape generated = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 4, 0)).Shape();
+    ShapeMatches lonely;
+    lonely.fromTwo.set(orphan, {late, base, 4});
+    lonely.fromMany[late].sources.add(base);
+    lonely.fromOne.set(generated, {shapes[count], 10000003});
+    naming.nameNewShapes(lonely, 9001, 0);
+    EXPECT_FALSE(naming.hasName(orphan));
+    EXPECT_EQ(naming.getName(late), TopoName({1001, 0, 9001}));
+    EXPECT_EQ(naming.getName(generated), TopoName({1002, 0, 9001, 3}));
+}
+
+}  // namespace
+}  // namespace xj3d
