@@ -1,0 +1,17 @@
+# Command framework and document commands.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BSplineUtils.h
+  ${CMAKE_CURRENT_LIST_DIR}/BSplineUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogRunner.h
+  ${CMAKE_CURRENT_LIST_DIR}/DialogRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorText.h
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.h
+  ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeQueries.h
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchChecks.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.h
+  ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.cpp
+)

@@ -1,0 +1,200 @@
+#include "scene/CameraOperations.h"
+
+#include "scene/CameraManipulator3d.h"
+#include "shell/Application.h"
+#include "sketch/SketchEnvironment.h"
+
+#include <xj3d/SketchPlane.h>
+#include <xjap/EnvManager.h>
+
+#include <osg/Camera>
+#include <osg/Quat>
+#include <osgGA/TrackballManipulator>
+#include <osgViewer/View>
+
+#include <cmath>
+
+namespace {
+
+// The fixed isometric turn of the camera (also its home position).
+const osg::Quat kIsometric(0.4247080087661743, 0.17591999471187592, 0.3398509919643402, 0.8204730153083801);
+
+osgGA::TrackballManipulator* trackballOf(osgViewer::View* view)
+{
+    return view ? dynamic_cast<osgGA::TrackballManipulator*>(view->getCameraManipulator()) : nullptr;
+}
+
+osg::Camera* cameraOf(osgViewer::View* view)
+{
+    return view ? view->getCamera() : nullptr;
+}
+
+osg::Vec3d toOsg(const xjge::Vector3& v)
+{
+    return osg::Vec3d(v.x(), v.y(), v.z());
+}
+
+}  // namespace
+
+osg::Vec3d isometricViewDirection()
+{
+    osg::Vec3d direction = kIsometric * osg::Vec3d(0.0, 0.0, -1.0);
+    direction.normalize();
+    return direction;
+}
+
+osg::Vec3d isometricViewUp()
+{
+    osg::Vec3d up = kIsometric * osg::Vec3d(0.0, 1.0, 0.0);
+    up.normalize();
+    return up;
+}
+
+bool getViewDirection(osgViewer::View* view, osg::Vec3d& direction)
+{
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!cameraOf(view) || !trackball)
+        return false;
+    osg::Vec3d eye, centre, up;
+    trackball->getTransformation(eye, centre, up);
+    direction = centre - eye;
+    direction.normalize();
+    return true;
+}
+
+void setOrthoProjection(osgViewer::View* view)
+{
+    osg::Camera* camera = cameraOf(view);
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!camera || !trackball)
+        return;
+    double left, right, bottom, top, zNear, zFar;
+    if (!camera->getProjectionMatrixAsFrustum(left, right, bottom, top, zNear, zFar))
+        return;
+    osg::Vec3d eye, centre, up;
+    trackball->getTransformation(eye, centre, up);
+    const double distance = (centre - eye).length();
+    camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::COMPUTE_NEAR_FAR_MODE);
+    const double s = distance / zNear;
+    camera->setProjectionMatrixAsOrtho(s * left, s * right, s * bottom, s * top, zNear, zFar);
+}
+
+void setPerspectiveProjection(osgViewer::View* view)
+{
+    osg::Camera* camera = cameraOf(view);
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!camera || !trackball)
+        return;
+    double left, right, bottom, top, zNear, zFar;
+    if (!camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar))
+        return;
+    osg::Vec3d eye, centre, up;
+    trackball->getTransformation(eye, centre, up);
+    osg::Vec3d n = eye - centre;
+    n.normalize();
+    const double distance = top / std::tan(static_cast<float>(M_PI / 6.0));
+    trackball->setTransformation(centre + n * distance, centre, up);
+    camera->setProjectionMatrixAsPerspective(30.0, (right - left) / (top - bottom), 1.0, 10000.0);
+    camera->setComputeNearFarMode(osg::CullSettings::COMPUTE_NEAR_FAR_USING_BOUNDING_VOLUMES);
+    camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::COMPUTE_NEAR_FAR_MODE);
+}
+
+void fitViewToBound(osgViewer::View* view, const osg::BoundingSphere& sphere)
+{
+    osg::Camera* camera = cameraOf(view);
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!camera || !trackball)
+        return;
+    const double radius = sphere.radius() > 0.0f ? sphere.radius() : 100.0;
+    osg::Vec3d eye, centre, up;
+    trackball->getTransformation(eye, centre, up);
+    osg::Vec3d direction = centre - eye;
+    direction.normalize();
+
+    osg::Vec3d target = sphere.center();
+    if (xjap::EnvManager* environments = Application::instance()->getEnvManager()) {
+        std::shared_ptr<xjap::Environment> current = environments->getCurrentEnvironment();
+        if (auto* sketching = dynamic_cast<SketchEnvironment*>(current.get()))
+            target = toOsg(sketching->sketchPlane.project(xjge::Vector3(target.x(), target.y(), target.z())));
+    }
+
+    double left, right, bottom, top, zNear, zFar;
+    if (camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar)) {
+        const double distance = (centre - eye).length();
+        trackball->setTransformation(target - direction * distance, target, up);
+        const double g = std::max(2.1 * radius / (right - left), 2.1 * radius / (top - bottom));
+        camera->setProjectionMatrixAsOrtho(g * left, g * right, g * bottom, g * top, zNear, zFar);
+        const osg::BoundingBox visible = computeVisibleBox(camera);
+        const double margin = 1.05 * std::sqrt(0.25f * (visible._max - visible._min).length2());
+        camera->setProjectionMatrixAsOrtho(g * left, g * right, g * bottom, g * top, distance - margin,
+                                           distance + margin);
+        return;
+    }
+    double fovy, aspect;
+    if (!camera->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar))
+        return;
+    double distance = radius / std::tan(fovy * M_PI / 180.0 * 0.5);
+    if (aspect < 1.0)
+        distance /= aspect;
+    trackball->setTransformation(target - direction * distance, target, up);
+}
+
+void setViewDirection(osgViewer::View* view, const osg::Vec3d& direction, const osg::Vec3d& up)
+{
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!cameraOf(view) || !trackball)
+        return;
+    osg::Vec3d eye, centre, oldUp;
+    trackball->getTransformation(eye, centre, oldUp);
+    const double distance = (eye - centre).length();
+    trackball->setTransformation(centre - direction * distance, centre, up);
+}
+
+void setFrontView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(0, 1, 0), osg::Vec3d(0, 0, 1));
+}
+
+void setBackView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(0, -1, 0), osg::Vec3d(0, 0, 1));
+}
+
+void setLeftView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(1, 0, 0), osg::Vec3d(0, 0, 1));
+}
+
+void setRightView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(-1, 0, 0), osg::Vec3d(0, 0, 1));
+}
+
+void setTopView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(0, 0, -1), osg::Vec3d(0, 1, 0));
+}
+
+void setBottomView(osgViewer::View* view)
+{
+    setViewDirection(view, osg::Vec3d(0, 0, 1), osg::Vec3d(0, -1, 0));
+}
+
+void setIsometricView(osgViewer::View* view)
+{
+    setViewDirection(view, isometricViewDirection(), isometricViewUp());
+}
+
+void setViewNormalToPlane(osgViewer::View* view, const xj3d::SketchPlane& plane)
+{
+    osgGA::TrackballManipulator* trackball = trackballOf(view);
+    if (!cameraOf(view) || !trackball)
+        return;
+    osg::Vec3d eye, centre, up;
+    trackball->getTransformation(eye, centre, up);
+    const double distance = (centre - eye).length();
+    const osg::Vec3d newCentre =
+        toOsg(plane.project(xjge::Vector3(centre.x(), centre.y(), centre.z())));
+    trackball->setTransformation(newCentre + toOsg(plane.getNormal()) * distance, newCentre, toOsg(plane.getYDir()));
+}

@@ -1,0 +1,97 @@
+#include "scene/ViewerWidget.h"
+
+#include "scene/CameraManipulator3d.h"
+#include "scene/CameraOperations.h"
+#include "scene/GLBridge.h"
+#include "shell/Application.h"
+
+#include <osg/Camera>
+#include <osg/DisplaySettings>
+#include <osg/Viewport>
+#include <osgViewer/GraphicsWindow>
+#include <osgViewer/View>
+
+#include <QVBoxLayout>
+#include <QWindow>
+
+ViewerWidget::ViewerWidget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
+{
+    resize(400, 300);
+    setMinimumWidth(400);
+    setMinimumHeight(300);
+
+    setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
+    // No key ends the viewer: Escape belongs to the commands.
+    setKeyEventSetsDone(0);
+
+    osg::DisplaySettings* display = osg::DisplaySettings::instance().get();
+    const int samples = display->getMultiSamples() ? 8 : 0;
+    glWidget = new OsgGLWidget(width(), height(), display->getMinimumNumAlphaBits(),
+                               display->getMinimumNumStencilBits(), samples);
+    glWidget->setRenderer([this]() { frame(); });
+    createView(glWidget->getGraphicsWindow());
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 1, 1, 0);
+    layout->addWidget(glWidget, 0);
+    setLayout(layout);
+
+    connect(&repaintTimer, SIGNAL(timeout()), this, SLOT(update()));
+    repaintTimer.start(10);
+}
+
+ViewerWidget::~ViewerWidget()
+{
+    repaintTimer.stop();
+    // The viewer base, destroyed next, releases its GL objects: they belong
+    // to the drawing widget's context, which must be current for that.
+    if (glWidget)
+        glWidget->makeCurrent();
+}
+
+QWidget* ViewerWidget::getGLWidget() const
+{
+    return glWidget;
+}
+
+osgViewer::View* ViewerWidget::getOsgView() const
+{
+    return getNumViews() > 0 ? const_cast<ViewerWidget*>(this)->getView(0) : nullptr;
+}
+
+void ViewerWidget::createView(osgViewer::GraphicsWindowEmbedded* window)
+{
+    osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+    addView(view);
+
+    const osg::GraphicsContext::Traits* traits = window->getTraits();
+    osg::Camera* camera = view->getCamera();
+    camera->setGraphicsContext(window);
+    camera->setClearColor(osg::Vec4(0.91f, 0.918f, 0.929f, 1.0f));
+    camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::CLEAR_COLOR);
+    camera->setViewport(new osg::Viewport(0, 0, traits->width, traits->height));
+    // Frames go into the drawing widget's framebuffer object, whose one colour
+    // buffer is the default draw and read buffer; GL_BACK does not exist there.
+    camera->setProjectionMatrixAsPerspective(30.0, static_cast<double>(traits->width) / traits->height, 0.1f, 5000.0);
+
+    osg::ref_ptr<CameraManipulator3d> manipulator = new CameraManipulator3d;
+    if (Application::instance()->getSettings()->invertMouseWheelZoom)
+        manipulator->setWheelZoomFactor(-manipulator->getWheelZoomFactor());
+    const osg::Vec3d direction = isometricViewDirection();
+    manipulator->setHomePosition(osg::Vec3d() - direction * 200.0, osg::Vec3d(), isometricViewUp(), false);
+    view->setCameraManipulator(manipulator, true);
+
+    camera->setCullingMode(camera->getCullingMode() & ~osg::CullSettings::SMALL_FEATURE_CULLING);
+    camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::CULLING_MODE);
+
+    Application::instance()->setOsgView(view);
+}
+
+void ViewerWidget::paintEvent(QPaintEvent*)
+{
+    // The frame itself is drawn where the GL context is current: in the
+    // drawing widget's paintGL.
+    QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    if (handle && handle->isExposed())
+        glWidget->update();
+}
