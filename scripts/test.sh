@@ -11,5 +11,7 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 
 jobs=$(nproc 2>/dev/null || echo 2)
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: the server must not regenerate (and refuse connections) each time
+# the last test program disconnects.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
