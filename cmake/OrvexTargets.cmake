@@ -25,6 +25,9 @@ function(orvex_test name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  # Programs that start the application read and write config.ini; tests keep
+  # theirs in the build tree, away from the one beside the executable.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-settings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-                       PROPERTIES ENVIRONMENT "ORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "ORVEX_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-settings")
 endfunction()

@@ -4,13 +4,35 @@
 #include "scene/Cursors.h"
 #include "scene/Scene.h"
 #include "scene/View.h"
+#include "shell/CmdActionMgr.h"
+#include "shell/ExecuteCommandEvent.h"
+#include "shell/MainWindow.h"
+#include "sketch/SketchEnvironment.h"
 
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>
+#include <xjap/EnvManager.h>
+#include <xjap/Environment.h>
 #include <xjap/SceneManager.h>
 #include <xjap/ViewManager.h>
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QToolBar>
 #include <QWidget>
+
+#include <exception>
+
+namespace {
+
+// Below this the view still looks along the sketch's normal.
+constexpr double kViewTurnedAwayTolerance = 1e-6;
+
+}  // namespace
 
 Application* Application::instance()
 {
@@ -24,7 +46,149 @@ Application::~Application() = default;
 
 bool Application::initialize()
 {
+    loadSettings();
     return xjap::ApplicationBase::initialize();
+}
+
+void Application::loadSettings()
+{
+    try {
+        readOrCreateSettings();
+    } catch (...) {
+    }
+}
+
+QString Application::settingsFilePath()
+{
+    QString directory = qEnvironmentVariable("ORVEX_CONFIG_DIR");
+    if (directory.isEmpty())
+        directory = QCoreApplication::applicationDirPath();
+    return directory + "/" + "config.ini";
+}
+
+void Application::readOrCreateSettings()
+{
+    const QString path = settingsFilePath();
+    if (QFileInfo::exists(path)) {
+        QSettings file(path, QSettings::IniFormat);
+        settings->language = file.value("system/language", QString()).toString();
+        int invert = 0;
+        if (file.contains("view/invertMouseWheelZoom")) {
+            bool parsed = false;
+            const int value = file.value("view/invertMouseWheelZoom").toString().toInt(&parsed, 10);
+            if (parsed && (value == 0 || value == 1))
+                invert = value;
+        }
+        settings->invertMouseWheelZoom = invert == 1;
+        return;
+    }
+
+    settings->language = QLocale::system().name() == "zh_CN" ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
+    // A folder the program may not write into (an installed copy) leaves the
+    // defaults in place; the program starts all the same.
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup("system");
+    file.setValue("language", settings->language);
+    file.endGroup();
+    file.beginGroup("view");
+    file.setValue("invertMouseWheelZoom", settings->invertMouseWheelZoom ? "1" : "0");
+    file.endGroup();
+    file.sync();
+}
+
+void Application::repeatLastCommand()
+{
+    if (recentCommands.empty() || !cmdActionMgr)
+        return;
+    std::string current = "modeling";
+    if (envManager) {
+        if (std::shared_ptr<xjap::Environment> environment = envManager->getCurrentEnvironment())
+            current = environment->getName();
+    }
+    for (auto name = recentCommands.rbegin(); name != recentCommands.rend(); ++name) {
+        std::string environment;
+        if (!cmdActionMgr->getEnvironment(*name, environment))
+            continue;
+        if (environment == "*" || environment == current) {
+            postCommand(*name);
+            return;
+        }
+    }
+}
+
+void Application::postCommand(const std::string& name)
+{
+    QCoreApplication::postEvent(mainWindow, new ExecuteCommandEvent(name), Qt::NormalEventPriority);
+}
+
+void Application::activateCommandAction(const std::string& name)
+{
+    QAction* action = cmdActionMgr ? cmdActionMgr->getAction(name) : nullptr;
+    if (!action)
+        return;
+    if (action->isCheckable()) {
+        if (action->isChecked())
+            action->setChecked(false);
+        action->setChecked(true);
+    } else {
+        action->activate(QAction::Trigger);
+    }
+}
+
+QToolBar* Application::findToolBar(const std::string& objectName) const
+{
+    if (!mainWindow)
+        return nullptr;
+    return mainWindow->findChild<QToolBar*>(QString::fromStdString(objectName), Qt::FindChildrenRecursively);
+}
+
+void Application::onCommandEnded(const xjap::Command*)
+{
+    activateCommandAction("Select");
+}
+
+void Application::onEnvironmentEntered(xjap::Environment* environment)
+{
+    const std::string name = environment ? environment->getName() : std::string();
+    if (cmdActionMgr)
+        cmdActionMgr->setEnvironment(name);
+    if (mainWindow)
+        mainWindow->setEnvironmentToolBars(name);
+    auto* sketch = dynamic_cast<SketchEnvironment*>(environment);
+    if (sketch && sketch->orientOnEnter)
+        executeCommand("OrientToSketch");
+}
+
+void Application::onEnvironmentExited(xjap::Environment* environment, bool)
+{
+    if (cmdActionMgr)
+        cmdActionMgr->setEnvironment("modeling");
+    if (mainWindow)
+        mainWindow->setEnvironmentToolBars("modeling");
+    auto* sketch = dynamic_cast<SketchEnvironment*>(environment);
+    if (!sketch)
+        return;
+    if (View* view = getActiveView()) {
+        osg::Vec3d direction;
+        if (getViewDirection(view->getOsgView(), direction)) {
+            const xjge::Vector3 normal = sketch->sketchPlane.getNormal();
+            const osg::Vec3d sketchNormal(normal.x(), normal.y(), normal.z());
+            // The user turned the view away from the sketch: leave it there.
+            if ((sketchNormal ^ direction).length() > kViewTurnedAwayTolerance)
+                return;
+        }
+    }
+    executeCommand("IsometricView");
+    executeCommand("FitView");
+}
+
+void Application::onEnvironmentResumed(xjap::Environment* environment)
+{
+    const std::string name = environment ? environment->getName() : std::string();
+    if (cmdActionMgr)
+        cmdActionMgr->setEnvironment(name);
+    if (mainWindow)
+        mainWindow->setEnvironmentToolBars(name);
 }
 
 void Application::registerCommands() {}

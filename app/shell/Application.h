@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDockWidget;
+class QToolBar;
 class QWidget;
 class Scene;
 class View;
@@ -34,9 +35,32 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Framework start-up; false when the framework refused.
+    // Settings, then the framework's start-up; false when the framework refused.
     bool initialize() override;
     void registerCommands() override;
+
+    // Reads "config.ini" beside the executable, or writes it with the
+    // language of the system locale when it is missing. Never throws.
+    void loadSettings();
+    void readOrCreateSettings();
+    // Where "config.ini" is read and written. The environment variable
+    // ORVEX_CONFIG_DIR, meant for tests, names another directory.
+    static QString settingsFilePath();
+
+    // Re-runs the newest recent command whose action fits the current environment.
+    void repeatLastCommand();
+    // Runs the command later, on the event loop, through its action.
+    void postCommand(const std::string& name);
+    // Starts the command through its action; a checked action is unchecked
+    // and checked again so that its command restarts.
+    void activateCommandAction(const std::string& name);
+    // The main window's toolbar of that object name; null without one.
+    QToolBar* findToolBar(const std::string& objectName) const;
+
+    void onCommandEnded(const xjap::Command* command) override;
+    void onEnvironmentEntered(xjap::Environment* environment) override;
+    void onEnvironmentExited(xjap::Environment* environment, bool accepted) override;
+    void onEnvironmentResumed(xjap::Environment* environment) override;
 
     xjap::Scene* createScene(xjap::Document* document) override;
     xjap::View* createView(xjap::Document* document) override;
@@ -77,11 +101,17 @@ public:
     const QString& getTitle() const { return title; }
     void setTitle(const QString& text) { title = text; }
     MainWindow* getMainWindow() const { return mainWindow; }
+    void setMainWindow(MainWindow* window) { mainWindow = window; }
     FeatureTreeWidget* getFeatureTree() const { return featureTree; }
+    void setFeatureTree(FeatureTreeWidget* tree) { featureTree = tree; }
     PropertyEditorWidget* getPropertyEditor() const { return propertyEditor; }
+    void setPropertyEditor(PropertyEditorWidget* editor) { propertyEditor = editor; }
     QDockWidget* getPropertyDock() const { return propertyDock; }
+    void setPropertyDock(QDockWidget* dock) { propertyDock = dock; }
     CmdActionMgr* getCmdActionMgr() const { return cmdActionMgr; }
+    void setCmdActionMgr(CmdActionMgr* manager) { cmdActionMgr = manager; }
     GuiCmdMenuActionMgr* getGuiCmdMenuActionMgr() const { return guiCmdMenuActionMgr; }
+    void setGuiCmdMenuActionMgr(GuiCmdMenuActionMgr* manager) { guiCmdMenuActionMgr = manager; }
     AppSettings* getSettings() const { return settings.get(); }
 
 private:

@@ -1,7 +1,80 @@
-#include <cstdio>
+#include "commands/DialogRunner.h"
+#include "commands/MessageBoxes.h"
+#include "shell/Application.h"
+#include "shell/CrashHandler.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramEntry.h"
+#include "shell/xj3dQApplication.h"
+
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+
+#include <OSD.hxx>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace {
+
+// Opens the document named on the command line and makes it current in
+// place of the new one the window started with.
+void openStartupDocument(const QString& path)
+{
+    Application* application = Application::instance();
+    xjap::DocManager* documents = application->getDocManager();
+    if (!documents)
+        return;
+    xjap::Document* previous = documents->getCurrentDocument();
+    xjap::Document* opened = nullptr;
+    const xj::ErrorStatus status = documents->openDocument(path.toStdWString(), opened);
+    if (status != 0 || !opened) {
+        showOpenFileErrorMessage(status);
+        return;
+    }
+    documents->setCurrentDocument(opened);
+    if (MainWindow* window = application->getMainWindow())
+        window->setWindowTitle(QFileInfo(path).fileName());
+    application->setActiveViewIsometric();
+    application->fitActiveViewToScene();
+    if (previous && previous != opened)
+        documents->closeDocument(previous);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    std::puts("Orvex: the main window is not built yet.");
-    return 0;
+    // Before any Qt object or other thread exists: Open CASCADE's handler
+    // first, ours on top of it.
+    setCrashDumpDirectory(QDir::currentPath().toLocal8Bit().toStdString());
+    OSD::SetSignal(Standard_False);
+    installCrashHandler();
+
+    xj3dQApplication qtApplication(argc, argv);
+    Application* application = Application::instance();
+    const bool initialized = application->initialize();
+
+    initShellResources();
+    installFontFallbacks();
+    QApplication::setWindowIcon(QIcon(":/images/Orvex.svg"));
+    installTranslation(application->getSettings()->language);
+
+    // Without its managers the program could show a window but do nothing in it.
+    if (!initialized) {
+        DialogRunner::showMessageBox(
+            QMessageBox::Critical, QCoreApplication::translate("main", "Orvex"),
+            QCoreApplication::translate("main", "Orvex could not start: the application framework failed to initialise."));
+        return 1;
+    }
+
+    MainWindow window(nullptr);
+    reportFirstFrameWhenAsked(application->getViewerWidget());
+    window.showMaximized();
+
+    const QString document = startupDocumentPath(argc, argv);
+    if (!document.isEmpty())
+        openStartupDocument(document);
+
+    return QApplication::exec();
 }

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The source tree: ORVEX_SOURCE_DIR from the environment (set by the test
-// runner), else the compile definition of that name, else two folders above
+// The source tree: ORVEX_SOURCE_DIR from the environment when set (a copied
+// build), else the compile definition of that name, else two folders above
 // this file.
 fs::path sourceDir()
 {

@@ -1,0 +1,69 @@
+#include "shell/ProgramEntry.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QOpenGLWidget>
+#include <QTranslator>
+
+#include <ctime>
+
+static void initShellResourcesOutsideNamespace()
+{
+    Q_INIT_RESOURCE(OrvexImages);
+    Q_INIT_RESOURCE(OrvexTranslations);
+}
+
+void initShellResources()
+{
+    static const bool done = (initShellResourcesOutsideNamespace(), true);
+    (void)done;
+}
+
+void installFontFallbacks()
+{
+    const QStringList fallbacks{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
+    for (const char* family : {"Microsoft YaHei", "SimHei", "SimSun", "Noto Sans SC"})
+        QFont::insertSubstitutions(QLatin1String(family), fallbacks);
+}
+
+bool installTranslation(const QString& language)
+{
+    initShellResources();
+    auto* translator = new QTranslator;
+    if (!translator->load(QStringLiteral(":/translator/") + language, QString(), QString(), QString())) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+QString startupDocumentPath(int argc, char** argv)
+{
+    if (argc != 2 || !argv[1])
+        return QString();
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() ? path : QString();
+}
+
+void reportFirstFrameWhenAsked(QWidget* glWidget)
+{
+    const QByteArray file = qgetenv("ORVEX_FIRST_FRAME_FILE");
+    auto* openGLWidget = qobject_cast<QOpenGLWidget*>(glWidget);
+    if (file.isEmpty() || !openGLWidget)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(openGLWidget, &QOpenGLWidget::frameSwapped, [file, connection]() {
+        QObject::disconnect(*connection);
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 nanoseconds = static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+        QFile out(QString::fromLocal8Bit(file));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(QByteArray::number(nanoseconds) + "\n");
+    });
+}

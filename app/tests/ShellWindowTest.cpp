@@ -1,0 +1,527 @@
+// The main window as the program builds it: menus, toolbars, docks, status
+// bar, the drawing 3-D view, the command actions and their shortcuts, the
+// dispatch of ExecuteCommandEvent, the About box and the catalogues.
+
+#include "ShellTestSupport.h"
+
+#include "commands/DialogRunner.h"
+#include "commands/MessageBoxes.h"
+#include "scene/GLBridge.h"
+#include "shell/AboutDialog.h"
+#include "shell/Application.h"
+#include "shell/CmdActionMgr.h"
+#include "shell/ExecuteCommandEvent.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramEntry.h"
+#include "sketch/SketchEnvironment.h"
+
+#include <xjap/CmdExecutor.h>
+#include <xjap/CmdStack.h>
+#include <xjap/EnvManager.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QWindow>
+
+#include <memory>
+
+namespace shelltest {
+
+class StayingCmd : public xjap::CmdExecutor {
+    XJRX_INLINE_CLASS(StayingCmd, xjap::CmdExecutor, "shelltest::StayingCmd")
+protected:
+    int run() override
+    {
+        ++runs;
+        return 0;
+    }
+    bool isAutoExit() override { return false; }
+
+public:
+    static inline int runs = 0;
+};
+
+class CancellingCmd : public xjap::CmdExecutor {
+    XJRX_INLINE_CLASS(CancellingCmd, xjap::CmdExecutor, "shelltest::CancellingCmd")
+protected:
+    xjap::CmdStartResult onStart() override { return xjap::kCmdStartResultCancelled; }
+};
+
+namespace {
+int fitViewCount = 0;
+}
+
+void registerTestCommands()
+{
+    static const bool registered = [] {
+        Application* app = Application::instance();
+        if (!app->getCmdStack() && !app->initialize())
+            return false;
+        xjap::CmdStack* stack = app->getCmdStack();
+        stack->addCommand("Select", 0, StayingCmd::desc());
+        stack->addCommand("FitView", 0, [] {
+            ++fitViewCount;
+            return 0;
+        });
+        stack->addCommand("MakeBox", 0, [] { return 1; });
+        stack->addCommand("MakeCylinder", 0, CancellingCmd::desc());
+        stack->addCommand("MakeSphere", 0, [] {
+            showCriticalMessage("The sphere is too round.");
+            return 1;
+        });
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+}
+
+int fitViewRuns()
+{
+    return fitViewCount;
+}
+
+int selectRuns()
+{
+    return StayingCmd::runs;
+}
+
+namespace {
+
+QStringList visibleTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* action : actions)
+        if (action->isVisible() && !action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerTestCommands();
+        app = Application::instance();
+        window = std::make_unique<MainWindow>(nullptr);
+        actions = app->getCmdActionMgr();
+        ASSERT_NE(nullptr, actions);
+        window->showMaximized();
+        ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    }
+
+    void TearDown() override
+    {
+        if (app->getEnvManager()->getCurrentEnvironment())
+            app->getEnvManager()->popEnvironment(false);
+        window.reset();
+    }
+
+    QToolBar* toolBar(const char* name) const { return window->findChild<QToolBar*>(name); }
+    QAction* action(const char* name) const { return actions->getAction(name); }
+
+    // Keyboard shortcuts need the window to be the active one.
+    void activate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+    }
+
+    void enterSketch()
+    {
+        ASSERT_EQ(0, app->getEnvManager()->pushEnvironment(std::make_shared<SketchEnvironment>()));
+    }
+
+    Application* app = nullptr;
+    std::unique_ptr<MainWindow> window;
+    CmdActionMgr* actions = nullptr;
+};
+
+TEST_F(MainWindowTest, StartsMaximisedWithMenusToolbarsDocksAndStatusBar)
+{
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window.get(), app->getMainWindow());
+    EXPECT_EQ(window->windowTitle(), app->getTitle());
+
+    QStringList menus;
+    for (QAction* menu : window->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Model", "Help"}));
+    QMenu* file = window->menuBar()->actions()[0]->menu();
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(visibleTexts(file->actions()),
+              (QStringList{"New", "Open", "Save", "Save As", "Import", "Import DXF", "Export"}));
+    EXPECT_TRUE(file->actions()[4]->isSeparator());
+
+    struct ToolBarCase {
+        const char* objectName;
+        const char* title;
+        bool visible;
+    };
+    const ToolBarCase cases[] = {
+        {"basic", "Basic", true},         {"modeling", "Modeling", true},
+        {"sketch", "Sketch", false},      {"edit", "Edit", true},
+        {"primitive", "Primitive", true}, {"boolean", "Boolean", true},
+        {"sketch-environment", "SketchEnvironment", false},
+        {"utility", "Utility", true},     {"view", "View", true},
+    };
+    for (const ToolBarCase& c : cases) {
+        QToolBar* bar = toolBar(c.objectName);
+        ASSERT_NE(nullptr, bar) << c.objectName;
+        EXPECT_EQ(c.title, bar->windowTitle()) << c.objectName;
+        EXPECT_EQ(c.visible, bar->isVisible()) << c.objectName;
+        EXPECT_EQ(QSize(32, 32), bar->iconSize()) << c.objectName;
+    }
+    EXPECT_EQ(visibleTexts(toolBar("edit")->actions()),
+              (QStringList{"Move", "Rotate", "Mirror", "Linear Pattern", "Circular Pattern"}));
+    EXPECT_EQ(visibleTexts(toolBar("basic")->actions()),
+              (QStringList{"New", "Open", "Save", "Undo", "Redo", "Select"}));
+
+    QStringList docks;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+        docks << dock->windowTitle() + (dock->isVisible() ? "" : " (hidden)");
+    docks.sort();
+    EXPECT_EQ(docks, (QStringList{"FeatureTree", "Property"}));
+    EXPECT_EQ(Qt::LeftDockWidgetArea, window->dockWidgetArea(window->findChildren<QDockWidget*>()[0]));
+    EXPECT_EQ(app->getPropertyDock(), window->findChildren<QDockWidget*>()[1]);
+
+    EXPECT_EQ(QString::fromUtf8("数值"), window->inputTitleLabel->text());
+    EXPECT_EQ(280, window->inputLineEdit->width());
+    EXPECT_EQ(Qt::NoFocus, window->inputLineEdit->focusPolicy());
+    EXPECT_TRUE(window->promptLabel->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
+{
+    auto* gl = qobject_cast<OsgGLWidget*>(app->getViewerWidget());
+    ASSERT_NE(nullptr, gl);
+    QSignalSpy frames(gl, &QOpenGLWidget::frameSwapped);
+    ASSERT_TRUE(waitFor([&] { return frames.count() >= 3; })) << "the view draws no frames";
+    const QImage picture = gl->grabFramebuffer();
+    ASSERT_FALSE(picture.isNull());
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_NEAR(232, centre.red(), 3);
+    EXPECT_NEAR(234, centre.green(), 3);
+    EXPECT_NEAR(237, centre.blue(), 3);
+}
+
+TEST_F(MainWindowTest, StartupRunsRegisteredStartupCommandsOnlyAndSelectIsChecked)
+{
+    // NewFile, OrthoCamera and IsometricView have no command here: skipped
+    // without a message. Select and FitView ran during construction.
+    const int fitRuns = fitViewRuns();
+    DialogScript script;
+    MainWindow second(nullptr);
+    EXPECT_EQ(fitRuns + 1, fitViewRuns());
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(app->getCmdActionMgr()->getAction("Select")->isChecked());
+    EXPECT_FALSE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
+}
+
+TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
+{
+    struct Case {
+        const char* command;
+        const char* why;
+        int messages;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"MakeBox", "fails silently", 1, "Command execution failed!"},
+        {"MakeCylinder", "the user cancelled its start (402)", 0, ""},
+        {"MakeSphere", "reported its own failure", 1, "The sphere is too round."},
+        {"MakeTorus", "has no command (401)", 1, "Command execution failed!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int selectBefore = selectRuns();
+        DialogScript script;
+        action(c.command)->trigger();
+        ASSERT_EQ(c.messages, static_cast<int>(script.shown().size())) << c.why;
+        if (c.messages > 0) {
+            EXPECT_EQ(c.text, script.shown()[0].text);
+            EXPECT_EQ(QMessageBox::Critical, script.shown()[0].icon);
+        }
+        EXPECT_TRUE(action("Select")->isChecked());
+        EXPECT_FALSE(action(c.command)->isChecked());
+        EXPECT_EQ(selectBefore + 1, selectRuns()) << "falling back runs Select again";
+    }
+}
+
+TEST_F(MainWindowTest, PlainActionReportsFailureAndUnknownNamesGive401)
+{
+    EXPECT_EQ(401, app->executeCommand("NoSuchCommand"));
+    EXPECT_EQ(401, app->executeCommand("NewFile"));
+    DialogScript script;
+    action("SaveFile")->trigger();
+    ASSERT_EQ(1u, script.shown().size());
+    EXPECT_EQ("Command execution failed!", script.shown()[0].text);
+    EXPECT_EQ("Orvex", script.shown()[0].title);
+    EXPECT_FALSE(script.shown()[0].hasParent);
+}
+
+TEST_F(MainWindowTest, ActivatingACheckedCommandRestartsIt)
+{
+    const int before = selectRuns();
+    ASSERT_TRUE(action("Select")->isChecked());
+    action("Select")->trigger();  // the exclusive group keeps it: no restart
+    EXPECT_EQ(before, selectRuns());
+    app->activateCommandAction("Select");
+    EXPECT_EQ(before + 1, selectRuns());
+}
+
+TEST_F(MainWindowTest, ExecuteCommandEventActivatesTheActionAndNeverReachesTheReceiver)
+{
+    const int fitRuns = fitViewRuns();
+    const int selectBefore = selectRuns();
+    app->postCommand("FitView");
+    app->postCommand("Select");
+    app->postCommand("NotAnAction");
+    // A one-shot command that ended starts Select again: FitView's end and
+    // the posted Select each run it once.
+    ASSERT_TRUE(waitFor([&] { return fitViewRuns() == fitRuns + 1 && selectRuns() == selectBefore + 2; }));
+    ExecuteCommandEvent direct("FitView");
+    EXPECT_EQ(executeCommandEventType(), static_cast<int>(direct.type()));
+    EXPECT_TRUE(QCoreApplication::sendEvent(window.get(), &direct));
+    EXPECT_EQ(fitRuns + 2, fitViewRuns());
+    EXPECT_TRUE(action("Select")->isChecked());
+}
+
+TEST_F(MainWindowTest, ActionTableGroupsEnvironmentsAndShortcuts)
+{
+    struct Case {
+        const char* command;
+        int group;  // 0 plain, else checkable
+        const char* environment;
+        const char* shortcut;
+    };
+    const Case cases[] = {
+        {"NewFile", 0, "*", ""},           {"Undo", 0, "*", "Ctrl+Z"},
+        {"Redo", 0, "*", "Ctrl+Y"},        {"Select", 1, "*", ""},
+        {"MakeBox", 1, "modeling", "B, O, X"},
+        {"Copy", 1, "sketching", "Shift+C, O"},
+        {"SketchRectArray", 1, "sketching", "Shift+A, R"},
+        {"Line", 1, "sketching", "L"},     {"Circle", 1, "sketching", "C"},
+        {"Arc", 1, "sketching", "A"},      {"Trim", 1, "sketching", "T, R"},
+        {"FitView", 0, "*", ""},           {"OrthoCamera", 2, "*", ""},
+        {"PerspectiveCamera", 2, "*", ""}, {"EditSketch", 0, "modeling", ""},
+        {"DatumPlaneSeries", 1, "modeling", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        QAction* a = action(c.command);
+        ASSERT_NE(nullptr, a);
+        EXPECT_EQ(c.group != 0, a->isCheckable());
+        std::string environment;
+        ASSERT_TRUE(actions->getEnvironment(c.command, environment));
+        EXPECT_EQ(c.environment, environment);
+        EXPECT_EQ(QString(c.shortcut), a->shortcut().toString(QKeySequence::PortableText));
+    }
+    EXPECT_EQ(action("Select")->actionGroup(), action("MakeBox")->actionGroup());
+    EXPECT_EQ(action("OrthoCamera")->actionGroup(), action("PerspectiveCamera")->actionGroup());
+    EXPECT_NE(action("Select")->actionGroup(), action("OrthoCamera")->actionGroup());
+    EXPECT_TRUE(action("Select")->actionGroup()->isExclusive());
+
+    std::string untouched = "unchanged";
+    EXPECT_FALSE(actions->getEnvironment("NoSuchCommand", untouched));
+    EXPECT_EQ("unchanged", untouched);
+    EXPECT_EQ(nullptr, actions->getAction(""));
+    EXPECT_EQ(nullptr, actions->addAction("", "x", 0, "*"));
+    EXPECT_EQ(action("NewFile"), actions->addAction("NewFile", "Other", 1, "sketching"));
+    EXPECT_FALSE(action("NewFile")->isCheckable());
+    EXPECT_FALSE(actions->setGroupDefault(1, "OrthoCamera"));
+    EXPECT_FALSE(actions->setGroupDefault(7, "Select"));
+    EXPECT_FALSE(actions->setGroupDefault(1, "NoSuchCommand"));
+}
+
+TEST_F(MainWindowTest, KeySequencesRunTheActionOfTheCurrentEnvironment)
+{
+    activate();
+    QSignalSpy box(action("MakeBox"), &QAction::toggled);
+    QSignalSpy mirror(action("Mirror"), &QAction::toggled);
+    QSignalSpy sketchMirror(action("SketchMirror"), &QAction::toggled);
+    QSignalSpy circle(action("Circle"), &QAction::toggled);
+    {
+        DialogScript script;  // the commands fail here; their messages are answered
+        QTest::keyClicks(window.get(), "box");
+        ASSERT_TRUE(waitFor([&] { return box.count() > 0; }));
+        // The failing command's fallback unchecks it from inside the slot,
+        // so the spy sees the nested toggled(false) first.
+        bool checked = false;
+        for (const QList<QVariant>& call : box)
+            checked = checked || call[0].toBool();
+        EXPECT_TRUE(checked);
+        activate();
+        QTest::keyClicks(window.get(), "mi");
+        ASSERT_TRUE(waitFor([&] { return mirror.count() > 0; }));
+        EXPECT_EQ(0, sketchMirror.count());
+        activate();
+        QTest::keyClick(window.get(), Qt::Key_C);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_EQ(0, circle.count()) << "in modelling C only starts sequences";
+    }
+    enterSketch();
+    EXPECT_TRUE(toolBar("sketch")->isVisible());
+    activate();
+    {
+        DialogScript script;
+        mirror.clear();
+        QTest::keyClicks(window.get(), "mi");
+        ASSERT_TRUE(waitFor([&] { return sketchMirror.count() > 0; }));
+        EXPECT_EQ(0, mirror.count());
+        activate();
+        QTest::keyClick(window.get(), Qt::Key_C);
+        ASSERT_TRUE(waitFor([&] { return circle.count() > 0; }));
+    }
+}
+
+TEST_F(MainWindowTest, EnvironmentSwitchesToolbarsAndPutsDropDownsBack)
+{
+    QToolButton* datumPlanes = actions->getToolButton("DatumPlaneSeries");
+    QToolButton* lines = actions->getToolButton("LineSeries");
+    ASSERT_NE(nullptr, datumPlanes);
+    ASSERT_NE(nullptr, lines);
+    EXPECT_EQ(toolBar("modeling"), datumPlanes->parentWidget());
+    EXPECT_EQ(nullptr, lines->parentWidget()) << "a sketching drop-down is out of its toolbar in modelling";
+    EXPECT_EQ("Line", lines->text()) << "the first member is its face";
+
+    enterSketch();
+    for (const char* shown : {"sketch", "sketch-environment", "basic", "edit", "utility", "view"})
+        EXPECT_TRUE(toolBar(shown)->isVisible()) << shown;
+    for (const char* hidden : {"modeling", "primitive", "boolean"})
+        EXPECT_FALSE(toolBar(hidden)->isVisible()) << hidden;
+    EXPECT_EQ(nullptr, datumPlanes->parentWidget());
+    ASSERT_EQ(toolBar("sketch"), lines->parentWidget());
+    EXPECT_TRUE(lines->isVisible());
+    {
+        const QList<QAction*> sketchActions = toolBar("sketch")->actions();
+        ASSERT_GE(sketchActions.size(), 3);
+        EXPECT_EQ(lines, toolBar("sketch")->widgetForAction(sketchActions[1])) << "back right after Point";
+    }
+    {
+        DialogScript script;
+        action("StyleSpline")->trigger();
+    }
+    EXPECT_EQ("Style Spline", actions->getToolButton("SplineSeries")->text());
+    EXPECT_EQ(action("StyleSpline"), actions->getToolButton("SplineSeries")->defaultAction());
+
+    ASSERT_EQ(0, app->getEnvManager()->popEnvironment(false));
+    EXPECT_TRUE(toolBar("modeling")->isVisible());
+    EXPECT_FALSE(toolBar("sketch")->isVisible());
+    ASSERT_EQ(toolBar("modeling"), datumPlanes->parentWidget());
+    const QList<QAction*> modeling = toolBar("modeling")->actions();
+    int buttonIndex = -1;
+    for (int i = 0; i < modeling.size(); ++i)
+        if (toolBar("modeling")->widgetForAction(modeling[i]) == datumPlanes)
+            buttonIndex = i;
+    ASSERT_GE(buttonIndex, 0);
+    ASSERT_LT(buttonIndex + 1, modeling.size());
+    EXPECT_EQ(action("Helix"), modeling[buttonIndex + 1]) << "back right before Helix";
+    EXPECT_TRUE(datumPlanes->isVisible());
+}
+
+TEST(AboutDialogTest, ShowsTitleVersionAndLibrariesInBothLanguages)
+{
+    struct Case {
+        const char* catalogue;  // empty: no catalogue
+        const char* title;
+        const char* versionLine;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"", "About Orvex", "Version 0.9.0", "Third-Party Libraries"},
+        {":/translator/en-US", "About Orvex", "Version 0.9.0", "Third-Party Libraries"},
+        {":/translator/zh-CN", "关于 Orvex", "版本 0.9.0", "第三方库"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        QTranslator translator;
+        if (c.catalogue[0] != '\0') {
+            ASSERT_TRUE(translator.load(c.catalogue));
+            QCoreApplication::installTranslator(&translator);
+        }
+        AboutDialog dialog(nullptr);
+        QStringList labels;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        DialogScript script;
+        script.answer([](QDialog& shown) { shown.accept(); });
+        EXPECT_EQ(QDialog::Accepted, DialogRunner::exec(dialog));
+        QCoreApplication::removeTranslator(&translator);
+
+        ASSERT_EQ(1u, script.shown().size());
+        EXPECT_EQ(QString::fromUtf8(c.title), script.shown()[0].title);
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.versionLine))) << labels.join(" | ").toStdString();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.section)));
+        EXPECT_EQ(4, labels.filter("License").size());
+        EXPECT_TRUE(labels.filter("OpenSceneGraph 3.6.5<br>").size() == 1);
+    }
+    EXPECT_EQ("muparser 2.3.5<br><span style=\"color:#666666;\">BSD 3 License</span>",
+              aboutLibraryRowText("muparser", "2.3.5", "BSD 3 License", ""));
+}
+
+TEST(TranslationTest, CataloguesTranslateTheirEntries)
+{
+    struct Case {
+        const char* catalogue;
+        const char* context;
+        const char* source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {":/translator/en-US", "MainWindow", "xj3dApp", "Orvex"},
+        {":/translator/en-US", "CmdActionRegistry", "Import", "Import(Solid)"},
+        {":/translator/en-US", "CmdActionRegistry", "Trim", "Trim sketch entities."},
+        {":/translator/en-US", "FeatureTreeWidget", "XOY", "TOP"},
+        {":/translator/en-US", "PropertyEditorWidget", "Position ", "Position "},
+        {":/translator/en-US", "MainWindow", "File", "File"},
+        {":/translator/zh-CN", "MainWindow", "xj3dApp", "Orvex"},
+        {":/translator/zh-CN", "MainWindow", "File", "文件"},
+        {":/translator/zh-CN", "CmdActionMgr", "Command execution failed!", "命令执行失败！"},
+        {":/translator/zh-CN", "ErrorCodeTranslation", "ErrorCode: ", "错误码："},
+        {":/translator/zh-CN", "MessageBox", "Warning", "警告"},
+        {":/translator/zh-CN", "CmdActionRegistry", "Box", "长方体"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.catalogue) + " " + c.source);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(c.catalogue, QString(), QString(), QString()));
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(QString::fromUtf8(c.shown), QCoreApplication::translate(c.context, c.source));
+        QCoreApplication::removeTranslator(&translator);
+    }
+    QTranslator missing;
+    EXPECT_FALSE(missing.load(":/translator/de-DE", QString(), QString(), QString()));
+    EXPECT_FALSE(missing.load(":/translator/", QString(), QString(), QString()));
+}
+
+TEST(TranslationTest, ChineseWindowShowsChineseTexts)
+{
+    registerTestCommands();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/translator/zh-CN"));
+    QCoreApplication::installTranslator(&translator);
+    {
+        MainWindow window(nullptr);
+        EXPECT_EQ("Orvex", window.windowTitle());
+        QStringList menus;
+        for (QAction* menu : window.menuBar()->actions())
+            menus << menu->text();
+        EXPECT_EQ(menus, (QStringList{"文件", "模型", "帮助"}));
+        EXPECT_EQ(QString::fromUtf8("建模"), window.findChild<QToolBar*>("modeling")->windowTitle());
+        EXPECT_EQ(QString::fromUtf8("新建"), Application::instance()->getCmdActionMgr()->getAction("NewFile")->text());
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+}  // namespace
+}  // namespace shelltest
