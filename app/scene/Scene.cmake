@@ -36,4 +36,15 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BoxSelectRectangle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectHandler.h
   ${CMAKE_CURRENT_LIST_DIR}/GizmoHandler.h
+  ${CMAKE_CURRENT_LIST_DIR}/SelectHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectionFilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/SelectionFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HighlightSet.h
+  ${CMAKE_CURRENT_LIST_DIR}/HighlightSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GizmoHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Gizmo.h
+  ${CMAKE_CURRENT_LIST_DIR}/Gizmo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GizmoOperation.h
+  ${CMAKE_CURRENT_LIST_DIR}/GizmoFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/GizmoFactory.cpp
 )

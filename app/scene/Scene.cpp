@@ -3,6 +3,7 @@
 #include "scene/BoxSelectRectangle.h"
 #include "scene/ElementClasses.h"
 #include "scene/ElementNode.h"
+#include "scene/Gizmo.h"
 #include "scene/NodeFactory.h"
 #include "scene/SketchElementNode.h"
 #include "scene/SolidElementNode.h"
@@ -29,6 +30,8 @@
 #include <osg/NodeCallback>
 #include <osg/observer_ptr>
 #include <osg/Polytope>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/PolytopeIntersector>
 #include <osgViewer/View>
 
 #include <cmath>
@@ -390,18 +393,50 @@ void Scene::onSelectionChanged(const xjap::SelectionSet& added, const xjap::Sele
     applySelection(added, true);
 }
 
-void Scene::onGizmosChanged(const xjap::GizmoSet& added, const xjap::GizmoSet&, const xjap::GizmoSet&)
+void Scene::onGizmosChanged(const xjap::GizmoSet& added, const xjap::GizmoSet& removed, const xjap::GizmoSet&)
 {
-    // The gizmos' own nodes join the gizmo group once the program's gizmo
-    // classes exist; until then a new gizmo is only brought up to date.
+    for (const std::shared_ptr<xjap::Gizmo>& gizmo : removed) {
+        auto* ours = dynamic_cast<Gizmo*>(gizmo.get());
+        if (!ours || !ours->getNode())
+            continue;
+        gizmoGroup->removeChild(ours->getNode());
+        root->removeChild(ours->getHelperGroup());
+        gizmoMap.erase(ours->getNode());
+    }
     for (const std::shared_ptr<xjap::Gizmo>& gizmo : added) {
-        if (gizmo)
-            gizmo->update();
+        auto* ours = dynamic_cast<Gizmo*>(gizmo.get());
+        if (!ours)
+            continue;
+        ours->update();
+        if (!ours->getNode())
+            continue;
+        gizmoGroup->addChild(ours->getNode());
+        if (ours->getHelperGroup())
+            root->addChild(ours->getHelperGroup());
+        gizmoMap[ours->getNode()] = gizmo;
     }
 }
 
-std::pair<std::shared_ptr<xjap::Gizmo>, int> Scene::pickGizmo(osg::Polytope&)
+std::pair<std::shared_ptr<xjap::Gizmo>, int> Scene::pickGizmo(osg::Polytope& polytope)
 {
+    osg::ref_ptr<osgUtil::PolytopeIntersector> intersector =
+        new osgUtil::PolytopeIntersector(osgUtil::Intersector::MODEL, polytope);
+    intersector->setIntersectionLimit(osgUtil::Intersector::LIMIT_ONE_PER_DRAWABLE);
+    osgUtil::IntersectionVisitor visitor(intersector.get());
+    visitor.setTraversalMask(0xFFFF);
+    gizmoGroup->accept(visitor);
+    for (const auto& intersection : intersector->getIntersections()) {
+        int part = -1;
+        const osg::Geometry* geometry = intersection.drawable ? intersection.drawable->asGeometry() : nullptr;
+        if (!geometry || !geometry->getUserValue("PART", part) || part == -1)
+            continue;
+        for (osg::Node* node : intersection.nodePath) {
+            auto* gizmoNode = dynamic_cast<OsgGizmo*>(node);
+            auto entry = gizmoNode ? gizmoMap.find(gizmoNode) : gizmoMap.end();
+            if (entry != gizmoMap.end())
+                return {entry->second, part};
+        }
+    }
     return {nullptr, -1};
 }
 

@@ -2,11 +2,111 @@
 
 #include "commands/CmdEventHandler.h"
 
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+
+#include <cstdint>
+#include <memory>
+
+class SelectFilterFunctor;
+class SelectPreFilterFunctor;
+class SelectPreview;
+
+namespace osgViewer {
+class View;
+}
+namespace xjdb {
+class Database;
+}
+
+// What a point pick may hit.
+enum PickFlag : uint32_t {
+    kPickElement = 0x1,
+    kPickSurface = 0x10,  // runs the surface step; decodes no face by itself
+    kPickFace = 0x20,
+    kPickEdge = 0x40,
+    kPickPoint = 0x80,  // point geometry is tried first
+    kPickSketchPart = 0x100,
+};
+
+// The options an interactive command gives the view's selection handler.
+struct SelectSettings {
+    bool clickSelect = true;
+    bool boxSelect = true;
+    uint32_t kindMask = 0xffff;
+    uint32_t pickFlags = kPickElement;
+    std::shared_ptr<SelectPreFilterFunctor> preFilter;
+    std::shared_ptr<SelectFilterFunctor> filter;
+    bool hoverSelect = false;
+    int32_t selectMode = 0;  // 0 replace, 1 add
+};
+
+// The options of one point pick. Aperture is half the side of the pick
+// square in window pixels.
+struct PickSettings {
+    double aperture = 6.0;
+    uint32_t kindMask = 0xffff;
+    uint32_t pickFlags = kPickElement;
+    std::shared_ptr<SelectPreFilterFunctor> preFilter;
+    std::shared_ptr<SelectFilterFunctor> filter;
+};
+
+// The options of a crossing box; pickFlags is read as one selection type.
+struct BoxSettings {
+    uint32_t kindMask = 0xffff;
+    uint32_t pickFlags = kPickElement;
+    std::shared_ptr<SelectPreFilterFunctor> preFilter;
+    std::shared_ptr<SelectFilterFunctor> filter;
+};
+
+// The point pick under window position (x, y), y up; the null selection when
+// nothing fits or database or view is missing.
+xjap::Selection pickSelection(xjdb::Database* database, osgViewer::View* view, double x, double y,
+                              const PickSettings& settings);
+
+// The selections of a crossing box over the window rectangle (corners in any order).
+xjap::SelectionSet crossingBoxSelection(xjdb::Database* database, osgViewer::View* view, double x0, double y0,
+                                        double x1, double y1, const BoxSettings& settings);
+
 // The view's selection by click, box and hover. It never uses up an event,
 // so the commands behind it always see it.
 class SelectHandler : public CmdEventHandler {
 public:
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override { return false; }
-    // Back to the default selection settings.
-    void reset() {}
+    SelectHandler();
+    ~SelectHandler() override;
+
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    // Back to the default selection settings; the select mode is kept.
+    void reset();
+    void applySettings(const SelectSettings& settings);
+    SelectSettings getSettings() const;
+
+    xjap::Selection pickAt(osgViewer::View* view, double x, double y) const;
+    void windowSelect(osgViewer::View* view, bool toggle);
+    void crossingSelect(osgViewer::View* view, bool toggle);
+    void commitReplace(const xjap::SelectionSet& set, bool toggle);
+    void commitAdd(const xjap::SelectionSet& set, bool toggle);
+
+    const SelectPreview* getHoverPreview() const { return hoverPreview.get(); }
+    bool isPressed() const { return pressed; }
+
+    bool clickSelect = true;
+    bool boxSelect = true;
+    uint32_t kindMask = 0xffff;
+    uint32_t pickFlags = kPickElement;
+    std::shared_ptr<SelectPreFilterFunctor> preFilter;
+    std::shared_ptr<SelectFilterFunctor> filter;
+    bool hoverSelect = false;
+    int32_t selectMode = 0;
+
+private:
+    void commit(const xjap::SelectionSet& set, bool toggle);
+    void hover(osgViewer::View* view, double x, double y);
+
+    float startX = 0.0f;
+    float startY = 0.0f;
+    float endX = 0.0f;
+    float endY = 0.0f;
+    bool pressed = false;
+    std::shared_ptr<SelectPreview> hoverPreview;
 };

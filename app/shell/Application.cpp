@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "scene/CameraOperations.h"
+#include "scene/GizmoFactory.h"
 #include "scene/Cursors.h"
 #include "scene/Scene.h"
 #include "scene/View.h"
@@ -12,6 +13,7 @@
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>
 #include <xjap/EnvManager.h>
+#include <xjap/GizmoManager.h>
 #include <xjap/Environment.h>
 #include <xjap/SceneManager.h>
 #include <xjap/ViewManager.h>
@@ -47,7 +49,11 @@ Application::~Application() = default;
 bool Application::initialize()
 {
     loadSettings();
-    return xjap::ApplicationBase::initialize();
+    if (!xjap::ApplicationBase::initialize())
+        return false;
+    // Elements get their gizmos from the program's factory once selected.
+    gizmoManager->setGizmoFactory(std::make_unique<GizmoFactory>());
+    return true;
 }
 
 void Application::loadSettings()
