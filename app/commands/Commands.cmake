@@ -15,3 +15,9 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.h
   ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.cpp
 )
+
+# Saving the current document and the question before it is dropped.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
+)

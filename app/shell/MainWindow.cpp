@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "commands/DocumentSaving.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
@@ -148,6 +149,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     Application* application = Application::instance();
     application->activateCommandAction("Select");
+    if (askSaveChanges() == 1) {
+        event->ignore();
+        return;
+    }
     if (xjap::DocManager* documents = application->getDocManager()) {
         if (xjap::Document* document = documents->getCurrentDocument())
             documents->closeDocument(document);

@@ -5,6 +5,7 @@ orvex_test(orvex_shell_tests
     ${CMAKE_CURRENT_LIST_DIR}/ShellSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShellCrashTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShellDocumentSavingTest.cpp
   LIBS OrvexApp Qt5::Test)
 if(TARGET orvex_shell_tests)
   set_target_properties(orvex_shell_tests PROPERTIES AUTOMOC ON)
