@@ -28,6 +28,13 @@ function(orvex_test name)
   # Programs that start the application read and write config.ini; tests keep
   # theirs in the build tree, away from the one beside the executable.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-settings)
+  # The program's tests open windows on the one test X server, where keyboard
+  # focus is shared: two of them at once would take it from each other.
+  set(serial FALSE)
+  if("OrvexApp" IN_LIST ARG_LIBS)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-                       PROPERTIES ENVIRONMENT "ORVEX_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-settings")
+                       PROPERTIES ENVIRONMENT "ORVEX_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-settings"
+                                  RUN_SERIAL ${serial})
 endfunction()
