@@ -5,9 +5,11 @@
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
 #include "shell/CmdActionRegistry.h"
+#include "shell/FeatureTreeWidget.h"
 #include "shell/MainLayoutWindow.h"
 #include "shell/MainWindowToolBars.h"
 #include "shell/ProgramEntry.h"
+#include "shell/PropertyEditorWidget.h"
 
 #include <xjap/CmdStack.h>
 #include <xjap/DocManager.h>
@@ -70,6 +72,8 @@ MainWindow::~MainWindow()
         application->setCmdActionMgr(nullptr);
         application->setViewerWidget(nullptr);
         application->setPropertyDock(nullptr);
+        application->setFeatureTree(nullptr);
+        application->setPropertyEditor(nullptr);
     }
 }
 
@@ -110,7 +114,9 @@ void MainWindow::buildDocks()
     treeDock->resize(200, 100);
     treeDock->setWindowTitle(tr("FeatureTree"));
     treeDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    treeDock->setWidget(new QWidget(treeDock));
+    auto* featureTree = new FeatureTreeWidget(treeDock);
+    treeDock->setWidget(featureTree);
+    Application::instance()->setFeatureTree(featureTree);
     addDockWidget(Qt::LeftDockWidgetArea, treeDock);
     treeDock->show();
 
@@ -118,7 +124,9 @@ void MainWindow::buildDocks()
     propertyDock->resize(200, 100);
     propertyDock->setWindowTitle(tr("Property"));
     propertyDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    propertyDock->setWidget(new QWidget(propertyDock));
+    auto* propertyEditor = new PropertyEditorWidget(propertyDock);
+    propertyDock->setWidget(propertyEditor);
+    Application::instance()->setPropertyEditor(propertyEditor);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     propertyDock->show();
     Application::instance()->setPropertyDock(propertyDock);

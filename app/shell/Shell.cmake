@@ -26,7 +26,21 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProgramEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xj3dQApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/xj3dQApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorCodeTranslation.h
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorCodeTranslation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParamNamesTranslation.h
+  ${CMAKE_CURRENT_LIST_DIR}/ParamNamesTranslation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeHooks.h
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeHooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeWidget.h
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyEdits.h
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyEdits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyEditorWidget.h
+  ${CMAKE_CURRENT_LIST_DIR}/PropertyEditorWidget.cpp
 )
+# Expressions typed into the property editor's fields.
+target_link_libraries(OrvexApp PUBLIC muparser::muparser)
 
 # The catalogues are compiled from the Linguist sources at build time and
 # stored without a suffix under ":/translator/".

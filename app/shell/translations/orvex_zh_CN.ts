@@ -448,6 +448,193 @@
         <source>!</source>
         <translation>！</translation>
     </message>
+    <message>
+        <source>Null shape!</source>
+        <translation>形体为空！</translation>
+    </message>
+    <message>
+        <source>Invalid data!</source>
+        <translation>无效的数据！</translation>
+    </message>
+    <message>
+        <source>Read file error!</source>
+        <translation>读取文件失败！</translation>
+    </message>
+    <message>
+        <source>Generate shape failed!</source>
+        <translation>生成形体错误！</translation>
+    </message>
+    <message>
+        <source>More than two curves at one end point!</source>
+        <translation>端点处有超过2条曲线！</translation>
+    </message>
+    <message>
+        <source>Invalid path!</source>
+        <translation>无效的路径！</translation>
+    </message>
+    <message>
+        <source>Path sketch has no curves!</source>
+        <translation>路径草图为空！</translation>
+    </message>
+    <message>
+        <source>More than one loop is not allowed in path sketch!</source>
+        <translation>路径草图不允许有一个以上的环！</translation>
+    </message>
+    <message>
+        <source>Invalid profile!</source>
+        <translation>无效的轮廓！</translation>
+    </message>
+    <message>
+        <source>No closed loop!</source>
+        <translation>没有闭合的环！</translation>
+    </message>
+    <message>
+        <source>Closed curve intersect with other curves!</source>
+        <translation>闭合曲线与其它曲线相交！</translation>
+    </message>
+    <message>
+        <source>Exists curve not in closed loop!</source>
+        <translation>线必须在闭合的环内！</translation>
+    </message>
+    <message>
+        <source>Revolution axis line is unspecified!</source>
+        <translation>未指定旋转轴！</translation>
+    </message>
+    <message>
+        <source>No revolution axis center line!</source>
+        <translation>没有旋转轴中心线！</translation>
+    </message>
+    <message>
+        <source>More than one revolution axis center lines!</source>
+        <translation>有多条旋转轴中心线！</translation>
+    </message>
+    <message>
+        <source>Invalid revolution axis line!</source>
+        <translation>无效的旋转轴线！</translation>
+    </message>
+    <message>
+        <source>Path plane and profile plane are not orthogonal!</source>
+        <translation>路径平面与轮廓平面不正交！</translation>
+    </message>
+    <message>
+        <source>Invalid target id!</source>
+        <translation>无效的目标体ID！</translation>
+    </message>
+    <message>
+        <source>Invalid tool id!</source>
+        <translation>无效的参与体ID！</translation>
+    </message>
+    <message>
+        <source>Invalid chamfer data!</source>
+        <translation>无效的倒角数据！</translation>
+    </message>
+    <message>
+        <source>Create chamfer failed!</source>
+        <translation>创建倒角失败！</translation>
+    </message>
+    <message>
+        <source>Chamfer edge does not exists!</source>
+        <translation>倒角边不存在！</translation>
+    </message>
+    <message>
+        <source>Chamfer face does not exists!</source>
+        <translation>倒角面不存在！</translation>
+    </message>
+    <message>
+        <source>Generate chamfer failed!</source>
+        <translation>生成倒角失败！</translation>
+    </message>
+    <message>
+        <source>Invalid fillet data!</source>
+        <translation>无效的圆角数据！</translation>
+    </message>
+    <message>
+        <source>Create fillet failed!</source>
+        <translation>创建圆角失败！</translation>
+    </message>
+    <message>
+        <source>Fillet edge does not exists!</source>
+        <translation>圆角边不存在！</translation>
+    </message>
+    <message>
+        <source>Fillet face does not exists!</source>
+        <translation>圆角面不存在！</translation>
+    </message>
+    <message>
+        <source>Generate fillet failed!</source>
+        <translation>生成圆角失败！</translation>
+    </message>
+    <message>
+        <source>Invalid shell data!</source>
+        <translation>无效的抽壳数据！</translation>
+    </message>
+    <message>
+        <source>Create shell failed!</source>
+        <translation>创建抽壳失败！</translation>
+    </message>
+    <message>
+        <source>Shell face does not exists!</source>
+        <translation>抽壳面不存在！</translation>
+    </message>
+    <message>
+        <source>Generate shell failed!</source>
+        <translation>生成抽壳形体失败！</translation>
+    </message>
+    <message>
+        <source>Invalid draft data!</source>
+        <translation>无效的拔模数据！</translation>
+    </message>
+    <message>
+        <source>Create draft failed!</source>
+        <translation>创建拔模失败！</translation>
+    </message>
+    <message>
+        <source>Draft face does not exists!</source>
+        <translation>拔模面不存在！</translation>
+    </message>
+    <message>
+        <source>Generate draft failed!</source>
+        <translation>生成拔模形体失败！</translation>
+    </message>
+    <message>
+        <source>Invalid helix data!</source>
+        <translation>无效的螺旋线数据！</translation>
+    </message>
+    <message>
+        <source>The sketch used to generate the helix must be a circle.</source>
+        <translation>用于生成螺旋线的草图必须为一个圆形。</translation>
+    </message>
+</context>
+<context>
+    <name>FileCmds</name>
+    <message>
+        <source>Do you want to save the changes to</source>
+        <translation>是否保存对以下文件的修改</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Failed to save the file!</source>
+        <translation>保存文件失败！</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>orvt files(*.orvt)</source>
+        <translation>orvt 文件(*.orvt)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -553,6 +740,701 @@
     <message>
         <source>Please input number.</source>
         <translation>请输入数字。</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureTreeWidget</name>
+    <message>
+        <source>Box</source>
+        <translation>长方体</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>圆柱体</translation>
+    </message>
+    <message>
+        <source>Sphere</source>
+        <translation>球体</translation>
+    </message>
+    <message>
+        <source>Cone</source>
+        <translation>圆锥体</translation>
+    </message>
+    <message>
+        <source>Torus</source>
+        <translation>圆环体</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>圆管</translation>
+    </message>
+    <message>
+        <source>Union</source>
+        <translation>并集</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>差集</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>交集</translation>
+    </message>
+    <message>
+        <source>DatumPlane</source>
+        <translation>基准面</translation>
+    </message>
+    <message>
+        <source>Sketch</source>
+        <translation>草图</translation>
+    </message>
+    <message>
+        <source>Helix</source>
+        <translation>螺旋线</translation>
+    </message>
+    <message>
+        <source>Imported Solid</source>
+        <translation>导入实体</translation>
+    </message>
+    <message>
+        <source>Extrusion</source>
+        <translation>拉伸</translation>
+    </message>
+    <message>
+        <source>Revolution</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>扫掠</translation>
+    </message>
+    <message>
+        <source>Loft</source>
+        <translation>放样</translation>
+    </message>
+    <message>
+        <source>Chamfer</source>
+        <translation>倒角</translation>
+    </message>
+    <message>
+        <source>Fillet</source>
+        <translation>圆角</translation>
+    </message>
+    <message>
+        <source>Shell</source>
+        <translation>抽壳</translation>
+    </message>
+    <message>
+        <source>Draft</source>
+        <translation>拔模</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转变换</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>Linear Pattern</source>
+        <translation>线性阵列</translation>
+    </message>
+    <message>
+        <source>Circular Pattern</source>
+        <translation>圆周阵列</translation>
+    </message>
+    <message>
+        <source>XOY</source>
+        <translation>XOY</translation>
+    </message>
+    <message>
+        <source>YOZ</source>
+        <translation>YOZ</translation>
+    </message>
+    <message>
+        <source>XOZ</source>
+        <translation>XOZ</translation>
+    </message>
+    <message>
+        <source>-Cut</source>
+        <translation>-切除</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>FeatureTree</source>
+        <translation>特征树</translation>
+    </message>
+    <message>
+        <source>Cancel Boolean</source>
+        <translation>取消布尔运算</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Error Information</source>
+        <translation>错误信息</translation>
+    </message>
+    <message>
+        <source>Show ID column</source>
+        <translation>显示ID列</translation>
+    </message>
+    <message>
+        <source>Hide ID column</source>
+        <translation>隐藏ID列</translation>
+    </message>
+</context>
+<context>
+    <name>ParamLineEdit</name>
+    <message>
+        <source>The parameter does not support modification.</source>
+        <translation>该参数不支持修改。</translation>
+    </message>
+    <message>
+        <source>Invalid parameter value.</source>
+        <translation>无效的参数值。</translation>
+    </message>
+    <message>
+        <source>Failed to modify the parameter value!</source>
+        <translation>修改参数值失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ParamNamesTranslation</name>
+    <message>
+        <source>Box Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Box Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Box Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Cylinder Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Cylinder Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Sphere Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Cone Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Cone Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Torus Major Radius</source>
+        <translation>主半径</translation>
+    </message>
+    <message>
+        <source>Torus Minor Radius</source>
+        <translation>管半径</translation>
+    </message>
+    <message>
+        <source>Tube Outer Radius</source>
+        <translation>外径</translation>
+    </message>
+    <message>
+        <source>Tube Inner Radius</source>
+        <translation>内径</translation>
+    </message>
+    <message>
+        <source>Tube Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Extrusion Depth</source>
+        <translation>深度</translation>
+    </message>
+    <message>
+        <source>Extrusion Start Offset</source>
+        <translation>起始偏移</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <comment>xj3d::Revolution</comment>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>End Angle</source>
+        <comment>xj3d::Revolution</comment>
+        <translation>终止角度</translation>
+    </message>
+    <message>
+        <source>File Path</source>
+        <comment>xj3d::ImportedSolid</comment>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <comment>xj3d::Chamfer</comment>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>xj3d::Fillet</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <comment>xj3d::Shell</comment>
+        <translation>厚度</translation>
+    </message>
+    <message>
+        <source>Inward Offset</source>
+        <comment>xj3d::Shell</comment>
+        <translation>壳厚朝内</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <comment>xj3d::Draft</comment>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <comment>xj3d::Move</comment>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <comment>xj3d::Move</comment>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <comment>xj3d::Move</comment>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>CenterX</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>中心点 X</translation>
+    </message>
+    <message>
+        <source>CenterY</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>中心点 Y</translation>
+    </message>
+    <message>
+        <source>CenterZ</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>中心点 Z</translation>
+    </message>
+    <message>
+        <source>DirectionX</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>轴向 X</translation>
+    </message>
+    <message>
+        <source>DirectionY</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>轴向 Y</translation>
+    </message>
+    <message>
+        <source>DirectionZ</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>轴向 Z</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <comment>xj3d::Rotate</comment>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <comment>xj3d::Pattern</comment>
+        <translation>源对象</translation>
+    </message>
+    <message>
+        <source>Direction1 X</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向1 X</translation>
+    </message>
+    <message>
+        <source>Direction1 Y</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向1 Y</translation>
+    </message>
+    <message>
+        <source>Direction1 Z</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向1 Z</translation>
+    </message>
+    <message>
+        <source>Count1</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>数量1</translation>
+    </message>
+    <message>
+        <source>Spacing1</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>间隙1</translation>
+    </message>
+    <message>
+        <source>Direction2 X</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向2 X</translation>
+    </message>
+    <message>
+        <source>Direction2 Y</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向2 Y</translation>
+    </message>
+    <message>
+        <source>Direction2 Z</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>方向2 Z</translation>
+    </message>
+    <message>
+        <source>Count2</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>数量2</translation>
+    </message>
+    <message>
+        <source>Spacing2</source>
+        <comment>xj3d::LinearPattern</comment>
+        <translation>间隙2</translation>
+    </message>
+    <message>
+        <source>Center Point X</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>中心点 X</translation>
+    </message>
+    <message>
+        <source>Center Point Y</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>中心点 Y</translation>
+    </message>
+    <message>
+        <source>Center Point Z</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>中心点 Z</translation>
+    </message>
+    <message>
+        <source>Axis Direction X</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>轴向 X</translation>
+    </message>
+    <message>
+        <source>Axis Direction Y</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>轴向 Y</translation>
+    </message>
+    <message>
+        <source>Axis Direction Z</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>轴向 Z</translation>
+    </message>
+    <message>
+        <source>TotalAngle</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>总角度</translation>
+    </message>
+    <message>
+        <source>Instance Count</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>实例数量</translation>
+    </message>
+    <message>
+        <source>Is ClockWise</source>
+        <comment>xj3d::CircularPattern</comment>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>Position X</source>
+        <comment>xj3d::SketchPoint</comment>
+        <translation>位置 X</translation>
+    </message>
+    <message>
+        <source>Position Y</source>
+        <comment>xj3d::SketchPoint</comment>
+        <translation>位置 Y</translation>
+    </message>
+    <message>
+        <source>Is Construction</source>
+        <comment>xj3d::SketchCurve</comment>
+        <translation>构造线</translation>
+    </message>
+    <message>
+        <source>Start Point X</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>起点 X</translation>
+    </message>
+    <message>
+        <source>Start Point Y</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>起点 Y</translation>
+    </message>
+    <message>
+        <source>End Point X</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>终点 X</translation>
+    </message>
+    <message>
+        <source>End Point Y</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>终点 Y</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <comment>xj3d::SketchLine</comment>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Center Point X</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>圆心 X</translation>
+    </message>
+    <message>
+        <source>Center Point Y</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>圆心 Y</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Perimeter</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>周长</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <comment>xj3d::SketchCircle</comment>
+        <translation>面积</translation>
+    </message>
+    <message>
+        <source>Center Point X</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>圆心 X</translation>
+    </message>
+    <message>
+        <source>Center Point Y</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>圆心 Y</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>起点角度</translation>
+    </message>
+    <message>
+        <source>End Angle</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>终点角度</translation>
+    </message>
+    <message>
+        <source>Total Angle</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>总角度</translation>
+    </message>
+    <message>
+        <source>Arc Length</source>
+        <comment>xj3d::SketchArc</comment>
+        <translation>弧长</translation>
+    </message>
+    <message>
+        <source>Center Point X</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>圆心 X</translation>
+    </message>
+    <message>
+        <source>Center Point Y</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>圆心 Y</translation>
+    </message>
+    <message>
+        <source>Major Radius</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>长轴半径</translation>
+    </message>
+    <message>
+        <source>Minor Radius</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>短轴半径</translation>
+    </message>
+    <message>
+        <source>Radius Ratio</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>半径比例</translation>
+    </message>
+    <message>
+        <source>Major Axis Angle</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>长轴角度</translation>
+    </message>
+    <message>
+        <source>Perimeter</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>周长</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <comment>xj3d::SketchEllipse</comment>
+        <translation>面积</translation>
+    </message>
+    <message>
+        <source>Center Point X</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>圆心 X</translation>
+    </message>
+    <message>
+        <source>Center Point Y</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>圆心 Y</translation>
+    </message>
+    <message>
+        <source>Major Radius</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>长轴半径</translation>
+    </message>
+    <message>
+        <source>Minor Radius</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>短轴半径</translation>
+    </message>
+    <message>
+        <source>Radius Ratio</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>半径比例</translation>
+    </message>
+    <message>
+        <source>Major Axis Angle</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>长轴角度</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>起点角度</translation>
+    </message>
+    <message>
+        <source>End Angle</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>终点角度</translation>
+    </message>
+    <message>
+        <source>Perimeter</source>
+        <comment>xj3d::SketchEllipseArc</comment>
+        <translation>周长</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <comment>xj3d::SketchSpline</comment>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <comment>xj3d::Helix</comment>
+        <translation>螺距</translation>
+    </message>
+    <message>
+        <source>Turns</source>
+        <comment>xj3d::Helix</comment>
+        <translation>圈数</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <comment>xj3d::Helix</comment>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>ClockWise</source>
+        <comment>xj3d::Helix</comment>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>Reversed</source>
+        <comment>xj3d::Helix</comment>
+        <translation>反向</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyEditorWidget</name>
+    <message>
+        <source>Origin </source>
+        <translation>原点 </translation>
+    </message>
+    <message>
+        <source>Z Axis </source>
+        <translation>Z 轴 </translation>
+    </message>
+    <message>
+        <source>X Axis </source>
+        <translation>X 轴 </translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Modify successfully.</source>
+        <translation>修改成功。</translation>
+    </message>
+    <message>
+        <source>Modify failed!</source>
+        <translation>修改失败！</translation>
+    </message>
+    <message>
+        <source>Invalid input.</source>
+        <translation>无效的输入。</translation>
+    </message>
+    <message>
+        <source>Invalid Normal data.</source>
+        <translation>无效的法向数据。</translation>
+    </message>
+    <message>
+        <source>Invalid X Axis data.</source>
+        <translation>无效的X轴数据。</translation>
+    </message>
+    <message>
+        <source>Position </source>
+        <translation>位置 </translation>
+    </message>
+    <message>
+        <source>Rotation </source>
+        <translation>旋转 </translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,388 @@
+#include "shell/PropertyEdits.h"
+
+#include "commands/MessageBoxes.h"
+#include "scene/Scene.h"
+#include "shell/Application.h"
+#include "shell/PropertyEditorWidget.h"
+
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+#include <xjap/EnvManager.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+#include <xjdb/Database.h>
+#include <xjdb/Element.h>
+#include <xjdb/ParameterValue.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManager.h>
+
+#include <muParser.h>
+
+#include <QKeyEvent>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+xjdb::Database* currentDatabase()
+{
+    xjap::DocManager* docs = Application::instance()->getDocManager();
+    xjap::Document* document = docs ? docs->getCurrentDocument() : nullptr;
+    return document ? document->getDatabase() : nullptr;
+}
+
+void refitDatumPlanesOutsideEnvironments(xjdb::Database* database)
+{
+    Application* app = Application::instance();
+    if (app->getEnvManager() && app->getEnvManager()->getCurrentEnvironment())
+        return;
+    if (Scene* scene = app->getActiveScene())
+        scene->refitDatumPlanes(database);
+}
+
+void defineExpressionConstants(mu::Parser& parser)
+{
+    const double pi = 3.141592653589793;
+    const double e = 2.718281828459045;
+    parser.DefineConst("PI", pi);
+    parser.DefineConst("pi", pi);
+    parser.DefineConst("Pi", pi);
+    parser.DefineConst("pI", pi);
+    parser.DefineConst("e", e);
+    parser.DefineConst("E", e);
+}
+
+// Runs `body` with every selected element opened for write inside one leaf
+// transaction; `body` returns 0 to go on. The first non-zero result aborts the
+// transaction, so no element keeps a partial change.
+xj::ErrorStatus writeToSelection(const std::function<xj::ErrorStatus(xjdb::Element*)>& body)
+{
+    Application* app = Application::instance();
+    xjap::SelManager* selManager = app->getSelManager();
+    if (!selManager || selManager->getSelectionSet().isEmpty())
+        return 1;
+    xjdb::Database* database = currentDatabase();
+    if (!database)
+        return 1;
+    xjdb::TransactionManager* manager = database->getTransactionManager();
+    if (!manager || !manager->startTransaction())
+        return 1;
+    xj::ErrorStatus status = 0;
+    for (const xjap::Selection& selection : selManager->getSelectionSet().items()) {
+        xjdb::Transaction* leaf = manager->getCurrentTransaction();
+        xjdb::Element* element = leaf ? leaf->openElement(selection.getElementId()) : nullptr;
+        if (!element)
+            continue;
+        status = body(element);
+        if (status != 0)
+            break;
+    }
+    if (status != 0) {
+        manager->abortTransaction();
+        return status;
+    }
+    manager->endTransaction();
+    refitDatumPlanesOutsideEnvironments(database);
+    return 0;
+}
+
+// The value all selected elements share for the parameter (uniform false
+// when two differ).
+void collectParameter(const std::string& name, bool& uniform, std::unique_ptr<xjdb::ParameterValue>& value)
+{
+    uniform = true;
+    value.reset();
+    xjap::SelManager* selManager = Application::instance()->getSelManager();
+    const xjdb::Database* database = currentDatabase();
+    if (!selManager || !database)
+        return;
+    for (const xjap::Selection& selection : selManager->getSelectionSet().items()) {
+        const xjdb::Element* element = database->getElement(selection.getElementId());
+        if (!element)
+            continue;
+        std::unique_ptr<xjdb::ParameterValue> current = element->getParameterValue(name);
+        if (!current)
+            continue;
+        if (!value) {
+            value = std::move(current);
+        } else if (!value->isEqual(*current)) {
+            uniform = false;
+            return;
+        }
+    }
+}
+
+template <class W>
+PropertyEditorWidget* panelOf(const W* widget)
+{
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* panel = qobject_cast<PropertyEditorWidget*>(parent))
+            return panel;
+    return nullptr;
+}
+
+}  // namespace
+
+bool evaluateExpression(const QString& text, double& result)
+{
+    try {
+        mu::Parser parser;
+        defineExpressionConstants(parser);
+        parser.SetExpr(text.toStdString());
+        result = parser.Eval();
+        return true;
+    } catch (const mu::ParserError& error) {
+        showCriticalMessage(QString::fromStdString(error.GetMsg()));
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+ParamLineEdit::ParamLineEdit(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value,
+                             bool uniform, bool readOnly, QWidget* parent)
+    : QLineEdit(parent), paramName(paramName), value(std::move(value)), uniform(uniform)
+{
+    setStyleSheet("QLineEdit {   border: 1px solid #C0C0C0;   background: white;}QLineEdit:read-only {   "
+                  "color: gray;}QLineEdit:focus {   border: 1px solid #4A90E2;}");
+    PropertyEditorWidget* editor = panel();
+    if ((editor && editor->isReadOnly()) || readOnly)
+        setReadOnly(true);
+    if (this->value) {
+        QFont font = this->font();
+        font.setPointSize(12);
+        setFont(font);
+        showValue(uniform, this->value.get());
+        lastText = text();
+        referenceValue.reset(this->value->clone());
+        connect(this, &QLineEdit::editingFinished, this, &ParamLineEdit::onEditingFinished);
+    } else {
+        setText(QString());
+    }
+}
+
+ParamLineEdit::~ParamLineEdit() = default;
+
+PropertyEditorWidget* ParamLineEdit::panel() const
+{
+    return panelOf(this);
+}
+
+QString ParamLineEdit::formatValue(bool uniform, const xjdb::ParameterValue* value)
+{
+    if (!uniform)
+        return "-";
+    if (!value)
+        return "*";
+    if (value->isInteger())
+        return QString::number(value->asInteger());
+    if (value->isDouble())
+        return QString::number(value->asDouble(), 'g', 6);
+    if (value->isString())
+        return QString::fromStdString(value->asString());
+    if (value->isElementId())
+        return QString::number(value->asElementId().value());
+    return QString();
+}
+
+void ParamLineEdit::showValue(bool uniform, const xjdb::ParameterValue* value)
+{
+    setText(formatValue(uniform, value));
+}
+
+std::unique_ptr<xjdb::ParameterValue> ParamLineEdit::parseText(const QString& input) const
+{
+    if (!value)
+        return nullptr;
+    bool ok = false;
+    if (value->isInteger() || value->isDouble()) {
+        const QString text = input.trimmed();
+        double number = 0.0;
+        if (text.startsWith('=')) {
+            if (!evaluateExpression(text.mid(1), number))
+                return nullptr;
+            // The parser answers 1/0 and sqrt(-1) with inf and nan instead of
+            // an error; neither may reach the kernel, nor an int cast that
+            // cannot hold the result.
+            const bool fits = value->isDouble() ? std::isfinite(number)
+                                                : (number > double(INT_MIN) - 1.0 && number < double(INT_MAX) + 1.0);
+            if (!fits) {
+                showCriticalMessage(tr("Invalid parameter value."));
+                return nullptr;
+            }
+            if (value->isInteger())
+                return xjdb::ParameterValue::createIntegerUPtr(static_cast<int>(std::trunc(number)));
+            return xjdb::ParameterValue::createDoubleUPtr(number);
+        }
+        if (value->isInteger()) {
+            const int parsed = text.toInt(&ok, 10);
+            return ok ? xjdb::ParameterValue::createIntegerUPtr(parsed) : nullptr;
+        }
+        number = text.toDouble(&ok);
+        // "nan" and "inf" are numbers to QString::toDouble; as typed text they
+        // are no more a size than any other word.
+        if (!ok || !std::isfinite(number))
+            return nullptr;
+        return xjdb::ParameterValue::createDoubleUPtr(number);
+    }
+    if (value->isString())
+        return xjdb::ParameterValue::createStringUPtr(input.toStdString());
+    if (value->isElementId()) {
+        const int parsed = input.toInt(&ok, 10);
+        return ok ? xjdb::ParameterValue::createElementIdUPtr(xjdb::ElementId(static_cast<uint32_t>(parsed)))
+                  : nullptr;
+    }
+    return nullptr;
+}
+
+xj::ErrorStatus ParamLineEdit::applyToElement(xjdb::Element* element, const xjdb::ParameterValue& newValue)
+{
+    if (!element)
+        return 1;
+    return element->setParameterValue(paramName, newValue);
+}
+
+void ParamLineEdit::collectSelectionValue(bool& uniformOut, std::unique_ptr<xjdb::ParameterValue>& valueOut)
+{
+    collectParameter(paramName, uniformOut, valueOut);
+}
+
+xj::ErrorStatus ParamLineEdit::applyToSelection(const xjdb::ParameterValue& newValue)
+{
+    return writeToSelection([&](xjdb::Element* element) { return applyToElement(element, newValue); });
+}
+
+void ParamLineEdit::onEditingFinished()
+{
+    if (!value || !referenceValue || !isModified())
+        return;
+    std::unique_ptr<xjdb::ParameterValue> parsed = parseText(text());
+    if (!parsed) {
+        setText(lastText);
+        setFocus();
+        return;
+    }
+    if (uniform && parsed->isEqual(*referenceValue)) {
+        setText(lastText);
+        return;
+    }
+    PropertyEditorWidget* editor = panel();
+    if (editor)
+        editor->setApplying(true);
+    const xj::ErrorStatus status = applyToSelection(*parsed);
+    if (status != 0) {
+        setText(lastText);
+        if (status == 4)
+            showCriticalMessage(tr("The parameter does not support modification."));
+        else if (status == 30)
+            showCriticalMessage(tr("Invalid parameter value."));
+        else
+            showCriticalMessage(tr("Failed to modify the parameter value!"));
+        setFocus();
+        if (editor)
+            editor->setApplying(false);
+        return;
+    }
+    uniform = true;
+    lastText = text();
+    referenceValue = std::move(parsed);
+    if (editor) {
+        editor->setApplying(false);
+        editor->refreshParamEdits();
+    }
+}
+
+void ParamLineEdit::refreshValue()
+{
+    bool readUniform = true;
+    std::unique_ptr<xjdb::ParameterValue> current;
+    collectSelectionValue(readUniform, current);
+    showValue(readUniform, current.get());
+    lastText = text();
+    referenceValue = std::move(current);
+}
+
+void ParamLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+ParamCheckBox::ParamCheckBox(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value,
+                             bool uniform, QWidget* parent)
+    : QCheckBox(parent), paramName(paramName), value(std::move(value)), uniform(uniform ? 1 : 0)
+{
+    QFont font = this->font();
+    font.setPointSize(12);
+    setFont(font);
+    PropertyEditorWidget* editor = panel();
+    if (editor && editor->isReadOnly())
+        setEnabled(false);
+    if (uniform) {
+        setChecked(this->value && this->value->asBoolean());
+    } else {
+        setTristate(true);
+        setCheckState(Qt::PartiallyChecked);
+    }
+    connect(this, &QCheckBox::stateChanged, this, &ParamCheckBox::onStateChanged);
+}
+
+ParamCheckBox::~ParamCheckBox() = default;
+
+PropertyEditorWidget* ParamCheckBox::panel() const
+{
+    return panelOf(this);
+}
+
+bool ParamCheckBox::applyToElement(xjdb::Element* element, const xjdb::ParameterValue& newValue)
+{
+    return element && element->setParameterValue(paramName, newValue) == 0;
+}
+
+bool ParamCheckBox::applyToSelection(const xjdb::ParameterValue& newValue)
+{
+    return writeToSelection([&](xjdb::Element* element) -> xj::ErrorStatus {
+               return applyToElement(element, newValue) ? 0 : 1;
+           }) == 0;
+}
+
+void ParamCheckBox::restoreFromSelection()
+{
+    bool sameValue = true;
+    std::unique_ptr<xjdb::ParameterValue> current;
+    collectParameter(paramName, sameValue, current);
+    const QSignalBlocker blocker(this);
+    if (!sameValue) {
+        setTristate(true);
+        setCheckState(Qt::PartiallyChecked);
+    } else {
+        setTristate(false);
+        setCheckState(current && current->asBoolean() ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void ParamCheckBox::onStateChanged(int state)
+{
+    if (state == Qt::PartiallyChecked)
+        return;
+    PropertyEditorWidget* editor = panel();
+    if (editor)
+        editor->setApplying(true);
+    const auto newValue = xjdb::ParameterValue::createBooleanUPtr(state == Qt::Checked);
+    if (applyToSelection(*newValue)) {
+        uniform = 1;
+        if (isTristate())
+            setTristate(false);
+    } else {
+        // A refused change must not stay on screen as if it had been made.
+        restoreFromSelection();
+        showCriticalMessage(ParamLineEdit::tr("Failed to modify the parameter value!"));
+    }
+    if (editor)
+        editor->setApplying(false);
+}

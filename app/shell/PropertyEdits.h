@@ -1,0 +1,87 @@
+#pragma once
+
+#include <xj/ErrorStatus.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace xjdb {
+class Element;
+class ParameterValue;
+}
+class PropertyEditorWidget;
+
+// Evaluates an expression such as "2*pi". A parser error is shown with the
+// parser's message; false on any failure. The result may be non-finite: the
+// caller decides what to do with that.
+bool evaluateExpression(const QString& text, double& result);
+
+// One parameter of the selected elements in a line edit: integers, doubles,
+// strings and element ids.
+class ParamLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    // Takes the value over; without a value the field never applies anything.
+    ParamLineEdit(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value, bool uniform,
+                  bool readOnly, QWidget* parent);
+    ~ParamLineEdit() override;
+
+    virtual xj::ErrorStatus applyToElement(xjdb::Element* element, const xjdb::ParameterValue& value);
+    virtual void collectSelectionValue(bool& uniform, std::unique_ptr<xjdb::ParameterValue>& value);
+
+    void refreshValue();
+    const std::string& getParamName() const { return paramName; }
+    const QString& getLastText() const { return lastText; }
+
+    // The text of a value as the field shows it.
+    static QString formatValue(bool uniform, const xjdb::ParameterValue* value);
+    // The value typed as text, by the type of the field's value; null when
+    // the text is refused (after telling the user when an expression was
+    // at fault).
+    std::unique_ptr<xjdb::ParameterValue> parseText(const QString& text) const;
+
+public slots:
+    void onEditingFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showValue(bool uniform, const xjdb::ParameterValue* value);
+    xj::ErrorStatus applyToSelection(const xjdb::ParameterValue& value);
+    PropertyEditorWidget* panel() const;
+
+    std::string paramName;
+    std::unique_ptr<xjdb::ParameterValue> value;
+    bool uniform;
+    QString lastText;
+    std::unique_ptr<xjdb::ParameterValue> referenceValue;
+};
+
+// A boolean parameter of the selected elements.
+class ParamCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    ParamCheckBox(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value, bool uniform,
+                  QWidget* parent);
+    ~ParamCheckBox() override;
+
+    virtual bool applyToElement(xjdb::Element* element, const xjdb::ParameterValue& value);
+
+public slots:
+    void onStateChanged(int state);
+
+private:
+    bool applyToSelection(const xjdb::ParameterValue& value);
+    // Shows what the selected elements hold now.
+    void restoreFromSelection();
+    PropertyEditorWidget* panel() const;
+
+    std::string paramName;
+    std::unique_ptr<xjdb::ParameterValue> value;
+    int uniform;
+};

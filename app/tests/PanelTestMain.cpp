@@ -1,0 +1,38 @@
+// Test entry of the panel tests: a private settings folder, Open CASCADE's
+// signal handler, the program's QApplication and its resources.
+
+#include "shell/ProgramEntry.h"
+#include "shell/xj3dQApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <OSD.hxx>
+
+#include <QByteArray>
+#include <QDir>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    char configPattern[] = "/tmp/orvex-panel-config-XXXXXX";
+    if (const char* dir = mkdtemp(configPattern))
+        qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        char runtimePattern[] = "/tmp/orvex-panel-tests-XXXXXX";
+        if (const char* dir = mkdtemp(runtimePattern))
+            qputenv("XDG_RUNTIME_DIR", QByteArray(dir));
+    }
+    OSD::SetSignal(Standard_False);
+    xj3dQApplication application(argc, argv);
+    initShellResources();
+    installFontFallbacks();
+    const int result = RUN_ALL_TESTS();
+    QDir(qEnvironmentVariable("ORVEX_CONFIG_DIR")).removeRecursively();
+    return result;
+}
