@@ -114,6 +114,31 @@ bool corners(const BoundingBox2& box, const std::function<bool(const Vector2&)>&
     return true;
 }
 
+// Twenty points along a circle, arc, ellipse or elliptical arc: enough to
+// tell on which side of another loop a conic lies once its box was not
+// decisive.
+void sampleConic(SketchCurveGraph::Kind kind, const SketchCurve* curve, std::vector<Vector2>& samples)
+{
+    using Kind = SketchCurveGraph::Kind;
+    if (kind == Kind::Circle) {
+        const SketchCircle* circle = SketchCircle::cast(curve);
+        sampleCircle(circle->getCenter(), circle->getRadius(), 20, samples);
+    } else if (kind == Kind::Arc) {
+        const SketchArc* arc = SketchArc::cast(curve);
+        double start = arc->getStartAngle();
+        double end = arc->getEndAngle();
+        reduceArcAngles(start, end);
+        sampleArc(arc->getCenter(), arc->getRadius(), start, end, 20, samples);
+    } else if (kind == Kind::Ellipse) {
+        const SketchEllipse* ellipse = SketchEllipse::cast(curve);
+        sampleEllipse(ellipse->getCenter(), ellipse->getMajorAxis(), ellipse->getRadiusRatio(), 20, samples);
+    } else if (kind == Kind::EllipseArc) {
+        const SketchEllipseArc* arc = SketchEllipseArc::cast(curve);
+        sampleEllipseArc(arc->getCenter(), arc->getMajorAxis(), arc->getRadiusRatio(), arc->getStartAngle(),
+                         arc->getEndAngle(), 20, samples);
+    }
+}
+
 }  // namespace
 
 // --- the graph ---
@@ -555,30 +580,12 @@ bool SketchCurveGraph_Profile::polygonTest(CurveLoop& outer, const CurveLoop& in
         switch (_kinds[element.curve]) {
         case Kind::Line:
             break;
-        case Kind::Circle: {
-            const SketchCircle* circle = SketchCircle::cast(curve);
-            sampleCircle(circle->getCenter(), circle->getRadius(), 20, samples);
+        case Kind::Circle:
+        case Kind::Arc:
+        case Kind::Ellipse:
+        case Kind::EllipseArc:
+            sampleConic(_kinds[element.curve], curve, samples);
             break;
-        }
-        case Kind::Arc: {
-            const SketchArc* arc = SketchArc::cast(curve);
-            double start = arc->getStartAngle();
-            double end = arc->getEndAngle();
-            reduceArcAngles(start, end);
-            sampleArc(arc->getCenter(), arc->getRadius(), start, end, 20, samples);
-            break;
-        }
-        case Kind::Ellipse: {
-            const SketchEllipse* ellipse = SketchEllipse::cast(curve);
-            sampleEllipse(ellipse->getCenter(), ellipse->getMajorAxis(), ellipse->getRadiusRatio(), 20, samples);
-            break;
-        }
-        case Kind::EllipseArc: {
-            const SketchEllipseArc* arc = SketchEllipseArc::cast(curve);
-            sampleEllipseArc(arc->getCenter(), arc->getMajorAxis(), arc->getRadiusRatio(), arc->getStartAngle(),
-                             arc->getEndAngle(), 20, samples);
-            break;
-        }
         case Kind::Spline: {
             const opencascade::handle<Geom2d_BSplineCurve> spline = splineOf(curve);
             if (spline.IsNull())
@@ -716,30 +723,12 @@ bool SketchCurveGraph_Profile::ellipseTest(CurveLoop& outer, const CurveLoop& in
         const SketchCurve* curve = _curves[element.curve];
         samples.clear();
         switch (_kinds[element.curve]) {
-        case Kind::Circle: {
-            const SketchCircle* circle = SketchCircle::cast(curve);
-            sampleCircle(circle->getCenter(), circle->getRadius(), 20, samples);
+        case Kind::Circle:
+        case Kind::Arc:
+        case Kind::Ellipse:
+        case Kind::EllipseArc:
+            sampleConic(_kinds[element.curve], curve, samples);
             break;
-        }
-        case Kind::Arc: {
-            const SketchArc* arc = SketchArc::cast(curve);
-            double start = arc->getStartAngle();
-            double end = arc->getEndAngle();
-            reduceArcAngles(start, end);
-            sampleArc(arc->getCenter(), arc->getRadius(), start, end, 20, samples);
-            break;
-        }
-        case Kind::Ellipse: {
-            const SketchEllipse* e = SketchEllipse::cast(curve);
-            sampleEllipse(e->getCenter(), e->getMajorAxis(), e->getRadiusRatio(), 20, samples);
-            break;
-        }
-        case Kind::EllipseArc: {
-            const SketchEllipseArc* e = SketchEllipseArc::cast(curve);
-            sampleEllipseArc(e->getCenter(), e->getMajorAxis(), e->getRadiusRatio(), e->getStartAngle(),
-                             e->getEndAngle(), 20, samples);
-            break;
-        }
         default:
             break;
         }
