@@ -15,6 +15,20 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.h
   ${CMAKE_CURRENT_LIST_DIR}/TransactionUtils.cpp
 )
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMakeElement.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMakeElement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PointInput.h
+  ${CMAKE_CURRENT_LIST_DIR}/PointInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OneShotCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/OneShotCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SelectGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+)
 
 # Saving the current document and the question before it is dropped.
 target_sources(OrvexApp PRIVATE

@@ -1,5 +1,7 @@
 #include "shell/Application.h"
 
+#include "commands/CommandTable.h"
+
 #include "scene/CameraOperations.h"
 #include "scene/GizmoFactory.h"
 #include "scene/Cursors.h"
@@ -197,7 +199,7 @@ void Application::onEnvironmentResumed(xjap::Environment* environment)
         mainWindow->setEnvironmentToolBars(name);
 }
 
-void Application::registerCommands() {}
+void Application::registerCommands() { ::registerCommands(); }
 
 xjap::Scene* Application::createScene(xjap::Document* document)
 {

@@ -6,6 +6,7 @@
 
 #include "commands/DialogRunner.h"
 #include "commands/MessageBoxes.h"
+#include "commands/SelectGuiCmd.h"
 #include "scene/GLBridge.h"
 #include "shell/AboutDialog.h"
 #include "shell/Application.h"
@@ -38,19 +39,6 @@
 
 namespace shelltest {
 
-class StayingCmd : public xjap::CmdExecutor {
-    XJRX_INLINE_CLASS(StayingCmd, xjap::CmdExecutor, "shelltest::StayingCmd")
-protected:
-    int run() override
-    {
-        ++runs;
-        return 0;
-    }
-    bool isAutoExit() override { return false; }
-
-public:
-    static inline int runs = 0;
-};
 
 class CancellingCmd : public xjap::CmdExecutor {
     XJRX_INLINE_CLASS(CancellingCmd, xjap::CmdExecutor, "shelltest::CancellingCmd")
@@ -69,7 +57,6 @@ void registerTestCommands()
         if (!app->getCmdStack() && !app->initialize())
             return false;
         xjap::CmdStack* stack = app->getCmdStack();
-        stack->addCommand("Select", 0, StayingCmd::desc());
         stack->addCommand("FitView", 0, [] {
             ++fitViewCount;
             return 0;
@@ -92,7 +79,7 @@ int fitViewRuns()
 
 int selectRuns()
 {
-    return StayingCmd::runs;
+    return SelectGuiCmd::startCount();
 }
 
 namespace {
@@ -194,7 +181,9 @@ TEST_F(MainWindowTest, StartsMaximisedWithMenusToolbarsDocksAndStatusBar)
     EXPECT_EQ(Qt::LeftDockWidgetArea, window->dockWidgetArea(window->findChildren<QDockWidget*>()[0]));
     EXPECT_EQ(app->getPropertyDock(), window->findChildren<QDockWidget*>()[1]);
 
-    EXPECT_EQ(QString::fromUtf8("数值"), window->inputTitleLabel->text());
+    // The label is made with its default title; Select's start then clears
+    // the whole prompt.
+    EXPECT_TRUE(window->inputTitleLabel->text().isEmpty());
     EXPECT_EQ(280, window->inputLineEdit->width());
     EXPECT_EQ(Qt::NoFocus, window->inputLineEdit->focusPolicy());
     EXPECT_TRUE(window->promptLabel->text().isEmpty());

@@ -1,0 +1,37 @@
+#include "commands/CommandTable.h"
+
+#include "commands/OneShotCommand.h"
+#include "commands/SelectGuiCmd.h"
+#include "shell/Application.h"
+
+#include <xjap/CmdStack.h>
+
+namespace cmdnames {
+const std::string kSelect = "Select";
+const std::string kOrthoCamera = "OrthoCamera";
+const std::string kPerspectiveCamera = "PerspectiveCamera";
+const std::string kSketching = "sketching";
+const std::string kModeling = "modeling";
+const std::string kDatumPlaneSeries = "DatumPlaneSeries";
+const std::string kLineSeries = "LineSeries";
+const std::string kSplineSeries = "SplineSeries";
+}  // namespace cmdnames
+
+const std::vector<CommandTableRow>& commandTable()
+{
+    static const std::vector<CommandTableRow> rows = {
+        {&cmdnames::kSelect, 0, &SelectGuiCmd::desc},
+        {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
+        {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
+    };
+    return rows;
+}
+
+void registerCommands()
+{
+    xjap::CmdStack* stack = Application::instance()->getCmdStack();
+    if (!stack)
+        return;
+    for (const CommandTableRow& row : commandTable())
+        stack->addCommand(*row.name, row.flags, row.desc());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace xjrx {
+class ClassInfo;
+}
+
+// Bits stored with each command by the command stack.
+enum CommandFlags : int {
+    kTransparent = 1,
+    kKeepSelection = 2,
+    kRepeatable = 16,
+};
+
+namespace cmdnames {
+extern const std::string kSelect;
+extern const std::string kOrthoCamera;
+extern const std::string kPerspectiveCamera;
+// Names that are not commands.
+extern const std::string kSketching;
+extern const std::string kModeling;
+extern const std::string kDatumPlaneSeries;
+extern const std::string kLineSeries;
+extern const std::string kSplineSeries;
+}  // namespace cmdnames
+
+struct CommandTableRow {
+    const std::string* name;
+    int flags;
+    const xjrx::ClassInfo& (*desc)();
+};
+
+// The rows of the command classes that exist, in table order.
+const std::vector<CommandTableRow>& commandTable();
+// Adds every row to the application's command stack.
+void registerCommands();

@@ -1,0 +1,310 @@
+// The command table, the typed-input state machine, the element-making
+// scope and the camera projection commands.
+
+#include "CommandBaseTestSupport.h"
+
+#include "commands/CommandTable.h"
+#include "commands/GuiCmdMakeElement.h"
+#include "commands/GuiCommand.h"
+#include "commands/OneShotCommand.h"
+
+#include <xj3d/SketchPoint.h>
+#include <xjap/CmdManager.h>
+#include <xjap/CmdStack.h>
+#include <xjdb/Database.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <osgGA/EventQueue>
+#include <osgGA/GUIEventAdapter>
+#include <osgViewer/View>
+
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+namespace cmdbasetest {
+namespace {
+
+// ------------------------------------------------------------ command table
+
+class CommandTableTest : public AppTest {};
+
+TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
+{
+    struct Row {
+        const char* name;
+        int flags;
+        const char* className;
+        const char* parentName;
+    };
+    const std::vector<Row> rows = {
+        {"Select", 0, "SelectGuiCmd", "GuiCommand"},
+        {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
+        {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
+    };
+    ASSERT_EQ(rows.size(), commandTable().size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rows[i].name, *commandTable()[i].name);
+        xjap::Command* command = app->getCmdStack()->findCommand(rows[i].name);
+        ASSERT_NE(nullptr, command);
+        EXPECT_EQ(rows[i].flags, command->getFlags());
+        const xjrx::ClassInfo& info = commandTable()[i].desc();
+        EXPECT_EQ(rows[i].className, info.className());
+        ASSERT_NE(nullptr, info.parent());
+        EXPECT_EQ(rows[i].parentName, info.parent()->className());
+        EXPECT_TRUE(info.isDerivedFrom(xjap::CmdExecutor::desc()));
+    }
+    EXPECT_TRUE(xjrx::getClassInfo("GuiCommand") != nullptr);
+    GuiCommand* bare = dynamic_cast<GuiCommand*>(xjrx::newObject("GuiCommand"));
+    EXPECT_NE(nullptr, bare) << "the registry makes a bare GuiCommand";
+    delete bare;
+}
+
+TEST_F(CommandTableTest, UnknownNamesAndNonCommandNamesAnswer401)
+{
+    for (const char* name : {"NoSuchCommand", "sketching", "modeling", "DatumPlaneSeries", "LineSeries",
+                             "SplineSeries", "select"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(401, app->executeCommand(name));
+    }
+}
+
+TEST_F(CommandTableTest, PerspectiveWithoutViewSucceedsAndSelectBecomesCurrent)
+{
+    EXPECT_EQ(0, app->executeCommand("Select"));
+    ASSERT_NE(nullptr, app->getCmdManager()->getCurrentExecutor());
+    EXPECT_EQ(std::string("SelectGuiCmd"), app->getCmdManager()->getCurrentExecutor()->getClassInfo().className());
+    EXPECT_EQ(0, app->executeCommand("PerspectiveCamera"));
+    EXPECT_EQ(std::string("SelectGuiCmd"), app->getCmdManager()->getCurrentExecutor()->getClassInfo().className())
+        << "transparent: the interactive command keeps running";
+}
+
+// ------------------------------------------------------------ typed input
+
+class RecordingCmd : public GuiCommand {
+public:
+    void onEnter() override { log += "E"; }
+    void onSpace() override { log += "S"; }
+    void onCancel() override { log += "C"; }
+    bool onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override
+    {
+        double x = 0, y = 0, z = 0;
+        accepted = parseXYZ(prompt.typedText, x, y, z) || parseNumber(prompt.typedText, x);
+        log += accepted ? "V" : "v";
+        return accepted;
+    }
+    std::string log;
+    bool accepted = false;
+};
+
+class TypedInputTest : public AppTest {
+protected:
+    // Key names: digits and punctuation as themselves; B BackSpace, R Return,
+    // X Escape, ' ' Space, K keypad digit 7.
+    void press(RecordingCmd& cmd, const std::string& keys, float x = 100, float y = 100)
+    {
+        osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+        for (char c : keys) {
+            int key = c;
+            if (c == 'B') key = osgGA::GUIEventAdapter::KEY_BackSpace;
+            if (c == 'R') key = osgGA::GUIEventAdapter::KEY_Return;
+            if (c == 'X') key = osgGA::GUIEventAdapter::KEY_Escape;
+            if (c == 'K') key = osgGA::GUIEventAdapter::KEY_KP_7;
+            osg::ref_ptr<osgGA::GUIEventAdapter> e = new osgGA::GUIEventAdapter;
+            e->setEventType(osgGA::GUIEventAdapter::KEYDOWN);
+            e->setKey(key);
+            e->setX(x);
+            e->setY(y);
+            EXPECT_FALSE(cmd.handleEvent(*e, *view)) << "keys are never consumed";
+        }
+    }
+};
+
+TEST_F(TypedInputTest, KeySequencesDriveThePrompt)
+{
+    struct Case {
+        std::string keys;
+        QString typed;     // typedText afterwards
+        QString shown;     // the input box
+        bool typing;
+        std::string log;   // hooks called
+    };
+    const std::vector<Case> cases = {
+        {"12", "12", "12", true, ""},
+        {"1;2;3", "1,2,3", "1,2,3", true, ""},
+        {"1;2;3R", "", "1,2,3", false, "V"},
+        {"1,2R", "1,2", "1,2", true, "v"},
+        {"1,,2R", "1,,2", "1,,2", true, "v"},
+        {"5R", "", "5", false, "V"},
+        {"12X", "", "", false, ""},
+        {"12XX", "", "", false, "C"},
+        {"R", "", "", false, "E"},
+        {"X", "", "", false, "C"},
+        {"12B", "1", "1", true, ""},
+        {"BB", "", "", false, ""},
+        {"K", "7", "7", true, ""},
+        {"-2.5", "-2.5", "-2.5", true, ""},
+        {"1 2", "12", "12", true, "S"},
+        {"abc", "", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        RecordingCmd cmd;
+        press(cmd, c.keys);
+        EXPECT_EQ(c.typed, cmd.prompt.typedText);
+        EXPECT_EQ(c.shown, window()->inputLineEdit->text());
+        EXPECT_EQ(c.typing, cmd.prompt.typing);
+        EXPECT_EQ(c.log, cmd.log);
+    }
+}
+
+TEST_F(TypedInputTest, LiveValuesWaitTwentyPixelsAfterTyping)
+{
+    RecordingCmd cmd;
+    press(cmd, "12", 100, 100);
+    EXPECT_FALSE(cmd.prompt.showLiveValues(119, 81, {1, 2.5}));
+    EXPECT_EQ("12", window()->inputLineEdit->text());
+    EXPECT_TRUE(cmd.prompt.showLiveValues(120, 100, {1, 2.5, 0}));
+    EXPECT_EQ("1.00, 2.50, 0.00", window()->inputLineEdit->text());
+    EXPECT_FALSE(cmd.prompt.typing);
+    EXPECT_TRUE(cmd.prompt.typedText.isEmpty());
+    cmd.prompt.setValue(12.5);
+    EXPECT_EQ("12.50", window()->inputLineEdit->text());
+}
+
+TEST(TypedInputParsers, ParsersSplitAtEveryComma)
+{
+    double x = 0, y = 0, z = 0;
+    EXPECT_TRUE(parseXYZ("1,2,3", x, y, z));
+    EXPECT_EQ(3.0, z);
+    EXPECT_FALSE(parseXYZ("1,2", x, y, z));
+    EXPECT_TRUE(parseXY("1,2", x, y));
+    EXPECT_FALSE(parseXYZ("1,,2", x, y, z));
+    EXPECT_FALSE(parseXY("1,,2", x, y));
+    EXPECT_TRUE(parseNumber("-2.5", x));
+    EXPECT_EQ(-2.5, x);
+    EXPECT_FALSE(parseNumber("2x", x));
+}
+
+TEST_F(TypedInputTest, EventsReachOnlyTheirHooks)
+{
+    struct Counting : RecordingCmd {
+        bool onMiddleButtonPush(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override { log += "m"; return true; }
+        bool onLeftDoubleClick(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override { log += "d"; return true; }
+    } cmd;
+    osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+    osg::ref_ptr<osgGA::GUIEventAdapter> e = new osgGA::GUIEventAdapter;
+    e->setEventType(osgGA::GUIEventAdapter::DOUBLECLICK);
+    e->setButton(osgGA::GUIEventAdapter::MIDDLE_MOUSE_BUTTON);
+    EXPECT_FALSE(cmd.handleEvent(*e, *view));
+    e->setButton(osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON);
+    EXPECT_TRUE(cmd.handleEvent(*e, *view));
+    e->setEventType(osgGA::GUIEventAdapter::PUSH);
+    e->setButton(osgGA::GUIEventAdapter::MIDDLE_MOUSE_BUTTON);
+    EXPECT_TRUE(cmd.handleEvent(*e, *view));
+    e->setEventType(osgGA::GUIEventAdapter::RELEASE);
+    e->setButton(osgGA::GUIEventAdapter::RIGHT_MOUSE_BUTTON);
+    EXPECT_FALSE(cmd.handleEvent(*e, *view)) << "no context menu: not consumed";
+    EXPECT_EQ("dm", cmd.log);
+}
+
+// ------------------------------------------------------------ maker scope
+
+class MakerScopeTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, ensureDocument());
+        db = app->getCurrentDatabase();
+        ASSERT_NE(nullptr, db);
+        manager = dynamic_cast<xjdb::TransactionManagerImpl*>(db->getTransactionManager());
+        ASSERT_NE(nullptr, manager);
+        while (manager->getCurrentTransaction())
+            manager->abortTransaction();
+    }
+    int elementCount()
+    {
+        int n = 0;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            ++n;
+        return n;
+    }
+    int undoSteps()
+    {
+        int n = 0;
+        while (manager->canUndo() && manager->undo() == 0)
+            ++n;
+        for (int i = 0; i < n; ++i)
+            manager->redo();
+        return n;
+    }
+    // One element made in a leaf of the maker, merged into the group.
+    void makePoint(GuiCmdMakeElement& maker, double x)
+    {
+        xjdb::Transaction* leaf = maker.startTransaction();
+        ASSERT_NE(nullptr, leaf);
+        xj3d::SketchPoint* point = nullptr;
+        ASSERT_EQ(0, xj3d::SketchPoint::create(db, xjge::Vector2(x, 0), point));
+        ASSERT_EQ(0, leaf->addElement(point));
+        ASSERT_EQ(0, manager->endTransaction());
+        EXPECT_TRUE(maker.merge());
+    }
+    xjdb::Database* db = nullptr;
+    xjdb::TransactionManagerImpl* manager = nullptr;
+    GuiCommand command;
+};
+
+TEST_F(MakerScopeTest, CancelledMakerLeavesNothingAndCommitGivesOneStep)
+{
+    const int before = elementCount();
+    const int stepsBefore = undoSteps();
+    {
+        GuiCmdMakeElement maker(&command);
+        makePoint(maker, 1);
+        makePoint(maker, 2);
+        EXPECT_EQ(before + 2, elementCount());
+    }
+    EXPECT_EQ(before, elementCount());
+    EXPECT_EQ(stepsBefore, undoSteps());
+    EXPECT_EQ(nullptr, manager->getCurrentTransaction());
+
+    GuiCmdMakeElement maker(&command);
+    makePoint(maker, 1);
+    makePoint(maker, 2);
+    EXPECT_TRUE(maker.commit());
+    EXPECT_FALSE(maker.commit()) << "a second commit does nothing";
+    EXPECT_EQ(before + 2, elementCount());
+    EXPECT_EQ(stepsBefore + 1, undoSteps());
+}
+
+TEST_F(MakerScopeTest, MakerNeverEndsOrAbortsAnotherGroup)
+{
+    auto maker = std::make_unique<GuiCmdMakeElement>(&command);
+    makePoint(*maker, 1);
+    xjdb::Transaction* other = manager->startTransactionGroup();
+    ASSERT_NE(nullptr, other);
+    EXPECT_FALSE(maker->commit()) << "the innermost group is not the maker's";
+    maker.reset();
+    EXPECT_EQ(other, manager->getCurrentTransaction()) << "the other group is untouched";
+    EXPECT_EQ(0, manager->abortTransaction());
+    ASSERT_NE(nullptr, manager->getCurrentTransaction()) << "the maker's group stayed open";
+    EXPECT_EQ(0, manager->abortTransaction());
+}
+
+TEST_F(MakerScopeTest, DroppedMakerAbortsItsOwnOpenLeafFirst)
+{
+    const int before = elementCount();
+    {
+        GuiCmdMakeElement maker(&command);
+        makePoint(maker, 1);
+        ASSERT_NE(nullptr, maker.startTransaction()) << "a live change left open";
+    }
+    EXPECT_EQ(nullptr, manager->getCurrentTransaction());
+    EXPECT_EQ(before, elementCount());
+}
+
+}  // namespace
+}  // namespace cmdbasetest

@@ -1,0 +1,70 @@
+#pragma once
+
+// The application with its main window, shared by the command base tests.
+
+#include "commands/DialogRunner.h"
+#include "shell/Application.h"
+#include "shell/MainWindow.h"
+
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace cmdbasetest {
+
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Application* app = Application::instance();
+        if (!app->getCmdStack())
+            ASSERT_TRUE(app->initialize());
+        if (!window()) {
+            // Start-up commands that fail without a document report it; the
+            // script closes those boxes.
+            static DialogScript script;
+            window() = new MainWindow(nullptr);
+            window()->show();
+            ASSERT_TRUE(waitFor([] { return window()->windowHandle() && window()->windowHandle()->isExposed(); }));
+        }
+    }
+    // Kept to the end of the process: it must outlive every test.
+    static MainWindow*& window()
+    {
+        static MainWindow* w = nullptr;
+        return w;
+    }
+    // A current document (the file commands come later).
+    static xjap::Document* ensureDocument()
+    {
+        xjap::DocManager* docs = Application::instance()->getDocManager();
+        if (!docs->getCurrentDocument())
+            docs->setCurrentDocument(docs->newDocument(L"Untitled"));
+        return docs->getCurrentDocument();
+    }
+    Application* app = Application::instance();
+};
+
+}  // namespace cmdbasetest
