@@ -35,3 +35,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
 )
+# Snap contexts of the input steps.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SnapContexts.h
+)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "commands/SnapContexts.h"
+
 #include <xj3d/SketchPlane.h>
-#include <xjap/SnapContext.h>
 #include <xjdb/ElementId.h>
 
 #include <osg/Vec3d>
@@ -21,9 +22,6 @@ class SnapResult;
 }
 
 class GuiCmdMakeElement;
-
-// The context of a 3-D snap query made by point input.
-class PointContext : public xjap::SnapContext {};
 
 // A point read on a plane. `found` is false when the cursor ray runs along
 // the plane (no hit); callers ignore such an event.

@@ -11,6 +11,8 @@
 #include "shell/ExecuteCommandEvent.h"
 #include "shell/MainWindow.h"
 #include "sketch/SketchEnvironment.h"
+#include "snap/SnapObjectFactory.h"
+#include "snap/SnapPoint.h"
 
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>
@@ -18,6 +20,7 @@
 #include <xjap/GizmoManager.h>
 #include <xjap/Environment.h>
 #include <xjap/SceneManager.h>
+#include <xjap/SnapSystem.h>
 #include <xjap/ViewManager.h>
 
 #include <QAction>
@@ -53,6 +56,12 @@ bool Application::initialize()
     loadSettings();
     if (!xjap::ApplicationBase::initialize())
         return false;
+    // Elements offer their snap points through the program's factory; the
+    // origin is the one permanent global snap point.
+    snapSystem->snapObjectFactory = std::make_shared<SnapObjectFactory>();
+    snapSystem->discardPendingChanges();
+    snapSystem->addSnapObject(std::make_shared<SnapCoordinatePoint>(xjdb::ElementId::kNull, osg::Vec3d(0, 0, 0)));
+    snapSystem->applyPendingChanges();
     // Elements get their gizmos from the program's factory once selected.
     gizmoManager->setGizmoFactory(std::make_unique<GizmoFactory>());
     return true;

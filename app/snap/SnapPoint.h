@@ -1,0 +1,63 @@
+#pragma once
+
+#include "snap/SnapObject.h"
+
+#include <xjdb/ElementId.h>
+
+#include <osg/Vec3d>
+
+#include <memory>
+
+// A snap object at one 3-D point of the model. The marker, a dark red dot,
+// is made on first request and then shared by every result of this point.
+class SnapPoint : public SnapObject {
+public:
+    SnapPoint(const xjdb::ElementId& elementId, const osg::Vec3d& point) : elementId(elementId), point(point) {}
+    ~SnapPoint() override;
+
+    // Tested at single precision; the out point keeps the double one.
+    bool acceptPolytope(const osg::Polytope& polytope, osg::Vec3d& out) override;
+    osg::ref_ptr<osg::Node> getMarkerNode() override;
+    osg::ref_ptr<osg::Node> createMarkerNode() override;
+
+    // The element the point belongs to; null for a coordinate point.
+    const xjdb::ElementId& getElementId() const { return elementId; }
+    const osg::Vec3d& getPoint() const { return point; }
+
+private:
+    xjdb::ElementId elementId;
+    osg::ref_ptr<osg::Node> marker;
+    osg::Vec3d point;
+};
+
+// Vertices, curve ends and quadrant points.
+class SnapEndPoint : public SnapPoint {
+public:
+    using SnapPoint::SnapPoint;
+    int getPointType() const override { return 1; }
+};
+
+// Middles of lines and arcs.
+class SnapMiddlePoint : public SnapPoint {
+public:
+    using SnapPoint::SnapPoint;
+    int getPointType() const override { return 2; }
+};
+
+// Centres of circles, arcs, ellipses, circular edges and spheres.
+class SnapCenterPoint : public SnapPoint {
+public:
+    using SnapPoint::SnapPoint;
+    int getPointType() const override { return 3; }
+};
+
+// A fixed coordinate tied to no element, such as the origin or a working
+// plane's origin.
+class SnapCoordinatePoint : public SnapPoint {
+public:
+    using SnapPoint::SnapPoint;
+    int getPointType() const override { return 4; }
+};
+
+std::shared_ptr<xjap::SnapObject> makeSnapEndPoint(const xjdb::ElementId& elementId, const osg::Vec3d& point);
+std::shared_ptr<xjap::SnapObject> makeSnapCenterPoint(const xjdb::ElementId& elementId, const osg::Vec3d& point);
