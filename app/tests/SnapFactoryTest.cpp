@@ -2,6 +2,7 @@
 // entities picked one by one and whole sketches, and the snap point objects
 // themselves (types, markers, polytope tests).
 
+#include "commands/SnapContexts.h"
 #include "snap/SnapObjectCreators.h"
 #include "snap/SnapObjectFactory.h"
 #include "snap/SnapPoint.h"
@@ -11,6 +12,7 @@
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
+#include <xj3d/SketchEllipse.h>
 #include <xj3d/SketchSpline.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -186,7 +188,7 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
 {
     // The plane y = 2 facing -Y: (u, v) lands on (u, 2, v).
     const xj3d::SketchPlane plane(xjge::Vector3(0, 2, 0), xjge::Vector3(0, -1, 0), xjge::Vector3(1, 0, 0));
-    xjdb::ElementId sketchId, pointId, lineId, centreLineId, circleId, arcId, splineId, freeLineId;
+    xjdb::ElementId sketchId, pointId, lineId, centreLineId, circleId, arcId, splineId, ellipseId, freeLineId;
     model.inLeaf([&](xjdb::Transaction& leaf) {
         xj3d::Sketch* sketch = nullptr;
         model.added(leaf, xj3d::Sketch::create(&db, plane, sketch), sketch);
@@ -207,6 +209,9 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
                                xj3d::SketchSpline::create(&db, std::vector<xjge::Vector2>{{0, 8}, {2, 9}, {4, 8}},
                                                           spline),
                                spline);
+        // Major axis along +v: a = 4, b = 2.
+        xj3d::SketchEllipse* ellipse = nullptr;
+        ellipseId = addToSketch(leaf, sketch, xj3d::SketchEllipse::create(&db, {20, 0}, {0, 4}, 0.5, ellipse), ellipse);
         xj3d::SketchLine* free = nullptr;
         model.added(leaf, xj3d::SketchLine::create(&db, {0, 0}, {1, 1}, free), free);
         freeLineId = free->getId();
@@ -230,6 +235,13 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
           {1, at(1, -1), circleId}}},
         {"arc", arcId, {{3, at(10, 0), arcId}, {1, at(13, 0), arcId}, {1, at(7, 0), arcId}, {2, at(10, 3), arcId}}},
         {"spline", splineId, {{1, at(0, 8), splineId}, {1, at(4, 8), splineId}}},
+        {"ellipse",
+         ellipseId,
+         {{3, at(20, 0), ellipseId},
+          {1, at(20, 4), ellipseId},
+          {1, at(18, 0), ellipseId},
+          {1, at(20, -4), ellipseId},
+          {1, at(22, 0), ellipseId}}},
         {"entity outside any sketch", freeLineId, {}},
         {"whole sketch",
          sketchId,
@@ -247,7 +259,12 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
           {1, at(7, 0), arcId},
           {1, at(0, 8), splineId},
           {1, at(2, 9), splineId},
-          {1, at(4, 8), splineId}}},
+          {1, at(4, 8), splineId},
+          {3, at(20, 0), ellipseId},
+          {1, at(20, 4), ellipseId},
+          {1, at(18, 0), ellipseId},
+          {1, at(20, -4), ellipseId},
+          {1, at(22, 0), ellipseId}}},
     };
     for (const Case& c : cases) {
         const std::vector<Snap> snaps = describe(snapsOf(c.id));
@@ -265,6 +282,18 @@ TEST_F(SnapFactoryTest, ElementsWithoutCreatorsOfferNothing)
     const std::vector<xjdb::ElementId> datums = model.principalDatumPlanes();
     EXPECT_TRUE(snapsOf(datums.front()).empty()) << "datum plane";
     EXPECT_TRUE(factory.createSnapObjects(nullptr).empty());
+}
+
+TEST(SnapContextTest, TheEditedEntityIsExcludedFromSketchSnapping)
+{
+    EXPECT_TRUE(SketchSnapContext().excludedIds.empty());
+    EXPECT_TRUE(SketchLocateContext(xjdb::ElementId::kNull).excludedIds.empty());
+    const xjdb::ElementId edited(12, 0);
+    const SketchDrawLineContext line(edited, xjge::Vector2(1, 2));
+    EXPECT_EQ(edited, line.editedId);
+    EXPECT_EQ(std::set<xjdb::ElementId>{edited}, line.excludedIds);
+    EXPECT_EQ(nullptr, line.startTangent);
+    EXPECT_EQ(std::set<xjdb::ElementId>{edited}, SketchDrawArcContext(edited).excludedIds);
 }
 
 TEST(SnapPointTest, PointTypesAndOwners)
