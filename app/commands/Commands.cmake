@@ -35,7 +35,22 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
 )
+
 # Snap contexts of the input steps.
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SnapContexts.h
+)
+
+# Command context menu, cursor-side value fields, previews and the geometry they share.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CommandGeometryUtils.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandGeometryUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdControls.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.cpp
 )

@@ -4,6 +4,8 @@
 #include "scene/Scene.h"
 #include "scene/View.h"
 #include "commands/CmdEventHandlerMgr.h"
+#include "commands/GuiCmdControls.h"
+#include "commands/GuiCmdMenu.h"
 #include "shell/Application.h"
 #include "shell/ExecuteCommandEvent.h"
 #include "shell/MainWindow.h"
@@ -21,9 +23,11 @@
 #include <osgViewer/View>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -216,6 +220,8 @@ GuiCommand::~GuiCommand()
         eventHandler->alive = false;
         eventHandler->command = nullptr;
     }
+    if (contextMenu)
+        contextMenu->command = nullptr;
     controls.reset();
 }
 
@@ -294,11 +300,29 @@ xjdb::Transaction* GuiCommand::startTransaction(xjdb::Database* database)
     return leaf;
 }
 
+GuiCmdMenu* GuiCommand::createContextMenu() { return new GuiCmdMenu(this); }
+
 bool GuiCommand::onRightButtonRelease(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
-    // The context menu widgets are not part of this base yet: no menu, not consumed.
     GuiCmdMenu* menu = createContextMenu();
-    return menu != nullptr;
+    if (!menu)
+        return false;
+    if (contextMenu) {
+        // One menu at a time.
+        delete menu;
+        return true;
+    }
+    // The release arrives inside the view's frame, which is drawn from the GL
+    // widget's paint: a modal menu there would run the event loop, and with
+    // it further frames, inside that paint. The menu runs right after it.
+    contextMenu = menu;
+    const QPoint position = QCursor::pos();
+    QTimer::singleShot(0, menu, [menu, position] {
+        if (menu->command)
+            showCommandMenu(menu, position);
+        menu->deleteLater();
+    });
+    return true;
 }
 
 bool GuiCommand::handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)

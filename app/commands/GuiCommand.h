@@ -7,6 +7,7 @@
 #include <xjap/Selection.h>
 #include <xjdb/ElementId.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -105,8 +106,8 @@ public:
     virtual bool onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter);
     virtual bool onKeyUp(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) { return false; }
     virtual bool onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) { return false; }
-    // Null: no context menu (the menu widgets come with the prompt controls).
-    virtual GuiCmdMenu* createContextMenu() { return nullptr; }
+    // A new menu for this command; the caller deletes it. Null: no menu.
+    virtual GuiCmdMenu* createContextMenu();
     virtual bool canCompleteSelection() { return false; }
     virtual void completeSelection() {}
     virtual bool canClearSelection() { return false; }
@@ -132,6 +133,9 @@ public:
     GuiCmdPrompt prompt;
     std::set<xjdb::ElementId> snapExcludedIds;
     std::shared_ptr<GuiCmdControls> controls;
+    // The context menu waiting to be shown or open; it forgets this command
+    // when the command goes first.
+    QPointer<GuiCmdMenu> contextMenu;
 };
 
 xjap::Selection pickSelectionUnderCursor(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,

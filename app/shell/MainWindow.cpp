@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "commands/DocumentSaving.h"
+#include "commands/GuiCmdMenuActionMgr.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::WindowFlags())
         registry.registerActions();
     }
     application->setCmdActionMgr(actionMgr);
+    application->setGuiCmdMenuActionMgr(new GuiCmdMenuActionMgr(this));
 
     toolBars = std::make_unique<MainWindowToolBars>(this);
     toolBars->build();
@@ -70,6 +72,7 @@ MainWindow::~MainWindow()
     if (application->getMainWindow() == this) {
         application->setMainWindow(nullptr);
         application->setCmdActionMgr(nullptr);
+        application->setGuiCmdMenuActionMgr(nullptr);
         application->setViewerWidget(nullptr);
         application->setPropertyDock(nullptr);
         application->setFeatureTree(nullptr);

@@ -194,6 +194,7 @@ TEST_F(TypedInputTest, EventsReachOnlyTheirHooks)
     struct Counting : RecordingCmd {
         bool onMiddleButtonPush(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override { log += "m"; return true; }
         bool onLeftDoubleClick(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override { log += "d"; return true; }
+        GuiCmdMenu* createContextMenu() override { return nullptr; }
     } cmd;
     osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
     osg::ref_ptr<osgGA::GUIEventAdapter> e = new osgGA::GUIEventAdapter;

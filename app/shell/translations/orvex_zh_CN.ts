@@ -637,6 +637,25 @@
     </message>
 </context>
 <context>
+    <name>GuiCmdMenuActionMgr</name>
+    <message>
+        <source>Complete Selection</source>
+        <translation>完成选择</translation>
+    </message>
+    <message>
+        <source>Clear Selection</source>
+        <translation>清除选择</translation>
+    </message>
+    <message>
+        <source>Property Widget</source>
+        <translation>属性窗口</translation>
+    </message>
+    <message>
+        <source>World CSYS</source>
+        <translation>世界坐标系</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>xj3dApp</source>
