@@ -1,6 +1,10 @@
 #include "commands/CommandTable.h"
 
+#include "commands/CopyClipCommand.h"
+#include "commands/HideCommand.h"
 #include "commands/OneShotCommand.h"
+#include "commands/PasteClipCommand.h"
+#include "commands/ShowCommand.h"
 #include "commands/SelectGuiCmd.h"
 #include "shell/Application.h"
 
@@ -10,6 +14,10 @@ namespace cmdnames {
 const std::string kSelect = "Select";
 const std::string kOrthoCamera = "OrthoCamera";
 const std::string kPerspectiveCamera = "PerspectiveCamera";
+const std::string kCopyClip = "CopyClip";
+const std::string kPasteClip = "PasteClip";
+const std::string kShow = "Show";
+const std::string kHide = "Hide";
 const std::string kSketching = "sketching";
 const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
@@ -21,6 +29,10 @@ const std::vector<CommandTableRow>& commandTable()
 {
     static const std::vector<CommandTableRow> rows = {
         {&cmdnames::kSelect, 0, &SelectGuiCmd::desc},
+        {&cmdnames::kCopyClip, kKeepSelection, &CopyClipCommand::desc},
+        {&cmdnames::kPasteClip, kKeepSelection, &PasteClipCommand::desc},
+        {&cmdnames::kShow, kKeepSelection, &ShowCommand::desc},
+        {&cmdnames::kHide, kKeepSelection, &HideCommand::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
     };

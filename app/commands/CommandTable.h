@@ -18,6 +18,10 @@ namespace cmdnames {
 extern const std::string kSelect;
 extern const std::string kOrthoCamera;
 extern const std::string kPerspectiveCamera;
+extern const std::string kCopyClip;
+extern const std::string kPasteClip;
+extern const std::string kShow;
+extern const std::string kHide;
 // Names that are not commands.
 extern const std::string kSketching;
 extern const std::string kModeling;

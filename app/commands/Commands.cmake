@@ -54,3 +54,19 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.h
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.cpp
 )
+
+# Show, hide, the element clipboard and the paste at an insertion point.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CopyPasteUtil.h
+  ${CMAKE_CURRENT_LIST_DIR}/CopyPasteUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/HideCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/ShowHideCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CopyClipCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/PasteClipCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/ClipCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PasteElements.h
+  ${CMAKE_CURRENT_LIST_DIR}/PasteElements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.h
+  ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.cpp
+)

@@ -1,7 +1,12 @@
 #include "commands/SelectGuiCmd.h"
 
+#include "commands/CopyPasteUtil.h"
+#include "commands/PasteElements.h"
+#include "commands/PointInput.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
+#include "sketch/SketchEnvironment.h"
+#include "snap/SnapObject.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xjap/EnvManager.h>
@@ -13,6 +18,8 @@
 #include <xjdb/TransactionManager.h>
 
 #include <osgGA/GUIEventAdapter>
+
+#include <QCoreApplication>
 
 #include <set>
 
@@ -32,12 +39,47 @@ int selectStarts = 0;
 
 int SelectGuiCmd::startCount() { return selectStarts; }
 
+// An unfinished paste goes before the command: its group is rolled back.
+SelectGuiCmd::~SelectGuiCmd() { paste.reset(); }
+
 xjap::CmdStartResult SelectGuiCmd::onStart()
 {
     ++selectStarts;
     GuiCommand::onStart();
+    paste.reset();
+    showIdlePrompt();
     applyIdleSelectSettings();
     return xjap::kCmdStartResultOk;
+}
+
+int SelectGuiCmd::onEnd()
+{
+    paste.reset();
+    return GuiCommand::onEnd();
+}
+
+int SelectGuiCmd::onAbort() { return onEnd(); }
+
+void SelectGuiCmd::showIdlePrompt()
+{
+    if (paste)
+        return;
+    prompt.hideInput();
+    prompt.setTitle(QString());
+    prompt.setPrompt(QCoreApplication::translate(
+        "SelectGuiCmd", "Select elements. Pick individual items or use window selection."));
+}
+
+void SelectGuiCmd::restart()
+{
+    if (!paste) {
+        clearCurrentSelection();
+        return;
+    }
+    paste.reset();
+    prompt.clear();
+    showIdlePrompt();
+    applyIdleSelectSettings();
 }
 
 void SelectGuiCmd::applyIdleSelectSettings()
@@ -53,7 +95,11 @@ void SelectGuiCmd::applyIdleSelectSettings()
 
 void SelectGuiCmd::onCancel() { clearCurrentSelection(); }
 
-void SelectGuiCmd::onSpace() { Application::instance()->repeatLastCommand(); }
+void SelectGuiCmd::onSpace()
+{
+    if (!paste)
+        Application::instance()->repeatLastCommand();
+}
 
 bool SelectGuiCmd::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
@@ -61,16 +107,135 @@ bool SelectGuiCmd::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
     const bool ctrl = (event.getModKeyMask() & (osgGA::GUIEventAdapter::MODKEY_LEFT_CTRL |
                                                  osgGA::GUIEventAdapter::MODKEY_RIGHT_CTRL)) != 0;
     if (ctrl) {
+        // Nothing else starts while a paste is being placed.
+        if (paste)
+            return false;
         // Qt hands control letters over as control characters too (Ctrl+A = 1).
-        if (key == 'a' || key == 'A' || key == 1)
+        if (key == 'a' || key == 'A' || key == 1) {
             selectAll();
+        } else if (key == 'c' || key == 'C' || key == 3) {
+            const int result = copySelectionToClipboard();
+            if (result != 0)
+                showCopyError(result);
+        } else if (key == 'v' || key == 'V' || key == 22) {
+            beginPaste(event, adapter);
+        }
         return false;
     }
-    if (key == osgGA::GUIEventAdapter::KEY_Delete) {
+    if (key == osgGA::GUIEventAdapter::KEY_Delete && !paste) {
         deleteSelected();
         return false;
     }
     return GuiCommand::onKeyDown(event, adapter);
+}
+
+bool SelectGuiCmd::pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                                      xjge::Vector3& point)
+{
+    SketchEnvironment* sketching = currentSketchEnvironment();
+    const xj3d::SketchPlane plane = sketching ? sketching->sketchPlane : xj3d::SketchPlane();
+    const std::set<xjdb::ElementId> none;
+    const std::set<xjdb::ElementId>& excluded = sketching && paste ? paste->excluded : none;
+    const PlanePick pick = pickPointOnPlane(event, adapter, plane, &excluded, true);
+    if (!pick.found)
+        return false;
+    if (sketching) {
+        const xjge::Vector2 uv = plane.uv(xjge::Vector3(pick.point.x(), pick.point.y(), pick.point.z()));
+        point = xjge::Vector3(uv.x(), uv.y(), 0.0);
+        return true;
+    }
+    osg::Vec3d p = pick.point;
+    if (auto* snapped = dynamic_cast<SnapResultPoint*>(pick.snapResult.get()))
+        p = snapped->getPoint();
+    point = xjge::Vector3(p.x(), p.y(), p.z());
+    return true;
+}
+
+bool SelectGuiCmd::beginPaste(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    Application* app = Application::instance();
+    if (!canPasteElements() || !app->getCurrentDatabase())
+        return false;
+    SketchEnvironment* sketching = currentSketchEnvironment();
+    paste = std::make_shared<PasteOp>();
+    paste->maker = std::make_shared<PasteElements>(this, sketching ? 1 : 0,
+                                                   sketching ? sketching->sketchId : xjdb::ElementId(),
+                                                   sketching ? sketching->sketchPlane : xj3d::SketchPlane());
+    xjge::Vector3 cursor(0.0, 0.0, 0.0);
+    pickInsertionPoint(event, adapter, cursor);
+    switch (paste->maker->begin(cursor)) {
+    case PasteElements::kPlacing: {
+        if (sketching && !sketching->sketchId.isNull())
+            paste->excluded.insert(sketching->sketchId);
+        const std::set<xjdb::ElementId>& ids = paste->maker->getPastedIds();
+        paste->excluded.insert(ids.begin(), ids.end());
+        prompt.clear();
+        prompt.showInput();
+        prompt.setPrompt(QCoreApplication::translate(
+            "SelectGuiCmd", "Specify the insertion point; you can directly input the coordinate values."));
+        prompt.setTitle(QCoreApplication::translate("SelectGuiCmd", "Insertion point"));
+        clearCurrentSelection();
+        // Nothing can be picked while placing.
+        SelectSettings s = defaultSelectSettings();
+        s.clickSelect = false;
+        s.boxSelect = false;
+        s.kindMask = 0xffffu;
+        s.pickFlags = 1;
+        s.hoverSelect = true;
+        applySelectSettings(s);
+        return true;
+    }
+    case PasteElements::kPastedInPlace:
+        paste->maker->commit();
+        paste.reset();
+        return true;
+    default:
+        paste.reset();
+        return false;
+    }
+}
+
+void SelectGuiCmd::finishPaste(const xjge::Vector3& point)
+{
+    if (paste) {
+        paste->maker->place(point);
+        paste.reset();
+    }
+    prompt.clear();
+    prompt.hideInput();
+    showIdlePrompt();
+    applyIdleSelectSettings();
+}
+
+bool SelectGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    if (!paste)
+        return true;
+    xjge::Vector3 point;
+    if (pickInsertionPoint(event, adapter, point))
+        finishPaste(point);
+    return true;
+}
+
+bool SelectGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    xjge::Vector3 point;
+    if (paste && pickInsertionPoint(event, adapter, point))
+        paste->maker->moveGhost(point);
+    return false;
+}
+
+bool SelectGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
+{
+    if (!paste)
+        return false;
+    double x = 0.0, y = 0.0, z = 0.0;
+    const bool parsed = currentSketchEnvironment() ? parseXY(prompt.typedText, x, y)
+                                                   : parseXYZ(prompt.typedText, x, y, z);
+    if (!parsed)
+        return false;
+    finishPaste(xjge::Vector3(x, y, z));
+    return true;
 }
 
 void SelectGuiCmd::selectAll()

@@ -2,21 +2,56 @@
 
 #include "commands/GuiCommand.h"
 
-// The idle command: click and box selection, Ctrl+A, Delete, Space, Esc.
+#include <xjge/Vector3.h>
+
+#include <memory>
+
+class PasteElements;
+
+// The idle command: click and box selection, Ctrl+A, Ctrl+C, Ctrl+V (a paste
+// at an insertion point), Delete, Space, Esc.
 class SelectGuiCmd : public GuiCommand {
 public:
+    // A paste in progress: its maker and the ids the insertion-point snapping
+    // ignores (the edited sketch and the pasted elements).
+    struct PasteOp {
+        std::shared_ptr<PasteElements> maker;
+        std::set<xjdb::ElementId> excluded;
+    };
+
     SelectGuiCmd();
+    ~SelectGuiCmd() override;
     XJRX_DECLARE_CLASS(SelectGuiCmd);
 
     xjap::CmdStartResult onStart() override;
+    int onEnd() override;
+    int onAbort() override;
+    void restart() override;
     void onCancel() override;
     void onSpace() override;
+    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
     void applyIdleSelectSettings();
+    void showIdlePrompt();
     void selectAll();
     void deleteSelected();
+    // Ctrl+V: false when nothing could be pasted.
+    bool beginPaste(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter);
+    // Places a paste in progress at the point and returns to idle.
+    void finishPaste(const xjge::Vector3& point);
+    bool isPasting() const { return paste != nullptr; }
+    const PasteOp* getPaste() const { return paste.get(); }
 
     // How many times Select has started in this process.
     static int startCount();
+
+private:
+    // The insertion point under the cursor: (u, v, 0) inside a sketch.
+    bool pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                            xjge::Vector3& point);
+
+    std::shared_ptr<PasteOp> paste;
 };

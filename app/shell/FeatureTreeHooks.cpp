@@ -1,27 +1,40 @@
 #include "shell/FeatureTreeHooks.h"
 
+#include "commands/CopyPasteUtil.h"
+
 namespace treehooks {
 
 void forwardTreeElementClick(const xjdb::ElementId&) {}
 
-bool canCopyElements(const std::list<const xjdb::Element*>&)
+bool canCopyElements(const std::list<const xjdb::Element*>& elements)
 {
+    for (const xjdb::Element* element : elements)
+        if (::canCopyElement(element))
+            return true;
     return false;
 }
 
 bool canPasteElements()
 {
-    return false;
+    return ::canPasteElements();
 }
 
 int copySelectionToClipboard()
 {
-    return 0;
+    return ::copySelectionToClipboard();
 }
 
-void showCopyError(int) {}
+void showCopyError(int code)
+{
+    ::showCopyError(code);
+}
 
-void pasteFromClipboard() {}
+void pasteFromClipboard()
+{
+    const int result = ::pasteFromClipboard();
+    if (result != 0)
+        ::showPasteError(result);
+}
 
 bool isBoolean(const xjdb::Element*)
 {

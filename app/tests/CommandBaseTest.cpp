@@ -41,6 +41,10 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
     };
     const std::vector<Row> rows = {
         {"Select", 0, "SelectGuiCmd", "GuiCommand"},
+        {"CopyClip", 2, "CopyClipCommand", "xjap::SimpleCommand"},
+        {"PasteClip", 2, "PasteClipCommand", "xjap::SimpleCommand"},
+        {"Show", 2, "ShowCommand", "xjap::SimpleCommand"},
+        {"Hide", 2, "HideCommand", "xjap::SimpleCommand"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
     };

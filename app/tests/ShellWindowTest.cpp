@@ -182,11 +182,11 @@ TEST_F(MainWindowTest, StartsMaximisedWithMenusToolbarsDocksAndStatusBar)
     EXPECT_EQ(app->getPropertyDock(), window->findChildren<QDockWidget*>()[1]);
 
     // The label is made with its default title; Select's start then clears
-    // the whole prompt.
+    // it and shows its idle prompt.
     EXPECT_TRUE(window->inputTitleLabel->text().isEmpty());
     EXPECT_EQ(280, window->inputLineEdit->width());
     EXPECT_EQ(Qt::NoFocus, window->inputLineEdit->focusPolicy());
-    EXPECT_TRUE(window->promptLabel->text().isEmpty());
+    EXPECT_EQ("Select elements. Pick individual items or use window selection.", window->promptLabel->text());
 }
 
 TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)

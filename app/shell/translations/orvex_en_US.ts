@@ -119,4 +119,34 @@
         <translation>Rotation </translation>
     </message>
 </context>
+<context>
+    <name>CopyPasteUtil</name>
+    <message>
+        <source>Copy error.</source>
+        <translation>Copy error.</translation>
+    </message>
+    <message>
+        <source>The elements does not support copying.</source>
+        <translation>The elements does not support copying.</translation>
+    </message>
+    <message>
+        <source>Paste error.</source>
+        <translation>Paste error.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectGuiCmd</name>
+    <message>
+        <source>Select elements. Pick individual items or use window selection.</source>
+        <translation>Select elements. Pick individual items or use window selection.</translation>
+    </message>
+    <message>
+        <source>Specify the insertion point; you can directly input the coordinate values.</source>
+        <translation>Specify the insertion point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Insertion point</source>
+        <translation>Insertion point</translation>
+    </message>
+</context>
 </TS>

@@ -1467,4 +1467,34 @@
         <translation>Orvex 无法启动：应用程序框架初始化失败。</translation>
     </message>
 </context>
+<context>
+    <name>CopyPasteUtil</name>
+    <message>
+        <source>Copy error.</source>
+        <translation>复制错误。</translation>
+    </message>
+    <message>
+        <source>The elements does not support copying.</source>
+        <translation>所选元素不支持复制。</translation>
+    </message>
+    <message>
+        <source>Paste error.</source>
+        <translation>粘贴错误。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectGuiCmd</name>
+    <message>
+        <source>Select elements. Pick individual items or use window selection.</source>
+        <translation>选择元素。逐个拾取或使用窗口选择。</translation>
+    </message>
+    <message>
+        <source>Specify the insertion point; you can directly input the coordinate values.</source>
+        <translation>指定插入点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Insertion point</source>
+        <translation>插入点</translation>
+    </message>
+</context>
 </TS>
