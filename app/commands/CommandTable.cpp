@@ -1,5 +1,6 @@
 #include "commands/CommandTable.h"
 
+#include "commands/ExchangeCommands.h"
 #include "commands/OneShotCommand.h"
 #include "commands/SelectGuiCmd.h"
 #include "shell/Application.h"
@@ -10,6 +11,10 @@ namespace cmdnames {
 const std::string kSelect = "Select";
 const std::string kOrthoCamera = "OrthoCamera";
 const std::string kPerspectiveCamera = "PerspectiveCamera";
+const std::string kExportFile = "ExportFile";
+const std::string kExportSketch = "ExportSketch";
+const std::string kExportSolid = "ExportSolid";
+const std::string kImportFile = "ImportFile";
 const std::string kSketching = "sketching";
 const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
@@ -23,6 +28,11 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kSelect, 0, &SelectGuiCmd::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
+        // Exchange of solids and sketches with other programs.
+        {&cmdnames::kExportFile, 0, &ExportFileCommand::desc},
+        {&cmdnames::kExportSketch, kKeepSelection, &ExportSketchCommand::desc},
+        {&cmdnames::kExportSolid, kKeepSelection, &ExportSolidCommand::desc},
+        {&cmdnames::kImportFile, 0, &ImportFileCommand::desc},
     };
     return rows;
 }

@@ -18,6 +18,10 @@ namespace cmdnames {
 extern const std::string kSelect;
 extern const std::string kOrthoCamera;
 extern const std::string kPerspectiveCamera;
+extern const std::string kExportFile;
+extern const std::string kExportSketch;
+extern const std::string kExportSolid;
+extern const std::string kImportFile;
 // Names that are not commands.
 extern const std::string kSketching;
 extern const std::string kModeling;
