@@ -27,3 +27,9 @@ endif()
 # Open CASCADE's imported targets carry no include directory.
 add_library(orvex_occt INTERFACE)
 target_include_directories(orvex_occt SYSTEM INTERFACE ${OpenCASCADE_INCLUDE_DIR})
+
+# Open CASCADE's data exchange toolkits: STEP and IGES readers and writers
+# and the static parameters that steer them.
+add_library(orvex_occt_exchange INTERFACE)
+target_link_libraries(orvex_occt_exchange INTERFACE
+  orvex_occt TKXSBase TKSTEPBase TKSTEPAttr TKSTEP209 TKSTEP TKIGES TKXSBase)

@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build ccache pkg-config g++
   qtbase5-dev libqt5opengl5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
-  libocct-data-exchange-dev libtbb-dev
+  libocct-data-exchange-dev libtbb-dev occt-misc
   libopenscenegraph-dev libdxflib-dev libmuparser-dev libfreetype-dev libutfcpp-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-wqy-microhei xdotool

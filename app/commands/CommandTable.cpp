@@ -2,6 +2,7 @@
 
 #include "commands/CopyClipCommand.h"
 #include "commands/HideCommand.h"
+#include "commands/ExchangeCommands.h"
 #include "commands/OneShotCommand.h"
 #include "commands/PasteClipCommand.h"
 #include "commands/ShowCommand.h"
@@ -18,6 +19,10 @@ const std::string kCopyClip = "CopyClip";
 const std::string kPasteClip = "PasteClip";
 const std::string kShow = "Show";
 const std::string kHide = "Hide";
+const std::string kExportFile = "ExportFile";
+const std::string kExportSketch = "ExportSketch";
+const std::string kExportSolid = "ExportSolid";
+const std::string kImportFile = "ImportFile";
 const std::string kSketching = "sketching";
 const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
@@ -35,6 +40,11 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kHide, kKeepSelection, &HideCommand::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
+        // Exchange of solids and sketches with other programs.
+        {&cmdnames::kExportFile, 0, &ExportFileCommand::desc},
+        {&cmdnames::kExportSketch, kKeepSelection, &ExportSketchCommand::desc},
+        {&cmdnames::kExportSolid, kKeepSelection, &ExportSolidCommand::desc},
+        {&cmdnames::kImportFile, 0, &ImportFileCommand::desc},
     };
     return rows;
 }

@@ -22,6 +22,10 @@ extern const std::string kCopyClip;
 extern const std::string kPasteClip;
 extern const std::string kShow;
 extern const std::string kHide;
+extern const std::string kExportFile;
+extern const std::string kExportSketch;
+extern const std::string kExportSolid;
+extern const std::string kImportFile;
 // Names that are not commands.
 extern const std::string kSketching;
 extern const std::string kModeling;

@@ -70,3 +70,14 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.h
   ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.cpp
 )
+
+# Export of solids and sketches, import of STEP and BREP solids.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Exchange.h
+  ${CMAKE_CURRENT_LIST_DIR}/Exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.cpp
+)
+target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)

@@ -47,6 +47,10 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"Hide", 2, "HideCommand", "xjap::SimpleCommand"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
+        {"ExportFile", 0, "ExportFileCommand", "xjap::SimpleCommand"},
+        {"ExportSketch", 2, "ExportSketchCommand", "xjap::SimpleCommand"},
+        {"ExportSolid", 2, "ExportSolidCommand", "xjap::SimpleCommand"},
+        {"ImportFile", 0, "ImportFileCommand", "xjap::SimpleCommand"},
     };
     ASSERT_EQ(rows.size(), commandTable().size());
     for (size_t i = 0; i < rows.size(); ++i) {

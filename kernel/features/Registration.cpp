@@ -6,6 +6,7 @@
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
+#include <xj3d/ImportedSolid.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
@@ -54,6 +55,7 @@ struct KernelClassRegistration {
         SketchSpline::desc();
         SketchCenterLine::desc();
         TransformComp::desc();
+        ImportedSolid::desc();
     }
 };
 

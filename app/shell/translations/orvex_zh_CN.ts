@@ -606,6 +606,36 @@
     </message>
 </context>
 <context>
+    <name>ExporterManager</name>
+    <message>
+        <source>BREP format (*.brep)</source>
+        <translation>BREP 格式 (*.brep)</translation>
+    </message>
+    <message>
+        <source>STEP format (*.step *.stp)</source>
+        <translation>STEP 格式 (*.step *.stp)</translation>
+    </message>
+    <message>
+        <source>IGES format (*.iges *.igs)</source>
+        <translation>IGES 格式 (*.iges *.igs)</translation>
+    </message>
+    <message>
+        <source>STL Mesh (*.stl)</source>
+        <translation>STL 网格 (*.stl)</translation>
+    </message>
+</context>
+<context>
+    <name>ImporterManager</name>
+    <message>
+        <source>BREP format (*.brep)</source>
+        <translation>BREP 格式 (*.brep)</translation>
+    </message>
+    <message>
+        <source>STEP format (*.step *.stp)</source>
+        <translation>STEP 格式 (*.step *.stp)</translation>
+    </message>
+</context>
+<context>
     <name>FileCmds</name>
     <message>
         <source>Do you want to save the changes to</source>
@@ -634,6 +664,38 @@
     <message>
         <source>orvt files(*.orvt)</source>
         <translation>orvt 文件(*.orvt)</translation>
+    </message>
+    <message>
+        <source>Export file</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>Export file failed!</source>
+        <translation>导出文件失败！</translation>
+    </message>
+    <message>
+        <source>Export solid</source>
+        <translation>导出实体</translation>
+    </message>
+    <message>
+        <source>Export solid failed!</source>
+        <translation>导出实体失败！</translation>
+    </message>
+    <message>
+        <source>Export sketch</source>
+        <translation>导出草图</translation>
+    </message>
+    <message>
+        <source>Export sketch failed!</source>
+        <translation>导出草图失败！</translation>
+    </message>
+    <message>
+        <source>Import file</source>
+        <translation>导入文件</translation>
+    </message>
+    <message>
+        <source>Import file failed!</source>
+        <translation>导入文件失败！</translation>
     </message>
 </context>
 <context>

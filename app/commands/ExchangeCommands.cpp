@@ -1,0 +1,159 @@
+#include "commands/ExchangeCommands.h"
+
+#include "commands/DialogRunner.h"
+#include "commands/Exchange.h"
+#include "commands/ExchangeRegistries.h"
+#include "commands/MessageBoxes.h"
+#include "shell/Application.h"
+#include "shell/MainWindow.h"
+
+#include <xj3d/Sketch.h>
+#include <xj3d/Solid.h>
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+#include <xjdb/Database.h>
+#include <xjdb/Element.h>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+XJRX_DEFINE_CLASS(ExportFileCommand, xjap::SimpleCommand, "ExportFileCommand")
+XJRX_DEFINE_CLASS(ExportSolidCommand, xjap::SimpleCommand, "ExportSolidCommand")
+XJRX_DEFINE_CLASS(ExportSketchCommand, xjap::SimpleCommand, "ExportSketchCommand")
+XJRX_DEFINE_CLASS(ImportFileCommand, xjap::SimpleCommand, "ImportFileCommand")
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileCmds", text);
+}
+
+xjap::Document* currentDocument()
+{
+    xjap::DocManager* documents = Application::instance()->getDocManager();
+    return documents ? documents->getCurrentDocument() : nullptr;
+}
+
+struct ChosenFile {
+    QString path;    // empty when cancelled
+    QString filter;  // the selected filter
+};
+
+// The save dialog (the platform's own where there is one) or the open dialog
+// (always Qt's), parented by the main window and run through the dialog
+// runner.
+ChosenFile chooseFile(bool save, const QString& caption, const QString& start, const QString& filters)
+{
+    QFileDialog dialog(Application::instance()->getMainWindow(), caption, start, filters);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (DialogRunner::exec(dialog) != QDialog::Accepted)
+        return {};
+    return {dialog.selectedFiles().value(0), dialog.selectedNameFilter()};
+}
+
+// The element of the one selection; null unless exactly one is selected.
+const xjdb::Element* singleSelectedElement(xjdb::Database* database)
+{
+    xjap::SelManager* selections = Application::instance()->getSelManager();
+    if (!selections || !database)
+        return nullptr;
+    const xjap::SelectionSet& set = selections->getSelectionSet();
+    if (set.count() != 1)
+        return nullptr;
+    return database->getElement(set.items().begin()->getElementId());
+}
+
+}  // namespace
+
+QString proposedExportPath(const QString& documentPath)
+{
+    const int slash = documentPath.lastIndexOf(QLatin1Char('/'));
+    const int nameStart = slash + 1;
+    const int dot = documentPath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= nameStart)
+        return documentPath;
+    return documentPath.left(dot);
+}
+
+int ExportFileCommand::run()
+{
+    xjap::Document* document = currentDocument();
+    if (!document || !document->getDatabase())
+        return -1;
+    const QString proposed = proposedExportPath(QString::fromStdWString(document->getFileName()));
+    const ChosenFile chosen = chooseFile(true, tr("Export file"), proposed, ExporterManager::instance().filters());
+    if (chosen.path.isEmpty())
+        return 0;
+    const std::shared_ptr<Exporter> exporter = ExporterManager::instance().find(chosen.filter);
+    if (!exporter)
+        return -1;
+    if (!exporter->exportDatabase(document->getDatabase(), chosen.path.toStdWString()))
+        showCriticalMessage(tr("Export file failed!"));
+    return 0;
+}
+
+int ExportSolidCommand::run()
+{
+    xjap::Document* document = currentDocument();
+    xjdb::Database* database = document ? document->getDatabase() : nullptr;
+    const xjdb::Element* element = singleSelectedElement(database);
+    if (!xj3d::Solid::cast(const_cast<xjdb::Element*>(element)))
+        return -1;
+    const ChosenFile chosen = chooseFile(true, tr("Export solid"), QString(), ExporterManager::instance().filters());
+    if (chosen.path.isEmpty())
+        return 0;
+    const std::shared_ptr<Exporter> exporter = ExporterManager::instance().find(chosen.filter);
+    if (!exporter)
+        return -1;
+    if (!exporter->exportElement(element, chosen.path.toStdWString()))
+        showCriticalMessage(tr("Export solid failed!"));
+    return 0;
+}
+
+int ExportSketchCommand::run()
+{
+    xjap::Document* document = currentDocument();
+    xjdb::Database* database = document ? document->getDatabase() : nullptr;
+    const auto* sketch = xj3d::Sketch::cast(const_cast<xjdb::Element*>(singleSelectedElement(database)));
+    if (!sketch)
+        return -1;
+    const ChosenFile chosen =
+        chooseFile(true, tr("Export sketch"), QString(), SketchExporterManager::instance().filters());
+    if (chosen.path.isEmpty())
+        return 0;
+    const std::shared_ptr<SketchExporter> exporter = SketchExporterManager::instance().find(chosen.filter);
+    if (!exporter)
+        return -1;
+    if (!exporter->exportSketch(sketch, chosen.path.toStdWString()))
+        showCriticalMessage(tr("Export sketch failed!"));
+    return 0;
+}
+
+int ImportFileCommand::run()
+{
+    xjap::Document* document = currentDocument();
+    if (!document || !document->getDatabase())
+        return -1;
+    if (ImporterManager::instance().importers().isEmpty())
+        return -1;
+    const ChosenFile chosen = chooseFile(false, tr("Import file"), QString(), ImporterManager::instance().filters());
+    if (chosen.path.isEmpty())
+        return 0;
+    const std::shared_ptr<Importer> importer = ImporterManager::instance().find(chosen.filter);
+    if (!importer)
+        return -1;
+    if (!importer->importFile(document->getDatabase(), chosen.path.toStdWString()))
+        showCriticalMessage(tr("Import file failed!"));
+    return 0;
+}

@@ -1,0 +1,521 @@
+#include "CommandBaseTestSupport.h"
+
+#include "commands/Exchange.h"
+#include "commands/ExchangeCommands.h"
+#include "commands/ExchangeRegistries.h"
+
+#include <xj3d/Extrusion.h>
+#include <xj3d/ImportedSolid.h>
+#include <xj3d/SolidImpl.h>
+#include <xj3d/ShapeFile.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xjap/CmdStack.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+using cmdbasetest::AppTest;
+
+constexpr double kLength = 10.0, kWidth = 20.0, kDepth = 5.0;
+constexpr double kVolume = kLength * kWidth * kDepth;
+constexpr double kArea = 2 * (kLength * kWidth + kLength * kDepth + kWidth * kDepth);
+
+int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    TopTools_IndexedMapOfShape map;
+    if (!shape.IsNull())
+        TopExp::MapShapes(shape, type, map);
+    return map.Extent();
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+double areaOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers a file dialog the way a user does: picks the filter, enters the
+// path into the file-name field and presses Return.
+DialogRunner::Answer choosing(const QString& filter, const QString& path)
+{
+    return [filter, path](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        const int index = types->findText(filter);
+        ASSERT_GE(index, 0) << filter.toStdString();
+        types->setCurrentIndex(index);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Set whole rather than typed key by key: typing opens the completer,
+        // whose popup would take the Return while the folder still loads.
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+// The current document with an extruded 10 x 20 rectangle, 5 deep.
+class ExchangeTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        xjap::DocManager* documents = app->getDocManager();
+        if (xjap::Document* old = documents->getCurrentDocument())
+            documents->closeDocument(old);
+        documents->setCurrentDocument(documents->newDocument(L"unnamed.orvt"));
+        db = documents->getCurrentDocument()->getDatabase();
+        ASSERT_NE(db, nullptr);
+    }
+
+    xjdb::TransactionManagerImpl& manager() const { return *xjdb::DatabaseImpl::of(db)->getTransactionManager(); }
+
+    xj3d::Extrusion* makeBlock()
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        EXPECT_NE(leaf, nullptr);
+        xj3d::Sketch* sketch = nullptr;
+        EXPECT_EQ(xj3d::Sketch::create(db, xj3d::SketchPlane(), sketch), 0);
+        EXPECT_EQ(leaf->addElement(sketch), 0);
+        const std::array<std::array<double, 4>, 4> lines = {{{0, 0, kLength, 0},
+                                                             {kLength, 0, kLength, kWidth},
+                                                             {kLength, kWidth, 0, kWidth},
+                                                             {0, kWidth, 0, 0}}};
+        for (const auto& l : lines) {
+            xj3d::SketchLine* line = nullptr;
+            EXPECT_EQ(xj3d::SketchLine::create(db, xjge::Vector2(l[0], l[1]), xjge::Vector2(l[2], l[3]), line), 0);
+            EXPECT_EQ(leaf->addElement(line), 0);
+            EXPECT_EQ(sketch->addEntity(line), 0);
+        }
+        xj3d::Extrusion* block = nullptr;
+        EXPECT_EQ(xj3d::Extrusion::create(db, sketch, kDepth, block), 0);
+        EXPECT_EQ(leaf->addElement(block), 0);
+        EXPECT_EQ(manager().endTransaction(), 0);
+        EXPECT_NEAR(volumeOf(block->getShape()), kVolume, 1e-6);
+        return block;
+    }
+
+    QString file(const QString& name) const { return folder.filePath(name); }
+    std::wstring wide(const QString& name) const { return file(name).toStdWString(); }
+
+    // Everything in the folder except the given files.
+    QStringList strayFiles(const QStringList& expected) const
+    {
+        QStringList found = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : expected)
+            found.removeAll(name);
+        return found;
+    }
+
+    size_t elementCount() const
+    {
+        size_t count = 0;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            ++count;
+        return count;
+    }
+
+    QTemporaryDir folder;
+    xjdb::Database* db = nullptr;
+};
+
+// ------------------------------------------------------------ exporters
+
+TEST_F(ExchangeTest, StepAndBrepExportsReadBackAsTheSameSolid)
+{
+    makeBlock();
+    const struct {
+        const char* name;
+        std::shared_ptr<Exporter> exporter;
+    } cases[] = {{"block.step", std::make_shared<StepExporter>()}, {"block.brep", std::make_shared<BrepExporter>()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.exporter->exportDatabase(db, wide(c.name)));
+        TopoDS_Shape shape;
+        if (QString(c.name).endsWith(".step")) {
+            STEPControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(file(c.name).toUtf8().constData()), IFSelect_RetDone);
+            reader.TransferRoots();
+            shape = reader.OneShape();
+        } else {
+            BRep_Builder builder;
+            ASSERT_TRUE(BRepTools::Read(shape, file(c.name).toUtf8().constData(), builder));
+        }
+        EXPECT_EQ(countOf(shape, TopAbs_SOLID), 1);
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_NEAR(volumeOf(shape), kVolume, 1e-6 * kVolume);
+        EXPECT_EQ(countOf(shape, TopAbs_FACE), 6);
+    }
+    EXPECT_TRUE(strayFiles({"block.step", "block.brep"}).isEmpty());
+}
+
+TEST_F(ExchangeTest, IgesExportReadsBackAsSixFacesOfTheSameArea)
+{
+    xj3d::Extrusion* block = makeBlock();
+    ASSERT_TRUE(IgesExporter().exportElement(block, wide("block.igs")));
+    IGESControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(file("block.igs").toUtf8().constData()), IFSelect_RetDone);
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    EXPECT_EQ(countOf(shape, TopAbs_FACE), 6);
+    EXPECT_NEAR(areaOf(shape), kArea, 1e-6 * kArea);
+}
+
+// A closed triangle mesh read from a binary STL file.
+struct StlMesh {
+    QByteArray header;
+    uint32_t count = 0;
+    std::vector<std::array<float, 12>> facets;
+};
+
+StlMesh readStl(const QByteArray& bytes)
+{
+    StlMesh mesh;
+    if (bytes.size() < 84)
+        return mesh;
+    mesh.header = bytes.left(80);
+    std::memcpy(&mesh.count, bytes.constData() + 80, 4);
+    for (qsizetype at = 84; at + 50 <= bytes.size(); at += 50) {
+        std::array<float, 12> facet;
+        std::memcpy(facet.data(), bytes.constData() + at, 48);
+        mesh.facets.push_back(facet);
+    }
+    return mesh;
+}
+
+TEST_F(ExchangeTest, StlIsABinaryClosedMeshOfTheSolidsVolume)
+{
+    makeBlock();
+    ASSERT_TRUE(StlExporter().exportDatabase(db, wide("block.stl")));
+    const QByteArray bytes = bytesOf(file("block.stl"));
+    const StlMesh mesh = readStl(bytes);
+    EXPECT_TRUE(mesh.header.startsWith("STL Exported by ORVEX["));
+    EXPECT_TRUE(QByteArray(mesh.header.constData()).endsWith("]."));
+    EXPECT_EQ(mesh.header.mid(int(std::strlen(kStlHeaderText))), QByteArray(80 - int(std::strlen(kStlHeaderText)), '\0'));
+    ASSERT_GT(mesh.count, 0u);
+    EXPECT_EQ(bytes.size(), qsizetype(84 + 50 * mesh.count));
+    ASSERT_EQ(mesh.facets.size(), mesh.count);
+    // Every edge is shared by two triangles running it in opposite senses,
+    // and the signed volume is the solid's.
+    using Point = std::array<float, 3>;
+    std::map<std::pair<Point, Point>, int> edges;
+    double volume = 0.0;
+    for (const auto& f : mesh.facets) {
+        const Point p[3] = {{f[3], f[4], f[5]}, {f[6], f[7], f[8]}, {f[9], f[10], f[11]}};
+        for (int i = 0; i < 3; ++i)
+            ++edges[{p[i], p[(i + 1) % 3]}];
+        volume += (double(p[0][0]) * (double(p[1][1]) * p[2][2] - double(p[1][2]) * p[2][1]) -
+                   double(p[0][1]) * (double(p[1][0]) * p[2][2] - double(p[1][2]) * p[2][0]) +
+                   double(p[0][2]) * (double(p[1][0]) * p[2][1] - double(p[1][1]) * p[2][0])) / 6.0;
+        // Unit normals for the block's axis-aligned faces.
+        EXPECT_NEAR(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2], 1.0, 1e-6);
+    }
+    for (const auto& [edge, count] : edges) {
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(edges.count({edge.second, edge.first}), 1u);
+    }
+    EXPECT_NEAR(volume, kVolume, 1e-3 * kVolume);
+}
+
+TEST_F(ExchangeTest, StlOfADocumentWithoutSolidsWritesNothing)
+{
+    EXPECT_FALSE(StlExporter().exportDatabase(db, wide("empty.stl")));
+    EXPECT_FALSE(QFile::exists(file("empty.stl")));
+    EXPECT_TRUE(strayFiles({}).isEmpty());
+}
+
+// Limits every file written by this process to `bytes` while it lives; a
+// write beyond fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(ExchangeTest, AFailedExportLeavesThePreviousFileUntouched)
+{
+    xj3d::Extrusion* block = makeBlock();
+    const struct {
+        const char* name;
+        std::shared_ptr<Exporter> exporter;
+    } cases[] = {{"good.step", std::make_shared<StepExporter>()},
+                 {"good.brep", std::make_shared<BrepExporter>()},
+                 {"good.igs", std::make_shared<IgesExporter>()},
+                 {"good.stl", std::make_shared<StlExporter>()}};
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.step"));
+    QStringList names;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        names << c.name;
+        ASSERT_TRUE(c.exporter->exportElement(block, wide(c.name)));
+        const QByteArray good = bytesOf(file(c.name));
+        ASSERT_GT(good.size(), 600);
+        {
+            // The disk fills up in the middle of the new file.
+            FileSizeLimit limit(static_cast<rlim_t>(good.size() / 2));
+            EXPECT_FALSE(c.exporter->exportElement(block, wide(c.name)));
+        }
+        EXPECT_EQ(bytesOf(file(c.name)), good);
+        EXPECT_FALSE(c.exporter->exportElement(block, wide("missing/") + std::wstring(c.name, c.name + std::strlen(c.name))));
+        EXPECT_FALSE(c.exporter->exportElement(block, wide("folder.step")));
+        EXPECT_TRUE(QFileInfo(file("folder.step")).isDir());
+        EXPECT_TRUE(strayFiles(names).isEmpty()) << strayFiles(names).join(", ").toStdString();
+    }
+    EXPECT_FALSE(QDir(file("missing")).exists());
+    EXPECT_TRUE(QDir(file("folder.step")).isEmpty());
+}
+
+TEST_F(ExchangeTest, OnlySolidsWithoutOwnerAreExportedWhole)
+{
+    TopoDS_Shape compound;
+    EXPECT_FALSE(makeTopLevelSolidCompound(nullptr, compound));
+    ASSERT_TRUE(makeTopLevelSolidCompound(db, compound));
+    EXPECT_EQ(countOf(compound, TopAbs_SOLID), 0);
+    makeBlock();
+    makeBlock();
+    ASSERT_TRUE(makeTopLevelSolidCompound(db, compound));
+    EXPECT_EQ(countOf(compound, TopAbs_SOLID), 2);
+    EXPECT_FALSE(StepExporter().exportElement(nullptr, wide("x.step")));
+    EXPECT_FALSE(StepExporter().exportDatabase(nullptr, wide("x.step")));
+}
+
+// ------------------------------------------------------------ registries and commands
+
+TEST(ExportName, IsCutAtTheLastDotOfTheFileNameOnly)
+{
+    const struct {
+        const char* path;
+        const char* proposed;
+    } cases[] = {
+        {"unnamed.orvt", "unnamed"},
+        {"/home/u/model.orvt", "/home/u/model"},
+        {"/home/u/v1.2/model", "/home/u/v1.2/model"},
+        {"/home/u/v1.2/model.orvt", "/home/u/v1.2/model"},
+        {"/home/u/a.b.orvt", "/home/u/a.b"},
+        {"/home/u/.orvt", "/home/u/.orvt"},
+        {"/home/u/model", "/home/u/model"},
+        {"model", "model"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(proposedExportPath(c.path), QString(c.proposed)) << c.path;
+}
+
+TEST_F(ExchangeTest, RegistriesListTheirFormatsSortedByText)
+{
+    EXPECT_EQ(ExporterManager::instance().filters(),
+              QStringLiteral("BREP format (*.brep);;IGES format (*.iges *.igs);;STEP format (*.step *.stp);;"
+                             "STL Mesh (*.stl)"));
+    EXPECT_EQ(ImporterManager::instance().filters(),
+              QStringLiteral("BREP format (*.brep);;STEP format (*.step *.stp)"));
+    EXPECT_NE(std::dynamic_pointer_cast<StlExporter>(ExporterManager::instance().find("STL Mesh (*.stl)")), nullptr);
+    EXPECT_EQ(ExporterManager::instance().find("Nothing (*.x)"), nullptr);
+    EXPECT_TRUE(SketchExporterManager::instance().exporters().isEmpty());
+}
+
+TEST_F(ExchangeTest, ExportFileWritesTheChosenFormatThroughTheDialog)
+{
+    makeBlock();
+    DialogScript script;
+    script.answer(choosing("STEP format (*.step *.stp)", file("model.step")));
+    EXPECT_EQ(0, app->executeCommand("ExportFile"));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Export file"));
+    EXPECT_TRUE(script.shown().front().hasParent);
+    const xj3d::ShapeFileResult read = xj3d::loadShapeFile(wide("model.step"));
+    ASSERT_TRUE(read.ok);
+    EXPECT_NEAR(volumeOf(read.solids), kVolume, 1e-6 * kVolume);
+}
+
+TEST_F(ExchangeTest, ExportSolidNeedsExactlyOneSelectedSolid)
+{
+    xj3d::Extrusion* block = makeBlock();
+    xjap::SelManager* selections = app->getSelManager();
+    selections->deselectAll();
+    selections->applyPendingChanges();
+    DialogScript none;
+    // The command's -1 is reported as a failed execution.
+    EXPECT_EQ(404, app->executeCommand("ExportSolid"));
+    EXPECT_TRUE(none.shown().empty());
+
+    selections->select(xjap::Selection(block->getId()));
+    selections->applyPendingChanges();
+    DialogScript script;
+    script.answer(choosing("BREP format (*.brep)", file("solid.brep")));
+    EXPECT_EQ(0, app->executeCommand("ExportSolid"));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown().front().result, int(QDialog::Accepted));
+    EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Export solid"));
+    const xj3d::ShapeFileResult read = xj3d::loadShapeFile(wide("solid.brep"));
+    ASSERT_TRUE(read.ok);
+    EXPECT_NEAR(volumeOf(read.solids), kVolume, 1e-6 * kVolume);
+    selections->deselectAll();
+    selections->applyPendingChanges();
+}
+
+// ------------------------------------------------------------ import
+
+TEST_F(ExchangeTest, SampleFilesImportAndLiveInTheDocument)
+{
+    const struct {
+        const char* sample;
+        const char* name;
+        const char* filter;
+    } cases[] = {{ORVEX_OCCT_DATA_DIR "/step/screw.step", "screw.step", "STEP format (*.step *.stp)"},
+                 {ORVEX_OCCT_DATA_DIR "/occ/bottle.brep", "bottle.brep", "BREP format (*.brep)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::copy(c.sample, file(c.name)));
+        const size_t before = elementCount();
+        DialogScript script;
+        script.answer(choosing(c.filter, file(c.name)));
+        EXPECT_EQ(0, app->executeCommand("ImportFile"));
+        ASSERT_EQ(script.shown().size(), 1u) << "no failure message";
+        EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Import file"));
+        ASSERT_EQ(elementCount(), before + 1);
+        const xj3d::ImportedSolid* solid = nullptr;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            if (auto* s = xj3d::ImportedSolid::cast(const_cast<xjdb::Element*>(db->getElement(it->item()))))
+                solid = s;
+        ASSERT_NE(solid, nullptr);
+        const TopoDS_Shape shape = solid->getShape();
+        ASSERT_FALSE(shape.IsNull());
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        const double volume = volumeOf(shape);
+        EXPECT_GT(volume, 0.0);
+        EXPECT_TRUE(manager().canUndo());
+
+        // Saved, source gone, reopened: the shape comes from the document.
+        ASSERT_EQ(db->xjOut(wide("model.orvt")), 0);
+        ASSERT_TRUE(QFile::remove(file(c.name)));
+        xjdb::Database reopened;
+        ASSERT_EQ(reopened.xjIn(wide("model.orvt")), 0);
+        const auto* copy = xj3d::ImportedSolid::cast(const_cast<xjdb::Element*>(reopened.getElement(solid->getId())));
+        ASSERT_NE(copy, nullptr);
+        TopoDS_Shape stored = copy->getShape();
+        if (stored.IsNull()) {
+            // Shapes are derived; a rebuild makes them from the stored base.
+            xjdb::Transaction* leaf = xjdb::DatabaseImpl::of(&reopened)->getTransactionManager()->startTransaction();
+            ASSERT_NE(leaf, nullptr);
+            ASSERT_EQ(leaf->openElement(copy->getId()) != nullptr, true);
+            static_cast<xj3d::SolidImpl*>(copy->getImpl())->markShapeDirty();
+            ASSERT_EQ(xjdb::DatabaseImpl::of(&reopened)->getTransactionManager()->endTransaction(), 0);
+            stored = copy->getShape();
+        }
+        ASSERT_FALSE(stored.IsNull());
+        EXPECT_TRUE(BRepCheck_Analyzer(stored).IsValid());
+        EXPECT_NEAR(volumeOf(stored), volume, 1e-6 * volume);
+        EXPECT_EQ(countOf(stored, TopAbs_FACE), countOf(shape, TopAbs_FACE));
+    }
+}
+
+TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
+{
+    QFile bad(file("bad.step"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("ISO-10303-21;\nthis is not a step file\n");
+    bad.close();
+    // The one shell of a box: faces, but no solid.
+    const TopoDS_Shape shell = TopoDS_Iterator(BRepPrimAPI_MakeBox(1, 2, 3).Shape()).Value();
+    ASSERT_TRUE(BRepTools::Write(shell, file("shell.brep").toUtf8().constData()));
+    const struct {
+        const char* name;
+        const char* filter;
+    } cases[] = {{"bad.step", "STEP format (*.step *.stp)"}, {"shell.brep", "BREP format (*.brep)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.answer(choosing(c.filter, file(c.name)));
+        script.click(QMessageBox::Ok);
+        EXPECT_EQ(0, app->executeCommand("ImportFile"));
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Import file failed!"));
+        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
+        EXPECT_EQ(elementCount(), before);
+        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+        EXPECT_FALSE(manager().canRedo());
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+    }
+    EXPECT_FALSE(Importer().importFile(nullptr, wide("bad.step")));
+    EXPECT_FALSE(Importer().importFile(db, wide("missing.step")));
+    EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+}
+
+TEST_F(ExchangeTest, CancelledDialogsChangeNothing)
+{
+    for (const char* command : {"ImportFile", "ExportFile"}) {
+        SCOPED_TRACE(command);
+        DialogScript script;
+        script.click(QMessageBox::Cancel);
+        EXPECT_EQ(0, app->executeCommand(command));
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(elementCount(), 0u);
+        EXPECT_TRUE(strayFiles({}).isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+# The imported solid, the shape-file loader and the stored-shape and text
+# encodings. Included at the end of kernel/CMakeLists.txt.
+target_sources(xj3d PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)
+target_link_libraries(xj3d PRIVATE orvex_occt_exchange utf8cpp TKernel TKBRep)
+
+orvex_test(xj3d_exchange_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/OccSignals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/EncodingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/ImportedSolidTest.cpp
+  LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp
+       TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKShHealing TKMesh)
+if(TARGET xj3d_exchange_tests)
+  target_compile_definitions(xj3d_exchange_tests PRIVATE
+    ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data")
+endif()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <xj3d/Export.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+class TopoDS_Builder;
+
+namespace xj3d {
+
+// What the shape-file loader found: every solid in one compound and every
+// face (loose or of a shell) in another. Both null unless ok; both present
+// (perhaps empty) when ok.
+struct ShapeFileResult {
+    bool ok = false;
+    TopoDS_Shape solids;
+    TopoDS_Shape others;
+};
+
+// Reads a STEP (".step", ".stp"), IGES (".iges", ".igs") or BREP (".brep")
+// file chosen by its extension, any case. Never throws.
+XJ3D_API ShapeFileResult loadShapeFile(const std::wstring& path);
+
+// The readers, taking UTF-8 paths.
+XJ3D_API ShapeFileResult readStepFile(const char* path);
+XJ3D_API ShapeFileResult readIgesFile(const char* path);
+XJ3D_API ShapeFileResult readBrepFile(const char* path);
+
+// Adds the solids and faces of `shape` (through shells and nested compounds,
+// with their placements) to the two compounds; compsolids, wires, edges and
+// vertices are dropped.
+XJ3D_API void splitShape(TopoDS_Builder& builder, TopoDS_Shape& solids, TopoDS_Shape& others,
+                         const TopoDS_Shape& shape);
+
+}  // namespace xj3d
