@@ -41,6 +41,14 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
     };
     const std::vector<Row> rows = {
         {"Select", 0, "SelectGuiCmd", "GuiCommand"},
+        {"NewSketch", 18, "NewSketchGuiCmd", "GuiCommand"},
+        {"EditSketch", 2, "EditSketchCommand", "xjap::SimpleCommand"},
+        {"EndSketch", 0, "EndSketchCommand", "xjap::SimpleCommand"},
+        {"CancelSketch", 0, "CancelSketchCommand", "xjap::SimpleCommand"},
+        {"Line", 16, "SketchDrawLineGuiCmd", "SketchGuiCmdBase"},
+        {"Rectangle", 16, "SketchDrawRectangleGuiCmd", "SketchGuiCmdBase"},
+        {"CenterRectangle", 16, "SketchDrawCenterRectangleGuiCmd", "SketchGuiCmdBase"},
+        {"CenterLine", 16, "SketchDrawCenterLineGuiCmd", "SketchGuiCmdBase"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
     };
