@@ -8,11 +8,24 @@
 #include "commands/ShowCommand.h"
 #include "commands/SelectGuiCmd.h"
 #include "shell/Application.h"
+#include "sketch/NewSketchGuiCmd.h"
+#include "sketch/SketchDrawCenterLineGuiCmd.h"
+#include "sketch/SketchDrawLineGuiCmd.h"
+#include "sketch/SketchDrawRectangleGuiCmd.h"
+#include "sketch/SketchModeCommands.h"
 
 #include <xjap/CmdStack.h>
 
 namespace cmdnames {
 const std::string kSelect = "Select";
+const std::string kNewSketch = "NewSketch";
+const std::string kEditSketch = "EditSketch";
+const std::string kEndSketch = "EndSketch";
+const std::string kCancelSketch = "CancelSketch";
+const std::string kLine = "Line";
+const std::string kRectangle = "Rectangle";
+const std::string kCenterRectangle = "CenterRectangle";
+const std::string kCenterLine = "CenterLine";
 const std::string kOrthoCamera = "OrthoCamera";
 const std::string kPerspectiveCamera = "PerspectiveCamera";
 const std::string kCopyClip = "CopyClip";
@@ -38,6 +51,14 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kPasteClip, kKeepSelection, &PasteClipCommand::desc},
         {&cmdnames::kShow, kKeepSelection, &ShowCommand::desc},
         {&cmdnames::kHide, kKeepSelection, &HideCommand::desc},
+        {&cmdnames::kNewSketch, kKeepSelection | kRepeatable, &NewSketchGuiCmd::desc},
+        {&cmdnames::kEditSketch, kKeepSelection, &EditSketchCommand::desc},
+        {&cmdnames::kEndSketch, 0, &EndSketchCommand::desc},
+        {&cmdnames::kCancelSketch, 0, &CancelSketchCommand::desc},
+        {&cmdnames::kLine, kRepeatable, &SketchDrawLineGuiCmd::desc},
+        {&cmdnames::kRectangle, kRepeatable, &SketchDrawRectangleGuiCmd::desc},
+        {&cmdnames::kCenterRectangle, kRepeatable, &SketchDrawCenterRectangleGuiCmd::desc},
+        {&cmdnames::kCenterLine, kRepeatable, &SketchDrawCenterLineGuiCmd::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
         // Exchange of solids and sketches with other programs.

@@ -16,6 +16,14 @@ enum CommandFlags : int {
 
 namespace cmdnames {
 extern const std::string kSelect;
+extern const std::string kNewSketch;
+extern const std::string kEditSketch;
+extern const std::string kEndSketch;
+extern const std::string kCancelSketch;
+extern const std::string kLine;
+extern const std::string kRectangle;
+extern const std::string kCenterRectangle;
+extern const std::string kCenterLine;
 extern const std::string kOrthoCamera;
 extern const std::string kPerspectiveCamera;
 extern const std::string kCopyClip;

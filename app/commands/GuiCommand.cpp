@@ -9,6 +9,7 @@
 #include "shell/Application.h"
 #include "shell/ExecuteCommandEvent.h"
 #include "shell/MainWindow.h"
+#include "sketch/SketchEnvironment.h"
 
 #include <xjap/EnvManager.h>
 #include <xjap/Environment.h>
@@ -232,12 +233,15 @@ xjap::CmdStartResult GuiCommand::onStart()
     inSketch = 0;
     sketchId = xjdb::ElementId();
     sketchSnapSystem = nullptr;
+    sketchPlane = xj3d::SketchPlane();
     if (xjap::EnvManager* envs = app->getEnvManager()) {
         std::shared_ptr<xjap::Environment> env = envs->getCurrentEnvironment();
-        // The sketch environment's plane, id and snap system are taken over
-        // when that environment exists; until then only the flag is known.
-        if (env && env->getName() == "sketching")
+        if (auto* sketching = dynamic_cast<SketchEnvironment*>(env.get())) {
             inSketch = 1;
+            sketchId = sketching->sketchId;
+            sketchPlane = sketching->sketchPlane;
+            sketchSnapSystem = sketching->snapSystem.get();
+        }
     }
     if (CmdEventHandlerMgr* mgr = activeHandlerMgr()) {
         mgr->resetSelectHandler();

@@ -3,6 +3,7 @@
 #include "commands/CmdEventHandler.h"
 #include "scene/SelectHandler.h"
 
+#include <xj3d/SketchPlane.h>
 #include <xjap/CmdExecutor.h>
 #include <xjap/Selection.h>
 #include <xjdb/ElementId.h>
@@ -127,6 +128,7 @@ public:
 
     uint32_t inSketch = 0;
     xjdb::ElementId sketchId;
+    xj3d::SketchPlane sketchPlane;
     SketchSnapSystem* sketchSnapSystem = nullptr;
     std::shared_ptr<GuiCmdEventHandler> eventHandler;
     SelectSettings selectSettings;

@@ -1,3 +1,26 @@
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchEnvironment.h
 )
+
+# Sketch editing mode, drawing commands and curve parameters.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEnvironment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGuiCmdBase.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGuiCmdBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawing.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneSelFilterFunctor.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneSelFilterFunctor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewSketchGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/NewSketchGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchModeCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchModeCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawLineGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawLineGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawCenterLineGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawCenterLineGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawRectangleGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawRectangleGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.h
+  ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.cpp
+)

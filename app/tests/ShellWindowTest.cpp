@@ -18,6 +18,7 @@
 
 #include <xjap/CmdExecutor.h>
 #include <xjap/CmdStack.h>
+#include <xjap/DocManager.h>
 #include <xjap/EnvManager.h>
 
 #include <gtest/gtest.h>
@@ -123,8 +124,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
     }
 
+    // Entering makes a new sketch, which needs a document.
     void enterSketch()
     {
+        xjap::DocManager* docs = app->getDocManager();
+        if (!docs->getCurrentDocument())
+            docs->setCurrentDocument(docs->newDocument(L"Untitled"));
         ASSERT_EQ(0, app->getEnvManager()->pushEnvironment(std::make_shared<SketchEnvironment>()));
     }
 

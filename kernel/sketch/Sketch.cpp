@@ -240,6 +240,11 @@ xj::ErrorStatus SketchImpl::setPlane(const SketchPlane& plane)
     return detail::FieldWriter(*this).write("_plane", _plane, plane, ElemDataPieceType::Shape);
 }
 
+void SketchImpl::markShapeDirty()
+{
+    markDataPieceDirty(ElemDataPieceType::Shape);
+}
+
 xj::ErrorStatus SketchImpl::setOwnerId(const ElementId& id)
 {
     return detail::setOwnerField(*this, _ownerId, id);

@@ -33,6 +33,8 @@ public:
     xj::ErrorStatus setOwnerId(const xjdb::ElementId& id);
     xj::ErrorStatus addEntity(SketchEntity* entity);
     const std::vector<xjdb::ElementId>& getEntities() const { return _entities; }
+    // Asks the chain update to rebuild every feature built on the sketch.
+    void markShapeDirty();
 
 protected:
     ~SketchImpl() override;

@@ -1,0 +1,227 @@
+#include "sketch/CurveParameters.h"
+
+#include "commands/CommandGeometryUtils.h"
+
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCenterLine.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchEllipse.h>
+#include <xj3d/SketchEllipseArc.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchSpline.h>
+#include <xj3d/SketchSplineImpl.h>
+#include <xjdb/Database.h>
+#include <xjdb/Element.h>
+
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * M_PI;
+// 2 pi less the snapping tolerance: a point this far round counts as the start.
+constexpr double kFullTurnLessTolerance = 6.283185207179586;
+constexpr double kOnSplineDistance = 1e-5;
+
+// Counter-clockwise angle from `from` to `to` in [0, 2 pi); NaN without direction.
+double angleFrom(const xjge::Vector2& from, const xjge::Vector2& to)
+{
+    return xjge::Vector2::rotationAngle(from, to);
+}
+
+// The parameter of an angle a on an arc that starts at s and sweeps total.
+double sweptParameter(double a, double s, double total)
+{
+    if (a < s)
+        a += kTwoPi;
+    const double d = a - s;
+    if (d <= kParameterSnapTolerance || d >= kFullTurnLessTolerance)
+        return 0.0;
+    if (std::fabs(a - (s + total)) <= kParameterSnapTolerance)
+        return 1.0;
+    return d / total;
+}
+
+const opencascade::handle<Geom2d_BSplineCurve> occSpline(const xj3d::SketchSpline& spline)
+{
+    auto* impl = dynamic_cast<xj3d::SketchSplineImpl*>(spline.getImpl());
+    return impl ? impl->getOccSpline() : opencascade::handle<Geom2d_BSplineCurve>();
+}
+
+// Parameter and distance of the nearest projection; false when there is none.
+bool nearestProjection(const opencascade::handle<Geom2d_BSplineCurve>& curve, const xjge::Vector2& point,
+                       double& parameter, double& distance)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        Geom2dAPI_ProjectPointOnCurve projection(gp_Pnt2d(point.x(), point.y()), curve);
+        if (projection.NbPoints() < 1)
+            return false;
+        parameter = projection.LowerDistanceParameter();
+        distance = projection.LowerDistance();
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+double snapUnitParameter(double t, double tol)
+{
+    if (std::fabs(t) <= tol)
+        return 0.0;
+    if (std::fabs(t - 1.0) <= tol)
+        return 1.0;
+    return t;
+}
+
+double segmentParameterAt(const xjge::Vector2& start, const xjge::Vector2& end, const xjge::Vector2& point,
+                          double tol)
+{
+    const double length = (end - start).length();
+    if (!(tol < length))
+        return kUnsetParameter;
+    double t = (point - start).length() / length;
+    if ((point - start).dot(end - start) < 0.0)
+        t = -t;
+    return snapUnitParameter(t, kParameterSnapTolerance);
+}
+
+double lineParameterAt(const xj3d::SketchLine& line, const xjge::Vector2& point, double tol)
+{
+    return segmentParameterAt(line.getStartPoint(), line.getEndPoint(), point, tol);
+}
+
+double centerLineParameterAt(const xj3d::SketchCenterLine& line, const xjge::Vector2& point, double tol)
+{
+    return segmentParameterAt(line.getStartPoint(), line.getEndPoint(), point, tol);
+}
+
+double circleParameterAt(const xj3d::SketchCircle& circle, const xjge::Vector2& point)
+{
+    const double a = angleFrom(xjge::Vector2::kXAxis, point - circle.getCenter());
+    return std::isnan(a) ? kUnsetParameter : a / kTwoPi;
+}
+
+double arcParameterAt(const xj3d::SketchArc& arc, const xjge::Vector2& point)
+{
+    const double a = angleFrom(xjge::Vector2::kXAxis, point - arc.getCenter());
+    const double total = arc.getTotalAngle();
+    if (std::isnan(a) || !(total > 0.0))
+        return kUnsetParameter;
+    return sweptParameter(a, normalizeAngle(arc.getStartAngle()), total);
+}
+
+double ellipseParameterAt(const xj3d::SketchEllipse& ellipse, const xjge::Vector2& point)
+{
+    const double a = angleFrom(ellipse.getMajorAxis(), point - ellipse.getCenter());
+    return std::isnan(a) ? kUnsetParameter : a / kTwoPi;
+}
+
+double ellipseArcParameterAt(const xj3d::SketchEllipseArc& arc, const xjge::Vector2& point)
+{
+    const double a = angleFrom(arc.getMajorAxis(), point - arc.getCenter());
+    const double total = arc.getTotalAngle();
+    if (std::isnan(a) || !(total > 0.0))
+        return kUnsetParameter;
+    return sweptParameter(a, normalizeAngle(arc.getStartAngle()), total);
+}
+
+bool getCurveEndTangents(const opencascade::handle<Geom2d_Curve>& curve, xjge::Vector2& startPoint,
+                         xjge::Vector2& startTangent, xjge::Vector2& endPoint, xjge::Vector2& endTangent)
+{
+    if (curve.IsNull())
+        return false;
+    try {
+        OCC_CATCH_SIGNALS
+        gp_Pnt2d p0, p1;
+        gp_Vec2d d0, d1;
+        curve->D1(curve->FirstParameter(), p0, d0);
+        curve->D1(curve->LastParameter(), p1, d1);
+        xjge::Vector2 t0(d0.X(), d0.Y()), t1(d1.X(), d1.Y());
+        if (!(t0.length() > 0.0) || !(t1.length() > 0.0))
+            return false;
+        t0.normalize();
+        t1.normalize();
+        startPoint = xjge::Vector2(p0.X(), p0.Y());
+        endPoint = xjge::Vector2(p1.X(), p1.Y());
+        startTangent = t0;
+        endTangent = t1;
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+double splineParameterAt(const xj3d::SketchSpline& spline, const xjge::Vector2& point, double tol)
+{
+    const opencascade::handle<Geom2d_BSplineCurve> curve = occSpline(spline);
+    if (curve.IsNull())
+        return kUnsetParameter;
+    const double f = curve->FirstParameter();
+    const double l = curve->LastParameter();
+    if (!(tol < l - f))
+        return kUnsetParameter;
+    xjge::Vector2 p0, t0, p1, t1;
+    if (!getCurveEndTangents(curve, p0, t0, p1, t1))
+        return kUnsetParameter;
+    double u = 0.0, distance = 0.0;
+    if (nearestProjection(curve, point, u, distance) && distance <= kOnSplineDistance)
+        return snapUnitParameter((u - f) / (l - f), kParameterSnapTolerance);
+    const xjge::Vector2 fromStart = point - p0;
+    if (std::fabs(fromStart.cross(t0)) <= tol && fromStart.dot(t0) < 0.0)
+        return fromStart.dot(t0);
+    const xjge::Vector2 fromEnd = point - p1;
+    if (std::fabs(fromEnd.cross(t1)) <= tol && fromEnd.dot(t1) > 0.0)
+        return 1.0 + fromEnd.dot(t1);
+    return kUnsetParameter;
+}
+
+double splineParameterClamped(const xj3d::SketchSpline& spline, const xjge::Vector2& point, double tol)
+{
+    const opencascade::handle<Geom2d_BSplineCurve> curve = occSpline(spline);
+    if (curve.IsNull())
+        return kUnsetParameter;
+    const double f = curve->FirstParameter();
+    const double l = curve->LastParameter();
+    if (!(tol < l - f))
+        return kUnsetParameter;
+    double u = 0.0, distance = 0.0;
+    if (!nearestProjection(curve, point, u, distance))
+        return kUnsetParameter;
+    const double t = (u - f) / (l - f);
+    return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+}
+
+bool isPointWithinCurve(const xjdb::ElementId& curveId, const xjdb::Database* database, const xjge::Vector2& point)
+{
+    const xjdb::Element* element = database ? database->getElement(curveId) : nullptr;
+    if (!element || element->isErased())
+        return false;
+    double t = kUnsetParameter;
+    if (const auto* line = xj3d::SketchLine::cast(element))
+        t = lineParameterAt(*line, point, kParameterSnapTolerance);
+    else if (const auto* axis = xj3d::SketchCenterLine::cast(element))
+        t = centerLineParameterAt(*axis, point, kParameterSnapTolerance);
+    else if (const auto* circle = xj3d::SketchCircle::cast(element))
+        t = circleParameterAt(*circle, point);
+    else if (const auto* arc = xj3d::SketchArc::cast(element))
+        t = arcParameterAt(*arc, point);
+    else if (const auto* ellipse = xj3d::SketchEllipse::cast(element))
+        t = ellipseParameterAt(*ellipse, point);
+    else if (const auto* ellipseArc = xj3d::SketchEllipseArc::cast(element))
+        t = ellipseArcParameterAt(*ellipseArc, point);
+    else if (const auto* spline = xj3d::SketchSpline::cast(element))
+        t = splineParameterAt(*spline, point, kParameterSnapTolerance);
+    else
+        return false;
+    return t >= 0.0 && t <= 1.0;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "scene/SelectHandler.h"
+#include "scene/SelectionFilter.h"
+
+#include <xj3d/SketchPlane.h>
+#include <xjdb/DatabaseReactor.h>
+#include <xjdb/ElementId.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace xjdb {
+class Element;
+}
+namespace xjrx {
+class ClassInfo;
+}
+
+class AlignXSnapObject;
+class AlignYSnapObject;
+class AngleSnapObject;
+class EqualSnapObject;
+class SketchSnapContext;
+class SketchSnapObject;
+class SketchSnapResult;
+
+// Objects of one angle range or of one unit interval of a map key.
+struct SnapBucket {
+    double lo = 0.0;
+    double hi = 1.0;
+    std::list<std::shared_ptr<SketchSnapObject>> objects;
+};
+
+// The unit interval [floor(c), floor(c) + 1) that holds a value c.
+struct SnapInterval {
+    double lo = 0.0;
+    double hi = 1.0;
+
+    static SnapInterval of(double value);
+    bool operator<(const SnapInterval& other) const
+    {
+        return lo < other.lo || (lo == other.lo && hi < other.hi);
+    }
+};
+
+// Points computed for the current query context.
+struct SnapContextCache {
+    SnapContextCache();
+    void clear();
+
+    std::map<xjdb::ElementId, std::list<std::shared_ptr<SketchSnapObject>>> pointsByEntity;
+    std::vector<std::shared_ptr<SketchSnapObject>> alignXPoints;
+    std::vector<std::shared_ptr<SketchSnapObject>> alignYPoints;
+};
+
+// Lets the snap pick take only entities of one class that the query does
+// not exclude.
+class SketchSnapPreSelFilter : public SelectPreFilterFunctor {
+public:
+    explicit SketchSnapPreSelFilter(const xjrx::ClassInfo* classInfo) : classInfo(classInfo) {}
+    int operator()(xjdb::Database* database, const xjdb::ElementId& id, int pickMode) override;
+
+    const xjrx::ClassInfo* classInfo;
+    const std::set<xjdb::ElementId>* excludedIds = nullptr;
+};
+
+// The 2-D snapping engine of one sketch plane: snap objects of the sketch's
+// entities sorted into stores that make a query cheap, kept in step with the
+// document through the recorded change notifications and update().
+class SketchSnapSystem : public xjdb::DatabaseReactor {
+public:
+    // The plane's axes and origin only.
+    explicit SketchSnapSystem(const xj3d::SketchPlane& plane);
+    // The objects of every entity of the sketch.
+    explicit SketchSnapSystem(const xjdb::Element* sketch);
+    ~SketchSnapSystem() override;
+    SketchSnapSystem(const SketchSnapSystem&) = delete;
+    SketchSnapSystem& operator=(const SketchSnapSystem&) = delete;
+
+    void onDatabaseChanged(const xjdb::Database* database, const std::set<xjdb::ElementId>& added,
+                           const std::set<xjdb::ElementId>& modified, const std::set<xjdb::ElementId>& erased,
+                           const xjdb::DatabaseChangedDetails& details) override;
+
+    // Applies the recorded changes; false without database or sketch.
+    bool update(xjdb::Database* database);
+    bool buildAllSnapObjects(const xjdb::Element* sketch);
+    void buildEntitySnapObjects(xjdb::Database* database, const xjdb::ElementId& id);
+    void clearSnapObjects();
+    void clearSnapResult();
+
+    void initAngleBuckets();
+    void addToAngleBuckets(std::shared_ptr<AngleSnapObject> object);
+    void addToAlignXMap(std::shared_ptr<AlignXSnapObject> object);
+    void addToAlignYMap(std::shared_ptr<AlignYSnapObject> object);
+    void addToEqualMap(std::shared_ptr<EqualSnapObject> object);
+
+    // Lookups shared by the snap queries; su and sv are sketch units per pixel.
+    std::shared_ptr<SketchSnapObject> findAlignX(double value, double pixels, double su,
+                                                 const SketchSnapContext* context) const;
+    std::shared_ptr<SketchSnapObject> findAlignY(double value, double pixels, double sv,
+                                                 const SketchSnapContext* context) const;
+    // angle: a line direction in [0, pi), or the largest double for any.
+    std::shared_ptr<SketchSnapObject> findEqual(double size, double pixels, double scale, uint16_t kindMask,
+                                                double angle, const SketchSnapContext* context) const;
+    // The nearest direction within tolerance of bucket k; best carries over
+    // between the buckets of one query.
+    void findAngleInBucket(std::size_t k, double angle, double tolerance, const SketchSnapContext* context,
+                           double& bestDistance, std::shared_ptr<SketchSnapObject>& best) const;
+    std::shared_ptr<SketchSnapObject> findAlignXPoint(double value, double pixels, double su,
+                                                      const SketchSnapContext* context) const;
+    std::shared_ptr<SketchSnapObject> findAlignYPoint(double value, double pixels, double sv,
+                                                      const SketchSnapContext* context) const;
+    static std::shared_ptr<SketchSnapObject> findPointInBox(const std::list<std::shared_ptr<SketchSnapObject>>& list,
+                                                            const xjge::Vector2& cursor, double pixels, double su,
+                                                            double sv);
+
+    xjdb::ElementId sketchId;
+    xj3d::SketchPlane plane;
+    std::shared_ptr<SketchSnapContext> lastContext;
+    std::shared_ptr<SketchSnapResult> currentResult;
+    std::vector<std::shared_ptr<AngleSnapObject>> fixedAngleObjects;
+    uint64_t angleBucketCount = 30;
+    double angleBucketWidth = 0.0;
+    std::vector<SnapBucket> angleBuckets;
+    std::map<SnapInterval, SnapBucket> alignXMap;
+    std::map<SnapInterval, SnapBucket> alignYMap;
+    std::map<SnapInterval, SnapBucket> equalMap;
+    SnapContextCache contextCache;
+    std::set<xjdb::ElementId> pendingAdded;
+    std::set<xjdb::ElementId> pendingErased;
+    std::set<xjdb::ElementId> pendingModified;
+    std::set<xjdb::ElementId> builtEntities;
+    PickSettings pickSettings;
+
+private:
+    // The walk over a unit-interval map: `distance` answers a negative value
+    // for objects that do not pass.
+    template <class Distance>
+    std::shared_ptr<SketchSnapObject> findInMap(const std::map<SnapInterval, SnapBucket>& map, double value,
+                                                double tolerance, Distance distance) const;
+    void addFixedObjects();
+};

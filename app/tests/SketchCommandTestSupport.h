@@ -1,0 +1,233 @@
+#pragma once
+
+// The application with its main window and a document holding the XY datum
+// plane; helpers that drive the real view widget with mouse and keys.
+
+#include "commands/DialogRunner.h"
+#include "scene/View.h"
+#include "shell/Application.h"
+#include "shell/MainWindow.h"
+#include "sketch/SketchEnvironment.h"
+
+#include <xj3d/DatumPlane.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchElementIterator.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xjap/CmdExecutor.h>
+#include <xjap/CmdManager.h>
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+#include <xjap/EnvManager.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <osg/Camera>
+#include <osg/Viewport>
+#include <osgViewer/View>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sketchtest {
+
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+struct LineEnds {
+    xjge::Vector2 start, end;
+};
+
+class SketchAppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Application* app = Application::instance();
+        if (!app->getCmdStack())
+            ASSERT_TRUE(app->initialize());
+        if (!window()) {
+            static DialogScript script;
+            window() = new MainWindow(nullptr);
+            window()->resize(1000, 800);
+            window()->show();
+            ASSERT_TRUE(waitFor([] { return window()->windowHandle() && window()->windowHandle()->isExposed(); }));
+        }
+    }
+    static MainWindow*& window()
+    {
+        static MainWindow* w = nullptr;
+        return w;
+    }
+
+    void SetUp() override
+    {
+        xjap::DocManager* docs = app->getDocManager();
+        if (!docs->getCurrentDocument())
+            docs->setCurrentDocument(docs->newDocument(L"Untitled"));
+        db = app->getCurrentDatabase();
+        ASSERT_NE(nullptr, db);
+        leaveSketch();
+        ASSERT_EQ(0, app->executeCommand("Select"));
+        xyPlane = makeDatumPlane();
+    }
+    void TearDown() override
+    {
+        app->executeCommand("Select");
+        leaveSketch();
+    }
+
+    void leaveSketch()
+    {
+        while (app->getEnvManager()->getCurrentEnvironment())
+            app->getEnvManager()->popEnvironment(false);
+    }
+
+    xjdb::TransactionManagerImpl& manager() const { return *xjdb::DatabaseImpl::of(db)->getTransactionManager(); }
+
+    xjdb::ElementId makeDatumPlane()
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        xj3d::DatumPlane* plane = nullptr;
+        EXPECT_EQ(0, xj3d::DatumPlane::create(db, xj3d::SketchPlane(), plane));
+        EXPECT_EQ(0, leaf->addElement(plane));
+        EXPECT_EQ(0, manager().endTransaction());
+        return plane->getId();
+    }
+
+    std::shared_ptr<SketchEnvironment> sketchEnvironment() const
+    {
+        return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
+    }
+
+    // Selects the XY datum plane and runs "NewSketch", which enters at once.
+    void enterNewSketch()
+    {
+        xjap::SelManager* sel = app->getSelManager();
+        sel->discardPendingChanges();
+        sel->deselectAll();
+        sel->select(xjap::Selection(xyPlane));
+        sel->applyPendingChanges();
+        ASSERT_EQ(0, app->executeCommand("NewSketch"));
+        ASSERT_TRUE(waitFor([this] { return sketchEnvironment() != nullptr; }));
+        ASSERT_TRUE(waitFor([this] { return currentCommandName() == "SelectGuiCmd"; }));
+    }
+
+    std::string currentCommandName() const
+    {
+        xjap::CmdExecutor* current = app->getCmdManager()->getCurrentExecutor();
+        return current ? current->getClassInfo().className() : std::string();
+    }
+
+    template <class Command>
+    Command* startCommand(const char* name)
+    {
+        EXPECT_EQ(0, app->executeCommand(name));
+        return dynamic_cast<Command*>(app->getCmdManager()->getCurrentExecutor());
+    }
+
+    std::vector<LineEnds> linesOf(const xjdb::ElementId& sketchId) const
+    {
+        std::vector<LineEnds> lines;
+        const auto* sketch = xj3d::Sketch::cast(db->getElement(sketchId));
+        if (!sketch)
+            return lines;
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            if (const auto* line = xj3d::SketchLine::cast(db->getElement(it->item())))
+                if (!line->isErased())
+                    lines.push_back({line->getStartPoint(), line->getEndPoint()});
+        return lines;
+    }
+
+    QWidget* gl() const { return app->getViewerWidget(); }
+
+    // The widget position of a model point.
+    QPoint widgetPoint(const osg::Vec3d& world) const
+    {
+        osg::Camera* camera = app->getActiveView()->getOsgView()->getCamera();
+        const osg::Matrixd m =
+            camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
+        const osg::Vec3d w = world * m;
+        const double scale = gl()->devicePixelRatioF();
+        return QPoint(static_cast<int>(std::lround(w.x() / scale)),
+                      static_cast<int>(std::lround(gl()->height() - w.y() / scale)));
+    }
+
+    // A move event straight to the view (moving the X pointer reaches the
+    // widget only some time later).
+    void moveTo(const QPoint& p)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(gl(), &move);
+        settle();
+    }
+    void clickAt(const QPoint& p)
+    {
+        moveTo(p);
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    }
+    // Types the text into the view and presses Return.
+    void type(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(gl(), c.toLatin1());
+        QTest::keyClick(gl(), Qt::Key_Return);
+        settle();
+    }
+    void escape()
+    {
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        settle();
+    }
+    // Lets the view draw a few frames, so that queued events reach the commands.
+    void settle()
+    {
+        const unsigned start = frames();
+        waitFor([&] { return frames() >= start + 3; });
+    }
+    unsigned frames() const
+    {
+        osgViewer::View* view = app->getActiveView()->getOsgView();
+        return view->getFrameStamp() ? view->getFrameStamp()->getFrameNumber() : 0;
+    }
+
+    Application* app = Application::instance();
+    xjdb::Database* db = nullptr;
+    xjdb::ElementId xyPlane;
+};
+
+inline ::testing::AssertionResult near(const xjge::Vector2& expected, const xjge::Vector2& actual, double tol = 1e-6)
+{
+    if ((expected - actual).length() <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected (" << expected.x() << ", " << expected.y() << ") got ("
+                                         << actual.x() << ", " << actual.y() << ")";
+}
+
+}  // namespace sketchtest
