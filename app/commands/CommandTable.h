@@ -16,8 +16,26 @@ enum CommandFlags : int {
 
 namespace cmdnames {
 extern const std::string kSelect;
+extern const std::string kUndo;
+extern const std::string kRedo;
+extern const std::string kNewFile;
+extern const std::string kOpenFile;
+extern const std::string kSaveFile;
+extern const std::string kSaveAsFile;
+extern const std::string kFitView;
+extern const std::string kIsometricView;
+extern const std::string kFrontView;
+extern const std::string kBackView;
+extern const std::string kLeftView;
+extern const std::string kRightView;
+extern const std::string kTopView;
+extern const std::string kBottomView;
+extern const std::string kOrientToSketch;
+extern const std::string kViewNormalTo;
 extern const std::string kOrthoCamera;
 extern const std::string kPerspectiveCamera;
+extern const std::string kAbout;
+extern const std::string kHelpDocumentation;
 // Names that are not commands.
 extern const std::string kSketching;
 extern const std::string kModeling;

@@ -35,3 +35,13 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
 )
+
+# Document file, undo and redo, and view commands.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UndoRedoCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/UndoRedoCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.cpp
+)

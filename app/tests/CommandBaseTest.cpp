@@ -41,8 +41,26 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
     };
     const std::vector<Row> rows = {
         {"Select", 0, "SelectGuiCmd", "GuiCommand"},
+        {"Undo", 1, "UndoCommand", "xjap::SimpleCommand"},
+        {"Redo", 1, "RedoCommand", "xjap::SimpleCommand"},
+        {"NewFile", 0, "NewFileCommand", "xjap::SimpleCommand"},
+        {"OpenFile", 0, "OpenFileCommand", "xjap::SimpleCommand"},
+        {"SaveFile", 0, "SaveFileCommand", "xjap::SimpleCommand"},
+        {"SaveAsFile", 0, "SaveAsFileCommand", "xjap::SimpleCommand"},
+        {"FitView", 1, "FitViewCommand", "xjap::SimpleCommand"},
+        {"IsometricView", 1, "IsometricViewCommand", "xjap::SimpleCommand"},
+        {"FrontView", 1, "FrontViewCommand", "xjap::SimpleCommand"},
+        {"BackView", 1, "BackViewCommand", "xjap::SimpleCommand"},
+        {"LeftView", 1, "LeftViewCommand", "xjap::SimpleCommand"},
+        {"RightView", 1, "RightViewCommand", "xjap::SimpleCommand"},
+        {"TopView", 1, "TopViewCommand", "xjap::SimpleCommand"},
+        {"BottomView", 1, "BottomViewCommand", "xjap::SimpleCommand"},
+        {"OrientToSketch", 1, "OrientToSketchCommand", "xjap::SimpleCommand"},
+        {"ViewNormalTo", 3, "ViewNormalToCommand", "xjap::SimpleCommand"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
+        {"About", 1, "AboutCommand", "xjap::SimpleCommand"},
+        {"HelpDocumentation", 1, "HelpDocumentationCommand", "xjap::SimpleCommand"},
     };
     ASSERT_EQ(rows.size(), commandTable().size());
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -57,10 +57,13 @@ void registerTestCommands()
         if (!app->getCmdStack() && !app->initialize())
             return false;
         xjap::CmdStack* stack = app->getCmdStack();
-        stack->addCommand("FitView", 0, [] {
+        // Test-only names: every command of the program's own table may
+        // be registered for real.
+        stack->addCommand("CountedTestCommand", 0, [] {
             ++fitViewCount;
             return 0;
         });
+        stack->addCommand("FailingTestCommand", 0, [] { return 1; });
         stack->addCommand("MakeBox", 0, [] { return 1; });
         stack->addCommand("MakeCylinder", 0, CancellingCmd::desc());
         stack->addCommand("MakeSphere", 0, [] {
@@ -102,6 +105,9 @@ protected:
         window = std::make_unique<MainWindow>(nullptr);
         actions = app->getCmdActionMgr();
         ASSERT_NE(nullptr, actions);
+        for (const char* name : {"CountedTestCommand", "FailingTestCommand"})
+            QObject::connect(actions->addAction(name, name, 0, "*"), &QAction::triggered, actions,
+                    &CmdActionMgr::onActionTriggered);
         window->showMaximized();
         ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     }
@@ -205,12 +211,9 @@ TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
 
 TEST_F(MainWindowTest, StartupRunsRegisteredStartupCommandsOnlyAndSelectIsChecked)
 {
-    // NewFile, OrthoCamera and IsometricView have no command here: skipped
-    // without a message. Select and FitView ran during construction.
-    const int fitRuns = fitViewRuns();
+    // The start-up commands run during construction without a message.
     DialogScript script;
     MainWindow second(nullptr);
-    EXPECT_EQ(fitRuns + 1, fitViewRuns());
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(app->getCmdActionMgr()->getAction("Select")->isChecked());
     EXPECT_FALSE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
@@ -249,9 +252,8 @@ TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
 TEST_F(MainWindowTest, PlainActionReportsFailureAndUnknownNamesGive401)
 {
     EXPECT_EQ(401, app->executeCommand("NoSuchCommand"));
-    EXPECT_EQ(401, app->executeCommand("NewFile"));
     DialogScript script;
-    action("SaveFile")->trigger();
+    action("FailingTestCommand")->trigger();
     ASSERT_EQ(1u, script.shown().size());
     EXPECT_EQ("Command execution failed!", script.shown()[0].text);
     EXPECT_EQ("Orvex", script.shown()[0].title);
@@ -272,13 +274,13 @@ TEST_F(MainWindowTest, ExecuteCommandEventActivatesTheActionAndNeverReachesTheRe
 {
     const int fitRuns = fitViewRuns();
     const int selectBefore = selectRuns();
-    app->postCommand("FitView");
+    app->postCommand("CountedTestCommand");
     app->postCommand("Select");
     app->postCommand("NotAnAction");
-    // A one-shot command that ended starts Select again: FitView's end and
+    // A one-shot command that ended starts Select again: its end and
     // the posted Select each run it once.
     ASSERT_TRUE(waitFor([&] { return fitViewRuns() == fitRuns + 1 && selectRuns() == selectBefore + 2; }));
-    ExecuteCommandEvent direct("FitView");
+    ExecuteCommandEvent direct("CountedTestCommand");
     EXPECT_EQ(executeCommandEventType(), static_cast<int>(direct.type()));
     EXPECT_TRUE(QCoreApplication::sendEvent(window.get(), &direct));
     EXPECT_EQ(fitRuns + 2, fitViewRuns());
