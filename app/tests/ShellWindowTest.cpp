@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, StartsMaximisedWithMenusToolbarsDocksAndStatusBar)
 {
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window.get(), app->getMainWindow());
-    EXPECT_EQ(window->windowTitle(), app->getTitle());
+    // The title names the document the start-up made.
+    EXPECT_EQ(QString("unnamed.orvt"), window->windowTitle());
 
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
@@ -203,7 +204,8 @@ TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
     ASSERT_TRUE(waitFor([&] { return frames.count() >= 3; })) << "the view draws no frames";
     const QImage picture = gl->grabFramebuffer();
     ASSERT_FALSE(picture.isNull());
-    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    // A corner: the datum planes of the new document fill the middle.
+    const QColor centre = picture.pixelColor(4, 4);
     EXPECT_NEAR(232, centre.red(), 3);
     EXPECT_NEAR(234, centre.green(), 3);
     EXPECT_NEAR(237, centre.blue(), 3);
@@ -216,7 +218,7 @@ TEST_F(MainWindowTest, StartupRunsRegisteredStartupCommandsOnlyAndSelectIsChecke
     MainWindow second(nullptr);
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(app->getCmdActionMgr()->getAction("Select")->isChecked());
-    EXPECT_FALSE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
+    EXPECT_TRUE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
 }
 
 TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
@@ -503,7 +505,8 @@ TEST(TranslationTest, ChineseWindowShowsChineseTexts)
     QCoreApplication::installTranslator(&translator);
     {
         MainWindow window(nullptr);
-        EXPECT_EQ("Orvex", window.windowTitle());
+        EXPECT_EQ("Orvex", Application::instance()->getTitle());
+        EXPECT_EQ(QString::fromUtf8("未命名.orvt"), window.windowTitle());
         QStringList menus;
         for (QAction* menu : window.menuBar()->actions())
             menus << menu->text();
