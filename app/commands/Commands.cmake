@@ -81,3 +81,13 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.cpp
 )
 target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)
+
+# Document file, undo and redo, and view commands.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UndoRedoCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/UndoRedoCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.cpp
+)

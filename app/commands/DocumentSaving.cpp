@@ -41,13 +41,9 @@ int askSaveChanges()
     if (answer != 0)
         return 1;
     bool cancelled = false;
-    if (saveDocument(false, cancelled))
-        return 0;
     // Going on after a failed write would drop the changes the user just
-    // asked to keep.
-    if (!cancelled)
-        showCriticalMessage(tr("Failed to save the file!"));
-    return 1;
+    // asked to keep; saveDocument has told the user why.
+    return saveDocument(false, cancelled) ? 0 : 1;
 }
 
 bool saveDocument(bool saveAs, bool& cancelled)
@@ -59,7 +55,7 @@ bool saveDocument(bool saveAs, bool& cancelled)
     QString path = QString::fromStdWString(document->getFileName());
     MainWindow* window = Application::instance()->getMainWindow();
     if (saveAs || document->isNewlyCreated()) {
-        QFileDialog dialog(window, tr("Save file"), path, tr("orvt files(*.orvt)"));
+        QFileDialog dialog(window, tr("Save file"), path, QStringLiteral("orvt files(*.orvt)"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -69,8 +65,11 @@ bool saveDocument(bool saveAs, bool& cancelled)
         }
         path = dialog.selectedFiles().value(0);
     }
-    if (!Application::instance()->getDocManager()->saveDocument(document, path.toStdWString()))
+    if (!Application::instance()->getDocManager()->saveDocument(document, path.toStdWString())) {
+        // The one report of a failed write, whoever asked for the save.
+        showCriticalMessage(tr("Save file failed!"));
         return false;
+    }
     if (window)
         window->setWindowTitle(path);
     return true;

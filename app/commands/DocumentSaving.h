@@ -9,5 +9,6 @@ int askSaveChanges();
 
 // Writes the current document to its file, or to a file the user picks when
 // `saveAs` is set or the document was never saved. True when it was written;
-// `cancelled` tells a cancelled file dialog apart from a failed write.
+// `cancelled` tells a cancelled file dialog apart from a failed write, which
+// is reported to the user here, once.
 bool saveDocument(bool saveAs, bool& cancelled);

@@ -52,9 +52,10 @@ public:
     void showTyped();
 
     QString typedText;
-    QLabel* titleLabel = nullptr;
-    QLineEdit* inputEdit = nullptr;
-    QLabel* promptLabel = nullptr;
+    // The main window's status-bar widgets; they may go before the command.
+    QPointer<QLabel> titleLabel;
+    QPointer<QLineEdit> inputEdit;
+    QPointer<QLabel> promptLabel;
     bool typing = false;
     float typingStartX = 0.f;
     float typingStartY = 0.f;

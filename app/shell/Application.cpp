@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "commands/CommandTable.h"
+#include "commands/UndoRedoCommands.h"
 
 #include "scene/CameraOperations.h"
 #include "scene/GizmoFactory.h"
@@ -162,6 +163,18 @@ QToolBar* Application::findToolBar(const std::string& objectName) const
 void Application::onCommandEnded(const xjap::Command*)
 {
     activateCommandAction("Select");
+    updateUndoRedoActions();
+}
+
+void Application::onCommandAborted(const xjap::Command*)
+{
+    updateUndoRedoActions();
+}
+
+void Application::onDocumentActivated(xjap::Document* document)
+{
+    xjap::ApplicationBase::onDocumentActivated(document);
+    updateUndoRedoActions();
 }
 
 void Application::onEnvironmentEntered(xjap::Environment* environment)
@@ -171,6 +184,7 @@ void Application::onEnvironmentEntered(xjap::Environment* environment)
         cmdActionMgr->setEnvironment(name);
     if (mainWindow)
         mainWindow->setEnvironmentToolBars(name);
+    updateUndoRedoActions();
     auto* sketch = dynamic_cast<SketchEnvironment*>(environment);
     if (sketch && sketch->orientOnEnter)
         executeCommand("OrientToSketch");
@@ -182,6 +196,7 @@ void Application::onEnvironmentExited(xjap::Environment* environment, bool)
         cmdActionMgr->setEnvironment("modeling");
     if (mainWindow)
         mainWindow->setEnvironmentToolBars("modeling");
+    updateUndoRedoActions();
     auto* sketch = dynamic_cast<SketchEnvironment*>(environment);
     if (!sketch)
         return;
@@ -206,6 +221,7 @@ void Application::onEnvironmentResumed(xjap::Environment* environment)
         cmdActionMgr->setEnvironment(name);
     if (mainWindow)
         mainWindow->setEnvironmentToolBars(name);
+    updateUndoRedoActions();
 }
 
 void Application::registerCommands() { ::registerCommands(); }
@@ -244,6 +260,7 @@ void Application::onDatabaseChanged(const xjdb::Database*, const std::set<xjdb::
                                     const std::set<xjdb::ElementId>&, const std::set<xjdb::ElementId>&,
                                     const xjdb::DatabaseChangedDetails&)
 {
+    updateUndoRedoActions();
 }
 
 xjdb::Database* Application::getCurrentDatabase() const

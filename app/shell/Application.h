@@ -58,6 +58,8 @@ public:
     QToolBar* findToolBar(const std::string& objectName) const;
 
     void onCommandEnded(const xjap::Command* command) override;
+    void onCommandAborted(const xjap::Command* command) override;
+    void onDocumentActivated(xjap::Document* document) override;
     void onEnvironmentEntered(xjap::Environment* environment) override;
     void onEnvironmentExited(xjap::Environment* environment, bool accepted) override;
     void onEnvironmentResumed(xjap::Environment* environment) override;

@@ -70,6 +70,14 @@ MainWindow::~MainWindow()
 {
     Application* application = Application::instance();
     if (application->getMainWindow() == this) {
+        // Every document's view draws through this window's viewer, which
+        // goes with it.
+        if (xjap::DocManager* documents = application->getDocManager()) {
+            while (xjap::Document* document = documents->getCurrentDocument()) {
+                if (!documents->closeDocument(document))
+                    break;
+            }
+        }
         application->setMainWindow(nullptr);
         application->setCmdActionMgr(nullptr);
         application->setGuiCmdMenuActionMgr(nullptr);

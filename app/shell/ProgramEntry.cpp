@@ -1,5 +1,7 @@
 #include "shell/ProgramEntry.h"
 
+#include "commands/DocumentCommands.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -48,6 +50,13 @@ QString startupDocumentPath(int argc, char** argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QFileInfo info(path);
     return info.exists() && info.isFile() ? path : QString();
+}
+
+void openStartupDocument(int argc, char** argv)
+{
+    const QString path = startupDocumentPath(argc, argv);
+    if (!path.isEmpty())
+        openDocumentFile(path.toStdWString());
 }
 
 void reportFirstFrameWhenAsked(QWidget* glWidget)

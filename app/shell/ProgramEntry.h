@@ -21,6 +21,8 @@ bool installTranslation(const QString& language);
 // The document path named on the command line: only with exactly one
 // argument that names an existing regular file; empty otherwise.
 QString startupDocumentPath(int argc, char** argv);
+// Opens that document, when there is one, in place of the current one.
+void openStartupDocument(int argc, char** argv);
 
 // When the environment variable ORVEX_FIRST_FRAME_FILE names a file (a test
 // and measuring aid), writes into it the wall-clock time in nanoseconds

@@ -15,34 +15,6 @@
 #include <QFileInfo>
 #include <QIcon>
 
-namespace {
-
-// Opens the document named on the command line and makes it current in
-// place of the new one the window started with.
-void openStartupDocument(const QString& path)
-{
-    Application* application = Application::instance();
-    xjap::DocManager* documents = application->getDocManager();
-    if (!documents)
-        return;
-    xjap::Document* previous = documents->getCurrentDocument();
-    xjap::Document* opened = nullptr;
-    const xj::ErrorStatus status = documents->openDocument(path.toStdWString(), opened);
-    if (status != 0 || !opened) {
-        showOpenFileErrorMessage(status);
-        return;
-    }
-    documents->setCurrentDocument(opened);
-    if (MainWindow* window = application->getMainWindow())
-        window->setWindowTitle(QFileInfo(path).fileName());
-    application->setActiveViewIsometric();
-    application->fitActiveViewToScene();
-    if (previous && previous != opened)
-        documents->closeDocument(previous);
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     // Before any Qt object or other thread exists: Open CASCADE's handler
@@ -72,9 +44,7 @@ int main(int argc, char** argv)
     reportFirstFrameWhenAsked(application->getViewerWidget());
     window.showMaximized();
 
-    const QString document = startupDocumentPath(argc, argv);
-    if (!document.isEmpty())
-        openStartupDocument(document);
+    openStartupDocument(argc, argv);
 
     return QApplication::exec();
 }

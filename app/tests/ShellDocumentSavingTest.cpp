@@ -113,6 +113,7 @@ TEST_F(DocumentSavingTest, AFailedWriteStopsTheCallerAndSaysSo)
     EXPECT_EQ(1, askSaveChanges());
     ASSERT_EQ(2u, script.shown().size());
     EXPECT_EQ(QMessageBox::Critical, script.shown().back().icon);
+    EXPECT_EQ("Save file failed!", script.shown().back().text);
     EXPECT_TRUE(document->isModified());
 }
 

@@ -58,10 +58,13 @@ void registerTestCommands()
         if (!app->getCmdStack() && !app->initialize())
             return false;
         xjap::CmdStack* stack = app->getCmdStack();
-        stack->addCommand("FitView", 0, [] {
+        // Test-only names: every command of the program's own table may
+        // be registered for real.
+        stack->addCommand("CountedTestCommand", 0, [] {
             ++fitViewCount;
             return 0;
         });
+        stack->addCommand("FailingTestCommand", 0, [] { return 1; });
         stack->addCommand("MakeBox", 0, [] { return 1; });
         stack->addCommand("MakeCylinder", 0, CancellingCmd::desc());
         stack->addCommand("MakeSphere", 0, [] {
@@ -103,6 +106,9 @@ protected:
         window = std::make_unique<MainWindow>(nullptr);
         actions = app->getCmdActionMgr();
         ASSERT_NE(nullptr, actions);
+        for (const char* name : {"CountedTestCommand", "FailingTestCommand"})
+            QObject::connect(actions->addAction(name, name, 0, "*"), &QAction::triggered, actions,
+                    &CmdActionMgr::onActionTriggered);
         window->showMaximized();
         ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     }
@@ -142,7 +148,8 @@ TEST_F(MainWindowTest, StartsMaximisedWithMenusToolbarsDocksAndStatusBar)
 {
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window.get(), app->getMainWindow());
-    EXPECT_EQ(window->windowTitle(), app->getTitle());
+    // The title names the document the start-up made.
+    EXPECT_EQ(QString("unnamed.orvt"), window->windowTitle());
 
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
@@ -202,7 +209,8 @@ TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
     ASSERT_TRUE(waitFor([&] { return frames.count() >= 3; })) << "the view draws no frames";
     const QImage picture = gl->grabFramebuffer();
     ASSERT_FALSE(picture.isNull());
-    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    // A corner: the datum planes of the new document fill the middle.
+    const QColor centre = picture.pixelColor(4, 4);
     EXPECT_NEAR(232, centre.red(), 3);
     EXPECT_NEAR(234, centre.green(), 3);
     EXPECT_NEAR(237, centre.blue(), 3);
@@ -210,15 +218,12 @@ TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
 
 TEST_F(MainWindowTest, StartupRunsRegisteredStartupCommandsOnlyAndSelectIsChecked)
 {
-    // NewFile, OrthoCamera and IsometricView have no command here: skipped
-    // without a message. Select and FitView ran during construction.
-    const int fitRuns = fitViewRuns();
+    // The start-up commands run during construction without a message.
     DialogScript script;
     MainWindow second(nullptr);
-    EXPECT_EQ(fitRuns + 1, fitViewRuns());
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(app->getCmdActionMgr()->getAction("Select")->isChecked());
-    EXPECT_FALSE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
+    EXPECT_TRUE(app->getCmdActionMgr()->getAction("OrthoCamera")->isChecked());
 }
 
 TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
@@ -254,9 +259,8 @@ TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
 TEST_F(MainWindowTest, PlainActionReportsFailureAndUnknownNamesGive401)
 {
     EXPECT_EQ(401, app->executeCommand("NoSuchCommand"));
-    EXPECT_EQ(401, app->executeCommand("NewFile"));
     DialogScript script;
-    action("SaveFile")->trigger();
+    action("FailingTestCommand")->trigger();
     ASSERT_EQ(1u, script.shown().size());
     EXPECT_EQ("Command execution failed!", script.shown()[0].text);
     EXPECT_EQ("Orvex", script.shown()[0].title);
@@ -277,13 +281,13 @@ TEST_F(MainWindowTest, ExecuteCommandEventActivatesTheActionAndNeverReachesTheRe
 {
     const int fitRuns = fitViewRuns();
     const int selectBefore = selectRuns();
-    app->postCommand("FitView");
+    app->postCommand("CountedTestCommand");
     app->postCommand("Select");
     app->postCommand("NotAnAction");
-    // A one-shot command that ended starts Select again: FitView's end and
+    // A one-shot command that ended starts Select again: its end and
     // the posted Select each run it once.
     ASSERT_TRUE(waitFor([&] { return fitViewRuns() == fitRuns + 1 && selectRuns() == selectBefore + 2; }));
-    ExecuteCommandEvent direct("FitView");
+    ExecuteCommandEvent direct("CountedTestCommand");
     EXPECT_EQ(executeCommandEventType(), static_cast<int>(direct.type()));
     EXPECT_TRUE(QCoreApplication::sendEvent(window.get(), &direct));
     EXPECT_EQ(fitRuns + 2, fitViewRuns());
@@ -506,7 +510,8 @@ TEST(TranslationTest, ChineseWindowShowsChineseTexts)
     QCoreApplication::installTranslator(&translator);
     {
         MainWindow window(nullptr);
-        EXPECT_EQ("Orvex", window.windowTitle());
+        EXPECT_EQ("Orvex", Application::instance()->getTitle());
+        EXPECT_EQ(QString::fromUtf8("未命名.orvt"), window.windowTitle());
         QStringList menus;
         for (QAction* menu : window.menuBar()->actions())
             menus << menu->text();

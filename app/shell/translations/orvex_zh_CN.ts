@@ -654,7 +654,7 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Failed to save the file!</source>
+        <source>Save file failed!</source>
         <translation>保存文件失败！</translation>
     </message>
     <message>
@@ -662,8 +662,23 @@
         <translation>保存文件</translation>
     </message>
     <message>
-        <source>orvt files(*.orvt)</source>
-        <translation>orvt 文件(*.orvt)</translation>
+        <source>Open file</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>unnamed.orvt</source>
+        <translation>未命名.orvt</translation>
+    </message>
+    <message>
+        <source>Do you want to revert to the saved version?</source>
+        <translation>是否恢复到已保存的版本？</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>Unable to open the browser or the help documentation URL.</source>
+        <translation>无法打开浏览器或帮助文档网址。</translation>
     </message>
     <message>
         <source>Export file</source>
