@@ -2,6 +2,7 @@
 
 #include "commands/OneShotCommand.h"
 #include "commands/SelectGuiCmd.h"
+#include "modeling/ExtrudeGuiCmd.h"
 #include "shell/Application.h"
 
 #include <xjap/CmdStack.h>
@@ -15,6 +16,9 @@ const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
 const std::string kLineSeries = "LineSeries";
 const std::string kSplineSeries = "SplineSeries";
+// Solid modelling.
+const std::string kExtrude = "Extrude";
+const std::string kExtrudeCut = "ExtrudeCut";
 }  // namespace cmdnames
 
 const std::vector<CommandTableRow>& commandTable()
@@ -23,6 +27,8 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kSelect, 0, &SelectGuiCmd::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
+        {&cmdnames::kExtrude, kKeepSelection | kRepeatable, &ExtrudeGuiCmd::desc},
+        {&cmdnames::kExtrudeCut, kKeepSelection | kRepeatable, &ExtrudeCutGuiCmd::desc},
     };
     return rows;
 }

@@ -43,6 +43,8 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"Select", 0, "SelectGuiCmd", "GuiCommand"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
+        {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
+        {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
     };
     ASSERT_EQ(rows.size(), commandTable().size());
     for (size_t i = 0; i < rows.size(); ++i) {

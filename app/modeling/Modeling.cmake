@@ -1,0 +1,11 @@
+# Solid modelling commands.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExtrudeGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExtrudeGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeExtrusion.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeExtrusion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPickMarks.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPickMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolid.h
+  ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolid.cpp
+)
