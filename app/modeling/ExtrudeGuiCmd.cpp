@@ -29,8 +29,6 @@ namespace {
 enum Cursor { kArrowCursor = 0, kPickBoxCursor = 1, kCrossCursor = 2, kNoEntryCursor = 4 };
 enum Step { kNoStep = 0, kSketchStep = 1, kDepthStep = 2, kTargetStep = 3 };
 
-QString tr(const char* text) { return QCoreApplication::translate("ExtrudeGuiCmd", text); }
-
 xjdb::Database* currentDatabase() { return Application::instance()->getCurrentDatabase(); }
 
 void setCursor(int cursor) { Application::instance()->setCursor(cursor); }
@@ -126,15 +124,16 @@ void ExtrudeGuiCmd::setStep(int newStep)
     case kSketchStep:
         clearCurrentSelection();
         prompt.hideInput();
-        prompt.setPrompt(tr("Select the sketch to extrude."));
+        prompt.setPrompt(QCoreApplication::translate("ExtrudeGuiCmd", "Select the sketch to extrude."));
         prompt.setTitle(QString());
         setCursor(kPickBoxCursor);
         break;
     case kDepthStep:
         clearCurrentSelection();
         prompt.showInput();
-        prompt.setPrompt(tr("Specify the extrusion depth; you can directly input the value."));
-        prompt.setTitle(tr("Extrusion depth"));
+        prompt.setPrompt(QCoreApplication::translate(
+            "ExtrudeGuiCmd", "Specify the extrusion depth; you can directly input the value."));
+        prompt.setTitle(QCoreApplication::translate("ExtrudeGuiCmd", "Extrusion depth"));
         setCursor(kCrossCursor);
         break;
     default:
@@ -309,7 +308,7 @@ void ExtrudeCutGuiCmd::setStep(int newStep)
     prompt.clearInput();
     clearCurrentSelection();
     prompt.hideInput();
-    prompt.setPrompt(tr("Select the solid to cut."));
+    prompt.setPrompt(QCoreApplication::translate("ExtrudeGuiCmd", "Select the solid to cut."));
     prompt.setTitle(QString());
     setCursor(kPickBoxCursor);
     pickSettings.kindMask = ElementNode::kSolid;

@@ -4,8 +4,10 @@
 
 #include "ExtrudeCommandTestSupport.h"
 
+#include "commands/DialogRunner.h"
 #include "modeling/ExtrudeGuiCmd.h"
 #include "modeling/MakeExtrusion.h"
+#include "modeling/SketchPickMarks.h"
 #include "scene/HighlightSet.h"
 #include "shell/FeatureTreeWidget.h"
 #include "shell/PropertyEditorWidget.h"
@@ -20,6 +22,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include <cmath>
 #include <cstdlib>
@@ -259,6 +262,81 @@ TEST_F(ExtrudeCommandTest, RefusedDepthsKeepTheStepAndTheText)
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
     EXPECT_NEAR(-5.0, props.CentreOfMass().Z(), 1e-6);
+}
+
+TEST_F(ExtrudeCommandTest, WithoutAFreeSketchTheCommandDoesNotStart)
+{
+    DialogScript script;
+    script.click(QMessageBox::Ok);
+    app->executeCommand("Extrude");
+    ASSERT_EQ(1u, script.shown().size());
+    EXPECT_EQ(QString("No sketches available. Please create a sketch using the sketch command first."),
+              script.shown()[0].text);
+    EXPECT_EQ(QMessageBox::Information, script.shown()[0].icon);
+    EXPECT_EQ(nullptr, command());
+    EXPECT_EQ(nullptr, manager().getCurrentTransaction());
+}
+
+TEST_F(ExtrudeCommandTest, AnOpenSketchUnderTheCursorIsRefusedAndCheckedOnce)
+{
+    // Three sides of a rectangle: no closed profile.
+    xjdb::ElementId open;
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        ASSERT_NE(nullptr, leaf);
+        xj3d::Sketch* sketch = nullptr;
+        ASSERT_EQ(0, xj3d::Sketch::create(db, xj3d::SketchPlane(), sketch));
+        ASSERT_EQ(0, leaf->addElement(sketch));
+        const xjge::Vector2 corners[4] = {{0, 20}, {0, 0}, {10, 0}, {10, 20}};
+        for (int i = 0; i < 3; ++i) {
+            xj3d::SketchLine* line = nullptr;
+            ASSERT_EQ(0, xj3d::SketchLine::create(db, corners[i], corners[i + 1], line));
+            ASSERT_EQ(0, leaf->addElement(line));
+            ASSERT_EQ(0, sketch->addEntity(line));
+        }
+        open = sketch->getId();
+        ASSERT_EQ(0, manager().endTransaction());
+    }
+    lookAtModel(osg::BoundingSphere(osg::Vec3d(5, 10, 5), 20));
+    ASSERT_EQ(0, app->executeCommand("Extrude"));
+    ASSERT_NE(nullptr, command());
+    for (int pass = 0; pass < 2; ++pass) {
+        move(toWidget({5, 0, 0}));
+        EXPECT_FALSE(command()->validSketch);
+        ASSERT_TRUE(command()->invalidSketchTip) << "the reason is shown at the cursor";
+        EXPECT_EQ(open, command()->invalidSketchTip->getId());
+        ASSERT_EQ(1u, command()->sketchChecks.size());
+        EXPECT_FALSE(command()->sketchChecks.begin()->second.usable);
+        EXPECT_FALSE(command()->sketchChecks.begin()->second.message.isEmpty());
+        move(toWidget({5, 10, 20}));  // off the sketch
+        EXPECT_FALSE(command()->invalidSketchTip);
+    }
+    click(toWidget({5, 0, 0}));
+    EXPECT_EQ(1, command()->getStep()) << "nothing taken";
+
+    // Chosen in the feature tree, the same sketch gets a warning box.
+    DialogScript script;
+    script.click(QMessageBox::Ok);
+    command()->onTreeElementClicked(open);
+    ASSERT_EQ(1u, script.shown().size());
+    EXPECT_EQ(QMessageBox::Warning, script.shown()[0].icon);
+    EXPECT_EQ(command()->sketchChecks.begin()->second.message, script.shown()[0].text);
+    EXPECT_EQ(1, command()->getStep());
+    EXPECT_TRUE(solids().empty());
+    EXPECT_EQ(nullptr, manager().getCurrentTransaction());
+}
+
+TEST_F(ExtrudeCommandTest, ASketchChosenInTheTreeExtrudesFromItsOrigin)
+{
+    const xjdb::ElementId sketchId = showRectangle();
+    ASSERT_EQ(0, app->executeCommand("Extrude"));
+    ASSERT_NE(nullptr, command());
+    command()->onTreeElementClicked(sketchId);
+    ASSERT_EQ(2, command()->getStep());
+    EXPECT_EQ(0.0, command()->basePoint.length());
+    const xjdb::ElementId id = madeId();
+    move(toWidget({0, 0, 6}));
+    EXPECT_NEAR(6.0, depthOf(id), 0.3) << "the depth axis runs through the plane's origin";
 }
 
 class ExtrudeCutCommandTest : public ExtrudeCommandTest {};
