@@ -10,6 +10,7 @@
 #include "commands/SelectGuiCmd.h"
 #include "commands/UndoRedoCommands.h"
 #include "commands/ViewCommands.h"
+#include "modeling/ExtrudeGuiCmd.h"
 #include "shell/Application.h"
 #include "sketch/NewSketchGuiCmd.h"
 #include "sketch/SketchDrawCenterLineGuiCmd.h"
@@ -62,6 +63,9 @@ const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
 const std::string kLineSeries = "LineSeries";
 const std::string kSplineSeries = "SplineSeries";
+// Solid modelling.
+const std::string kExtrude = "Extrude";
+const std::string kExtrudeCut = "ExtrudeCut";
 }  // namespace cmdnames
 
 const std::vector<CommandTableRow>& commandTable()
@@ -105,6 +109,8 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kViewNormalTo, kTransparent | kKeepSelection, &ViewNormalToCommand::desc},
         {&cmdnames::kAbout, kTransparent, &AboutCommand::desc},
         {&cmdnames::kHelpDocumentation, kTransparent, &HelpDocumentationCommand::desc},
+        {&cmdnames::kExtrude, kKeepSelection | kRepeatable, &ExtrudeGuiCmd::desc},
+        {&cmdnames::kExtrudeCut, kKeepSelection | kRepeatable, &ExtrudeCutGuiCmd::desc},
     };
     return rows;
 }

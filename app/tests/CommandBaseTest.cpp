@@ -77,6 +77,8 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"ViewNormalTo", 3, "ViewNormalToCommand", "xjap::SimpleCommand"},
         {"About", 1, "AboutCommand", "xjap::SimpleCommand"},
         {"HelpDocumentation", 1, "HelpDocumentationCommand", "xjap::SimpleCommand"},
+        {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
+        {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
     };
     ASSERT_EQ(rows.size(), commandTable().size());
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -1,0 +1,188 @@
+// A Depth edit of the bottom extrusion of a stack of 50, timed from the
+// parameter change to the drawn frame:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/orvex_extrude_bench
+//
+// The model: a 10 x 20 extrusion of depth 5 on the XY plane and 49 more of
+// the same rectangle on planes 5 apart, each fused into the bottom one as a
+// tool of its chain. Each iteration sets the bottom one's "Depth" (5 and 7 in
+// turn) through the element's parameter interface in one leaf, as the
+// property editor does; ending the leaf rebuilds the bottom prism and the 49
+// fuses with their naming and tells the scene, which rebuilds the solid's
+// node; then the view draws one frame. The time is the whole road;
+// "rebuild_ms" is the part up to the end of the transaction (kernel and scene
+// reactors), "frame_ms" the drawn frame.
+
+#include "scene/CameraOperations.h"
+#include "scene/GLBridge.h"
+#include "scene/ViewerWidget.h"
+#include "shell/Application.h"
+
+#include <xj3d/Extrusion.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xjap/DocManager.h>
+#include <xjap/Document.h>
+#include <xjdb/Database.h>
+#include <xjdb/ParameterValue.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManager.h>
+
+#include <benchmark/benchmark.h>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <OSD.hxx>
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStackSize = 50;
+constexpr double kLayer = 5.0;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "setup failed: %s\n", what);
+        std::exit(1);
+    }
+}
+
+struct StackModel {
+    ViewerWidget* widget = nullptr;
+    xjap::Document* document = nullptr;
+    xjdb::Database* db = nullptr;
+    xjdb::ElementId bottom;
+
+    xj3d::Extrusion* extrusion(xjdb::Transaction& leaf, double z)
+    {
+        xj3d::Sketch* sketch = nullptr;
+        const xj3d::SketchPlane plane(xjge::Vector3(0, 0, z), xjge::Vector3(0, 0, 1), xjge::Vector3(1, 0, 0));
+        require(xj3d::Sketch::create(db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
+        const xjge::Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+        for (int i = 0; i < 4; ++i) {
+            xj3d::SketchLine* line = nullptr;
+            require(xj3d::SketchLine::create(db, corners[i], corners[(i + 1) % 4], line) == 0, "line");
+            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "line added");
+        }
+        xj3d::Extrusion* made = nullptr;
+        require(xj3d::Extrusion::create(db, sketch, kLayer, made) == 0 && leaf.addElement(made) == 0, "extrusion");
+        return made;
+    }
+
+    void build()
+    {
+        Application* app = Application::instance();
+        widget = new ViewerWidget;
+        widget->resize(800, 600);
+        widget->show();
+        document = app->getDocManager()->newDocument(L"stack.orvt");
+        require(document && app->getDocManager()->setCurrentDocument(document), "document");
+        db = document->getDatabase();
+        xjdb::TransactionManager* transactions = db->getTransactionManager();
+        xjdb::Transaction* leaf = transactions->startTransaction();
+        require(leaf != nullptr, "leaf");
+        xj3d::Extrusion* host = extrusion(*leaf, 0.0);
+        bottom = host->getId();
+        for (int i = 1; i < kStackSize; ++i)
+            require(host->addModification(extrusion(*leaf, kLayer * i)) == 0, "tool");
+        require(transactions->endTransaction() == 0, "model");
+        require(std::fabs(volume() - 1000.0 * kStackSize) < 1e-6, "stack volume");
+
+        setOrthoProjection(widget->getOsgView());
+        app->setActiveViewIsometric();
+        app->fitActiveViewToScene();
+        frame();
+    }
+
+    double volume() const
+    {
+        const auto* solid = xj3d::Solid::cast(db->getElement(bottom));
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(solid->getShape(), props);
+        return props.Mass();
+    }
+
+    void setBottomDepth(double depth)
+    {
+        xjdb::TransactionManager* transactions = db->getTransactionManager();
+        xjdb::Transaction* leaf = transactions->startTransaction();
+        require(leaf != nullptr, "edit leaf");
+        xjdb::Element* element = leaf->openElement(bottom);
+        require(element != nullptr, "open bottom");
+        require(element->setParameterValue("Depth", *xjdb::ParameterValue::createDoubleUPtr(depth)) == 0, "Depth");
+        require(transactions->endTransaction() == 0, "edit");
+    }
+
+    void frame()
+    {
+        QCoreApplication::processEvents();
+        OsgGLWidget* gl = widget->getOsgGLWidget();
+        gl->makeCurrent();
+        gl->getGraphicsWindow()->setDefaultFboId(gl->defaultFramebufferObject());
+        widget->frame();
+        QOpenGLContext::currentContext()->functions()->glFinish();
+        gl->doneCurrent();
+    }
+};
+
+StackModel* model = nullptr;
+
+void BM_BottomDepthEditToFrame(benchmark::State& state)
+{
+    if (!model) {
+        model = new StackModel;
+        model->build();
+    }
+    bool deeper = false;
+    double rebuildSeconds = 0.0;
+    double frameSeconds = 0.0;
+    for (auto _ : state) {
+        deeper = !deeper;
+        const Clock::time_point start = Clock::now();
+        model->setBottomDepth(deeper ? kLayer + 2.0 : kLayer);
+        const double rebuilt = secondsSince(start);
+        model->frame();
+        const double total = secondsSince(start);
+        state.SetIterationTime(total);
+        rebuildSeconds += rebuilt;
+        frameSeconds += total - rebuilt;
+    }
+    // The deeper bottom reaches into the next layer: the union keeps its volume.
+    require(std::fabs(model->volume() - 1000.0 * kStackSize) < 1e-6, "rebuilt volume");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rebuild_ms"] = 1000.0 * rebuildSeconds / n;
+    state.counters["frame_ms"] = 1000.0 * frameSeconds / n;
+}
+
+BENCHMARK(BM_BottomDepthEditToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    OSD::SetSignal(Standard_False);
+    QApplication application(argc, argv);
+    if (!Application::instance()->initialize()) {
+        std::fprintf(stderr, "the framework did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
