@@ -1,4 +1,4 @@
-// Test entry of the command base tests: private settings and runtime
+// Test entry shared by the command test programs: private settings and runtime
 // folders, Open CASCADE's signal handler and the program's QApplication.
 
 #include "shell/xj3dQApplication.h"
@@ -17,11 +17,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    char configPattern[] = "/tmp/orvex-cmdbase-config-XXXXXX";
+    char configPattern[] = "/tmp/orvex-cmdtest-config-XXXXXX";
     if (const char* dir = mkdtemp(configPattern))
         qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        char runtimePattern[] = "/tmp/orvex-cmdbase-run-XXXXXX";
+        char runtimePattern[] = "/tmp/orvex-cmdtest-run-XXXXXX";
         if (const char* dir = mkdtemp(runtimePattern))
             qputenv("XDG_RUNTIME_DIR", QByteArray(dir));
     }

@@ -2,7 +2,7 @@
 # commands with their file dialogs.
 orvex_test(orvex_exchange_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ExchangeTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeTest.cpp
   LIBS OrvexApp Qt5::Test orvex_occt_exchange TKPrim TKShHealing)

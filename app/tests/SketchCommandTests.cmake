@@ -2,7 +2,7 @@
 # curve parameters.
 orvex_test(orvex_sketch_command_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/SketchModeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchDrawingTest.cpp
