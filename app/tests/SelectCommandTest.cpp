@@ -12,8 +12,10 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
-#include <osgGA/GUIEventAdapter>
-#include <osgViewer/View>
+#include <xjap/CmdExecutor.h>
+
+#include <QTest>
+#include <QWidget>
 
 namespace cmdbasetest {
 namespace {
@@ -28,14 +30,20 @@ protected:
         cmd = dynamic_cast<SelectGuiCmd*>(app->getCmdManager()->getCurrentExecutor());
         ASSERT_NE(nullptr, cmd);
     }
-    void key(int code, int modifiers = 0)
+    // A real key press on the view widget; the next frame's event
+    // traversal hands it to the running command.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
-        osg::ref_ptr<osgGA::GUIEventAdapter> e = new osgGA::GUIEventAdapter;
-        e->setEventType(osgGA::GUIEventAdapter::KEYDOWN);
-        e->setKey(code);
-        e->setModKeyMask(modifiers);
-        cmd->handleEvent(*e, *view);
+        QWidget* gl = app->getViewerWidget();
+        ASSERT_NE(nullptr, gl);
+        gl->activateWindow();
+        gl->setFocus();
+        QTest::keyClick(gl, key, modifiers);
+    }
+    std::string runningClass()
+    {
+        xjap::CmdExecutor* executor = app->getCmdManager()->getCurrentExecutor();
+        return executor ? executor->getClassInfo().className() : std::string();
     }
     xjdb::ElementId makePoint()
     {
@@ -56,21 +64,32 @@ TEST_F(SelectCommandTest, CtrlASelectsDeleteErasesEscapeClears)
 {
     const xjdb::ElementId a = makePoint();
     const xjdb::ElementId b = makePoint();
-    key('a', osgGA::GUIEventAdapter::MODKEY_LEFT_CTRL);
-    EXPECT_GE(selected(), 2u);
-    key(osgGA::GUIEventAdapter::KEY_Escape);
-    EXPECT_EQ(0u, selected());
-    EXPECT_EQ(std::string("SelectGuiCmd"), app->getCmdManager()->getCurrentExecutor()->getClassInfo().className())
-        << "Escape keeps the selection command running";
+    press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return selected() >= 2u; })) << "Ctrl+A selects everything";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return selected() == 0u; })) << "Escape clears the selection";
+    EXPECT_EQ("SelectGuiCmd", runningClass()) << "Escape keeps the selection command running";
 
     app->getSelManager()->discardPendingChanges();
     app->getSelManager()->select(xjap::Selection(a));
     app->getSelManager()->applyPendingChanges();
-    key(osgGA::GUIEventAdapter::KEY_Delete);
-    ASSERT_NE(nullptr, db->getElement(a));
-    EXPECT_TRUE(db->getElement(a)->isErased());
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([&] { return db->getElement(a) && db->getElement(a)->isErased(); }));
     EXPECT_FALSE(db->getElement(b)->isErased());
     EXPECT_EQ(0u, selected()) << "erased elements leave the selection";
+}
+
+TEST_F(SelectCommandTest, SpaceRepeatsTheLastRepeatableCommand)
+{
+    // "NewSketch" is repeatable; Escape ends it and Select takes over.
+    ASSERT_EQ(0, app->executeCommand("NewSketch"));
+    ASSERT_EQ("NewSketchGuiCmd", runningClass());
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return runningClass() == "SelectGuiCmd"; }));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return runningClass() == "NewSketchGuiCmd"; })) << "Space starts it again";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return runningClass() == "SelectGuiCmd"; }));
 }
 
 }  // namespace
