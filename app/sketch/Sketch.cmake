@@ -9,6 +9,10 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchGuiCmdBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawing.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPointSteps.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchPointSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSketchSegments.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSketchSegments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneSelFilterFunctor.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneSelFilterFunctor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewSketchGuiCmd.h

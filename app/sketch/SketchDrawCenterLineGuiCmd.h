@@ -1,28 +1,18 @@
 #pragma once
 
-#include "commands/GuiCmdMakeElement.h"
+#include "sketch/MakeSketchSegments.h"
 #include "sketch/SketchGuiCmdBase.h"
 
 #include <xjge/Vector2.h>
 
 #include <memory>
-#include <set>
 
-namespace xj3d {
-class SketchCenterLine;
-}
 class SketchSnapContext;
 
 // The maker of one centre line (see MakeSketchLine).
-class MakeSketchCenterLine : public GuiCmdMakeElement {
+class MakeSketchCenterLine : public MakeSketchSegment<xj3d::SketchCenterLine> {
 public:
-    using GuiCmdMakeElement::GuiCmdMakeElement;
-
-    void collectElementIds(std::set<xjdb::ElementId>& ids) override;
-    bool create(const xjdb::ElementId& sketchId, const xjge::Vector2& start);
-    bool setEndPoint(const xjge::Vector2& point);
-
-    xj3d::SketchCenterLine* centerLine = nullptr;
+    using MakeSketchSegment::MakeSketchSegment;
 };
 
 // "CenterLine": one construction axis from a start to an end point (both
@@ -43,6 +33,7 @@ public:
 
     void setStep(int step);
     bool acceptPoint(int step);
+    std::shared_ptr<MakeSketchCenterLine> newMaker();
 
     int step = 0;
     xjge::Vector2 startPoint;

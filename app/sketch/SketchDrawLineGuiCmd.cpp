@@ -3,6 +3,7 @@
 #include "shell/Application.h"
 #include "sketch/CurveParameters.h"
 #include "sketch/SketchDrawing.h"
+#include "sketch/SketchPointSteps.h"
 #include "snap/SketchSnapObject.h"
 #include "snap/SketchSnapResult.h"
 #include "snap/SketchSnapSystem.h"
@@ -32,83 +33,40 @@ QString tr(const char* text) { return QCoreApplication::translate("SketchDrawLin
 
 }  // namespace
 
-// ------------------------------------------------------------ maker
-
-void MakeSketchLine::collectElementIds(std::set<xjdb::ElementId>& ids)
-{
-    if (line)
-        ids.insert(line->getId());
-}
-
-bool MakeSketchLine::create(const xjdb::ElementId& sketchId, const xjge::Vector2& start)
-{
-    if (line)
-        return false;
-    std::vector<xj3d::SketchEntity*> made;
-    const bool ok = createSketchEntities(
-        *this, sketchId, 1,
-        [&](int, xj3d::SketchEntity*& entity) {
-            xj3d::SketchLine* created = nullptr;
-            const xj::ErrorStatus status = xj3d::SketchLine::create(
-                database, start, start + xjge::Vector2(xj3d::kMinValue, 0.0), created);
-            entity = created;
-            return status;
-        },
-        made);
-    if (ok)
-        line = static_cast<xj3d::SketchLine*>(made.front());
-    return ok;
-}
-
-bool MakeSketchLine::setEndPoint(const xjge::Vector2& point)
-{
-    if (!line || (point - line->getStartPoint()).length() < xj3d::kMinValue)
-        return false;
-    return changeSketchEntities(*this, {line}, [&] { return line->setEndPoint(point) == 0; });
-}
-
 // ------------------------------------------------------------ command
 
 SketchDrawLineGuiCmd::~SketchDrawLineGuiCmd() = default;
 
 xjap::CmdStartResult SketchDrawLineGuiCmd::onStart()
 {
-    const xjap::CmdStartResult result = GuiCommand::onStart();
-    clearCurrentSelection();
-    setStep(1);
-    Application::instance()->setCursor(2);
-    return result;
+    return startSketchPointSteps(*this, [this] { setStep(1); });
 }
 
 int SketchDrawLineGuiCmd::onEnd()
 {
-    const int result = GuiCommand::onEnd();
-    maker.reset();
-    return result;
+    return endSketchPointSteps(*this);
+}
+
+std::shared_ptr<MakeSketchLine> SketchDrawLineGuiCmd::newMaker()
+{
+    return std::make_shared<MakeSketchLine>(this);
 }
 
 void SketchDrawLineGuiCmd::setStep(int newStep)
 {
     step = newStep;
-    prompt.clearInput();
-    if (step == 1) {
-        prompt.setPrompt(tr("Specify the start point; you can directly input the coordinate values."));
-        prompt.setTitle(tr("Start point"));
-        if (sketchSnapSystem)
-            sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
-        snapContext = std::make_shared<SketchLocateContext>(xjdb::ElementId());
-    } else if (step == 2) {
-        prompt.setPrompt(tr("Specify the end point; you can directly input the values."));
-        prompt.setTitle(tr("Length & Angle"));
-        const xjdb::ElementId lineId = maker && maker->line ? maker->line->getId() : xjdb::ElementId();
-        auto context = std::make_shared<SketchDrawLineContext>(lineId, startPoint);
-        if (startTangent)
-            context->startTangent = std::make_shared<SketchDrawLineContext::SnapStartTangent>(*startTangent);
-        snapContext = context;
-    } else {
-        prompt.setPrompt(QString());
-        prompt.setTitle(QString());
-    }
+    showSketchPointStep(
+        *this, step,
+        {tr("Specify the start point; you can directly input the coordinate values."), tr("Start point")},
+        {tr("Specify the end point; you can directly input the values."), tr("Length & Angle")}, snapContext,
+        [this]() -> std::shared_ptr<SketchSnapContext> {
+            const MakeSketchLine* const made = maker.get();
+            const xjdb::ElementId lineId = made && made->segment() ? made->segment()->getId() : xjdb::ElementId();
+            auto context = std::make_shared<SketchDrawLineContext>(lineId, startPoint);
+            if (startTangent)
+                context->startTangent = std::make_shared<SketchDrawLineContext::SnapStartTangent>(*startTangent);
+            return context;
+        });
 }
 
 std::set<xjdb::ElementId> SketchDrawLineGuiCmd::collectSnapExclusions() const
@@ -118,95 +76,62 @@ std::set<xjdb::ElementId> SketchDrawLineGuiCmd::collectSnapExclusions() const
 
 bool SketchDrawLineGuiCmd::acceptPoint(int acceptedStep)
 {
-    if (acceptedStep == 1) {
-        if (!Application::instance()->getCurrentDatabase()) {
-            restart();
-            return false;
-        }
-        maker = std::make_shared<MakeSketchLine>(this);
-        if (!maker->create(sketchId, startPoint)) {
-            maker.reset();
-            return false;
-        }
-        setStep(2);
-        return true;
-    }
-    if (acceptedStep != 2)
+    if (!acceptSketchStepPoint(*this, acceptedStep, startPoint, endPoint))
         return false;
-    if (maker) {
-        if (!maker->getDatabase() || !maker->getGroup() || !maker->line || maker->isCommitted())
-            return false;
-        if (!maker->setEndPoint(endPoint))
-            return false;
-        maker->commit();
-        maker.reset();
+    if (acceptedStep == 2) {
+        // The next line starts where this one ended.
+        startPoint = endPoint;
+        startTangent.reset();
+        acceptPoint(1);
     }
-    setStep(1);
-    startPoint = endPoint;
-    startTangent.reset();
-    acceptPoint(1);
     return true;
 }
 
 void SketchDrawLineGuiCmd::restart()
 {
-    maker.reset();
-    step = 0;
-    startPoint = endPoint = xjge::Vector2();
     startTangent.reset();
-    snapContext.reset();
-    setStep(1);
+    restartSketchPointSteps(*this, startPoint, endPoint);
 }
 
 void SketchDrawLineGuiCmd::onCancel()
 {
-    if (step < 2)
-        exitCommand();
-    else
-        restart();
+    cancelSketchPointStep(*this, step);
 }
 
 bool SketchDrawLineGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     xjge::Vector2 p;
-    if (!pickDrawingPoint(event, adapter, *this, collectSnapExclusions(), p))
+    if ((step != 1 && step != 2) || !pickSketchStepPoint(*this, event, adapter, p))
         return true;
     if (step == 1) {
         startPoint = p;
         startTangent = getStartTangent();
-        acceptPoint(1);
-    } else if (step == 2) {
+    } else {
         endPoint = p;
-        acceptPoint(2);
     }
+    acceptPoint(step);
     return true;
 }
 
 bool SketchDrawLineGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
-    xjge::Vector2 p;
-    if ((step != 1 && step != 2) || !pickDrawingPoint(event, adapter, *this, collectSnapExclusions(), p))
-        return false;
-    if (step == 1) {
-        prompt.showLiveValues(event.getX(), event.getY(), {p.x(), p.y()});
-        return false;
-    }
-    const xjge::Vector2 d = p - startPoint;
-    double angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, d);
-    if (std::isnan(angle))
-        angle = 0.0;
-    if (prompt.showLiveValues(event.getX(), event.getY(), {d.length(), angle * kDegreesPerRadian}) && maker)
-        maker->setEndPoint(p);
-    return false;
+    return followSketchStepPoint(
+        *this, event, adapter,
+        [this](const xjge::Vector2& p) {
+            const xjge::Vector2 d = p - startPoint;
+            double angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, d);
+            if (std::isnan(angle))
+                angle = 0.0;
+            return std::vector<double>{d.length(), angle * kDegreesPerRadian};
+        },
+        [](MakeSketchLine& made, const xjge::Vector2& p) { made.setEndPoint(p); });
 }
 
 bool SketchDrawLineGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == 1) {
-        double x = 0.0, y = 0.0;
-        if (!parseXY(prompt.typedText, x, y))
+        if (!parseTypedPoint(*this, startPoint))
             return false;
-        startPoint = xjge::Vector2(x, y);
         startTangent.reset();
         return acceptPoint(1);
     }
@@ -218,7 +143,7 @@ bool SketchDrawLineGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osg
         angle = degrees * M_PI / 180.0;
     } else if (parseNumber(prompt.typedText, length)) {
         xjge::Vector2 cursor;
-        if (!pickDrawingPoint(event, adapter, *this, collectSnapExclusions(), cursor))
+        if (!pickSketchStepPoint(*this, event, adapter, cursor))
             return false;
         angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, cursor - startPoint);
         if (std::isnan(angle))

@@ -1,33 +1,21 @@
 #pragma once
 
-#include "commands/GuiCmdMakeElement.h"
-#include "sketch/SketchGuiCmdBase.h"
 #include "commands/SnapContexts.h"
+#include "sketch/MakeSketchSegments.h"
+#include "sketch/SketchGuiCmdBase.h"
 
 #include <xjge/Vector2.h>
 
 #include <memory>
 #include <set>
 
-namespace xj3d {
-class SketchLine;
-}
 class SketchSnapContext;
 
 // The maker of one sketch line: a group holding one leaf that creates the
 // line and the live changes merged into it.
-class MakeSketchLine : public GuiCmdMakeElement {
+class MakeSketchLine : public MakeSketchSegment<xj3d::SketchLine> {
 public:
-    using GuiCmdMakeElement::GuiCmdMakeElement;
-
-    void collectElementIds(std::set<xjdb::ElementId>& ids) override;
-
-    // The line from start to start + (kMinValue, 0) in the sketch.
-    bool create(const xjdb::ElementId& sketchId, const xjge::Vector2& start);
-    // Refuses an end closer than kMinValue to the start.
-    bool setEndPoint(const xjge::Vector2& point);
-
-    xj3d::SketchLine* line = nullptr;
+    using MakeSketchSegment::MakeSketchSegment;
 };
 
 // "Line": a chain of separate lines, each starting where the last one ended,
@@ -49,6 +37,7 @@ public:
 
     void setStep(int step);
     bool acceptPoint(int step);
+    std::shared_ptr<MakeSketchLine> newMaker();
     std::shared_ptr<SketchDrawLineContext::SnapStartTangent> getStartTangent() const;
     std::set<xjdb::ElementId> collectSnapExclusions() const;
 

@@ -1,9 +1,8 @@
 #include "sketch/SketchDrawRectangleGuiCmd.h"
 
-#include "shell/Application.h"
-#include "sketch/SketchDrawing.h"
 #include "commands/SnapContexts.h"
-#include "snap/SketchSnapSystem.h"
+#include "sketch/SketchDrawing.h"
+#include "sketch/SketchPointSteps.h"
 
 #include <xj3d/Limits.h>
 #include <xj3d/SketchLine.h>
@@ -12,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <cmath>
 
 XJRX_DEFINE_CLASS(SketchDrawRectangleGuiCmd, SketchGuiCmdBase, "SketchDrawRectangleGuiCmd")
@@ -25,37 +25,21 @@ std::array<xjge::Vector2, 4> cornersOf(const xjge::Vector2& p0, const xjge::Vect
     return {p0, xjge::Vector2(p2.x(), p0.y()), p2, xjge::Vector2(p0.x(), p2.y())};
 }
 
-// The snap context of a step: a free point, or the second point with the
-// sketch and the rectangle's own lines left out.
-std::shared_ptr<SketchSnapContext> rectangleContext(int step, const xjdb::ElementId& sketchId,
-                                                    MakeSketchRectangle* maker)
+// The second point snaps with the sketch and the rectangle's own lines left out.
+std::shared_ptr<SketchSnapContext> secondCornerContext(const xjdb::ElementId& sketchId, MakeSketchRectangle* maker)
 {
     auto context = std::make_shared<SketchLocateContext>(xjdb::ElementId());
-    if (step == 2)
-        context->excludedIds = drawingSnapExclusions(sketchId, maker);
+    context->excludedIds = drawingSnapExclusions(sketchId, maker);
     return context;
-}
-
-void refreshSnap(GuiCommand& command)
-{
-    if (command.sketchSnapSystem)
-        command.sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ maker
 
-void MakeSketchRectangle::collectElementIds(std::set<xjdb::ElementId>& ids)
-{
-    for (xj3d::SketchLine* line : lines)
-        if (line)
-            ids.insert(line->getId());
-}
-
 bool MakeSketchRectangle::create(const xjdb::ElementId& sketchId, const xjge::Vector2& first)
 {
-    if (lines[0] || lines[1] || lines[2] || lines[3])
+    if (!segments.empty())
         return false;
     const double d = xj3d::kMinValue;
     firstPoint = first;
@@ -64,21 +48,7 @@ bool MakeSketchRectangle::create(const xjdb::ElementId& sketchId, const xjge::Ve
                                  : xjge::Vector2(first.x() - ((first.x() + d) - first.x()),
                                                  first.y() - ((first.y() + d) - first.y()));
     const std::array<xjge::Vector2, 4> p = cornersOf(p0, first + xjge::Vector2(d, d));
-    std::vector<xj3d::SketchEntity*> made;
-    const bool ok = createSketchEntities(
-        *this, sketchId, 4,
-        [&](int i, xj3d::SketchEntity*& entity) {
-            xj3d::SketchLine* line = nullptr;
-            const xj::ErrorStatus status = xj3d::SketchLine::create(database, p[i], p[(i + 1) % 4], line);
-            entity = line;
-            return status;
-        },
-        made);
-    if (!ok)
-        return false;
-    for (int i = 0; i < 4; ++i)
-        lines[i] = static_cast<xj3d::SketchLine*>(made[i]);
-    return true;
+    return createSegments(sketchId, {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[3]}, {p[3], p[0]}});
 }
 
 bool MakeSketchRectangle::setCorner(const xjge::Vector2& c)
@@ -91,9 +61,9 @@ bool MakeSketchRectangle::setCorner(const xjge::Vector2& c)
         return false;
     const xjge::Vector2 p0 = mode == kCorner ? firstPoint : firstPoint * 2.0 - c;
     const std::array<xjge::Vector2, 4> p = cornersOf(p0, c);
-    return changeSketchEntities(*this, {lines[0], lines[1], lines[2], lines[3]}, [&] {
+    return changeSketchEntities(*this, {segments.begin(), segments.end()}, [&] {
         for (int i = 0; i < 4; ++i)
-            if (lines[i]->setStartPoint(p[i]) != 0 || lines[i]->setEndPoint(p[(i + 1) % 4]) != 0)
+            if (segments[i]->setStartPoint(p[i]) != 0 || segments[i]->setEndPoint(p[(i + 1) % 4]) != 0)
                 return false;
         return true;
     });
@@ -105,122 +75,65 @@ SketchDrawRectangleGuiCmd::~SketchDrawRectangleGuiCmd() = default;
 
 xjap::CmdStartResult SketchDrawRectangleGuiCmd::onStart()
 {
-    const xjap::CmdStartResult result = GuiCommand::onStart();
-    clearCurrentSelection();
-    setStep(1);
-    Application::instance()->setCursor(2);
-    return result;
+    return startSketchPointSteps(*this, [this] { setStep(1); });
 }
 
 int SketchDrawRectangleGuiCmd::onEnd()
 {
-    const int result = GuiCommand::onEnd();
-    maker.reset();
-    return result;
+    return endSketchPointSteps(*this);
+}
+
+std::shared_ptr<MakeSketchRectangle> SketchDrawRectangleGuiCmd::newMaker()
+{
+    return std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCorner);
 }
 
 void SketchDrawRectangleGuiCmd::setStep(int newStep)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("SketchDrawRectangle", text); };
     step = newStep;
-    prompt.clearInput();
-    if (step == 1) {
-        prompt.setPrompt(tr("Specify the first corner point; you can directly input the coordinate values."));
-        prompt.setTitle(tr("Corner point"));
-        refreshSnap(*this);
-        snapContext = rectangleContext(1, sketchId, nullptr);
-    } else if (step == 2) {
-        prompt.setPrompt(tr("Specify the other corner point or input length & width."));
-        prompt.setTitle(tr("Length & Width"));
-        snapContext = rectangleContext(2, sketchId, maker.get());
-    } else {
-        prompt.setPrompt(QString());
-        prompt.setTitle(QString());
-    }
+    showSketchPointStep(
+        *this, step,
+        {tr("Specify the first corner point; you can directly input the coordinate values."), tr("Corner point")},
+        {tr("Specify the other corner point or input length & width."), tr("Length & Width")}, snapContext,
+        [this] { return secondCornerContext(sketchId, maker.get()); });
 }
 
 bool SketchDrawRectangleGuiCmd::acceptPoint(int acceptedStep)
 {
-    if (acceptedStep == 1) {
-        if (!Application::instance()->getCurrentDatabase()) {
-            restart();
-            return false;
-        }
-        maker = std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCorner);
-        if (!maker->create(sketchId, firstCorner)) {
-            maker.reset();
-            return false;
-        }
-        setStep(2);
-        return true;
-    }
-    if (acceptedStep != 2)
-        return false;
-    if (maker) {
-        if (!maker->setCorner(otherCorner))
-            return false;
-        maker->commit();
-        maker.reset();
-    }
-    setStep(1);
-    return true;
+    return acceptSketchStepPoint(*this, acceptedStep, firstCorner, otherCorner);
 }
 
 void SketchDrawRectangleGuiCmd::restart()
 {
-    maker.reset();
-    step = 0;
-    firstCorner = otherCorner = xjge::Vector2();
-    snapContext.reset();
-    setStep(1);
+    restartSketchPointSteps(*this, firstCorner, otherCorner);
 }
 
 void SketchDrawRectangleGuiCmd::onCancel()
 {
-    if (step < 2)
-        exitCommand();
-    else
-        restart();
+    cancelSketchPointStep(*this, step);
 }
 
 bool SketchDrawRectangleGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event,
                                                  osgGA::GUIActionAdapter& adapter)
 {
-    xjge::Vector2 p;
-    if ((step != 1 && step != 2) ||
-        !pickDrawingPoint(event, adapter, *this, drawingSnapExclusions(sketchId, maker.get()), p))
-        return true;
-    (step == 1 ? firstCorner : otherCorner) = p;
-    acceptPoint(step);
-    return true;
+    return clickSketchStepPoint(*this, event, adapter, firstCorner, otherCorner);
 }
 
 bool SketchDrawRectangleGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
-    xjge::Vector2 c;
-    if ((step != 1 && step != 2) ||
-        !pickDrawingPoint(event, adapter, *this, drawingSnapExclusions(sketchId, maker.get()), c))
-        return false;
-    if (step == 1) {
-        prompt.showLiveValues(event.getX(), event.getY(), {c.x(), c.y()});
-        return false;
-    }
-    const double length = std::fabs(c.x() - firstCorner.x());
-    const double width = std::fabs(c.y() - firstCorner.y());
-    if (prompt.showLiveValues(event.getX(), event.getY(), {length, width}) && maker)
-        maker->setCorner(c);
-    return false;
+    return followSketchStepPoint(
+        *this, event, adapter,
+        [this](const xjge::Vector2& c) {
+            return std::vector<double>{std::fabs(c.x() - firstCorner.x()), std::fabs(c.y() - firstCorner.y())};
+        },
+        [](MakeSketchRectangle& made, const xjge::Vector2& c) { made.setCorner(c); });
 }
 
 bool SketchDrawRectangleGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
-    if (step == 1) {
-        double x = 0.0, y = 0.0;
-        if (!parseXY(prompt.typedText, x, y))
-            return false;
-        firstCorner = xjge::Vector2(x, y);
-        return acceptPoint(1);
-    }
+    if (step == 1)
+        return parseTypedPoint(*this, firstCorner) && acceptPoint(1);
     if (step != 2)
         return false;
     double length = 0.0, width = 0.0;
@@ -230,7 +143,7 @@ bool SketchDrawRectangleGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event
         width = length;
     }
     xjge::Vector2 cursor;
-    if (!pickDrawingPoint(event, adapter, *this, drawingSnapExclusions(sketchId, maker.get()), cursor))
+    if (!pickSketchStepPoint(*this, event, adapter, cursor))
         return false;
     const double x = firstCorner.x() > cursor.x() ? firstCorner.x() - length : firstCorner.x() + length;
     const double y = firstCorner.y() > cursor.y() ? firstCorner.y() - width : firstCorner.y() + width;
@@ -244,19 +157,12 @@ SketchDrawCenterRectangleGuiCmd::~SketchDrawCenterRectangleGuiCmd() = default;
 
 xjap::CmdStartResult SketchDrawCenterRectangleGuiCmd::onStart()
 {
-    const xjap::CmdStartResult result = GuiCommand::onStart();
-    clearCurrentSelection();
-    setStep(1);
-    Application::instance()->setCursor(2);
-    return result;
+    return startSketchPointSteps(*this, [this] { setStep(1); });
 }
 
 void SketchDrawCenterRectangleGuiCmd::cleanup()
 {
-    step = 0;
-    centre = corner = xjge::Vector2();
-    snapContext.reset();
-    maker.reset();
+    resetSketchPointSteps(*this, centre, corner);
 }
 
 void SketchDrawCenterRectangleGuiCmd::restart()
@@ -267,97 +173,55 @@ void SketchDrawCenterRectangleGuiCmd::restart()
 
 void SketchDrawCenterRectangleGuiCmd::onCancel()
 {
-    if (step < 2)
-        exitCommand();
-    else
-        restart();
+    cancelSketchPointStep(*this, step);
+}
+
+std::shared_ptr<MakeSketchRectangle> SketchDrawCenterRectangleGuiCmd::newMaker()
+{
+    return std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCentred);
 }
 
 void SketchDrawCenterRectangleGuiCmd::setStep(int newStep)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("SketchDrawCenterRectangle", text); };
     step = newStep;
-    prompt.clearInput();
-    if (step == 1) {
-        prompt.setPrompt(tr("Specify the rectangle center point; you can directly input the coordinate values."));
-        prompt.setTitle(tr("Center point"));
-        refreshSnap(*this);
-        snapContext = rectangleContext(1, sketchId, nullptr);
-    } else if (step == 2) {
-        prompt.setPrompt(tr("Specify the rectangle corner point or input length & width."));
-        prompt.setTitle(tr("Length & Width"));
-        snapContext = rectangleContext(2, sketchId, maker.get());
-    } else {
-        prompt.setPrompt(QString());
-        prompt.setTitle(QString());
-    }
+    showSketchPointStep(
+        *this, step,
+        {tr("Specify the rectangle center point; you can directly input the coordinate values."), tr("Center point")},
+        {tr("Specify the rectangle corner point or input length & width."), tr("Length & Width")}, snapContext,
+        [this] { return secondCornerContext(sketchId, maker.get()); });
 }
 
 bool SketchDrawCenterRectangleGuiCmd::acceptPoint(int acceptedStep)
 {
-    if (acceptedStep == 1) {
-        if (!Application::instance()->getCurrentDatabase()) {
-            restart();
-            return false;
-        }
-        maker = std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCentred);
-        if (!maker->create(sketchId, centre)) {
-            maker.reset();
-            return false;
-        }
-        setStep(2);
-        return true;
-    }
-    if (acceptedStep != 2)
-        return false;
-    if (maker) {
-        if (!maker->setCorner(corner))
-            return false;
-        maker->commit();
-        maker.reset();
-    }
-    setStep(1);
-    return true;
+    return acceptSketchStepPoint(*this, acceptedStep, centre, corner);
 }
 
 bool SketchDrawCenterRectangleGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event,
                                                        osgGA::GUIActionAdapter& adapter)
 {
-    xjge::Vector2 p;
-    if ((step != 1 && step != 2) ||
-        !pickDrawingPoint(event, adapter, *this, drawingSnapExclusions(sketchId, maker.get()), p))
-        return true;
-    (step == 1 ? centre : corner) = p;
-    acceptPoint(step);
-    return true;
+    return clickSketchStepPoint(*this, event, adapter, centre, corner);
 }
 
 bool SketchDrawCenterRectangleGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event,
                                                   osgGA::GUIActionAdapter& adapter)
 {
-    xjge::Vector2 c;
-    if ((step != 1 && step != 2) ||
-        !pickDrawingPoint(event, adapter, *this, drawingSnapExclusions(sketchId, maker.get()), c))
-        return false;
-    if (step == 1) {
-        prompt.showLiveValues(event.getX(), event.getY(), {c.x(), c.y()});
-        return false;
-    }
-    const double length = std::fabs(2.0 * (c.x() - centre.x()));
-    const double width = std::fabs(2.0 * (c.y() - centre.y()));
-    if (prompt.showLiveValues(event.getX(), event.getY(), {length, width}) && maker)
-        maker->setCorner(c);
-    return false;
+    return followSketchStepPoint(
+        *this, event, adapter,
+        [this](const xjge::Vector2& c) {
+            return std::vector<double>{std::fabs(2.0 * (c.x() - centre.x())), std::fabs(2.0 * (c.y() - centre.y()))};
+        },
+        [](MakeSketchRectangle& made, const xjge::Vector2& c) { made.setCorner(c); });
 }
 
 bool SketchDrawCenterRectangleGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
-    double x = 0.0, y = 0.0;
-    if ((step != 1 && step != 2) || !parseXY(prompt.typedText, x, y))
+    xjge::Vector2 typed;
+    if ((step != 1 && step != 2) || !parseTypedPoint(*this, typed))
         return false;
     if (step == 1)
-        centre = xjge::Vector2(x, y);
+        centre = typed;
     else
-        corner = xjge::Vector2(centre.x() + x / 2.0, centre.y() + y / 2.0);
+        corner = xjge::Vector2(centre.x() + typed.x() / 2.0, centre.y() + typed.y() / 2.0);
     return acceptPoint(step);
 }

@@ -1,39 +1,33 @@
 #pragma once
 
-#include "commands/GuiCmdMakeElement.h"
+#include "sketch/MakeSketchSegments.h"
 #include "sketch/SketchGuiCmdBase.h"
 
 #include <xjge/Vector2.h>
 
-#include <array>
 #include <memory>
-#include <set>
 
-namespace xj3d {
-class SketchLine;
-}
 class SketchSnapContext;
 
 // The maker of an axis-parallel rectangle: four lines p0->p1->p2->p3->p0
 // made in one leaf, their live changes merged into it.
-class MakeSketchRectangle : public GuiCmdMakeElement {
+class MakeSketchRectangle : public MakeSketchSegments<xj3d::SketchLine> {
 public:
     enum Mode { kCorner = 0, kCentred = 1 };
 
-    MakeSketchRectangle(GuiCommand* command, int mode) : GuiCmdMakeElement(command), mode(mode) {}
-
-    void collectElementIds(std::set<xjdb::ElementId>& ids) override;
+    MakeSketchRectangle(GuiCommand* command, int mode) : MakeSketchSegments(command), mode(mode) {}
 
     bool create(const xjdb::ElementId& sketchId, const xjge::Vector2& first);
     // The opposite corner (corner mode) or any corner (centred mode).
     bool setCorner(const xjge::Vector2& corner);
+    // The accepted corner.
+    bool finish(const xjge::Vector2& corner) { return setCorner(corner); }
 
     int mode = kCorner;
     xjge::Vector2 firstPoint;
-    std::array<xj3d::SketchLine*, 4> lines{};
 
 private:
-    bool hasLines() const { return lines[0] && lines[1] && lines[2] && lines[3]; }
+    bool hasLines() const { return segments.size() == 4; }
 };
 
 // "Rectangle": a first corner, then the opposite corner or a typed length
@@ -54,6 +48,7 @@ public:
 
     void setStep(int step);
     bool acceptPoint(int step);
+    std::shared_ptr<MakeSketchRectangle> newMaker();
 
     int step = 0;
     xjge::Vector2 firstCorner;
@@ -78,6 +73,7 @@ public:
 
     void setStep(int step);
     bool acceptPoint(int step);
+    std::shared_ptr<MakeSketchRectangle> newMaker();
 
     int step = 0;
     xjge::Vector2 centre;
