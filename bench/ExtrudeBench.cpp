@@ -13,26 +13,17 @@
 // "rebuild_ms" is the part up to the end of the transaction (kernel and scene
 // reactors), "frame_ms" the drawn frame.
 
+#include "StackModel.h"
+
 #include "scene/CameraOperations.h"
 #include "scene/GLBridge.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 
-#include <xj3d/Extrusion.h>
-#include <xj3d/Sketch.h>
-#include <xj3d/SketchLine.h>
-#include <xj3d/SketchPlane.h>
-#include <xjap/DocManager.h>
-#include <xjap/Document.h>
-#include <xjdb/Database.h>
 #include <xjdb/ParameterValue.h>
-#include <xjdb/Transaction.h>
-#include <xjdb/TransactionManager.h>
 
 #include <benchmark/benchmark.h>
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <OSD.hxx>
 
 #include <QApplication>
@@ -48,41 +39,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kStackSize = 50;
-constexpr double kLayer = 5.0;
+using stackbench::kLayer;
+using stackbench::kStackSize;
+using stackbench::require;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "setup failed: %s\n", what);
-        std::exit(1);
-    }
-}
-
-struct StackModel {
+// The stack shown in a bare 3-D view.
+struct ViewedStack : stackbench::StackModel {
     ViewerWidget* widget = nullptr;
-    xjap::Document* document = nullptr;
-    xjdb::Database* db = nullptr;
-    xjdb::ElementId bottom;
-
-    xj3d::Extrusion* extrusion(xjdb::Transaction& leaf, double z)
-    {
-        xj3d::Sketch* sketch = nullptr;
-        const xj3d::SketchPlane plane(xjge::Vector3(0, 0, z), xjge::Vector3(0, 0, 1), xjge::Vector3(1, 0, 0));
-        require(xj3d::Sketch::create(db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        const xjge::Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
-        for (int i = 0; i < 4; ++i) {
-            xj3d::SketchLine* line = nullptr;
-            require(xj3d::SketchLine::create(db, corners[i], corners[(i + 1) % 4], line) == 0, "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "line added");
-        }
-        xj3d::Extrusion* made = nullptr;
-        require(xj3d::Extrusion::create(db, sketch, kLayer, made) == 0 && leaf.addElement(made) == 0, "extrusion");
-        return made;
-    }
 
     void build()
     {
@@ -90,31 +55,11 @@ struct StackModel {
         widget = new ViewerWidget;
         widget->resize(800, 600);
         widget->show();
-        document = app->getDocManager()->newDocument(L"stack.orvt");
-        require(document && app->getDocManager()->setCurrentDocument(document), "document");
-        db = document->getDatabase();
-        xjdb::TransactionManager* transactions = db->getTransactionManager();
-        xjdb::Transaction* leaf = transactions->startTransaction();
-        require(leaf != nullptr, "leaf");
-        xj3d::Extrusion* host = extrusion(*leaf, 0.0);
-        bottom = host->getId();
-        for (int i = 1; i < kStackSize; ++i)
-            require(host->addModification(extrusion(*leaf, kLayer * i)) == 0, "tool");
-        require(transactions->endTransaction() == 0, "model");
-        require(std::fabs(volume() - 1000.0 * kStackSize) < 1e-6, "stack volume");
-
+        buildStack(L"stack.orvt");
         setOrthoProjection(widget->getOsgView());
         app->setActiveViewIsometric();
         app->fitActiveViewToScene();
         frame();
-    }
-
-    double volume() const
-    {
-        const auto* solid = xj3d::Solid::cast(db->getElement(bottom));
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(solid->getShape(), props);
-        return props.Mass();
     }
 
     void setBottomDepth(double depth)
@@ -140,12 +85,12 @@ struct StackModel {
     }
 };
 
-StackModel* model = nullptr;
+ViewedStack* model = nullptr;
 
 void BM_BottomDepthEditToFrame(benchmark::State& state)
 {
     if (!model) {
-        model = new StackModel;
+        model = new ViewedStack;
         model->build();
     }
     bool deeper = false;

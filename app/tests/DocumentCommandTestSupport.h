@@ -26,6 +26,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,14 +57,22 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000
     return true;
 }
 
-// Answers a file dialog the way a user does: puts the path into its file
-// name field and presses Return.
-inline DialogRunner::Answer choosingFile(const QString& path)
+// Answers a file dialog the way a user does: picks the file type when one
+// is named, puts the path into its file name field and presses Return.
+inline DialogRunner::Answer choosingFile(const QString& path, const QString& filter = QString())
 {
-    return [path](QDialog& dialog) {
+    return [path, filter](QDialog& dialog) {
         auto* files = qobject_cast<QFileDialog*>(&dialog);
         if (!files)
             return;
+        if (!filter.isEmpty()) {
+            auto* types = files->findChild<QComboBox*>("fileTypeCombo");
+            const int index = types ? types->findText(filter) : -1;
+            EXPECT_GE(index, 0) << filter.toStdString();
+            if (index < 0)
+                return;
+            types->setCurrentIndex(index);
+        }
         auto* field = files->findChild<QLineEdit*>("fileNameEdit");
         if (!field)
             return;

@@ -1,0 +1,517 @@
+// The road a new user takes, on the program's own main window with real
+// mouse and key input: a sketch on the XY plane, a rectangle typed into it,
+// an extrusion by a typed depth, the depth changed in the property editor,
+// undo and redo, save and reopen, STEP export. And undo and redo inside a
+// sketch edit, which stay in the edit.
+
+#include "DocumentCommandTestSupport.h"
+#include "ExtrudeCommandTestSupport.h"
+
+#include "commands/CmdEventHandlerMgr.h"
+#include "scene/DatumPlaneElementNode.h"
+#include "scene/Scene.h"
+#include "scene/View.h"
+#include "scene/ViewerWidget.h"
+#include "shell/FeatureTreeWidget.h"
+#include "shell/ProgramEntry.h"
+#include "shell/PropertyEditorWidget.h"
+#include "shell/PropertyEdits.h"
+#include "sketch/SketchEnvironment.h"
+
+#include <xj3d/SketchElementIterator.h>
+#include <xj3d/SolidImpl.h>
+#include <xj3d/TopoNaming.h>
+#include <xjap/CmdManager.h>
+#include <xjap/Command.h>
+#include <xjap/EnvManager.h>
+#include <xjap/SelManager.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+namespace doctest {
+namespace {
+
+using extrudetest::factsOf;
+using extrudetest::Recorder;
+using extrudetest::SolidFacts;
+
+// What makes two documents the same for a user: each live element's id,
+// class and row text in the feature tree, and the volume and face names of
+// the extrusions.
+struct ElementFacts {
+    uint64_t id = 0;
+    std::string className;
+    QString rowText;
+    double volume = 0.0;
+    std::set<xj3d::TopoName> faceNames;
+    bool operator==(const ElementFacts& other) const
+    {
+        return std::tie(id, className, rowText, faceNames) ==
+                   std::tie(other.id, other.className, other.rowText, other.faceNames) &&
+               std::abs(volume - other.volume) < 1e-6;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ElementFacts& facts)
+{
+    return out << facts.id << ' ' << facts.className << " '" << facts.rowText.toStdString() << "' " << facts.volume
+               << " (" << facts.faceNames.size() << " face names)";
+}
+
+std::set<xj3d::TopoName> faceNamesOf(const xj3d::Solid* solid)
+{
+    std::set<xj3d::TopoName> names;
+    if (!solid)
+        return names;
+    const auto* impl = static_cast<const xj3d::SolidImpl*>(solid->getImpl());
+    const TopoDS_Shape shape = solid->getShape();
+    const int faces = factsOf(shape).faces;
+    for (int i = 0; i < faces; ++i) {
+        xj3d::TopoName name;
+        EXPECT_TRUE(impl->getTopoNaming()->getSubShapeName(shape, TopAbs_FACE, i, name)) << "face " << i;
+        names.insert(name);
+    }
+    return names;
+}
+
+class MainRoadTest : public MainWindowTest {
+protected:
+    // The program's own start-up: resources, fonts, its language, then the
+    // window shown maximised.
+    void SetUp() override
+    {
+        ASSERT_TRUE(app->getCmdStack() || app->initialize());
+        initShellResources();
+        installFontFallbacks();
+        installTranslation(app->getSettings()->language);
+        window = new MainWindow(nullptr);
+        window->showMaximized();
+        ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(folder.isValid());
+        viewer = window->findChild<ViewerWidget*>();
+        ASSERT_NE(nullptr, viewer);
+        gl = viewer->getGLWidget();
+        ASSERT_EQ(gl, app->getViewerWidget());
+        recorder = std::make_shared<Recorder>();
+        ASSERT_NE(nullptr, app->getActiveView());
+        app->getActiveView()->getCmdEventHandlerMgr()->addHandler(recorder);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+        ASSERT_TRUE(waitFrames(2));
+    }
+
+    void TearDown() override
+    {
+        if (recorder)
+            recorder->alive = false;
+        MainWindowTest::TearDown();
+    }
+
+    // Opens the menu-bar menu that holds the command with a click and
+    // clicks its entry.
+    void clickInMenu(const char* name)
+    {
+        QAction* target = action(name);
+        ASSERT_NE(nullptr, target) << name;
+        QMenuBar* bar = window->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* entry : bar->actions())
+            if (entry->menu() && entry->menu()->actions().contains(target))
+                menu = entry->menu();
+        ASSERT_NE(nullptr, menu) << name << " is in no menu";
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+        const QPoint at = menu->actionGeometry(target).center();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    std::string runningCommand() const
+    {
+        const xjap::Command* command = app->getCmdManager()->getCurrentCommand();
+        return command ? command->getName() : std::string();
+    }
+    bool runs(const std::string& name) const
+    {
+        return waitFor([&] { return runningCommand() == name; });
+    }
+
+    std::shared_ptr<SketchEnvironment> sketchEnvironment() const
+    {
+        return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
+    }
+
+    unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
+    bool waitFrames(unsigned count) const
+    {
+        const unsigned target = frameNumber() + count;
+        return waitFor([this, target] { return frameNumber() >= target; });
+    }
+
+    osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
+
+    // The widget point (y down, logical pixels) over a model point.
+    QPoint toWidget(const osg::Vec3d& world) const
+    {
+        const osg::Matrixd matrix = camera()->getViewMatrix() * camera()->getProjectionMatrix() *
+                                    camera()->getViewport()->computeWindowMatrix();
+        const osg::Vec3d at = world * matrix;
+        const double scale = gl->devicePixelRatioF();
+        return QPoint(qRound(at.x() / scale), qRound(gl->height() - at.y() / scale));
+    }
+
+    // Mouse moves go straight to the view as events (the X pointer reaches
+    // it late); presses, releases and keys through QTest. Each is waited for
+    // at the end of the view's event chain.
+    void move(const QPoint& at)
+    {
+        const int before = recorder->count(osgGA::GUIEventAdapter::MOVE);
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(gl->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(gl, &event);
+        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::MOVE) > before; }));
+    }
+    void clickInView(const QPoint& at)
+    {
+        move(at);
+        const int before = recorder->count(osgGA::GUIEventAdapter::RELEASE);
+        QTest::mousePress(gl, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(gl, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::RELEASE) > before; }));
+    }
+    void typeInView(const QString& keys)
+    {
+        for (QChar c : keys) {
+            const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
+            QTest::keyClicks(gl, QString(c));
+            ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::KEYDOWN) > before; }));
+        }
+    }
+    void keyInView(Qt::Key which)
+    {
+        const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
+        QTest::keyClick(gl, which);
+        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::KEYDOWN) > before; }));
+    }
+
+    xjdb::ElementId datumPlaneNamed(const std::string& name) const
+    {
+        for (const xjdb::Element* element : elements())
+            if (const auto* plane = xj3d::DatumPlane::cast(element))
+                if (plane->getName() == name)
+                    return plane->getId();
+        return {};
+    }
+
+    // A point of the XY plane's border as drawn, away from the other planes.
+    osg::Vec3d onTopPlaneBorder() const
+    {
+        const xjdb::ElementId top = datumPlaneNamed("TOP");
+        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(top));
+        EXPECT_NE(nullptr, node);
+        if (!node)
+            return {};
+        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(top));
+        const xjge::Vector3 p =
+            plane->getPlane().value(node->getUMax(), node->getVMin() + 0.7 * (node->getVMax() - node->getVMin()));
+        return osg::Vec3d(p.x(), p.y(), p.z());
+    }
+
+    // "NewSketch" from its toolbar button, then a click on the XY plane.
+    void enterSketchOnTopPlane()
+    {
+        click("NewSketch");
+        ASSERT_TRUE(runs("NewSketch"));
+        EXPECT_EQ(QString("Select datum plane or solid surface."), window->promptLabel->text());
+        clickInView(toWidget(onTopPlaneBorder()));
+        ASSERT_TRUE(waitFor([this] { return sketchEnvironment() != nullptr; })) << "the plane was taken";
+        EXPECT_EQ(0.0, (sketchEnvironment()->sketchPlane.getNormal() - xjge::Vector3(0, 0, 1)).length());
+        ASSERT_TRUE(runs("Select"));
+        ASSERT_TRUE(waitFrames(2)) << "the view turned to the sketch";
+    }
+
+    std::vector<const xj3d::SketchLine*> linesOf(const xjdb::ElementId& sketchId) const
+    {
+        std::vector<const xj3d::SketchLine*> lines;
+        const auto* sketch = xj3d::Sketch::cast(database()->getElement(sketchId));
+        if (!sketch)
+            return lines;
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            if (const auto* line = xj3d::SketchLine::cast(database()->getElement(it->item())))
+                if (!line->isErased())
+                    lines.push_back(line);
+        return lines;
+    }
+
+    bool isLive(const xjdb::ElementId& id) const
+    {
+        const xjdb::Element* element = database()->getElement(id);
+        return element && !element->isErased();
+    }
+
+    std::vector<const xj3d::Extrusion*> extrusions() const
+    {
+        std::vector<const xj3d::Extrusion*> found;
+        for (const xjdb::Element* element : elements())
+            if (const auto* solid = xj3d::Extrusion::cast(element))
+                found.push_back(solid);
+        return found;
+    }
+
+    std::vector<ElementFacts> documentFacts() const
+    {
+        std::vector<ElementFacts> all;
+        for (const xjdb::Element* element : elements()) {
+            ElementFacts facts;
+            facts.id = element->getId().value();
+            facts.className = element->getClassInfo().className();
+            if (const auto* row = app->getFeatureTree()->findItems(element->getId()))
+                if (row->nameItem)
+                    facts.rowText = row->nameItem->text();
+            if (const auto* solid = xj3d::Solid::cast(element)) {
+                facts.volume = factsOf(solid->getShape()).volume;
+                facts.faceNames = faceNamesOf(solid);
+            }
+            all.push_back(facts);
+        }
+        return all;
+    }
+
+    ParamLineEdit* depthField() const
+    {
+        for (auto* edit : app->getPropertyEditor()->findChildren<ParamLineEdit*>())
+            if (edit->getParamName() == "Depth" && edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+
+    QImage grab() const { return viewer->getOsgGLWidget()->grabFramebuffer(); }
+    QRgb pixelAt(const QImage& image, const QPoint& at) const { return image.pixel(at * gl->devicePixelRatioF()); }
+    static int colourDistance(QRgb a, QRgb b)
+    {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+
+    QTemporaryDir folder;
+    ViewerWidget* viewer = nullptr;
+    QWidget* gl = nullptr;
+    std::shared_ptr<Recorder> recorder;
+};
+
+TEST_F(MainRoadTest, SketchExtrudeEditUndoSaveReopenAndExport)
+{
+    // 1. Start-up: a new document holding the three datum planes.
+    ASSERT_NE(nullptr, document());
+    EXPECT_TRUE(document()->isNewlyCreated());
+    EXPECT_EQ((std::vector<std::string>{"TOP", "RIGHT", "FRONT"}), datumPlaneNames());
+    EXPECT_EQ(3u, elements().size());
+    ASSERT_TRUE(runs("Select"));
+
+    // 2. A sketch on the XY plane with a 10 x 20 rectangle from the origin.
+    enterSketchOnTopPlane();
+    const xjdb::ElementId sketchId = sketchEnvironment()->sketchId;
+    click("Rectangle");
+    ASSERT_TRUE(runs("Rectangle"));
+    typeInView("0,0");
+    keyInView(Qt::Key_Return);
+    move(toWidget({30, 30, 0}));  // up and to the right of the first corner
+    typeInView("10,20");
+    keyInView(Qt::Key_Return);
+    {
+        const std::vector<const xj3d::SketchLine*> lines = linesOf(sketchId);
+        ASSERT_EQ(4u, lines.size());
+        const xjge::Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_LT((lines[i]->getStartPoint() - corners[i]).length(), 1e-9) << "line " << i;
+            EXPECT_LT((lines[i]->getEndPoint() - corners[(i + 1) % 4]).length(), 1e-9) << "line " << i;
+        }
+    }
+    click("EndSketch");
+    ASSERT_TRUE(waitFor([this] { return app->getEnvManager()->getCurrentEnvironment() == nullptr; }));
+    ASSERT_TRUE(runs("Select"));
+    EXPECT_TRUE(isLive(sketchId));
+    EXPECT_EQ(1u, transactions()->getUndoStack().size()) << "the sketch edit is one undo step";
+    EXPECT_EQ(nullptr, transactions()->getCurrentTransaction());
+
+    // 3. Extruded by a typed depth of 5, seen at a slant.
+    click("IsometricView");
+    click("FitView");
+    ASSERT_TRUE(waitFrames(3));
+    const QPoint topCentre = toWidget({5, 10, 5});
+    const QRgb before = pixelAt(grab(), topCentre);
+    click("Extrude");
+    ASSERT_TRUE(runs("Extrude"));
+    EXPECT_EQ(QString("Select the sketch to extrude."), window->promptLabel->text());
+    clickInView(toWidget({5, 0, 0}));
+    EXPECT_EQ(QString("Specify the extrusion depth; you can directly input the value."),
+              window->promptLabel->text());
+    typeInView("5");
+    keyInView(Qt::Key_Return);
+    ASSERT_TRUE(runs("Select"));
+
+    ASSERT_EQ(1u, extrusions().size());
+    const xjdb::ElementId solidId = extrusions()[0]->getId();
+    auto solid = [&] { return xj3d::Extrusion::cast(database()->getElement(solidId)); };
+    SolidFacts facts = factsOf(solid()->getShape());
+    EXPECT_TRUE(facts.valid);
+    EXPECT_NEAR(1000.0, facts.volume, 1e-6);
+    EXPECT_EQ(6, facts.faces);
+    EXPECT_EQ(2u, transactions()->getUndoStack().size());
+
+    ASSERT_TRUE(waitFrames(3));
+    const QRgb drawn = pixelAt(grab(), topCentre);
+    EXPECT_GT(colourDistance(before, drawn), 60) << "the solid covers the middle of its top face";
+    EXPECT_GT(qBlue(drawn), qRed(drawn)) << "in the solids' blue-grey";
+
+    const auto* row = app->getFeatureTree()->findItems(solidId);
+    ASSERT_NE(nullptr, row) << "a row in the feature tree";
+    ASSERT_NE(nullptr, row->nameItem);
+    EXPECT_FALSE(row->nameItem->text().isEmpty());
+
+    // 4. Depth 8 typed into the property editor, after a click on the solid.
+    const std::set<xj3d::TopoName> names = faceNamesOf(solid());
+    ASSERT_EQ(6u, names.size());
+    clickInView(topCentre);
+    ParamLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = depthField()) != nullptr; })) << "the solid's properties are shown";
+    EXPECT_EQ(QString("5"), field->text());
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([field] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "8");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(8.0, solid()->getDepth());
+    facts = factsOf(solid()->getShape());
+    EXPECT_TRUE(facts.valid);
+    EXPECT_NEAR(1600.0, facts.volume, 1e-6);
+    EXPECT_EQ(names, faceNamesOf(solid())) << "the rebuilt faces keep their names";
+    EXPECT_EQ(3u, transactions()->getUndoStack().size());
+
+    // 5. Ctrl+Z and Ctrl+Y.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return solid()->getDepth() == 5.0; }));
+    EXPECT_NEAR(1000.0, factsOf(solid()->getShape()).volume, 1e-6);
+    EXPECT_EQ(names, faceNamesOf(solid()));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return solid()->getDepth() == 8.0; }));
+    facts = factsOf(solid()->getShape());
+    EXPECT_TRUE(facts.valid);
+    EXPECT_NEAR(1600.0, facts.volume, 1e-6);
+    EXPECT_EQ(names, faceNamesOf(solid()));
+
+    // 6. Saved, a new document, the file opened again: the same document.
+    const std::vector<ElementFacts> saved = documentFacts();
+    ASSERT_EQ(9u, saved.size()) << "three planes, the sketch, its four lines, the solid";
+    const QString path = folder.filePath("road.orvt");
+    {
+        DialogScript script;
+        script.answer(choosingFile(path));
+        clickInMenu("SaveAsFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(document()->isModified());
+    const QByteArray bytes = bytesOf(path);
+    {
+        DialogScript script;
+        click("NewFile");
+        EXPECT_TRUE(script.shown().empty()) << "a saved document asks nothing";
+    }
+    EXPECT_TRUE(extrusions().empty());
+    EXPECT_EQ(3u, elements().size());
+    {
+        DialogScript script;
+        script.answer(choosingFile(path));
+        click("OpenFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    ASSERT_EQ(path.toStdWString(), document()->getFileName());
+    EXPECT_EQ(saved, documentFacts());
+    {
+        DialogScript script;
+        click("SaveFile");
+        EXPECT_TRUE(script.shown().empty());
+    }
+    EXPECT_EQ(bytes, bytesOf(path)) << "the reopened document saves to the same bytes";
+
+    // 7. STEP export read back with Open CASCADE.
+    const QString stepPath = folder.filePath("road.step");
+    {
+        DialogScript script;
+        script.answer(choosingFile(stepPath, "STEP format (*.step *.stp)"));
+        clickInMenu("ExportFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    ASSERT_TRUE(QFile::exists(stepPath));
+    STEPControl_Reader reader;
+    ASSERT_EQ(IFSelect_RetDone, reader.ReadFile(stepPath.toLocal8Bit().constData()));
+    reader.TransferRoots();
+    const TopoDS_Shape read = reader.OneShape();
+    ASSERT_FALSE(read.IsNull());
+    TopTools_IndexedMapOfShape solids;
+    TopExp::MapShapes(read, TopAbs_SOLID, solids);
+    ASSERT_EQ(1, solids.Extent());
+    EXPECT_TRUE(BRepCheck_Analyzer(solids(1)).IsValid());
+    EXPECT_NEAR(1600.0, factsOf(solids(1)).volume, 1e-6);
+}
+
+TEST_F(MainRoadTest, UndoAndRedoInsideASketchEditStayInTheEdit)
+{
+    const xjdb::ElementId block = makeBlock();  // the first sketch and its solid
+    const size_t undoSteps = transactions()->getUndoStack().size();
+
+    enterSketchOnTopPlane();
+    const xjdb::ElementId sketchId = sketchEnvironment()->sketchId;
+    click("Line");
+    ASSERT_TRUE(runs("Line"));
+    typeInView("0,0");
+    keyInView(Qt::Key_Return);
+    typeInView("10,0");  // length 10 at 0 degrees
+    keyInView(Qt::Key_Return);
+    keyInView(Qt::Key_Escape);  // drops the line following the cursor
+    keyInView(Qt::Key_Escape);  // ends the command
+    ASSERT_TRUE(runs("Select"));
+    ASSERT_EQ(1u, linesOf(sketchId).size());
+    EXPECT_LT((linesOf(sketchId)[0]->getEndPoint() - xjge::Vector2(10, 0)).length(), 1e-9);
+    EXPECT_TRUE(action("Undo")->isEnabled());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return linesOf(sketchId).empty(); })) << "the line is taken back";
+    ASSERT_NE(nullptr, sketchEnvironment()) << "the edit stays open";
+    EXPECT_EQ(sketchId, sketchEnvironment()->sketchId);
+    EXPECT_TRUE(isLive(sketchId));
+    EXPECT_TRUE(isLive(block)) << "nothing before the edit is touched";
+    EXPECT_EQ(undoSteps, transactions()->getUndoStack().size());
+    EXPECT_FALSE(action("Undo")->isEnabled()) << "the sketch's own creation is not undone inside the edit";
+    EXPECT_TRUE(action("Redo")->isEnabled());
+
+    key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return linesOf(sketchId).size() == 1u; })) << "the line is back";
+    ASSERT_NE(nullptr, sketchEnvironment());
+
+    click("EndSketch");
+    ASSERT_TRUE(waitFor([this] { return app->getEnvManager()->getCurrentEnvironment() == nullptr; }));
+    EXPECT_EQ(undoSteps + 1, transactions()->getUndoStack().size()) << "the whole edit is one step";
+    EXPECT_EQ(nullptr, transactions()->getCurrentTransaction());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !isLive(sketchId); })) << "one undo takes the sketch and its line";
+    EXPECT_TRUE(isLive(block));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return isLive(sketchId); }));
+    EXPECT_EQ(1u, linesOf(sketchId).size());
+}
+
+}  // namespace
+}  // namespace doctest
