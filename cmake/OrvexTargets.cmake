@@ -20,7 +20,9 @@ function(orvex_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # GoogleTest's assertions expand to if/else: an assertion as the body of an
+  # unbraced if is well-formed.
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-dangling-else)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})

@@ -92,6 +92,17 @@ PlanePick pickPointOnPlane(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     return pick;
 }
 
+bool pickSketchPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                     const xj3d::SketchPlane& plane, const std::set<xjdb::ElementId>& excludedIds,
+                     const std::shared_ptr<SketchSnapContext>&, SketchSnapSystem*, bool use3dSnap,
+                     xjge::Vector2& uv)
+{
+    const PlanePick pick = pickPointOnPlane(event, adapter, plane, &excludedIds, use3dSnap);
+    if (pick.found)
+        uv = plane.uv(toX(pick.point));
+    return pick.found;
+}
+
 bool pickSketchPointNoSnap(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                            const xj3d::SketchPlane& plane, xjge::Vector2& uv)
 {

@@ -11,16 +11,6 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
-bool pickDrawingPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
-                      const GuiCommand& command, const std::set<xjdb::ElementId>& excludedIds, xjge::Vector2& point)
-{
-    const PlanePick pick = pickPointOnPlane(event, adapter, command.sketchPlane, &excludedIds, true);
-    if (!pick.found)
-        return false;
-    point = command.sketchPlane.uv(pick.point.x(), pick.point.y(), pick.point.z());
-    return true;
-}
-
 bool createSketchEntities(GuiCmdMakeElement& maker, const xjdb::ElementId& sketchId, int count,
                           const std::function<xj::ErrorStatus(int, xj3d::SketchEntity*&)>& create,
                           std::vector<xj3d::SketchEntity*>& made)

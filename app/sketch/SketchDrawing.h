@@ -19,13 +19,8 @@ class SketchEntity;
 class GuiCmdMakeElement;
 class GuiCommand;
 
-// What the sketch drawing commands share: picking a point on the sketch
-// plane, making entities inside a maker's group and changing them live.
-
-// The plane point under the cursor: a 3-D snap point projected into the
-// plane, else the cursor ray's hit. False when the ray misses the plane.
-bool pickDrawingPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
-                      const GuiCommand& command, const std::set<xjdb::ElementId>& excludedIds, xjge::Vector2& point);
+// What the sketch drawing commands share: making entities inside a maker's
+// group and changing them live.
 
 // Creates `count` entities in one leaf of the maker and adopts them into the
 // sketch, in order. On any failure the leaf is rolled back and every entity

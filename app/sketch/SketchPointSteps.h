@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
+#include "commands/PointInput.h"
 #include "commands/SnapContexts.h"
 #include "sketch/SketchDrawing.h"
 
@@ -83,8 +84,9 @@ template <class Command>
 bool pickSketchStepPoint(Command& command, const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                          xjge::Vector2& point)
 {
-    return pickDrawingPoint(event, adapter, command, drawingSnapExclusions(command.sketchId, command.maker.get()),
-                            point);
+    return pickSketchPoint(event, adapter, command.sketchPlane,
+                           drawingSnapExclusions(command.sketchId, command.maker.get()), command.snapContext,
+                           command.sketchSnapSystem, true, point);
 }
 
 // The first point makes the entities and moves on to the second step; the

@@ -336,8 +336,9 @@ TEST_F(ClipboardTest, CopyAndPasteSolidsInPlaceByKeysAndByCommands)
             ASSERT_TRUE(hasClipData(""));
         }
         EXPECT_FALSE(hasClipData("sketch"));
-        if (byKeys)
+        if (byKeys) {
             EXPECT_EQ(1u, selectedCount()) << "copying keeps the selection";
+        }
 
         if (byKeys) {
             pasteKeys();
@@ -441,8 +442,9 @@ TEST_F(ClipboardTest, PasteCommandInsideASketchAddsTheEntitiesToTheSketch)
     ASSERT_EQ(0, reopened.xjIn(path));
     EXPECT_EQ(entities, entitiesOf(&reopened, ids.sketch));
     for (auto it = reopened.newIterator(); !it->done(); it->next())
-        if (const auto* line = xj3d::SketchLine::cast(reopened.getElement(it->item())))
+        if (const auto* line = xj3d::SketchLine::cast(reopened.getElement(it->item()))) {
             EXPECT_EQ(ids.sketch, line->getOwner()) << "no stray entity was saved";
+        }
 
     ASSERT_TRUE(undo());
     EXPECT_EQ(2u, entitiesOf(db, ids.sketch).size());

@@ -39,8 +39,9 @@ protected:
     static void SetUpTestSuite()
     {
         Application* app = Application::instance();
-        if (!app->getCmdStack())
+        if (!app->getCmdStack()) {
             ASSERT_TRUE(app->initialize());
+        }
         if (!window()) {
             // Start-up commands that fail without a document report it; the
             // script closes those boxes.

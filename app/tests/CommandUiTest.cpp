@@ -260,8 +260,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, ensureDocument());
-        if (!app->getCmdStack()->findCommand("UiProbeCmd"))
+        if (!app->getCmdStack()->findCommand("UiProbeCmd")) {
             ASSERT_EQ(0, app->getCmdStack()->addCommand("UiProbeCmd", 0, UiProbeCmd::desc()));
+        }
         UiProbeCmd::offerComplete = UiProbeCmd::offerClear = false;
         UiProbeCmd::completed = UiProbeCmd::cleared = 0;
         ASSERT_EQ(0, app->executeCommand("UiProbeCmd"));
