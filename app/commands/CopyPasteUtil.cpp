@@ -31,14 +31,6 @@ const char kSketchContext[] = "sketch";
 
 }  // namespace
 
-SketchEnvironment* currentSketchEnvironment()
-{
-    xjap::EnvManager* envs = Application::instance()->getEnvManager();
-    if (!envs)
-        return nullptr;
-    return dynamic_cast<SketchEnvironment*>(envs->getCurrentEnvironment().get());
-}
-
 std::string clipboardContextName()
 {
     return currentSketchEnvironment() ? std::string(kSketchContext) : std::string();
@@ -127,7 +119,7 @@ int pasteFromClipboard()
         removeUncommittedElements(database, pasted);
         return 1;
     }
-    SketchEnvironment* sketching = currentSketchEnvironment();
+    SketchEnvironment* sketching = currentSketchEnvironment().get();
     xj3d::Sketch* sketch = nullptr;
     if (sketching) {
         // Sketch editing rebuilds nothing until the sketch is left.

@@ -17,11 +17,6 @@ namespace xj3d {
 class Sketch;
 }
 
-class SketchEnvironment;
-
-// The sketch environment when it is the current one, else null.
-SketchEnvironment* currentSketchEnvironment();
-
 // "sketch" while a sketch is edited, else the empty name.
 std::string clipboardContextName();
 

@@ -234,14 +234,11 @@ xjap::CmdStartResult GuiCommand::onStart()
     sketchId = xjdb::ElementId();
     sketchSnapSystem = nullptr;
     sketchPlane = xj3d::SketchPlane();
-    if (xjap::EnvManager* envs = app->getEnvManager()) {
-        std::shared_ptr<xjap::Environment> env = envs->getCurrentEnvironment();
-        if (auto* sketching = dynamic_cast<SketchEnvironment*>(env.get())) {
-            inSketch = 1;
-            sketchId = sketching->sketchId;
-            sketchPlane = sketching->sketchPlane;
-            sketchSnapSystem = sketching->snapSystem.get();
-        }
+    if (std::shared_ptr<SketchEnvironment> sketching = currentSketchEnvironment()) {
+        inSketch = 1;
+        sketchId = sketching->sketchId;
+        sketchPlane = sketching->sketchPlane;
+        sketchSnapSystem = sketching->snapSystem.get();
     }
     if (CmdEventHandlerMgr* mgr = activeHandlerMgr()) {
         mgr->resetSelectHandler();

@@ -132,7 +132,7 @@ bool SelectGuiCmd::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
 bool SelectGuiCmd::pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                                       xjge::Vector3& point)
 {
-    SketchEnvironment* sketching = currentSketchEnvironment();
+    SketchEnvironment* sketching = currentSketchEnvironment().get();
     const xj3d::SketchPlane plane = sketching ? sketching->sketchPlane : xj3d::SketchPlane();
     const std::set<xjdb::ElementId> none;
     const std::set<xjdb::ElementId>& excluded = sketching && paste ? paste->excluded : none;
@@ -156,7 +156,7 @@ bool SelectGuiCmd::beginPaste(const osgGA::GUIEventAdapter& event, osgGA::GUIAct
     Application* app = Application::instance();
     if (!canPasteElements() || !app->getCurrentDatabase())
         return false;
-    SketchEnvironment* sketching = currentSketchEnvironment();
+    SketchEnvironment* sketching = currentSketchEnvironment().get();
     paste = std::make_shared<PasteOp>();
     paste->maker = std::make_shared<PasteElements>(this, sketching ? 1 : 0,
                                                    sketching ? sketching->sketchId : xjdb::ElementId(),

@@ -34,13 +34,6 @@ xjdb::TransactionManagerImpl* transactionsOf(xjdb::Database* database)
     return database ? dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager()) : nullptr;
 }
 
-std::shared_ptr<SketchEnvironment> currentSketchEnvironment()
-{
-    xjap::EnvManager* environments = Application::instance()->getEnvManager();
-    return environments ? std::dynamic_pointer_cast<SketchEnvironment>(environments->getCurrentEnvironment())
-                        : nullptr;
-}
-
 bool restartsAfterLocalStep(const std::string& commandName)
 {
     return std::none_of(std::begin(kNotRestartedInSketch), std::end(kNotRestartedInSketch),

@@ -113,11 +113,8 @@ void fitViewToBound(osgViewer::View* view, const osg::BoundingSphere& sphere)
     direction.normalize();
 
     osg::Vec3d target = sphere.center();
-    if (xjap::EnvManager* environments = Application::instance()->getEnvManager()) {
-        std::shared_ptr<xjap::Environment> current = environments->getCurrentEnvironment();
-        if (auto* sketching = dynamic_cast<SketchEnvironment*>(current.get()))
-            target = toOsg(sketching->sketchPlane.project(xjge::Vector3(target.x(), target.y(), target.z())));
-    }
+    if (std::shared_ptr<SketchEnvironment> sketching = currentSketchEnvironment())
+        target = toOsg(sketching->sketchPlane.project(xjge::Vector3(target.x(), target.y(), target.z())));
 
     double left, right, bottom, top, zNear, zFar;
     if (camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar)) {

@@ -1,5 +1,7 @@
 #include "shell/FeatureTreeWidget.h"
 
+#include "shell/PropertyEdits.h"
+
 #include "commands/MessageBoxes.h"
 #include "commands/TransactionUtils.h"
 #include "scene/HighlightSet.h"
@@ -744,22 +746,6 @@ std::set<xjdb::ElementId> FeatureTreeWidget::selectedRowIds() const
 
 namespace {
 
-xjdb::Database* currentDatabase()
-{
-    xjap::DocManager* docs = Application::instance()->getDocManager();
-    xjap::Document* document = docs ? docs->getCurrentDocument() : nullptr;
-    return document ? document->getDatabase() : nullptr;
-}
-
-void refitDatumPlanesOutsideEnvironments(xjdb::Database* database)
-{
-    Application* app = Application::instance();
-    if (app->getEnvManager() && app->getEnvManager()->getCurrentEnvironment())
-        return;
-    if (Scene* scene = app->getActiveScene())
-        scene->refitDatumPlanes(database);
-}
-
 }  // namespace
 
 void FeatureTreeWidget::onContextMenu_Erase()
@@ -772,7 +758,7 @@ void FeatureTreeWidget::onContextMenu_Erase()
         selManager->deselectAll();
         selManager->applyPendingChanges();
     }
-    xjdb::Database* database = currentDatabase();
+    xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!database)
         return;
     xjdb::TransactionManager* manager = database->getTransactionManager();
@@ -789,7 +775,7 @@ void FeatureTreeWidget::onContextMenu_Erase()
 void FeatureTreeWidget::onContextMenu_CancelBoolean()
 {
     const std::set<xjdb::ElementId> ids = selectedRowIds();
-    xjdb::Database* database = currentDatabase();
+    xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (ids.size() != 1 || !database)
         return;
     xjdb::TransactionManager* manager = database->getTransactionManager();
@@ -842,7 +828,7 @@ void FeatureTreeWidget::onCustomContextMenu(const QPoint& position)
     };
     QMenu menu(treeView);
     if (count >= 1) {
-        const xjdb::Database* database = currentDatabase();
+        const xjdb::Database* database = Application::instance()->getCurrentDatabase();
         if (!database)
             return;
         std::set<xjdb::ElementId> ids;

@@ -154,9 +154,6 @@ void MainWindow::runStartupCommands()
         // report a failure the user did not ask for.
         if (!action || !commands || !commands->findCommand(name))
             continue;
-        // Without a document there is no view to set up.
-        if (std::string(name) == "OrthoCamera" && !application->getActiveView())
-            continue;
         action->activate(QAction::Trigger);
     }
 }

@@ -34,13 +34,6 @@
 
 namespace {
 
-xjdb::Database* currentDatabase()
-{
-    xjap::DocManager* docs = Application::instance()->getDocManager();
-    xjap::Document* document = docs ? docs->getCurrentDocument() : nullptr;
-    return document ? document->getDatabase() : nullptr;
-}
-
 bool isSamePlane(const xj3d::SketchPlane& a, const xj3d::SketchPlane& b)
 {
     auto same = [](const xjge::Vector3& u, const xjge::Vector3& v) {
@@ -142,7 +135,7 @@ void PropertyEditorWidget::refresh()
     clearLayout(grid);
     planeControls.reset();
     xjap::SelManager* selManager = Application::instance()->getSelManager();
-    const xjdb::Database* database = currentDatabase();
+    const xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!selManager || selManager->getSelectionSet().isEmpty() || !database)
         return;
     std::vector<const xjdb::Element*> elements;
@@ -313,7 +306,7 @@ bool PropertyEditorWidget::readPlaneControls(xj3d::SketchPlane& plane)
 bool PropertyEditorWidget::applyPlaneToSelection(const xj3d::SketchPlane& plane)
 {
     xjap::SelManager* selManager = Application::instance()->getSelManager();
-    xjdb::Database* database = currentDatabase();
+    xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!selManager || !database || selManager->getSelectionSet().count() != 1)
         return false;
     xjdb::TransactionManager* manager = database->getTransactionManager();

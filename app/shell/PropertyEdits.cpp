@@ -26,22 +26,6 @@
 
 namespace {
 
-xjdb::Database* currentDatabase()
-{
-    xjap::DocManager* docs = Application::instance()->getDocManager();
-    xjap::Document* document = docs ? docs->getCurrentDocument() : nullptr;
-    return document ? document->getDatabase() : nullptr;
-}
-
-void refitDatumPlanesOutsideEnvironments(xjdb::Database* database)
-{
-    Application* app = Application::instance();
-    if (app->getEnvManager() && app->getEnvManager()->getCurrentEnvironment())
-        return;
-    if (Scene* scene = app->getActiveScene())
-        scene->refitDatumPlanes(database);
-}
-
 void defineExpressionConstants(mu::Parser& parser)
 {
     const double pi = 3.141592653589793;
@@ -63,7 +47,7 @@ xj::ErrorStatus writeToSelection(const std::function<xj::ErrorStatus(xjdb::Eleme
     xjap::SelManager* selManager = app->getSelManager();
     if (!selManager || selManager->getSelectionSet().isEmpty())
         return 1;
-    xjdb::Database* database = currentDatabase();
+    xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!database)
         return 1;
     xjdb::TransactionManager* manager = database->getTransactionManager();
@@ -95,7 +79,7 @@ void collectParameter(const std::string& name, bool& uniform, std::unique_ptr<xj
     uniform = true;
     value.reset();
     xjap::SelManager* selManager = Application::instance()->getSelManager();
-    const xjdb::Database* database = currentDatabase();
+    const xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!selManager || !database)
         return;
     for (const xjap::Selection& selection : selManager->getSelectionSet().items()) {
@@ -124,6 +108,15 @@ PropertyEditorWidget* panelOf(const W* widget)
 }
 
 }  // namespace
+
+void refitDatumPlanesOutsideEnvironments(xjdb::Database* database)
+{
+    Application* app = Application::instance();
+    if (app->getEnvManager() && app->getEnvManager()->getCurrentEnvironment())
+        return;
+    if (Scene* scene = app->getActiveScene())
+        scene->refitDatumPlanes(database);
+}
 
 bool evaluateExpression(const QString& text, double& result)
 {

@@ -10,10 +10,14 @@
 #include <string>
 
 namespace xjdb {
+class Database;
 class Element;
 class ParameterValue;
-}
+}  // namespace xjdb
 class PropertyEditorWidget;
+
+// After an edit outside any environment: fit the datum planes to the model.
+void refitDatumPlanesOutsideEnvironments(xjdb::Database* database);
 
 // Evaluates an expression such as "2*pi". A parser error is shown with the
 // parser's message; false on any failure. The result may be non-finite: the

@@ -8,6 +8,7 @@
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchImpl.h>
+#include <xjap/EnvManager.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Element.h>
@@ -28,6 +29,13 @@ SketchEnvironment::SketchEnvironment(const xj3d::Sketch& sketch)
 }
 
 SketchEnvironment::~SketchEnvironment() = default;
+
+std::shared_ptr<SketchEnvironment> currentSketchEnvironment()
+{
+    xjap::EnvManager* environments = Application::instance()->getEnvManager();
+    return environments ? std::dynamic_pointer_cast<SketchEnvironment>(environments->getCurrentEnvironment())
+                        : nullptr;
+}
 
 std::string SketchEnvironment::getName() const { return "sketching"; }
 

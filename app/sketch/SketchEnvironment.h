@@ -58,3 +58,7 @@ private:
     bool bringGroupToTop(xjdb::Database* database) const;
     void closeGroup(xjdb::Database* database, bool commit);
 };
+
+// The sketch environment being edited, or null outside a sketch edit.
+std::shared_ptr<SketchEnvironment> currentSketchEnvironment();
+

@@ -20,13 +20,6 @@ XJRX_DEFINE_CLASS(CancelSketchCommand, xjap::SimpleCommand, "CancelSketchCommand
 
 namespace {
 
-std::shared_ptr<SketchEnvironment> currentSketchEnvironment()
-{
-    xjap::EnvManager* environments = Application::instance()->getEnvManager();
-    return environments ? std::dynamic_pointer_cast<SketchEnvironment>(environments->getCurrentEnvironment())
-                        : nullptr;
-}
-
 int popSketch(bool accept)
 {
     return Application::instance()->getEnvManager()->popEnvironment(accept) == 0 ? 0 : -1;
