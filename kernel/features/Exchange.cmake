@@ -12,9 +12,11 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/EncodingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ImportedSolidTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp
        TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKShHealing TKMesh)
 if(TARGET xj3d_exchange_tests)
   target_compile_definitions(xj3d_exchange_tests PRIVATE
-    ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data")
+    ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"
+    ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
