@@ -6,6 +6,7 @@
 #include <xj3d/SketchElementIterator.h>
 #include <xjdb/Database.h>
 
+#include "../features/RebuildError.h"
 #include "SketchCurveCollection.h"
 
 namespace xj3d {
@@ -42,7 +43,7 @@ std::shared_ptr<SketchError> SketchProfile::newError(xj::ErrorStatus code)
 
 std::shared_ptr<SketchError> SketchProfile::newErrorOfUndefined()
 {
-    return newError(1201);
+    return newError(kErrorInvalidProfile);
 }
 
 bool SketchProfile::init()

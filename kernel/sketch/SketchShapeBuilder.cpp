@@ -44,6 +44,8 @@
 #include <cmath>
 #include <utility>
 
+#include "../features/RebuildError.h"
+
 namespace xj3d {
 
 using xjge::Vector2;
@@ -253,9 +255,9 @@ xj::ErrorStatus buildLoopWire(SketchShapeBuilder& builder, const SketchProfile::
         wireBuilder.Add(edge);
     }
     if (!wireBuilder.IsDone())
-        return 1100;
+        return kErrorShapeFailed;
     wire = wireBuilder.Wire();
-    return wire.IsNull() ? 1101 : 0;
+    return wire.IsNull() ? kErrorNullShape : 0;
 }
 
 bool hasOuterLoop(const SketchProfile::Face& face)
@@ -352,7 +354,7 @@ ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Fac
 {
     records.clear();
     if (!sketch || !hasOuterLoop(face))
-        return {1201, TopoDS_Shape()};
+        return {kErrorInvalidProfile, TopoDS_Shape()};
     SketchShapeBuilder builder(sketch, true);
     try {
         OCC_CATCH_SIGNALS
@@ -369,7 +371,7 @@ ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Fac
         // that the face is the bounded region.
         BRepBuilderAPI_MakeFace faceBuilder(plane, outer, true);
         if (!faceBuilder.IsDone())
-            return {1100, TopoDS_Shape()};
+            return {kErrorShapeFailed, TopoDS_Shape()};
         for (std::size_t i = 1; i < face.loops.size(); ++i) {
             const SketchProfile::Loop* loop = face.loops[i].get();
             if (!loop || loop->curves.empty())
@@ -383,10 +385,10 @@ ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Fac
             faceBuilder.Add(hole);
         }
         if (!faceBuilder.IsDone())
-            return {1100, TopoDS_Shape()};
+            return {kErrorShapeFailed, TopoDS_Shape()};
         const TopoDS_Face result = faceBuilder.Face();
         if (result.IsNull())
-            return {1101, TopoDS_Shape()};
+            return {kErrorNullShape, TopoDS_Shape()};
 
         records.reserve(50);
         TopTools_IndexedMapOfShape wires;
@@ -396,7 +398,7 @@ ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Fac
         return {0, result};
     } catch (const Standard_Failure&) {
         records.clear();
-        return {1100, TopoDS_Shape()};
+        return {kErrorShapeFailed, TopoDS_Shape()};
     }
 }
 
@@ -410,7 +412,7 @@ xj::ErrorStatus makeProfileWires(const Sketch* sketch, const SketchProfile::Face
 {
     wires.clear();
     if (!sketch || !hasOuterLoop(face))
-        return 1201;
+        return kErrorInvalidProfile;
     SketchShapeBuilder builder(sketch, true);
     std::vector<ProfileWire> built;
     try {
@@ -430,10 +432,10 @@ xj::ErrorStatus makeProfileWires(const Sketch* sketch, const SketchProfile::Face
             if (transformation.Form() != gp_Identity) {
                 BRepBuilderAPI_Transform mover(profileWire.wire, transformation, false);
                 if (!mover.IsDone())
-                    return 1100;
+                    return kErrorShapeFailed;
                 const TopoDS_Shape moved = mover.Shape();
                 if (moved.IsNull())
-                    return 1101;
+                    return kErrorNullShape;
                 for (ProfileEdge& record : profileWire.edges)
                     record.edge = TopoDS::Edge(mover.ModifiedShape(record.edge));
                 profileWire.wire = TopoDS::Wire(moved);
@@ -441,7 +443,7 @@ xj::ErrorStatus makeProfileWires(const Sketch* sketch, const SketchProfile::Face
             built.push_back(std::move(profileWire));
         }
     } catch (const Standard_Failure&) {
-        return 1100;
+        return kErrorShapeFailed;
     }
     wires = std::move(built);
     return 0;
