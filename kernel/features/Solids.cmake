@@ -4,6 +4,11 @@
 target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../naming/TopoNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/TopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/BooleanTopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/ChamferFilletTopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/DraftTopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/MoveRotateTopoShapeComparer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/ShellTopoShapeComparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/GeneratedNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SolidModification.cpp

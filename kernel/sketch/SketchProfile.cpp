@@ -13,6 +13,8 @@ namespace xj3d {
 
 SketchProfile::SketchProfile(const Sketch* sketch, double tolerance) : _sketch(sketch), _tolerance(tolerance) {}
 
+SketchProfile::~SketchProfile() = default;
+
 bool SketchProfile::check()
 {
     if (_success)

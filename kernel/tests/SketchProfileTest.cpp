@@ -14,10 +14,15 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pnt.hxx>
 
+#include <type_traits>
+
 #include "SketchDrawing.h"
 
 namespace xj3d {
 namespace {
+
+// A revolution's profile may be held and deleted as a plain profile.
+static_assert(std::has_virtual_destructor_v<SketchProfile>);
 
 using test::kPi;
 using xjge::Vector2;

@@ -35,9 +35,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 namespace xj3d {
 namespace {
+
+// Callers may hold a comparer by a pointer to the base and delete it there.
+static_assert(std::has_virtual_destructor_v<TopoShapeComparer>);
 
 TopTools_IndexedMapOfShape subShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {

@@ -11,7 +11,7 @@ namespace xj3d {
 class XJ3D_API ChamferFilletTopoShapeComparer : public TopoShapeComparer {
 public:
     ChamferFilletTopoShapeComparer(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& oldShape);
-    ~ChamferFilletTopoShapeComparer();
+    ~ChamferFilletTopoShapeComparer() override;
 
 protected:
     void mapSubShapes() override;

@@ -41,6 +41,7 @@ public:
     // Nothing is analysed until check. Every caller in the system passes the
     // end-point tolerance 1e-5.
     SketchProfile(const Sketch* sketch, double tolerance);
+    virtual ~SketchProfile();
 
     // True when the sketch gives at least one face. Analyses once; later
     // calls return the first answer.

@@ -50,15 +50,11 @@ struct XJ3D_API ShapeMatches {
 // edges and faces of the shape before and after it into two ShapeMatches
 // records, from which TopoNaming::updateNames renames the solid. Only the
 // history and the topology are read, never the geometry.
-//
-// Comparers live on the stack or behind a pointer to their concrete class;
-// they are never deleted through the base, which is why the destructor is not
-// virtual.
 class XJ3D_API TopoShapeComparer {
 public:
     // The operation must be done and must outlive the comparer.
     TopoShapeComparer(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& oldShape);
-    ~TopoShapeComparer();
+    virtual ~TopoShapeComparer();
     TopoShapeComparer(const TopoShapeComparer&) = delete;
     TopoShapeComparer& operator=(const TopoShapeComparer&) = delete;
 

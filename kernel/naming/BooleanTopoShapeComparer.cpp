@@ -1,0 +1,158 @@
+// Naming through a fuse, cut or common.
+
+#include <xj3d/BooleanTopoShapeComparer.h>
+
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <BRep_Builder.hxx>
+#include <Standard_NoSuchObject.hxx>
+#include <TopExp.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <unordered_map>
+#include <vector>
+
+#include "ComparerSteps.h"
+
+namespace xj3d {
+
+using detail::ShapePair;
+using detail::firstNumber;
+
+BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation)
+    : TopoShapeComparer(operation), _booleanOperation(&operation)
+{
+    if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
+        throw Standard_NoSuchObject("NCollection_List::First");
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    builder.Add(compound, operation.Arguments().First());
+    builder.Add(compound, operation.Tools().First());
+    _oldShape = compound;
+}
+
+void BooleanTopoShapeComparer::mapSubShapes()
+{
+    TopoShapeComparer::mapSubShapes();
+    const TopoDS_Shape& argument = _booleanOperation->Arguments().First();
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(argument, TopAbs_FACE, faces);
+    TopExp::MapShapes(argument, TopAbs_EDGE, edges);
+    for (int i = 1; i <= faces.Extent(); ++i)
+        _argumentFaces.add(faces(i));
+    for (int i = 1; i <= edges.Extent(); ++i)
+        _argumentEdges.add(edges(i));
+}
+
+namespace {
+
+struct SourceSlot {
+    TopoDS_Shape shape;
+    uint32_t number = 0;
+};
+
+struct ImageCandidate {
+    SourceSlot argument;
+    SourceSlot tool;
+};
+
+// An image shared by argument and tool shapes takes the name of the first
+// argument shape that reports it; only an image of tool shapes alone takes the
+// last tool shape's name.
+void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
+                        const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches)
+{
+    ShapeMap<ImageCandidate> candidates;
+    for (int i = 1; i <= oldIndex.Extent(); ++i) {
+        const TopoDS_Shape& old = oldIndex(i);
+        const TopTools_ListOfShape images = operation.Modified(old);
+        uint32_t k = firstNumber(images);
+        for (const TopoDS_Shape& image : images) {
+            if (image.ShapeType() != type || image.IsEqual(old))
+                continue;
+            ImageCandidate& candidate = candidates[image];
+            if (!argumentShapes.contains(old))
+                candidate.tool = {old, k};
+            else if (candidate.argument.shape.IsNull())
+                candidate.argument = {old, k};
+            ++k;
+        }
+    }
+    for (const auto& entry : candidates) {
+        const SourceSlot& source =
+            entry.value.argument.shape.IsNull() ? entry.value.tool : entry.value.argument;
+        if (source.number == 0)
+            matches.modified.set(source.shape, entry.key);
+        else
+            matches.fromOne.set(entry.key, {source.shape, source.number});
+    }
+}
+
+}  // namespace
+
+void BooleanTopoShapeComparer::matchModified()
+{
+    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches);
+    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches);
+}
+
+void BooleanTopoShapeComparer::matchGenerated()
+{
+    if (!_booleanOperation->HasGenerated())
+        return;
+
+    struct FaceSlots {
+        TopoDS_Shape argument;
+        TopoDS_Shape tool;
+    };
+    ShapeMap<FaceSlots> candidates;
+    // Groups of section edges per face pair, kept in the order the pairs
+    // appeared; the hash only finds a pair's group.
+    std::vector<std::pair<ShapePair, std::vector<TopoDS_Shape>>> groups;
+    std::unordered_map<ShapePair, size_t, ShapePairHash, ShapePairIsSame> groupIndex;
+
+    for (int i = 1; i <= _oldFaceIndex.Extent(); ++i) {
+        const TopoDS_Shape& face = _oldFaceIndex(i);
+        std::vector<TopoDS_Shape> sectionEdges;
+        for (const TopoDS_Shape& generated : _operation->Generated(face)) {
+            if (generated.ShapeType() == TopAbs_EDGE)
+                sectionEdges.push_back(generated);
+        }
+        const bool several = sectionEdges.size() > 1;
+        const bool isArgument = _argumentFaces.contains(face);
+        for (const TopoDS_Shape& edge : sectionEdges) {
+            FaceSlots& slots = candidates[edge];
+            if (isArgument)
+                slots.argument = face;
+            else
+                slots.tool = face;
+            if (several && !slots.argument.IsNull() && !slots.tool.IsNull()) {
+                const ShapePair pair(slots.argument, slots.tool);
+                auto found = groupIndex.find(pair);
+                if (found == groupIndex.end()) {
+                    found = groupIndex.emplace(pair, groups.size()).first;
+                    groups.emplace_back(pair, std::vector<TopoDS_Shape>());
+                }
+                groups[found->second].second.push_back(edge);
+            }
+        }
+    }
+    for (const auto& [pair, edges] : groups) {
+        if (edges.size() < 2)
+            continue;
+        uint32_t number = 0;
+        for (const TopoDS_Shape& edge : edges) {
+            candidates.remove(edge);
+            _edgeMatches.fromTwo.set(edge, {pair.first, pair.second, ++number});
+        }
+    }
+    for (const auto& entry : candidates) {
+        if (!entry.value.argument.IsNull() && !entry.value.tool.IsNull())
+            _edgeMatches.fromTwo.set(entry.key, {entry.value.argument, entry.value.tool, 0});
+    }
+}
+
+}  // namespace xj3d

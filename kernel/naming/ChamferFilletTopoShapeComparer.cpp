@@ -1,0 +1,100 @@
+// Naming through a chamfer or a fillet.
+
+#include <xj3d/ChamferFilletTopoShapeComparer.h>
+
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include "ComparerSteps.h"
+
+namespace xj3d {
+
+using detail::edgeFacesOf;
+using detail::enterEdgesOfGeneratedFace;
+using detail::firstNumber;
+
+ChamferFilletTopoShapeComparer::ChamferFilletTopoShapeComparer(BRepBuilderAPI_MakeShape& operation,
+                                                               const TopoDS_Shape& oldShape)
+    : TopoShapeComparer(operation, oldShape)
+{
+}
+
+ChamferFilletTopoShapeComparer::~ChamferFilletTopoShapeComparer() = default;
+
+void ChamferFilletTopoShapeComparer::mapSubShapes()
+{
+    TopoShapeComparer::mapSubShapes();
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(_oldShape, TopAbs_VERTEX, vertices);
+    for (int i = 1; i <= vertices.Extent(); ++i)
+        _oldVertices.add(vertices(i));
+}
+
+void ChamferFilletTopoShapeComparer::matchModified()
+{
+    for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
+        const TopTools_ListOfShape& images = _operation->Modified(_oldEdgeIndex(i));
+        if (!images.IsEmpty())
+            _edgeMatches.modified.set(_oldEdgeIndex(i), images.First());
+    }
+    for (int i = 1; i <= _oldFaceIndex.Extent(); ++i) {
+        const TopTools_ListOfShape& images = _operation->Modified(_oldFaceIndex(i));
+        if (!images.IsEmpty())
+            _faceMatches.modified.set(_oldFaceIndex(i), images.First());
+    }
+}
+
+void ChamferFilletTopoShapeComparer::matchGenerated()
+{
+    matchGeneratedFromEdges();
+    matchGeneratedFromVertices();
+}
+
+void ChamferFilletTopoShapeComparer::matchGeneratedFromEdges()
+{
+    const TopTools_IndexedDataMapOfShapeListOfShape edgeFaces = edgeFacesOf(_newShape);
+    for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
+        const TopoDS_Shape& edge = _oldEdgeIndex(i);
+        const TopTools_ListOfShape generated = _operation->Generated(edge);
+        uint32_t k = firstNumber(generated);
+        for (const TopoDS_Shape& shape : generated) {
+            const uint32_t number = k == 0 ? 0 : kGeneratedIndexBase + k;
+            _faceMatches.fromOne.set(shape, {edge, number});
+            enterEdgesOfGeneratedFace(_edgeMatches, edgeFaces, shape, edge, number, k);
+            ++k;
+        }
+    }
+}
+
+void ChamferFilletTopoShapeComparer::matchGeneratedFromVertices()
+{
+    for (const auto& entry : _oldVertices) {
+        const TopoDS_Shape& vertex = entry.key;
+        const TopTools_ListOfShape generated = _operation->Generated(vertex);
+        uint32_t k = firstNumber(generated);
+        for (const TopoDS_Shape& shape : generated) {
+            if (shape.ShapeType() != TopAbs_FACE)
+                continue;
+            if (!_vertexFaces) {
+                _vertexFaces = std::make_unique<ShapeMap<ShapeSet>>();
+                for (TopExp_Explorer faces(_oldShape, TopAbs_FACE); faces.More(); faces.Next()) {
+                    for (TopExp_Explorer vertices(faces.Current(), TopAbs_VERTEX); vertices.More(); vertices.Next())
+                        (*_vertexFaces)[vertices.Current()].add(faces.Current());
+                }
+            }
+            ShapeMatches::FromMany& corner = _faceMatches.fromMany[shape];
+            if (const ShapeSet* faces = _vertexFaces->find(vertex)) {
+                for (const auto& face : *faces)
+                    corner.sources.add(face.key);
+            }
+            if (k != 0)
+                corner.number = k;
+            ++k;
+        }
+    }
+}
+
+}  // namespace xj3d

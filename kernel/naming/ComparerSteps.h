@@ -1,0 +1,32 @@
+// Steps that several shape comparers share: numbering the images of one
+// shape, and naming the edges of a generated face after the faces around
+// them.
+#pragma once
+
+#include <xj3d/TopoShapeComparer.h>
+
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <utility>
+
+namespace xj3d::detail {
+
+using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
+
+// Numbering of several images of one shape: 1, 2 ... when there are several,
+// 0 (the plain name) for a single one.
+uint32_t firstNumber(const TopTools_ListOfShape& images);
+
+// Edge -> the faces of `shape` around it.
+TopTools_IndexedDataMapOfShapeListOfShape edgeFacesOf(const TopoDS_Shape& shape);
+
+// Enters the edges of a generated face that no modification accounts for:
+// after the face and the face on their other side, or after the face alone.
+void enterEdgesOfGeneratedFace(ShapeMatches& edgeMatches, const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces,
+                               const TopoDS_Shape& generated, const TopoDS_Shape& source, uint32_t oneNumber,
+                               uint32_t twoNumber);
+
+}  // namespace xj3d::detail
