@@ -6,6 +6,7 @@
 #include <xjdb/OutFiler.h>
 
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -47,36 +48,28 @@ SketchEntityImpl::SketchEntityImpl() = default;
 
 SketchEntityImpl::~SketchEntityImpl() = default;
 
+struct SketchEntityImpl::Fields {
+    static constexpr auto table = std::make_tuple(detail::filed("_ownerId", &SketchEntityImpl::_ownerId));
+};
+
 void SketchEntityImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_ownerId")
-        value = _ownerId;
-    else
-        xjdb::ElementImpl::getFieldValue(key, value);
+    detail::getFieldValue<xjdb::ElementImpl>(*this, Fields::table, key, value);
 }
 
 void SketchEntityImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_ownerId")
-        _ownerId = std::any_cast<ElementId>(value);
-    else
-        xjdb::ElementImpl::setFieldValue(key, value);
+    detail::setFieldValue<xjdb::ElementImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchEntityImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    xjdb::ElementImpl::xjOut(filer);
-    filer << _ownerId;
-    return xjdb::kOk;
+    return detail::writeFields<xjdb::ElementImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchEntityImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = xjdb::ElementImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer >> _ownerId;
-    return xjdb::kOk;
+    return detail::readFields<xjdb::ElementImpl>(*this, Fields::table, filer);
 }
 
 void SketchEntityImpl::reportDependencies(std::set<ElementId>& ids) const

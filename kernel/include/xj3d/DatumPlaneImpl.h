@@ -32,6 +32,8 @@ protected:
     ~DatumPlaneImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     SketchPlane _plane;
     std::string _name;
 };

@@ -42,6 +42,8 @@ protected:
     ~ExtrusionImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xj::ErrorStatus setSketchId(const xjdb::ElementId& id);
 
     xjdb::ElementId _sketchId;

@@ -37,6 +37,8 @@ protected:
     ~ImportedSolidImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     std::wstring _filePath;
     bool _reload = false;
     TopoDS_Shape _initShape;

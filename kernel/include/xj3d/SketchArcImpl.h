@@ -49,6 +49,8 @@ protected:
     ~SketchArcImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     // Whether the angle lies on the sweep (the start angle included).
     bool isAngleInArc(double angle) const;
 

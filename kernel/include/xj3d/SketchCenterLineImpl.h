@@ -37,6 +37,8 @@ protected:
     ~SketchCenterLineImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _startPnt;
     xjge::Vector2 _endPnt;
 };

@@ -42,6 +42,8 @@ protected:
     ~SketchCircleImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _centerPnt;
     double _radius = 0.0;
 };

@@ -41,6 +41,8 @@ protected:
     ~SketchCurveImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     bool _isConstruction = false;
 };
 

@@ -57,6 +57,8 @@ protected:
     ~SketchEllipseArcImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _center;
     xjge::Vector2 _majorAxis{1.0, 0.0};
     double _radiusRatio = 1.0;

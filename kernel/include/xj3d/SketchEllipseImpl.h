@@ -54,6 +54,8 @@ protected:
     ~SketchEllipseImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _center;
     xjge::Vector2 _majorAxis{1.0, 0.0};
     double _radiusRatio = 1.0;

@@ -40,6 +40,8 @@ protected:
     ~SketchEntityImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjdb::ElementId _ownerId;
 };
 

@@ -40,6 +40,8 @@ protected:
     ~SketchImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjdb::ElementId _ownerId;
     SketchPlane _plane;
     std::vector<xjdb::ElementId> _entities;

@@ -39,6 +39,8 @@ protected:
     ~SketchLineImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _startPnt;
     xjge::Vector2 _endPnt;
 };

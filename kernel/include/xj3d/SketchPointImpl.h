@@ -29,6 +29,8 @@ protected:
     ~SketchPointImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjge::Vector2 _position;
 };
 

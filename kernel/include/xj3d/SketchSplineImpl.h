@@ -72,6 +72,8 @@ protected:
     ~SketchSplineImpl() override;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xj::ErrorStatus _setDegree(unsigned degree);
     xj::ErrorStatus _setKnots(const std::vector<double>& knots);
     xj::ErrorStatus _setMultiplicities(const std::vector<unsigned>& multiplicities);

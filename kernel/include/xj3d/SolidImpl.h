@@ -82,6 +82,8 @@ protected:
     void recordRebuildError(unsigned int code) const;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     // Error 1100, a null shape and an empty table.
     void failRebuild();
 

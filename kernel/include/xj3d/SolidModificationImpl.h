@@ -56,6 +56,8 @@ protected:
     void recordRebuildError(unsigned int code) const;
 
 private:
+    struct Fields;  // the field list (FieldTable.h)
+
     xjdb::ElementId _ownerId;
     std::vector<uint32_t> _newFaces;
 };
