@@ -8,6 +8,7 @@
 #include <xjdb/ParameterValue.h>
 
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -96,36 +97,29 @@ xj::ErrorStatus SketchCurveImpl::setParameterValue(const std::string& name, cons
     return xjdb::kUnknownParameter;
 }
 
+struct SketchCurveImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_isConstruction", &SketchCurveImpl::_isConstruction));
+};
+
 void SketchCurveImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_isConstruction")
-        value = _isConstruction;
-    else
-        SketchEntityImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchEntityImpl>(*this, Fields::table, key, value);
 }
 
 void SketchCurveImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_isConstruction")
-        _isConstruction = std::any_cast<bool>(value);
-    else
-        SketchEntityImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchEntityImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchCurveImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchEntityImpl::xjOut(filer);
-    filer << _isConstruction;
-    return xjdb::kOk;
+    return detail::writeFields<SketchEntityImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchCurveImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchEntityImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer >> _isConstruction;
-    return xjdb::kOk;
+    return detail::readFields<SketchEntityImpl>(*this, Fields::table, filer);
 }
 
 xjge::Vector2 SketchCurveImpl::getStartPoint() const
