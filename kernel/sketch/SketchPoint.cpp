@@ -8,6 +8,7 @@
 #include <xjdb/ParameterValue.h>
 
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -106,36 +107,29 @@ xj::ErrorStatus SketchPointImpl::setParameterValue(const std::string& name, cons
     return setPosition(position);
 }
 
+struct SketchPointImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_position", &SketchPointImpl::_position, detail::isFinite));
+};
+
 void SketchPointImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_position")
-        value = _position;
-    else
-        SketchEntityImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchEntityImpl>(*this, Fields::table, key, value);
 }
 
 void SketchPointImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_position")
-        _position = std::any_cast<Vector2>(value);
-    else
-        SketchEntityImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchEntityImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchPointImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchEntityImpl::xjOut(filer);
-    filer << _position;
-    return xjdb::kOk;
+    return detail::writeFields<SketchEntityImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchPointImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchEntityImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer >> _position;
-    return detail::isFinite(_position) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchEntityImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchPointImpl::translate(const Vector2& offset)
