@@ -5,6 +5,7 @@
 #include <xjdb/OutFiler.h>
 
 #include "CurveIntersection.h"
+#include "FieldTable.h"
 #include "SegmentOps.h"
 
 namespace xj3d {
@@ -114,31 +115,30 @@ xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const
     return xjdb::kUnknownParameter;
 }
 
+struct SketchLineImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_startPnt", &SketchLineImpl::_startPnt, detail::isFinite),
+        detail::filed("_endPnt", &SketchLineImpl::_endPnt, detail::isFinite));
+};
+
 void SketchLineImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (!detail::getSegmentField(key, value, _startPnt, _endPnt))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchLineImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (!detail::setSegmentField(key, value, _startPnt, _endPnt))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchLineImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeSegment(filer, _startPnt, _endPnt);
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchLineImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    return detail::readSegment(filer, _startPnt, _endPnt) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchLineImpl::translate(const Vector2& offset)
