@@ -7,14 +7,11 @@
 #include <xj3d/SketchCurveImpl.h>
 #include <xj3d/SketchParamNames.h>
 #include <xjdb/ErrorCodes.h>
-#include <xjdb/InFiler.h>
-#include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 #include <xjge/BoundingBox2.h>
 #include <xjge/Matrix3.h>
 
 #include <algorithm>
-#include <any>
 #include <list>
 #include <memory>
 #include <string>
@@ -181,44 +178,6 @@ xj::ErrorStatus setSegmentParameter(SegmentImpl& impl, const std::string& name, 
     if (which != SegmentCoordinate::None)
         return setSegmentCoordinate(impl, which, value);
     return xjdb::kUnknownParameter;
-}
-
-// The field keys of both segment classes; false for a key that is not one of
-// them, which the caller passes on to its base.
-inline bool getSegmentField(const std::string& key, std::any& value, const xjge::Vector2& start,
-                            const xjge::Vector2& end)
-{
-    if (key == "_startPnt")
-        value = start;
-    else if (key == "_endPnt")
-        value = end;
-    else
-        return false;
-    return true;
-}
-
-inline bool setSegmentField(const std::string& key, const std::any& value, xjge::Vector2& start, xjge::Vector2& end)
-{
-    if (key == "_startPnt")
-        start = std::any_cast<xjge::Vector2>(value);
-    else if (key == "_endPnt")
-        end = std::any_cast<xjge::Vector2>(value);
-    else
-        return false;
-    return true;
-}
-
-// The document tokens after the curve's: start, then end.
-inline void writeSegment(xjdb::OutFiler& filer, const xjge::Vector2& start, const xjge::Vector2& end)
-{
-    filer << start << end;
-}
-
-// False when a point read is one no setter would take.
-inline bool readSegment(xjdb::InFiler& filer, xjge::Vector2& start, xjge::Vector2& end)
-{
-    filer >> start >> end;
-    return isFinite(start) && isFinite(end);
 }
 
 }  // namespace xj3d::detail

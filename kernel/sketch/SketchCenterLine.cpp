@@ -5,6 +5,7 @@
 #include <xjdb/OutFiler.h>
 
 #include "CurveIntersection.h"
+#include "FieldTable.h"
 #include "SegmentOps.h"
 
 namespace xj3d {
@@ -82,31 +83,30 @@ xj::ErrorStatus SketchCenterLineImpl::setParameterValue(const std::string& name,
     return detail::setSegmentParameter(*this, name, value);
 }
 
+struct SketchCenterLineImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_startPnt", &SketchCenterLineImpl::_startPnt, detail::isFinite),
+        detail::filed("_endPnt", &SketchCenterLineImpl::_endPnt, detail::isFinite));
+};
+
 void SketchCenterLineImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (!detail::getSegmentField(key, value, _startPnt, _endPnt))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchCenterLineImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (!detail::setSegmentField(key, value, _startPnt, _endPnt))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchCenterLineImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeSegment(filer, _startPnt, _endPnt);
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchCenterLineImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    return detail::readSegment(filer, _startPnt, _endPnt) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchCenterLineImpl::translate(const Vector2& offset)
