@@ -10,6 +10,7 @@
 #include "CircularOps.h"
 #include "CurveIntersection.h"
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -140,31 +141,30 @@ xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, con
     return setRadius(std::sqrt(v / detail::kPi));
 }
 
+struct SketchCircleImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_centerPnt", &SketchCircleImpl::_centerPnt, detail::isFinite),
+        detail::filed("_radius", &SketchCircleImpl::_radius, detail::isLengthInRange));
+};
+
 void SketchCircleImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (!detail::getCircleField(key, value, _centerPnt, _radius))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchCircleImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (!detail::setCircleField(key, value, _centerPnt, _radius))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchCircleImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeCircle(filer, _centerPnt, _radius);
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchCircleImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    return detail::readCircle(filer, _centerPnt, _radius) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchCircleImpl::translate(const Vector2& offset)
