@@ -1,16 +1,13 @@
-// What circles and circular arcs share: a centre and a radius, stored under
-// the same keys and filed in the same order, the same three parameters
-// (each class with its own texts for them) and the points of the circle.
+// What circles and circular arcs share: a centre and a radius, the same three
+// parameters (each class with its own texts for them) and the points of the
+// circle.
 #pragma once
 
 #include <xj3d/SketchCurveImpl.h>
 #include <xjdb/ErrorCodes.h>
-#include <xjdb/InFiler.h>
-#include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 #include <xjge/Vector2.h>
 
-#include <any>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -74,42 +71,6 @@ xj::ErrorStatus setCircularParameter(CircularImpl& impl, const CircularParamName
     if (isY)
         return impl.setCenter(xjge::Vector2(center.x(), v));
     return impl.setRadius(v);
-}
-
-// False for a key that is neither field, which the caller passes on.
-inline bool getCircleField(const std::string& key, std::any& value, const xjge::Vector2& center, double radius)
-{
-    if (key == "_centerPnt")
-        value = center;
-    else if (key == "_radius")
-        value = radius;
-    else
-        return false;
-    return true;
-}
-
-inline bool setCircleField(const std::string& key, const std::any& value, xjge::Vector2& center, double& radius)
-{
-    if (key == "_centerPnt")
-        center = std::any_cast<xjge::Vector2>(value);
-    else if (key == "_radius")
-        radius = std::any_cast<double>(value);
-    else
-        return false;
-    return true;
-}
-
-// The document tokens after the curve's: centre, then radius.
-inline void writeCircle(xjdb::OutFiler& filer, const xjge::Vector2& center, double radius)
-{
-    filer << center << radius;
-}
-
-// False when a value read is one no setter would take.
-inline bool readCircle(xjdb::InFiler& filer, xjge::Vector2& center, double& radius)
-{
-    filer >> center >> radius;
-    return isFinite(center) && isLengthInRange(radius);
 }
 
 // The point at `angle` radians from the +u axis.

@@ -10,6 +10,7 @@
 #include "CircularOps.h"
 #include "CurveIntersection.h"
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -187,43 +188,32 @@ xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const 
     return setEndAngle(_startAngle + sweep);
 }
 
+struct SketchArcImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_centerPnt", &SketchArcImpl::_centerPnt, detail::isFinite),
+        detail::filed("_radius", &SketchArcImpl::_radius, detail::isLengthInRange),
+        detail::filed("_startAngle", &SketchArcImpl::_startAngle, detail::isFinite),
+        detail::filed("_endAngle", &SketchArcImpl::_endAngle, detail::isFinite));
+};
+
 void SketchArcImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_startAngle")
-        value = _startAngle;
-    else if (key == "_endAngle")
-        value = _endAngle;
-    else if (!detail::getCircleField(key, value, _centerPnt, _radius))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchArcImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_startAngle")
-        _startAngle = std::any_cast<double>(value);
-    else if (key == "_endAngle")
-        _endAngle = std::any_cast<double>(value);
-    else if (!detail::setCircleField(key, value, _centerPnt, _radius))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchArcImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeCircle(filer, _centerPnt, _radius);
-    filer << _startAngle << _endAngle;
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchArcImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    const bool circleUsable = detail::readCircle(filer, _centerPnt, _radius);
-    filer >> _startAngle >> _endAngle;
-    const bool usable = circleUsable && detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
-    return usable ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchArcImpl::translate(const Vector2& offset)
