@@ -158,6 +158,13 @@ inline bool isUsableCenterAndAxis(const xjge::Vector2& center, const xjge::Vecto
     return isFinite(center) && isUsableAxis(majorAxis);
 }
 
+// A ratio read from a document may be up to 1e5, as interactive editing
+// stores it.
+inline bool isFiledRatioInRange(double ratio)
+{
+    return isRatioInRange(ratio, true);
+}
+
 // False when a value read is one no setter would take; the ratio may be up
 // to 1e5, as interactive editing stores it.
 inline bool readEllipse(xjdb::InFiler& filer, xjge::Vector2& center, xjge::Vector2& majorAxis, double& ratio)

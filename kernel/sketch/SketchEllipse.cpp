@@ -10,6 +10,7 @@
 #include "CurveIntersection.h"
 #include "EllipseOps.h"
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -158,31 +159,31 @@ bool SketchEllipseImpl::isParameterReadonly(const std::string& name) const
            name == SketchParamNames::SKETCH_ELLIPSE_PARAM_AREA;
 }
 
+struct SketchEllipseImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_center", &SketchEllipseImpl::_center, detail::isFinite),
+        detail::filed("_majorAxis", &SketchEllipseImpl::_majorAxis, detail::isUsableAxis),
+        detail::filed("_radiusRatio", &SketchEllipseImpl::_radiusRatio, detail::isFiledRatioInRange));
+};
+
 void SketchEllipseImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (!detail::getEllipseField(key, value, _center, _majorAxis, _radiusRatio))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchEllipseImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (!detail::setEllipseField(key, value, _center, _majorAxis, _radiusRatio))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchEllipseImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeEllipse(filer, _center, _majorAxis, _radiusRatio);
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchEllipseImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    return detail::readEllipse(filer, _center, _majorAxis, _radiusRatio) ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchEllipseImpl::translate(const Vector2& offset)
