@@ -1,18 +1,15 @@
 // What ellipses and elliptical arcs share as entities: the centre, major
-// axis and ratio, stored under the same keys and filed in the same order,
-// the same six parameters (each class with its own texts for them) and the
-// way the centre and axis move together.
+// axis and ratio with the checks of their values, the same six parameters
+// (each class with its own texts for them) and the way the centre and axis
+// move together.
 #pragma once
 
 #include <xj3d/SketchCurveImpl.h>
 #include <xjdb/ErrorCodes.h>
-#include <xjdb/InFiler.h>
-#include <xjdb/OutFiler.h>
 #include <xjdb/ParameterValue.h>
 #include <xjge/Matrix3.h>
 #include <xjge/Vector2.h>
 
-#include <any>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -112,42 +109,6 @@ xj::ErrorStatus setEllipseParameter(EllipticImpl& impl, const EllipseParamNames&
     return impl.setMajorAxis(xjge::Vector2(std::cos(angle), std::sin(angle)) * impl.getMajorRadius());
 }
 
-// False for a key that is none of the three, which the caller passes on.
-inline bool getEllipseField(const std::string& key, std::any& value, const xjge::Vector2& center,
-                            const xjge::Vector2& majorAxis, double ratio)
-{
-    if (key == "_center")
-        value = center;
-    else if (key == "_majorAxis")
-        value = majorAxis;
-    else if (key == "_radiusRatio")
-        value = ratio;
-    else
-        return false;
-    return true;
-}
-
-inline bool setEllipseField(const std::string& key, const std::any& value, xjge::Vector2& center,
-                            xjge::Vector2& majorAxis, double& ratio)
-{
-    if (key == "_center")
-        center = std::any_cast<xjge::Vector2>(value);
-    else if (key == "_majorAxis")
-        majorAxis = std::any_cast<xjge::Vector2>(value);
-    else if (key == "_radiusRatio")
-        ratio = std::any_cast<double>(value);
-    else
-        return false;
-    return true;
-}
-
-// The document tokens after the curve's: centre, major axis, ratio.
-inline void writeEllipse(xjdb::OutFiler& filer, const xjge::Vector2& center, const xjge::Vector2& majorAxis,
-                         double ratio)
-{
-    filer << center << majorAxis << ratio;
-}
-
 inline bool isUsableAxis(const xjge::Vector2& majorAxis)
 {
     return isFinite(majorAxis) && isLengthInRange(majorAxis.length());
@@ -163,14 +124,6 @@ inline bool isUsableCenterAndAxis(const xjge::Vector2& center, const xjge::Vecto
 inline bool isFiledRatioInRange(double ratio)
 {
     return isRatioInRange(ratio, true);
-}
-
-// False when a value read is one no setter would take; the ratio may be up
-// to 1e5, as interactive editing stores it.
-inline bool readEllipse(xjdb::InFiler& filer, xjge::Vector2& center, xjge::Vector2& majorAxis, double& ratio)
-{
-    filer >> center >> majorAxis >> ratio;
-    return isUsableCenterAndAxis(center, majorAxis) && isRatioInRange(ratio, true);
 }
 
 inline xjge::Vector2 minorAxisOf(const xjge::Vector2& majorAxis, double ratio)

@@ -10,6 +10,7 @@
 #include "CurveIntersection.h"
 #include "EllipseOps.h"
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -202,43 +203,33 @@ bool SketchEllipseArcImpl::isParameterReadonly(const std::string& name) const
     return name == SketchParamNames::SKETCH_ELLIPSE_ARC_PARAM_PERIMETER;
 }
 
+struct SketchEllipseArcImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_center", &SketchEllipseArcImpl::_center, detail::isFinite),
+        detail::filed("_majorAxis", &SketchEllipseArcImpl::_majorAxis, detail::isUsableAxis),
+        detail::filed("_radiusRatio", &SketchEllipseArcImpl::_radiusRatio, detail::isFiledRatioInRange),
+        detail::filed("_startAngle", &SketchEllipseArcImpl::_startAngle, detail::isFinite),
+        detail::filed("_endAngle", &SketchEllipseArcImpl::_endAngle, detail::isFinite));
+};
+
 void SketchEllipseArcImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_startAngle")
-        value = _startAngle;
-    else if (key == "_endAngle")
-        value = _endAngle;
-    else if (!detail::getEllipseField(key, value, _center, _majorAxis, _radiusRatio))
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchEllipseArcImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_startAngle")
-        _startAngle = std::any_cast<double>(value);
-    else if (key == "_endAngle")
-        _endAngle = std::any_cast<double>(value);
-    else if (!detail::setEllipseField(key, value, _center, _majorAxis, _radiusRatio))
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    SketchCurveImpl::xjOut(filer);
-    detail::writeEllipse(filer, _center, _majorAxis, _radiusRatio);
-    filer << _startAngle << _endAngle;
-    return xjdb::kOk;
+    return detail::writeFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SketchCurveImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    const bool ellipseUsable = detail::readEllipse(filer, _center, _majorAxis, _radiusRatio);
-    filer >> _startAngle >> _endAngle;
-    const bool usable = ellipseUsable && detail::isFinite(_startAngle) && detail::isFinite(_endAngle);
-    return usable ? xjdb::kOk : xjdb::kBadDocument;
+    return detail::readFields<SketchCurveImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::translate(const Vector2& offset)
