@@ -20,6 +20,7 @@
 
 #include "CurveIntersection.h"
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -231,40 +232,24 @@ xj::ErrorStatus SketchSplineImpl::setParameterValue(const std::string& name, con
     return _setDegree(static_cast<unsigned>(order - 1));
 }
 
+struct SketchSplineImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_mode", &SketchSplineImpl::_mode),
+        detail::filed("_degree", &SketchSplineImpl::_degree),
+        detail::filed("_points", &SketchSplineImpl::_points),
+        detail::filed("_knots", &SketchSplineImpl::_knots),
+        detail::filed("_multiplicities", &SketchSplineImpl::_multiplicities),
+        detail::unfiled("_pBSpline", &SketchSplineImpl::_pBSpline));
+};
+
 void SketchSplineImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_mode")
-        value = _mode;
-    else if (key == "_degree")
-        value = _degree;
-    else if (key == "_points")
-        value = _points;
-    else if (key == "_knots")
-        value = _knots;
-    else if (key == "_multiplicities")
-        value = _multiplicities;
-    else if (key == "_pBSpline")
-        value = _pBSpline;
-    else
-        SketchCurveImpl::getFieldValue(key, value);
+    detail::getFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 void SketchSplineImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_mode")
-        _mode = std::any_cast<SplineMode>(value);
-    else if (key == "_degree")
-        _degree = std::any_cast<unsigned>(value);
-    else if (key == "_points")
-        _points = std::any_cast<std::vector<Vector2>>(value);
-    else if (key == "_knots")
-        _knots = std::any_cast<std::vector<double>>(value);
-    else if (key == "_multiplicities")
-        _multiplicities = std::any_cast<std::vector<unsigned>>(value);
-    else if (key == "_pBSpline")
-        _pBSpline = std::any_cast<BSpline>(value);
-    else
-        SketchCurveImpl::setFieldValue(key, value);
+    detail::setFieldValue<SketchCurveImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchSplineImpl::xjOut(xjdb::OutFiler& filer) const
