@@ -10,6 +10,7 @@
 #include <xjdb/OutFiler.h>
 
 #include "EntityOps.h"
+#include "FieldTable.h"
 
 namespace xj3d {
 
@@ -132,28 +133,21 @@ SketchImpl::SketchImpl()
 
 SketchImpl::~SketchImpl() = default;
 
+struct SketchImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_ownerId", &SketchImpl::_ownerId),
+        detail::filed("_plane", &SketchImpl::_plane),
+        detail::filed("_entities", &SketchImpl::_entities));
+};
+
 void SketchImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_ownerId")
-        value = _ownerId;
-    else if (key == "_plane")
-        value = _plane;
-    else if (key == "_entities")
-        value = _entities;
-    else
-        FeatureImpl::getFieldValue(key, value);
+    detail::getFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 void SketchImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_ownerId")
-        _ownerId = std::any_cast<ElementId>(value);
-    else if (key == "_plane")
-        _plane = std::any_cast<SketchPlane>(value);
-    else if (key == "_entities")
-        _entities = std::any_cast<std::vector<ElementId>>(value);
-    else
-        FeatureImpl::setFieldValue(key, value);
+    detail::setFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SketchImpl::xjOut(xjdb::OutFiler& filer) const
