@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "RebuildError.h"
+#include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
@@ -155,40 +156,24 @@ SolidImpl::SolidImpl() : _pTopoNaming(std::make_shared<TopoNaming>())
 
 SolidImpl::~SolidImpl() = default;
 
+struct SolidImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_solidFlags", &SolidImpl::_solidFlags),
+        detail::filed("_ownerId", &SolidImpl::_ownerId),
+        detail::filed("_modifications", &SolidImpl::_modifications),
+        detail::unfiled("_shape", &SolidImpl::_shape),
+        detail::unfiled("_pTopoNaming", &SolidImpl::_pTopoNaming),
+        detail::unfiled("_newFaces", &SolidImpl::_newFaces));
+};
+
 void SolidImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_solidFlags")
-        value = _solidFlags;
-    else if (key == "_ownerId")
-        value = _ownerId;
-    else if (key == "_shape")
-        value = _shape;
-    else if (key == "_pTopoNaming")
-        value = _pTopoNaming;
-    else if (key == "_modifications")
-        value = _modifications;
-    else if (key == "_newFaces")
-        value = _newFaces;
-    else
-        FeatureImpl::getFieldValue(key, value);
+    detail::getFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 void SolidImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_solidFlags")
-        _solidFlags = std::any_cast<uint32_t>(value);
-    else if (key == "_ownerId")
-        _ownerId = std::any_cast<ElementId>(value);
-    else if (key == "_shape")
-        _shape = std::any_cast<TopoDS_Shape>(value);
-    else if (key == "_pTopoNaming")
-        _pTopoNaming = std::any_cast<std::shared_ptr<TopoNaming>>(value);
-    else if (key == "_modifications")
-        _modifications = std::any_cast<std::vector<ElementId>>(value);
-    else if (key == "_newFaces")
-        _newFaces = std::any_cast<std::vector<uint32_t>>(value);
-    else
-        FeatureImpl::setFieldValue(key, value);
+    detail::setFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SolidImpl::xjOut(xjdb::OutFiler& filer) const
