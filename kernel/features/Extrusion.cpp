@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "RebuildError.h"
+#include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
@@ -193,46 +194,31 @@ xj::ErrorStatus ExtrusionImpl::setParameterValue(const std::string& name, const 
     return xjdb::kUnknownParameter;
 }
 
+struct ExtrusionImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_sketchId", &ExtrusionImpl::_sketchId),
+        detail::filed("_depth", &ExtrusionImpl::_depth),
+        detail::filed("_startOffset", &ExtrusionImpl::_startOffset));
+};
+
 void ExtrusionImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_sketchId")
-        value = _sketchId;
-    else if (key == "_depth")
-        value = _depth;
-    else if (key == "_startOffset")
-        value = _startOffset;
-    else
-        SolidImpl::getFieldValue(key, value);
+    detail::getFieldValue<SolidImpl>(*this, Fields::table, key, value);
 }
 
 void ExtrusionImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_sketchId")
-        _sketchId = std::any_cast<ElementId>(value);
-    else if (key == "_depth")
-        _depth = std::any_cast<double>(value);
-    else if (key == "_startOffset")
-        _startOffset = std::any_cast<double>(value);
-    else
-        SolidImpl::setFieldValue(key, value);
+    detail::setFieldValue<SolidImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus ExtrusionImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    const xj::ErrorStatus status = SolidImpl::xjOut(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer << _sketchId << _depth << _startOffset;
-    return xjdb::kOk;
+    return detail::writeFields<SolidImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus ExtrusionImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = SolidImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer >> _sketchId >> _depth >> _startOffset;
-    return xjdb::kOk;
+    return detail::readFields<SolidImpl>(*this, Fields::table, filer);
 }
 
 void ExtrusionImpl::reportDependencies(std::set<ElementId>& ids) const
