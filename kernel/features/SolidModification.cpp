@@ -10,6 +10,7 @@
 #include <xjdb/OutFiler.h>
 
 #include "RebuildError.h"
+#include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
@@ -33,42 +34,30 @@ SolidModificationImpl::SolidModificationImpl() = default;
 
 SolidModificationImpl::~SolidModificationImpl() = default;
 
+struct SolidModificationImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_ownerId", &SolidModificationImpl::_ownerId),
+        detail::unfiled("_newFaces", &SolidModificationImpl::_newFaces));
+};
+
 void SolidModificationImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_ownerId")
-        value = _ownerId;
-    else if (key == "_newFaces")
-        value = _newFaces;
-    else
-        FeatureImpl::getFieldValue(key, value);
+    detail::getFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 void SolidModificationImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_ownerId")
-        _ownerId = std::any_cast<ElementId>(value);
-    else if (key == "_newFaces")
-        _newFaces = std::any_cast<std::vector<uint32_t>>(value);
-    else
-        FeatureImpl::setFieldValue(key, value);
+    detail::setFieldValue<FeatureImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus SolidModificationImpl::xjOut(xjdb::OutFiler& filer) const
 {
-    const xj::ErrorStatus status = FeatureImpl::xjOut(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer << _ownerId;
-    return xjdb::kOk;
+    return detail::writeFields<FeatureImpl>(*this, Fields::table, filer);
 }
 
 xj::ErrorStatus SolidModificationImpl::xjIn(xjdb::InFiler& filer)
 {
-    const xj::ErrorStatus status = FeatureImpl::xjIn(filer);
-    if (status != xjdb::kOk)
-        return status;
-    filer >> _ownerId;
-    return xjdb::kOk;
+    return detail::readFields<FeatureImpl>(*this, Fields::table, filer);
 }
 
 void SolidModificationImpl::reportDependencies(std::set<ElementId>& ids) const
