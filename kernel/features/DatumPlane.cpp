@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "RebuildError.h"
+#include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
@@ -116,24 +117,20 @@ DatumPlaneImpl::DatumPlaneImpl() : _plane(xjge::Vector3::kZero, xjge::Vector3::k
 
 DatumPlaneImpl::~DatumPlaneImpl() = default;
 
+struct DatumPlaneImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_plane", &DatumPlaneImpl::_plane),
+        detail::filed("_name", &DatumPlaneImpl::_name));
+};
+
 void DatumPlaneImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_plane")
-        value = _plane;
-    else if (key == "_name")
-        value = _name;
-    else
-        DatumImpl::getFieldValue(key, value);
+    detail::getFieldValue<DatumImpl>(*this, Fields::table, key, value);
 }
 
 void DatumPlaneImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_plane")
-        _plane = std::any_cast<SketchPlane>(value);
-    else if (key == "_name")
-        _name = std::any_cast<std::string>(value);
-    else
-        DatumImpl::setFieldValue(key, value);
+    detail::setFieldValue<DatumImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus DatumPlaneImpl::xjOut(xjdb::OutFiler& filer) const
