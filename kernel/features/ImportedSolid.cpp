@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "RebuildError.h"
+#include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
@@ -192,24 +193,20 @@ xj::ErrorStatus ImportedSolidImpl::setParameterValue(const std::string& name, co
     return setFilePath(path);
 }
 
+struct ImportedSolidImpl::Fields {
+    static constexpr auto table = std::make_tuple(
+        detail::filed("_filePath", &ImportedSolidImpl::_filePath),
+        detail::filed("_initShape", &ImportedSolidImpl::_initShape));
+};
+
 void ImportedSolidImpl::getFieldValue(const std::string& key, std::any& value) const
 {
-    if (key == "_filePath")
-        value = _filePath;
-    else if (key == "_initShape")
-        value = _initShape;
-    else
-        SolidImpl::getFieldValue(key, value);
+    detail::getFieldValue<SolidImpl>(*this, Fields::table, key, value);
 }
 
 void ImportedSolidImpl::setFieldValue(const std::string& key, const std::any& value)
 {
-    if (key == "_filePath")
-        _filePath = std::any_cast<std::wstring>(value);
-    else if (key == "_initShape")
-        _initShape = std::any_cast<TopoDS_Shape>(value);
-    else
-        SolidImpl::setFieldValue(key, value);
+    detail::setFieldValue<SolidImpl>(*this, Fields::table, key, value);
 }
 
 xj::ErrorStatus ImportedSolidImpl::xjOut(xjdb::OutFiler& filer) const
