@@ -1,6 +1,6 @@
-// Steps that several shape comparers share: numbering the images of one
-// shape, and naming the edges of a generated face after the faces around
-// them.
+// Steps that several shape comparers share: carrying names over to the
+// images of old shapes, numbering several images of one shape, and naming the
+// edges of a generated face after the faces around them.
 #pragma once
 
 #include <xj3d/TopoShapeComparer.h>
@@ -19,6 +19,15 @@ using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
 // Numbering of several images of one shape: 1, 2 ... when there are several,
 // 0 (the plain name) for a single one.
 uint32_t firstNumber(const TopTools_ListOfShape& images);
+
+// Each image of an old shape is entered as that shape modified.
+void matchEveryImage(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
+                     ShapeMatches& matches);
+
+// A single image of an old shape is entered as that shape modified; several
+// are named after it with the numbers 1, 2 ...
+void matchImagesNumbered(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
+                         ShapeMatches& matches);
 
 // Edge -> the faces of `shape` around it.
 TopTools_IndexedDataMapOfShapeListOfShape edgeFacesOf(const TopoDS_Shape& shape);

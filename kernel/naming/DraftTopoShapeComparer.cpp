@@ -12,6 +12,8 @@ namespace xj3d {
 
 using detail::edgeFacesOf;
 using detail::enterEdgesOfGeneratedFace;
+using detail::matchEveryImage;
+using detail::matchImagesNumbered;
 
 DraftTopoShapeComparer::DraftTopoShapeComparer(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& oldShape)
     : TopoShapeComparer(operation, oldShape)
@@ -20,21 +22,8 @@ DraftTopoShapeComparer::DraftTopoShapeComparer(BRepBuilderAPI_MakeShape& operati
 
 void DraftTopoShapeComparer::matchModified()
 {
-    for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
-        for (const TopoDS_Shape& image : _operation->Modified(_oldEdgeIndex(i)))
-            _edgeMatches.modified.set(_oldEdgeIndex(i), image);
-    }
-    for (int i = 1; i <= _oldFaceIndex.Extent(); ++i) {
-        const TopoDS_Shape& face = _oldFaceIndex(i);
-        const TopTools_ListOfShape images = _operation->Modified(face);
-        if (images.Extent() == 1) {
-            _faceMatches.modified.set(face, images.First());
-        } else if (images.Extent() > 1) {
-            uint32_t b = 0;
-            for (const TopoDS_Shape& image : images)
-                _faceMatches.fromOne.set(image, {face, ++b});
-        }
-    }
+    matchEveryImage(*_operation, _oldEdgeIndex, _edgeMatches);
+    matchImagesNumbered(*_operation, _oldFaceIndex, _faceMatches);
 }
 
 void DraftTopoShapeComparer::matchGenerated()

@@ -2,8 +2,7 @@
 
 #include <xj3d/MoveRotateTopoShapeComparer.h>
 
-#include <BRepBuilderAPI_MakeShape.hxx>
-#include <TopTools_ListOfShape.hxx>
+#include "ComparerSteps.h"
 
 namespace xj3d {
 
@@ -15,14 +14,8 @@ MoveRotateTopoShapeComparer::MoveRotateTopoShapeComparer(BRepBuilderAPI_MakeShap
 
 void MoveRotateTopoShapeComparer::matchModified()
 {
-    for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
-        for (const TopoDS_Shape& image : _operation->Modified(_oldEdgeIndex(i)))
-            _edgeMatches.modified.set(_oldEdgeIndex(i), image);
-    }
-    for (int i = 1; i <= _oldFaceIndex.Extent(); ++i) {
-        for (const TopoDS_Shape& image : _operation->Modified(_oldFaceIndex(i)))
-            _faceMatches.modified.set(_oldFaceIndex(i), image);
-    }
+    detail::matchEveryImage(*_operation, _oldEdgeIndex, _edgeMatches);
+    detail::matchEveryImage(*_operation, _oldFaceIndex, _faceMatches);
 }
 
 }  // namespace xj3d

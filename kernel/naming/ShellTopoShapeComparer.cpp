@@ -18,22 +18,6 @@ ShellTopoShapeComparer::ShellTopoShapeComparer(BRepBuilderAPI_MakeShape& operati
 
 namespace {
 
-void matchShellImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
-                      ShapeMatches& matches)
-{
-    for (int i = 1; i <= oldIndex.Extent(); ++i) {
-        const TopoDS_Shape& old = oldIndex(i);
-        const TopTools_ListOfShape images = operation.Modified(old);
-        if (images.Extent() == 1) {
-            matches.modified.set(old, images.First());
-        } else if (images.Extent() > 1) {
-            uint32_t b = 0;
-            for (const TopoDS_Shape& image : images)
-                matches.fromOne.set(image, {old, ++b});
-        }
-    }
-}
-
 void matchShellGenerated(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                          ShapeMatches& matches)
 {
@@ -52,8 +36,8 @@ void matchShellGenerated(BRepBuilderAPI_MakeShape& operation, const TopTools_Ind
 
 void ShellTopoShapeComparer::matchModified()
 {
-    matchShellImages(*_operation, _oldEdgeIndex, _edgeMatches);
-    matchShellImages(*_operation, _oldFaceIndex, _faceMatches);
+    detail::matchImagesNumbered(*_operation, _oldEdgeIndex, _edgeMatches);
+    detail::matchImagesNumbered(*_operation, _oldFaceIndex, _faceMatches);
 }
 
 void ShellTopoShapeComparer::matchGenerated()

@@ -38,6 +38,31 @@ uint32_t firstNumber(const TopTools_ListOfShape& images)
     return images.Extent() > 1 ? 1u : 0u;
 }
 
+void matchEveryImage(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
+                     ShapeMatches& matches)
+{
+    for (int i = 1; i <= oldIndex.Extent(); ++i) {
+        for (const TopoDS_Shape& image : operation.Modified(oldIndex(i)))
+            matches.modified.set(oldIndex(i), image);
+    }
+}
+
+void matchImagesNumbered(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
+                         ShapeMatches& matches)
+{
+    for (int i = 1; i <= oldIndex.Extent(); ++i) {
+        const TopoDS_Shape& old = oldIndex(i);
+        const TopTools_ListOfShape images = operation.Modified(old);
+        if (images.Extent() == 1) {
+            matches.modified.set(old, images.First());
+        } else if (images.Extent() > 1) {
+            uint32_t b = 0;
+            for (const TopoDS_Shape& image : images)
+                matches.fromOne.set(image, {old, ++b});
+        }
+    }
+}
+
 TopTools_IndexedDataMapOfShapeListOfShape edgeFacesOf(const TopoDS_Shape& shape)
 {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
