@@ -52,7 +52,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.h
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.h
-  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/GuiCmdTransient.cpp
 )
 
 # Show, hide, the element clipboard and the paste at an insertion point.
@@ -74,7 +74,7 @@ target_sources(OrvexApp PRIVATE
 # Export of solids and sketches, import of STEP and BREP solids.
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Exchange.h
-  ${CMAKE_CURRENT_LIST_DIR}/Exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Exporter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.h

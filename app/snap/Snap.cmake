@@ -6,7 +6,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SnapPoint.h
   ${CMAKE_CURRENT_LIST_DIR}/SnapPoint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapObjectCreators.h
-  ${CMAKE_CURRENT_LIST_DIR}/SnapObjectCreators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapObjectFactory.h
   ${CMAKE_CURRENT_LIST_DIR}/SnapObjectFactory.cpp
 )
