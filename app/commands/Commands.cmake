@@ -52,7 +52,43 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.h
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.h
+)
+
+# Command previews, one class per file.
+set(ORVEX_PREVIEW_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PreviewGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/previews/GuiCmdTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPlaneFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/CenterPointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/LineTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchArcTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCircleTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchEllipseTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCsysTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCurveTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchDotLineTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/InvalidSketchToolTip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/ValidSketchTransient.cpp
+)
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PreviewGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/GuiCmdTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPlaneFrame.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/CenterPointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/LineTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchArcTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCircleTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchEllipseTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCsysTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCurveTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchDotLineTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/InvalidSketchToolTip.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/ValidSketchTransient.h
+  ${ORVEX_PREVIEW_SOURCES}
 )
 
 # Show, hide, the element clipboard and the paste at an insertion point.
@@ -91,3 +127,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.cpp
 )
+
+# Small one-class sources compile several times faster without the target's
+# precompiled header: loading it costs more than everything they include.
+set_source_files_properties(${ORVEX_PREVIEW_SOURCES}
+  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
