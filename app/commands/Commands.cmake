@@ -107,14 +107,37 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.cpp
 )
 
-# Export of solids and sketches, import of STEP and BREP solids.
+# Export of solids and sketches, import of STEP and BREP solids: one class per
+# file, gathered by Exchange.h.
+set(ORVEX_EXCHANGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/WriteReplacing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Exporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BrepExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IgesExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StlExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Importer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.cpp
+)
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Exchange.h
-  ${CMAKE_CURRENT_LIST_DIR}/Exporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WriteReplacing.h
+  ${CMAKE_CURRENT_LIST_DIR}/Exporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/BrepExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/IgesExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StepExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StlExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/Importer.h
+  ${CMAKE_CURRENT_LIST_DIR}/BrepImporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StepImporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.cpp
+  ${ORVEX_EXCHANGE_SOURCES}
 )
 target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)
 
@@ -130,5 +153,5 @@ target_sources(OrvexApp PRIVATE
 
 # Small one-class sources compile several times faster without the target's
 # precompiled header: loading it costs more than everything they include.
-set_source_files_properties(${ORVEX_PREVIEW_SOURCES}
+set_source_files_properties(${ORVEX_PREVIEW_SOURCES} ${ORVEX_EXCHANGE_SOURCES}
   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
