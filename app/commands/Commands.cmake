@@ -52,7 +52,43 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.h
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdMenuActionMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.h
-  ${CMAKE_CURRENT_LIST_DIR}/GuiCmdTransient.cpp
+)
+
+# Command previews, one class per file.
+set(ORVEX_PREVIEW_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PreviewGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/GuiCmdTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPlaneFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/CenterPointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/LineTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchArcTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCircleTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchEllipseTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCsysTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCurveTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchDotLineTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPointTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/InvalidSketchToolTip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/previews/ValidSketchTransient.cpp
+)
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PreviewGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/GuiCmdTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPlaneFrame.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/CenterPointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/LineTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/PointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchArcTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCircleTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchEllipseTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCsysTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchCurveTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchDotLineTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/SketchPointTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/InvalidSketchToolTip.h
+  ${CMAKE_CURRENT_LIST_DIR}/previews/ValidSketchTransient.h
+  ${ORVEX_PREVIEW_SOURCES}
 )
 
 # Show, hide, the element clipboard and the paste at an insertion point.
@@ -71,14 +107,37 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TopLevelSolids.cpp
 )
 
-# Export of solids and sketches, import of STEP and BREP solids.
+# Export of solids and sketches, import of STEP and BREP solids: one class per
+# file, gathered by Exchange.h.
+set(ORVEX_EXCHANGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/WriteReplacing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Exporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BrepExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IgesExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StlExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Importer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.cpp
+)
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Exchange.h
-  ${CMAKE_CURRENT_LIST_DIR}/Exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WriteReplacing.h
+  ${CMAKE_CURRENT_LIST_DIR}/Exporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/BrepExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/IgesExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StepExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StlExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/Importer.h
+  ${CMAKE_CURRENT_LIST_DIR}/BrepImporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/StepImporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.cpp
+  ${ORVEX_EXCHANGE_SOURCES}
 )
 target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)
 
@@ -91,3 +150,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.h
   ${CMAKE_CURRENT_LIST_DIR}/ViewCommands.cpp
 )
+
+# Small one-class sources compile several times faster without the target's
+# precompiled header: loading it costs more than everything they include.
+set_source_files_properties(${ORVEX_PREVIEW_SOURCES} ${ORVEX_EXCHANGE_SOURCES}
+  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -13,7 +13,7 @@
 #include "shell/MainWindow.h"
 #include "sketch/SketchEnvironment.h"
 #include "snap/SnapObjectFactory.h"
-#include "snap/SnapPoint.h"
+#include "snap/SnapCoordinatePoint.h"
 
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>

@@ -3,8 +3,17 @@
 #include "scene/View.h"
 #include "shell/Application.h"
 #include "commands/SnapContexts.h"
+#include "snap/AlignXSnapObject.h"
+#include "snap/AlignYSnapObject.h"
+#include "snap/AngleSnapObject.h"
+#include "snap/EqualSnapObject.h"
+#include "snap/HorizontalSnapObject.h"
+#include "snap/ParallelSnapObject.h"
+#include "snap/PerpendicularSnapObject.h"
+#include "snap/PointSnapObject.h"
 #include "snap/SketchSnapObject.h"
 #include "snap/SketchSnapResult.h"
+#include "snap/VerticalSnapObject.h"
 
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>

@@ -1,5 +1,8 @@
 #include "snap/SnapPoint.h"
 
+#include "snap/SnapCenterPoint.h"
+#include "snap/SnapEndPoint.h"
+
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Point>

@@ -30,34 +30,7 @@ private:
     osg::Vec3d point;
 };
 
-// Vertices, curve ends and quadrant points.
-class SnapEndPoint : public SnapPoint {
-public:
-    using SnapPoint::SnapPoint;
-    int getPointType() const override { return 1; }
-};
-
-// Middles of lines and arcs.
-class SnapMiddlePoint : public SnapPoint {
-public:
-    using SnapPoint::SnapPoint;
-    int getPointType() const override { return 2; }
-};
-
-// Centres of circles, arcs, ellipses, circular edges and spheres.
-class SnapCenterPoint : public SnapPoint {
-public:
-    using SnapPoint::SnapPoint;
-    int getPointType() const override { return 3; }
-};
-
-// A fixed coordinate tied to no element, such as the origin or a working
-// plane's origin.
-class SnapCoordinatePoint : public SnapPoint {
-public:
-    using SnapPoint::SnapPoint;
-    int getPointType() const override { return 4; }
-};
-
+// The end point (SnapEndPoint) and the centre (SnapCenterPoint) of an
+// element, for the snap-object creators.
 std::shared_ptr<xjap::SnapObject> makeSnapEndPoint(const xjdb::ElementId& elementId, const osg::Vec3d& point);
 std::shared_ptr<xjap::SnapObject> makeSnapCenterPoint(const xjdb::ElementId& elementId, const osg::Vec3d& point);

@@ -1,7 +1,14 @@
 // Sketch snap objects and the stores of the sketch snap system.
 
 #include "commands/SnapContexts.h"
+#include "snap/AlignXSnapObject.h"
+#include "snap/AlignYSnapObject.h"
+#include "snap/EqualSnapObject.h"
+#include "snap/ParallelSnapObject.h"
+#include "snap/PerpendicularSnapObject.h"
 #include "snap/SketchSnapObject.h"
+#include "snap/TypedPointSnapObject.h"
+#include "snap/VerticalSnapObject.h"
 #include "snap/SketchSnapResult.h"
 #include "snap/SketchSnapSystem.h"
 

@@ -5,6 +5,10 @@
 #include "commands/SnapContexts.h"
 #include "snap/SnapObjectCreators.h"
 #include "snap/SnapObjectFactory.h"
+#include "snap/SnapCenterPoint.h"
+#include "snap/SnapCoordinatePoint.h"
+#include "snap/SnapEndPoint.h"
+#include "snap/SnapMiddlePoint.h"
 #include "snap/SnapPoint.h"
 
 #include "ViewTestSupport.h"

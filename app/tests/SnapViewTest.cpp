@@ -6,6 +6,7 @@
 #include "commands/CmdEventHandlerMgr.h"
 #include "commands/PointInput.h"
 #include "snap/SnapObjectFactory.h"
+#include "snap/SnapCoordinatePoint.h"
 #include "snap/SnapPoint.h"
 
 #include "ViewerTestSupport.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "commands/Importer.h"
+
+// The kernel picks the reader from the extension.
+class BrepImporter : public Importer {};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "commands/Exporter.h"
+
+class StepExporter : public Exporter {
+public:
+    bool exportShape(const TopoDS_Shape& shape, const std::wstring& path) override;
+};
