@@ -43,14 +43,25 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The CPU time of this thread: on a machine shared with other work it
+// varies far less than the wall clock, and all the work measured here runs
+// on the calling thread.
+struct Clock {
+    using time_point = double;
+    static time_point now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    }
+};
 using xj3d::Extrusion;
 using xj3d::Sketch;
 using xj3d::SketchLine;
@@ -59,7 +70,7 @@ using xjdb::ElementId;
 
 double secondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 void require(bool condition, const char* what)
@@ -332,6 +343,7 @@ BENCHMARK(StackEdit)->Arg(25)->Iterations(20)->UseManualTime()->Unit(benchmark::
 BENCHMARK(StackEdit)->Arg(100)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StackEdit)->Arg(400)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoDepthEdit)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(StarExtrusion)->Arg(200)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(StarExtrusion)->Arg(200)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StarExtrusion)->Arg(8000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
