@@ -178,6 +178,7 @@ void TransactionLeaf::restoreFieldValues(bool captureAfterValues)
 {
     DatabaseImpl* database = getDatabaseImpl();
     for (auto& [id, record] : _writeRecords) {
+        if (record->getFields().empty()) continue;  // only dirty pieces: nothing to restore
         Element* element = database->getElement(id);
         if (!element) continue;
         UndoRedoScope scope(element);
@@ -206,13 +207,14 @@ void TransactionLeaf::undoChanges()
         UndoRedoScope scope(element);
         element->getImpl()->erase(true);  // refused (3) for an erase-locked element, which stays
     }
-    refreshDependencies(false);
+    refreshDependencies(false, true);
 }
 
 void TransactionLeaf::redoChanges()
 {
     DatabaseImpl* database = getDatabaseImpl();
     for (auto& [id, record] : _writeRecords) {
+        if (record->getFields().empty()) continue;
         Element* element = database->getElement(id);
         if (!element) continue;
         UndoRedoScope scope(element);
@@ -227,7 +229,7 @@ void TransactionLeaf::redoChanges()
         UndoRedoScope scope(element);
         element->getImpl()->erase(false);
     }
-    refreshDependencies(true);
+    refreshDependencies(true, true);
 }
 
 void TransactionLeaf::onLeaveUndoStack()
@@ -367,37 +369,61 @@ void TransactionLeaf::propagateErase()
     }
 }
 
-void TransactionLeaf::refreshDependencies(bool reregister)
+void TransactionLeaf::refreshDependencies(bool reregister, bool restoredOnly)
 {
+    // Only the differences between what an element reports and what the
+    // graph holds for it are written: an undo or redo usually leaves every
+    // dependency as it was, and then costs no graph update at all.
     DatabaseImpl* database = getDatabaseImpl();
     DependencyGraph* graph = database->getDependencyGraph();
-    auto removeEdges = [graph](const ElementId& id) {
-        if (const auto* dependencies = graph->getDependencies(id)) {
-            const std::set<ElementId> copy = *dependencies;
-            for (const ElementId& dependency : copy) graph->removeDependency(dependency, id);
+    auto setEdges = [graph](const ElementId& id, const std::set<ElementId>& wanted, bool keepOthers) {
+        const auto* current = graph->getDependencies(id);
+        if (current && *current == wanted) return;
+        std::vector<ElementId> stale;
+        std::vector<ElementId> missing;
+        if (current) {
+            if (!keepOthers) {
+                for (const ElementId& dependency : *current) {
+                    if (!wanted.count(dependency)) stale.push_back(dependency);
+                }
+            }
+            for (const ElementId& dependency : wanted) {
+                if (!current->count(dependency)) missing.push_back(dependency);
+            }
+        } else {
+            missing.assign(wanted.begin(), wanted.end());
         }
+        for (const ElementId& dependency : stale) graph->removeDependency(dependency, id);
+        for (const ElementId& dependency : missing) graph->addDependency(dependency, id);
     };
-    auto addEdges = [graph](const Element& element) {
-        std::set<ElementId> reported;
-        ElementAccess::reportDependencies(element, reported);
-        for (const ElementId& dependency : reported) graph->addDependency(dependency, element.getId());
+    const std::set<ElementId> none;
+    auto reported = [](const Element& element) {
+        std::set<ElementId> ids;
+        ElementAccess::reportDependencies(element, ids);
+        return ids;
     };
-    const std::set<ElementId> opened = workingOpened();
-    const std::set<ElementId> added = workingAdded();
-    for (const ElementId& id : opened) {
-        if (database->getElement(id)) removeEdges(id);
-    }
-    for (const ElementId& id : opened) {
+    auto refreshOpened = [&](const ElementId& id) {
         Element* element = database->getElement(id);
-        if (element && !element->isErased()) addEdges(*element);
+        if (element) setEdges(id, element->isErased() ? none : reported(*element), false);
+    };
+    if (restoredOnly) {
+        // Undo and redo change only the fields in the write records; an
+        // element they restore nothing of reports what it reported before.
+        for (const auto& [id, record] : _writeRecords) {
+            if (!record->getFields().empty()) refreshOpened(id);
+        }
+    } else {
+        for (const ElementId& id : workingOpened()) refreshOpened(id);
     }
-    for (const ElementId& id : added) {
+    for (const ElementId& id : workingAdded()) {
         Element* element = database->getElement(id);
         if (!element) continue;
+        // Re-registration only adds the created element's edges; removal
+        // takes all of them.
         if (reregister)
-            addEdges(*element);
+            setEdges(element->getId(), reported(*element), true);
         else
-            removeEdges(id);
+            setEdges(id, none, false);
     }
 }
 

@@ -17,10 +17,18 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_ListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <TColStd_MapOfTransient.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <exception>
@@ -286,6 +294,51 @@ TopoDS_Shape SolidImpl::makeShape(TopoNaming&)
     return TopoDS_Shape();
 }
 
+namespace {
+
+// Edges are told apart by what they share, whatever their placement.
+void addEdges(const TopoDS_Shape& shape, TColStd_MapOfTransient& edges)
+{
+    for (TopExp_Explorer explorer(shape, TopAbs_EDGE); explorer.More(); explorer.Next())
+        edges.Add(explorer.Current().TShape());
+}
+
+// Drops the curves of `shape`'s edges that lie on surfaces none of its faces
+// uses, as BRepTools::RemoveUnusedPCurves does, but only on edges outside
+// `held`. A simplified fuse leaves the curves of the merged-away faces on the
+// edges it keeps; left there, they pile up along a chain of tools and make
+// each fuse slower than the one before. The edges of stored shapes (the
+// tools', the base's when it is stored) are held: other shapes, among them
+// the results undo brings back, still need every curve on them.
+void removeUnusedPCurves(const TopoDS_Shape& shape, const TColStd_MapOfTransient& held)
+{
+    TColStd_MapOfTransient surfaces;
+    for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+        TopLoc_Location location;
+        surfaces.Add(BRep_Tool::Surface(TopoDS::Face(explorer.Current()), location));
+    }
+    TColStd_MapOfTransient visited;
+    for (TopExp_Explorer explorer(shape, TopAbs_EDGE); explorer.More(); explorer.Next()) {
+        const Handle(TopoDS_TShape)& edge = explorer.Current().TShape();
+        if (held.Contains(edge) || !visited.Add(edge))
+            continue;
+        BRep_ListOfCurveRepresentation& curves = Handle(BRep_TEdge)::DownCast(edge)->ChangeCurves();
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(curves); it.More();) {
+            const Handle(BRep_CurveRepresentation)& curve = it.Value();
+            const bool unused =
+                (curve->IsCurveOnSurface() && !surfaces.Contains(curve->Surface())) ||
+                (curve->IsRegularity() &&
+                 (!surfaces.Contains(curve->Surface()) || !surfaces.Contains(curve->Surface2())));
+            if (unused)
+                curves.Remove(it);
+            else
+                it.Next();
+        }
+    }
+}
+
+}  // namespace
+
 ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& naming)
 {
     if (_modifications.empty())
@@ -296,6 +349,12 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (base.IsNull() || !transaction)
         return {false, base};
     TopoDS_Shape running = base;
+    // Edges the clean-up after each tool must leave alone: those of shapes
+    // kept outside this rebuild (the base may be a stored one, each tool keeps
+    // its own, a modification may keep what it made).
+    TColStd_MapOfTransient held;
+    if (!makesNewShape())
+        addEdges(base, held);
     const std::vector<ElementId> chain = _modifications;
     for (const ElementId& id : chain) {
         xjdb::Element* element = transaction->openElement(id);
@@ -306,10 +365,14 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
             const ShapeResult result = impl->modify(running, naming);
             impl->markShapeDirty();
             running = result.shape;
+            addEdges(running, held);
         } else if (Solid* tool = Solid::cast(element)) {
             auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+            addEdges(impl->_shape, held);
             const ShapeResult result = impl->applyToolSolid(running, naming);
             impl->markShapeDirty();
+            if (result.success && !result.shape.IsSame(running))
+                removeUnusedPCurves(result.shape, held);
             running = result.shape;
         }
     }
@@ -326,14 +389,23 @@ ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& n
     try {
         OCC_CATCH_SIGNALS
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-        if (isCut()) {
-            operation = std::make_unique<BRepAlgoAPI_Cut>(running, _shape);
-        } else {
-            auto fuse = std::make_unique<BRepAlgoAPI_Fuse>(running, _shape);
-            if (fuse->IsDone())
-                fuse->SimplifyResult(true, true, 1e-12);
-            operation = std::move(fuse);
-        }
+        if (isCut())
+            operation = std::make_unique<BRepAlgoAPI_Cut>();
+        else
+            operation = std::make_unique<BRepAlgoAPI_Fuse>();
+        TopTools_ListOfShape arguments;
+        arguments.Append(running);
+        TopTools_ListOfShape tools;
+        tools.Append(_shape);
+        operation->SetArguments(arguments);
+        operation->SetTools(tools);
+        // The tool's shape is stored and shared with earlier results: the
+        // boolean must copy what it would otherwise change in place (curves
+        // added to its edges on every rebuild, never taken away).
+        operation->SetNonDestructive(true);
+        operation->Build();
+        if (!isCut() && operation->IsDone())
+            operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull()) {
             recordRebuildError(kErrorShapeFailed);
             return {false, running};

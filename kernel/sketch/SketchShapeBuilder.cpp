@@ -205,12 +205,14 @@ gp_Pnt loopEnd(const TopoDS_Edge& edge, bool forward, bool exit)
 // joins edges only at one vertex. Each joint of the loop therefore gets one
 // vertex, midway between the two ends and tolerant enough to cover both, so
 // that the wire closes and the face stays valid. The edges keep their curve
-// objects, so the recorded curve-to-entity links still hold.
-void shareJoints(const SketchProfile::Loop& loop, std::vector<TopoDS_Edge>& edges)
+// objects, so the recorded curve-to-entity links still hold. False when an
+// edge could not be remade on its joints.
+bool shareJoints(const SketchProfile::Loop& loop, std::vector<TopoDS_Edge>& edges)
 {
     const std::size_t n = edges.size();
     BRep_Builder builder;
     std::vector<TopoDS_Vertex> joints(n);
+    bool shared = true;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t next = (k + 1) % n;
         const gp_Pnt exit = loopEnd(edges[k], loop.curves[k].forward, true);
@@ -229,7 +231,10 @@ void shareJoints(const SketchProfile::Loop& loop, std::vector<TopoDS_Edge>& edge
         BRepBuilderAPI_MakeEdge edgeBuilder(curve, forward ? entry : exit, forward ? exit : entry, first, last);
         if (edgeBuilder.IsDone())
             edges[i] = edgeBuilder.Edge();
+        else
+            shared = false;
     }
+    return shared;
 }
 
 // The wire of one loop in traversal order. A curve that converts to nothing
@@ -243,8 +248,17 @@ xj::ErrorStatus buildLoopWire(SketchShapeBuilder& builder, const SketchProfile::
         edges.push_back(builder.makeEdge(biCurve.curve));
         complete = complete && !edges.back().IsNull();
     }
-    if (complete && edges.size() >= 2)
-        shareJoints(loop, edges);
+    if (complete && edges.size() >= 2 && shareJoints(loop, edges)) {
+        // The edges now meet in shared vertices, in order: put them together
+        // directly. The wire builder would look each one's vertices up in
+        // the wire built so far, which grows quadratically with the loop.
+        BRep_Builder shapes;
+        shapes.MakeWire(wire);
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            shapes.Add(wire, loop.curves[i].forward ? edges[i] : TopoDS::Edge(edges[i].Reversed()));
+        wire.Closed(BRep_Tool::IsClosed(wire));
+        return 0;
+    }
     BRepBuilderAPI_MakeWire wireBuilder;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         TopoDS_Edge& edge = edges[i];

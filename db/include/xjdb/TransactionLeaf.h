@@ -48,8 +48,10 @@ public:
     // Erase propagation over the opened elements (or the pass
     // record's while one exists).
     void propagateErase();
-    // Dependency refresh: re-registration or removal mode.
-    void refreshDependencies(bool reregister);
+    // Dependency refresh: re-registration or removal mode, over the opened
+    // elements or, for undo and redo, only those the write records restore
+    // fields of.
+    void refreshDependencies(bool reregister, bool restoredOnly = false);
     // One chain-update pass and the passes its callbacks ask for.
     void runChainUpdate();
 

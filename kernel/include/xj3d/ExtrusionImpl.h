@@ -28,6 +28,7 @@ public:
     // One prism per profile face, named after the sketch entities; several
     // faces give a compound of separate prisms.
     TopoDS_Shape makeShape(TopoNaming& naming) override;
+    bool makesNewShape() const override { return true; }
 
     const xjdb::ElementId& getSketchId() const { return _sketchId; }
     double getDepth() const { return _depth; }

@@ -44,6 +44,10 @@ public:
     // an error recorded by the subclass) when it cannot. The base builds
     // nothing.
     virtual TopoDS_Shape makeShape(TopoNaming& naming);
+    // True when makeShape builds a new shape on every call, one no stored
+    // shape shares: the chain's clean-up after each tool may then change its
+    // edges. The base returns a shape it may keep.
+    virtual bool makesNewShape() const { return false; }
 
     xj::ErrorStatus addModification(Solid* tool);
     xj::ErrorStatus addModification(SolidModification* modification);

@@ -1,0 +1,349 @@
+// Rebuild costs that grow with the model, each measured against raw Open
+// CASCADE doing the same modelling work in the same run, so the ratios do not
+// depend on how loaded the machine is.
+//
+//   build/bin/xj3d_stack_bench
+//
+// StackEdit/N: a host extrusion with N tool extrusions stacked on it, rebuilt
+// after a change of its depth, against the raw sequence of the host's prism
+// and N simplified fuses (raw_seq) and against one simplified fuse of the
+// prism with all N tools at once (raw_all). curves_per_edge is the largest
+// number of curve representations an edge of the rebuilt host carries,
+// tool_curves_per_edge the same for the tools' own shapes.
+// UndoDepthEdit/N: undoing (and redoing) that depth edit.
+// StarExtrusion/N: the rebuild of an extrusion of an N-edge star profile
+// against the raw prism of the same face.
+
+#include <xj3d/Extrusion.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xj3d/SketchProfile.h>
+#include <xj3d/SketchShapeBuilder.h>
+#include <xj3d/Solid.h>
+
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_TEdge.hxx>
+#include <GProp_GProps.hxx>
+#include <OSD.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Vec.hxx>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The CPU time of this thread: on a machine shared with other work it
+// varies far less than the wall clock, and all the work measured here runs
+// on the calling thread.
+struct Clock {
+    using time_point = double;
+    static time_point now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    }
+};
+using xj3d::Extrusion;
+using xj3d::Sketch;
+using xj3d::SketchLine;
+using xj3d::SketchPlane;
+using xjdb::ElementId;
+
+double secondsSince(Clock::time_point start)
+{
+    return Clock::now() - start;
+}
+
+void require(bool condition, const char* what)
+{
+    if (!condition)
+        throw std::runtime_error(what);
+}
+
+class Model {
+public:
+    Model() : _manager(*xjdb::DatabaseImpl::of(&_db)->getTransactionManager()) {}
+
+    xjdb::TransactionManagerImpl& manager() { return _manager; }
+    xjdb::Transaction& begin()
+    {
+        xjdb::Transaction* leaf = _manager.startTransaction();
+        require(leaf != nullptr, "no leaf");
+        return *leaf;
+    }
+    void commit() { require(_manager.endTransaction() == 0, "commit failed"); }
+
+    // A closed polygon through `points` (sketch coordinates).
+    Sketch* polygon(xjdb::Transaction& leaf, const SketchPlane& plane, const std::vector<xjge::Vector2>& points)
+    {
+        Sketch* sketch = nullptr;
+        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
+        for (size_t i = 0; i < points.size(); ++i) {
+            SketchLine* line = nullptr;
+            require(SketchLine::create(&_db, points[i], points[(i + 1) % points.size()], line) == 0, "line");
+            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
+        }
+        return sketch;
+    }
+
+    Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
+    {
+        Extrusion* extrusion = nullptr;
+        require(Extrusion::create(&_db, sketch, depth, extrusion) == 0 && leaf.addElement(extrusion) == 0,
+                "extrusion");
+        return extrusion;
+    }
+
+    // Sets the depth in a leaf of its own; committing it rebuilds.
+    void setDepth(const ElementId& id, double depth)
+    {
+        xjdb::Transaction& leaf = begin();
+        Extrusion* extrusion = Extrusion::cast(leaf.openElement(id));
+        require(extrusion && extrusion->setDepth(depth) == 0, "depth");
+        commit();
+    }
+
+    const Extrusion* extrusion(const ElementId& id) const { return Extrusion::cast(_db.getElement(id)); }
+
+private:
+    xjdb::Database _db;
+    xjdb::TransactionManagerImpl& _manager;
+};
+
+// The planar face the extrusion sweeps, made the way the extrusion makes it.
+TopoDS_Face profileFace(const Sketch* sketch)
+{
+    xj3d::SketchProfile profile(sketch, 1e-5);
+    require(profile.check() && profile.getFaces().size() == 1, "profile");
+    std::vector<xj3d::ProfileEdge> records;
+    const xj3d::ProfileFaceResult made = xj3d::makeProfileFace(sketch, *profile.getFaces().front(), records);
+    require(made.status == 0, "face");
+    return TopoDS::Face(made.face);
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+int maxCurvesPerEdge(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    int most = 0;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const auto* edge = static_cast<const BRep_TEdge*>(edges(i).TShape().get());
+        most = std::max(most, edge->Curves().Extent());
+    }
+    return most;
+}
+
+const std::vector<xjge::Vector2> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+// A host square extrusion of depth 1 on z = 0 and `tools` more on z = 1, 2,
+// ... fused into it.
+struct Stack {
+    explicit Stack(int tools)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        for (int k = 0; k <= tools; ++k) {
+            const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+            Sketch* sketch = model.polygon(leaf, plane, kSquare);
+            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
+            if (k == 0)
+                hostFace = profileFace(sketch);
+        }
+        Extrusion* host = Extrusion::cast(leaf.openElement(ids.front()));
+        for (size_t k = 1; k < ids.size(); ++k)
+            require(host->addModification(Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
+        model.commit();
+        for (size_t k = 1; k < ids.size(); ++k)
+            toolShapes.push_back(model.extrusion(ids[k])->getShape());
+        require(!host->getShape().IsNull(), "no stack");
+    }
+
+    // The rebuilt stack is one simplified box of 10 x 10 x (tools + 1) while
+    // the host stays below the top.
+    void check(double depth) const
+    {
+        const TopoDS_Shape shape = model.extrusion(ids.front())->getShape();
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        const double height = std::max(depth, 1.0 + static_cast<double>(toolShapes.size()));
+        require(std::fabs(volumeOf(shape) - 100 * height) < 1e-6 * height && faces.Extent() == 6, "wrong stack");
+    }
+
+    Model model;
+    std::vector<ElementId> ids;
+    TopoDS_Face hostFace;
+    std::vector<TopoDS_Shape> toolShapes;
+};
+
+void StackEdit(benchmark::State& state)
+{
+    Stack stack(static_cast<int>(state.range(0)));
+    double ours = 0;
+    double rawSequence = 0;
+    double rawAll = 0;
+    int64_t rounds = 0;
+    double depth = 1;
+    for (auto _ : state) {
+        depth = depth == 1 ? 1.5 : 1;
+        // Booleans add curves to their arguments' edges: each raw sequence
+        // works on fresh copies of the tools.
+        std::vector<TopoDS_Shape> sequenceTools;
+        TopTools_ListOfShape allTools;
+        for (const TopoDS_Shape& tool : stack.toolShapes) {
+            sequenceTools.push_back(BRepBuilderAPI_Copy(tool).Shape());
+            allTools.Append(BRepBuilderAPI_Copy(tool).Shape());
+        }
+        Clock::time_point start = Clock::now();
+        TopoDS_Shape running = BRepPrimAPI_MakePrism(stack.hostFace, gp_Vec(0, 0, depth), true, true).Shape();
+        for (const TopoDS_Shape& tool : sequenceTools) {
+            BRepAlgoAPI_Fuse fuse(running, tool);
+            fuse.SimplifyResult(true, true, 1e-12);
+            running = fuse.Shape();
+        }
+        benchmark::DoNotOptimize(running);
+        rawSequence += secondsSince(start);
+
+        start = Clock::now();
+        {
+            TopTools_ListOfShape arguments;
+            arguments.Append(BRepPrimAPI_MakePrism(stack.hostFace, gp_Vec(0, 0, depth), true, true).Shape());
+            BRepAlgoAPI_Fuse fuse;
+            fuse.SetArguments(arguments);
+            fuse.SetTools(allTools);
+            fuse.Build();
+            fuse.SimplifyResult(true, true, 1e-12);
+            benchmark::DoNotOptimize(fuse.Shape());
+        }
+        rawAll += secondsSince(start);
+
+        start = Clock::now();
+        stack.model.setDepth(stack.ids.front(), depth);
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    stack.check(depth);
+    const double n = static_cast<double>(rounds);
+    state.counters["ours_ms"] = 1e3 * ours / n;
+    state.counters["raw_seq_ms"] = 1e3 * rawSequence / n;
+    state.counters["raw_all_ms"] = 1e3 * rawAll / n;
+    state.counters["ratio_seq"] = ours / rawSequence;
+    state.counters["ratio_all"] = ours / rawAll;
+    state.counters["curves_per_edge"] = maxCurvesPerEdge(stack.model.extrusion(stack.ids.front())->getShape());
+    int toolCurves = 0;
+    for (const TopoDS_Shape& tool : stack.toolShapes)
+        toolCurves = std::max(toolCurves, maxCurvesPerEdge(tool));
+    state.counters["tool_curves_per_edge"] = toolCurves;
+}
+
+void UndoDepthEdit(benchmark::State& state)
+{
+    Stack stack(static_cast<int>(state.range(0)));
+    stack.model.setDepth(stack.ids.front(), 1.5);
+    xjdb::TransactionManagerImpl& manager = stack.model.manager();
+    double undo = 0;
+    double redo = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        require(manager.undo() == 0, "undo");
+        const double elapsed = secondsSince(start);
+        start = Clock::now();
+        require(manager.redo() == 0, "redo");
+        redo += secondsSince(start);
+        undo += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    stack.check(1.5);
+    state.counters["undo_us"] = 1e6 * undo / static_cast<double>(rounds);
+    state.counters["redo_us"] = 1e6 * redo / static_cast<double>(rounds);
+}
+
+void StarExtrusion(benchmark::State& state)
+{
+    const int edges = static_cast<int>(state.range(0));
+    std::vector<xjge::Vector2> points;
+    for (int i = 0; i < edges; ++i) {
+        const double radius = i % 2 == 0 ? 50 : 40;
+        const double angle = 2 * M_PI * i / edges;
+        points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    Model model;
+    ElementId id;
+    TopoDS_Face face;
+    {
+        xjdb::Transaction& leaf = model.begin();
+        Sketch* sketch = model.polygon(leaf, SketchPlane(), points);
+        id = model.extrude(leaf, sketch, 10)->getId();
+        model.commit();
+        face = profileFace(sketch);
+    }
+    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
+    double ours = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    double depth = 10;
+    for (auto _ : state) {
+        depth = depth == 10 ? 12 : 10;
+        Clock::time_point start = Clock::now();
+        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
+        benchmark::DoNotOptimize(prism.Shape());
+        raw += secondsSince(start);
+
+        start = Clock::now();
+        model.setDepth(id, depth);
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(model.extrusion(id)->getShape(), TopAbs_FACE, faces);
+    require(faces.Extent() == edges + 2, "wrong star");
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["ratio"] = ours / raw;
+}
+
+struct InstallSignalHandler {
+    InstallSignalHandler() { OSD::SetSignal(Standard_False); }
+};
+const InstallSignalHandler kInstall;
+
+}  // namespace
+
+BENCHMARK(StackEdit)->Arg(25)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StackEdit)->Arg(100)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StackEdit)->Arg(400)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoDepthEdit)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(StarExtrusion)->Arg(200)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StarExtrusion)->Arg(8000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
