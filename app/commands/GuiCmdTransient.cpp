@@ -1,6 +1,7 @@
 #include "commands/GuiCmdTransient.h"
 
 #include "commands/CommandGeometryUtils.h"
+#include "scene/Conversions.h"
 #include "scene/ElementNode.h"
 #include "scene/Scene.h"
 #include "scene/SketchEntityLinearization.h"
@@ -39,11 +40,6 @@ constexpr double kTwoPi = 2.0 * M_PI;
 constexpr unsigned kPreviewNodeMask = 0xFFFF0000u;
 const osg::Vec4 kBlack(0.f, 0.f, 0.f, 1.f);
 const osg::Vec4 kOrange(1.0f, 0.392f, 0.039f, 1.0f);
-
-osg::Vec3 toVec3(const xjge::Vector3& v)
-{
-    return osg::Vec3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
 
 // A drawable as every preview makes it: vertex buffer objects instead of
 // display lists, so rewritten vertices are drawn at once.
@@ -105,7 +101,7 @@ void fillUnitCircle(osg::Vec3Array& vertices, const SketchPlaneFrame& frame, int
     const double step = kTwoPi / (closed ? count : count - 1);
     for (int i = 0; i < count; ++i) {
         const double a = i * step;
-        vertices[i] = toVec3(frame.map(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))));
+        vertices[i] = toVec3f(frame.map(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))));
     }
 }
 
@@ -171,7 +167,7 @@ CenterPointTransient::~CenterPointTransient() { transform = nullptr; }
 
 void CenterPointTransient::setPosition(const xj3d::SketchPlane& plane, const xjge::Vector2& point)
 {
-    transform->setPosition(osg::Vec3d(toVec3(plane.value(point))));
+    transform->setPosition(osg::Vec3d(toVec3f(plane.value(point))));
     transform->setAttitude(planeToQuaternion(plane));
     transform->dirtyBound();
 }
@@ -204,8 +200,8 @@ LineTransient::~LineTransient()
 
 void LineTransient::setPoints(const xjge::Vector3& a, const xjge::Vector3& b)
 {
-    (*vertices)[0] = toVec3(a);
-    (*vertices)[1] = toVec3(b);
+    (*vertices)[0] = toVec3f(a);
+    (*vertices)[1] = toVec3f(b);
     dirtyVertices(geometry, vertices);
 }
 
@@ -219,7 +215,7 @@ void LineTransient::setPoints(const xj3d::SketchPlane& plane, const xjge::Vector
 PointTransient::PointTransient(const xjge::Vector3& position, const osg::Vec4& color, float pointSize)
     : vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(position));
+    vertices->push_back(toVec3f(position));
     geometry = newGeometry(vertices, color, true, false);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     geometry->getOrCreateStateSet()->setAttribute(new osg::Point(pointSize));
@@ -262,7 +258,7 @@ void SketchArcTransient::setArc(const xjge::Vector2& center, double radius, doub
         const double a = static_cast<double>(i * step) + s;
         const float u = static_cast<float>(center.x() + r * std::cos(a));
         const float v = static_cast<float>(center.y() + r * std::sin(a));
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }
@@ -290,7 +286,7 @@ void SketchCircleTransient::setCircle(const xjge::Vector2& center, float radius)
         const double a = i * kTwoPi / vertexCount;
         const float u = static_cast<float>(center.x() + radius * std::cos(a));
         const float v = static_cast<float>(center.y() + radius * std::sin(a));
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }
@@ -322,7 +318,7 @@ void SketchEllipseTransient::setEllipse(const xjge::Vector2& center, const xjge:
         const double t = i * kTwoPi / vertexCount;
         const double u = center.x() + a * std::cos(t) * ct - b * std::sin(t) * st;
         const double v = center.y() + a * std::cos(t) * st + b * std::sin(t) * ct;
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }
@@ -484,7 +480,7 @@ void SketchCurveTransient::addLinearization(const xj3d::SketchPlane& plane,
     osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
     vertices->reserve(linearization.points.size());
     for (const xjge::Vector2& point : linearization.points)
-        vertices->push_back(toVec3(plane.value(point)));
+        vertices->push_back(toVec3f(plane.value(point)));
     addGeometry(vertices, linearization.indices);
 }
 
@@ -522,8 +518,8 @@ SketchDotLineTransient::SketchDotLineTransient(const xj3d::SketchPlane& plane, c
                                                const xjge::Vector2& end)
     : plane(plane), vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(plane.value(start)));
-    vertices->push_back(toVec3(plane.value(end)));
+    vertices->push_back(toVec3f(plane.value(start)));
+    vertices->push_back(toVec3f(plane.value(end)));
     geometry = newGeometry(vertices, kOrange, true, true);
     geometry->addPrimitiveSet(lineIndices({0, 1}));
     geometry->getOrCreateStateSet()->setAttributeAndModes(new osg::LineStipple(2, 0xAAAA), osg::StateAttribute::ON);
@@ -538,8 +534,8 @@ SketchDotLineTransient::~SketchDotLineTransient()
 
 void SketchDotLineTransient::setPoints(const xjge::Vector2& a, const xjge::Vector2& b)
 {
-    (*vertices)[0] = toVec3(plane.value(a));
-    (*vertices)[1] = toVec3(plane.value(b));
+    (*vertices)[0] = toVec3f(plane.value(a));
+    (*vertices)[1] = toVec3f(plane.value(b));
     dirtyVertices(geometry, vertices);
 }
 
@@ -549,7 +545,7 @@ SketchPointTransient::SketchPointTransient(const xj3d::SketchPlane& plane, const
                                            float pointSize, const osg::Vec4& color)
     : plane(plane), vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(plane.value(point)));
+    vertices->push_back(toVec3f(plane.value(point)));
     geometry = newGeometry(vertices, color, true, true);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     geometry->getOrCreateStateSet()->setAttribute(new osg::Point(pointSize));
@@ -564,7 +560,7 @@ SketchPointTransient::~SketchPointTransient()
 
 void SketchPointTransient::setPosition(const xjge::Vector2& point)
 {
-    (*vertices)[0] = toVec3(plane.value(point));
+    (*vertices)[0] = toVec3f(plane.value(point));
     dirtyVertices(geometry, vertices);
 }
 

@@ -1,5 +1,7 @@
 #include "snap/SnapObjectCreators.h"
 
+#include "scene/Conversions.h"
+
 #include "snap/SnapPoint.h"
 
 #include <xj3d/Sketch.h>
@@ -34,9 +36,6 @@ namespace {
 constexpr double kHalfTurn = 3.141592653489793;  // pi - 1e-10
 constexpr double kFullTurn = 6.283185307079586;  // 2 pi - 1e-10
 
-osg::Vec3d toOsg(const gp_Pnt& p) { return osg::Vec3d(p.X(), p.Y(), p.Z()); }
-osg::Vec3d toOsg(const xjge::Vector3& v) { return osg::Vec3d(v.x(), v.y(), v.z()); }
-
 // Model points of plane coordinates on one sketch plane, tagged with the
 // entity that owns them.
 class PlanePoints {
@@ -61,7 +60,7 @@ public:
     }
 
 private:
-    osg::Vec3d at(const xjge::Vector2& uv) const { return toOsg(plane.value(uv)); }
+    osg::Vec3d at(const xjge::Vector2& uv) const { return toVec3d(plane.value(uv)); }
 
     const xj3d::SketchPlane& plane;
     SnapObjectList& out;
@@ -148,7 +147,7 @@ SnapObjectList shapeSnapPoints(const xjdb::ElementId& id, const TopoDS_Shape& sh
         TopTools_IndexedMapOfShape vertices;
         TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
         for (int i = 1; i <= vertices.Extent(); ++i)
-            out.push_back(makeSnapEndPoint(id, toOsg(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))))));
+            out.push_back(makeSnapEndPoint(id, toVec3d(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))))));
 
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(shape, TopAbs_EDGE, edges);
@@ -162,14 +161,14 @@ SnapObjectList shapeSnapPoints(const xjdb::ElementId& id, const TopoDS_Shape& sh
                 continue;
             const gp_Circ circle = curve.Circle();
             const gp_Pnt c = circle.Location();
-            out.push_back(makeSnapCenterPoint(id, toOsg(c)));
+            out.push_back(makeSnapCenterPoint(id, toVec3d(c)));
             if (span < kFullTurn)
                 continue;
             const double r = circle.Radius();
             const gp_Vec x(circle.XAxis().Direction());
             const gp_Vec y(circle.YAxis().Direction());
             for (const gp_Vec& offset : {x * r, y * r, x * -r, y * -r})
-                out.push_back(makeSnapEndPoint(id, toOsg(c.Translated(offset))));
+                out.push_back(makeSnapEndPoint(id, toVec3d(c.Translated(offset))));
         }
     } catch (const Standard_Failure&) {
         out.clear();
