@@ -1,6 +1,7 @@
 #include "commands/CopyPasteUtil.h"
 
 #include "commands/MessageBoxes.h"
+#include "scene/ElementClasses.h"
 #include "shell/Application.h"
 #include "sketch/SketchEnvironment.h"
 
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char kImportedSolidClass[] = "xj3d::ImportedSolid";
 const char kSketchContext[] = "sketch";
 
 }  // namespace
@@ -41,7 +41,7 @@ bool canCopyElement(const xjdb::Element* element)
     if (!element)
         return false;
     // The exact class: imported shapes carry no data a copy could rebuild.
-    if (element->getClassInfo().className() == kImportedSolidClass)
+    if (element->getClassInfo().className() == elementClasses::kImportedSolid)
         return false;
     if (element->getOwner().isNull())
         return true;

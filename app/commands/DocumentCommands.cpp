@@ -3,6 +3,7 @@
 #include "commands/DialogRunner.h"
 #include "commands/DocumentSaving.h"
 #include "commands/MessageBoxes.h"
+#include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
@@ -109,8 +110,7 @@ int NewFileCommand::run()
     if (!document)
         return -1;
     xjdb::Database* database = document->getDatabase();
-    auto* transactions =
-        database ? dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager()) : nullptr;
+    xjdb::TransactionManagerImpl* transactions = transactionManagerOf(database);
     if (transactions) {
         if (xjdb::Transaction* transaction = transactions->startTransaction()) {
             createDefaultDatumPlanes(this, database, transaction);

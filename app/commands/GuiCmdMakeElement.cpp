@@ -1,6 +1,7 @@
 #include "commands/GuiCmdMakeElement.h"
 
 #include "commands/GuiCommand.h"
+#include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 
@@ -52,7 +53,7 @@ xjdb::Transaction* GuiCmdMakeElement::startTransaction()
 
 bool GuiCmdMakeElement::merge()
 {
-    auto* manager = database ? dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager()) : nullptr;
+    xjdb::TransactionManagerImpl* manager = transactionManagerOf(database);
     if (!manager || !group || manager->getCurrentTransaction() != group)
         return false;
     return manager->mergeTransaction() == 0;

@@ -1,5 +1,6 @@
 #include "commands/Importer.h"
 
+#include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 
@@ -8,7 +9,6 @@
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
-#include <xjdb/TransactionManagerImpl.h>
 
 bool Importer::importFile(xjdb::Database* database, const std::wstring& path)
 {
@@ -37,8 +37,7 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path)
     const xjdb::ElementId id = solid->getId();
     bool ok = manager->endTransaction() == 0;
     if (ok) {
-        auto* impl = dynamic_cast<xjdb::TransactionManagerImpl*>(manager);
-        if (impl && impl->getElementErrors().count(id) != 0)
+        if (rebuildErrorOf(database, id) != 0)
             ok = false;
         if (solid->getShape().IsNull())
             ok = false;

@@ -1,6 +1,7 @@
 #include "commands/PointInput.h"
 
 #include "commands/GuiCmdMakeElement.h"
+#include "scene/Conversions.h"
 #include "shell/Application.h"
 #include "snap/SnapObject.h"
 
@@ -14,9 +15,6 @@
 #include <cmath>
 
 namespace {
-
-xjge::Vector3 toX(const osg::Vec3d& v) { return xjge::Vector3(v.x(), v.y(), v.z()); }
-osg::Vec3d toOsg(const xjge::Vector3& v) { return osg::Vec3d(v.x(), v.y(), v.z()); }
 
 std::shared_ptr<xjap::SnapResult> snapAt(double x, double y, const std::set<xjdb::ElementId>* excluded)
 {
@@ -61,11 +59,11 @@ bool cursorRay(osgViewer::View* view, double x, double y, CursorRay& ray)
 bool intersectRayPlane(const osg::Vec3d& start, const osg::Vec3d& direction, const xj3d::SketchPlane& plane,
                        osg::Vec3d& point)
 {
-    const osg::Vec3d n = toOsg(plane.getNormal());
+    const osg::Vec3d n = toVec3d(plane.getNormal());
     const double denom = n * direction;
     if (!(std::fabs(denom) > kRayPlaneParallelTolerance))
         return false;
-    const double t = (n * toOsg(plane.getOrigin()) - n * start) / denom;
+    const double t = (n * toVec3d(plane.getOrigin()) - n * start) / denom;
     point = start + direction * t;
     return true;
 }
@@ -79,7 +77,7 @@ PlanePick pickPointOnPlane(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
         std::shared_ptr<xjap::SnapResult> result = snapAt(event.getX(), event.getY(), excludedIds);
         osg::Vec3d p;
         if (snappedPoint(result, p)) {
-            pick.point = toOsg(plane.value(plane.uv(toX(p))));
+            pick.point = toVec3d(plane.value(plane.uv(toVector3(p))));
             pick.snapResult = result;
             pick.found = true;
             return pick;
@@ -99,7 +97,7 @@ bool pickSketchPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapte
 {
     const PlanePick pick = pickPointOnPlane(event, adapter, plane, &excludedIds, use3dSnap);
     if (pick.found)
-        uv = plane.uv(toX(pick.point));
+        uv = plane.uv(toVector3(pick.point));
     return pick.found;
 }
 
@@ -108,7 +106,7 @@ bool pickSketchPointNoSnap(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
 {
     PlanePick pick = pickPointOnPlane(event, adapter, plane, nullptr, false);
     if (pick.found)
-        uv = plane.uv(toX(pick.point));
+        uv = plane.uv(toVector3(pick.point));
     return pick.found;
 }
 
@@ -120,13 +118,13 @@ bool pickHeight(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& ad
     CursorRay ray;
     if (!cursorRay(dynamic_cast<osgViewer::View*>(&adapter), event.getX(), event.getY(), ray))
         return false;
-    const osg::Vec3d n = toOsg(plane.getNormal());
+    const osg::Vec3d n = toVec3d(plane.getNormal());
     osg::Vec3d p;
     if (snappedPoint(snapAt(event.getX(), event.getY(), &excludedIds), p)) {
-        height = (p - toOsg(plane.getOrigin())) * n;
+        height = (p - toVec3d(plane.getOrigin())) * n;
         return true;
     }
-    const osg::Vec3d q0 = toOsg(plane.value(planePoint));
+    const osg::Vec3d q0 = toVec3d(plane.value(planePoint));
     osg::Vec3d onRay, onAxis;
     if (closestPointsOfLines(ray.nearPoint, ray.farPoint, q0, q0 + n, onRay, onAxis))
         height = (onAxis - q0) * n;
@@ -146,7 +144,7 @@ bool pickDistanceAlongAxis(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     osg::Vec3d p;
     if (snappedPoint(snapAt(event.getX(), event.getY(), &excluded), p))
         ray.farPoint = p;
-    osg::Vec3d d = maker ? toOsg(maker->getDirection()) : osg::Vec3d(0, 0, 1);
+    osg::Vec3d d = maker ? toVec3d(maker->getDirection()) : osg::Vec3d(0, 0, 1);
     osg::Vec3d onRay, onAxis;
     if (closestPointsOfLines(ray.nearPoint, ray.farPoint, basePoint, basePoint + d, onRay, onAxis))
         distance = d * (onAxis - basePoint);
@@ -166,7 +164,7 @@ bool pickAngle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& ada
     angle = 0.0;
     osg::Vec3d p;
     if (snappedPoint(snapAt(event.getX(), event.getY(), &excludedIds), p)) {
-        angle = xjge::Vector2::rotationAngle(referenceDirection, plane.uv(toX(p)));
+        angle = xjge::Vector2::rotationAngle(referenceDirection, plane.uv(toVector3(p)));
         return true;
     }
     CursorRay ray;
@@ -175,7 +173,7 @@ bool pickAngle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& ada
     osg::Vec3d hit;
     if (!intersectRayPlane(ray.nearPoint, ray.direction, plane, hit))
         return false;
-    angle = roundAngleToTenthDegree(xjge::Vector2::rotationAngle(referenceDirection, plane.uv(toX(hit))));
+    angle = roundAngleToTenthDegree(xjge::Vector2::rotationAngle(referenceDirection, plane.uv(toVector3(hit))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "commands/CopyPasteUtil.h"
 #include "commands/PasteElements.h"
 #include "commands/PointInput.h"
+#include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "sketch/SketchEnvironment.h"
@@ -279,13 +280,8 @@ void SelectGuiCmd::deleteSelected()
             ids.insert(s.getElementId());
     if (ids.empty())
         return;
-    xjdb::Transaction* leaf = startTransaction(database);
-    if (!leaf)
+    if (!eraseElements(database, ids, inSketch == 1))
         return;
-    for (const xjdb::ElementId& id : ids)
-        if (xjdb::Element* element = leaf->openElement(id))
-            element->erase(true);
-    database->getTransactionManager()->endTransaction();
     const bool noEnvironment = !app->getEnvManager() || !app->getEnvManager()->getCurrentEnvironment();
     if (noEnvironment)
         if (Scene* scene = app->getActiveScene())

@@ -1,5 +1,7 @@
 #include "commands/ShapeQueries.h"
 
+#include "scene/Conversions.h"
+
 #include <xj3d/SketchPlane.h>
 
 #include <BRepLib.hxx>
@@ -26,11 +28,6 @@ namespace {
 constexpr double kBuildCurveTolerance = 1e-7;
 constexpr int kBuildCurveMaxDegree = 14;
 constexpr int kBuildCurveMaxSegments = 0;  // the library's default
-
-xjge::Vector3 toVector(const gp_XYZ& xyz)
-{
-    return xjge::Vector3(xyz.X(), xyz.Y(), xyz.Z());
-}
 
 // Entry index + 1 of the shape's map of sub-shapes of the kind; a null shape
 // when there is none.
@@ -66,14 +63,14 @@ bool sketchPlaneOfFace(const TopoDS_Face& face, xj3d::SketchPlane& plane)
         if (surface.IsNull())
             return false;
         const gp_Ax3& position = surface->Position();
-        xjge::Vector3 normal = toVector(position.Direction().XYZ());
-        xjge::Vector3 xDir = toVector(position.XDirection().XYZ());
+        xjge::Vector3 normal = toVector3(position.Direction().XYZ());
+        xjge::Vector3 xDir = toVector3(position.XDirection().XYZ());
         // Negating both keeps the y direction (normal x x) as it was.
         if (face.Orientation() == TopAbs_REVERSED) {
             normal = -normal;
             xDir = -xDir;
         }
-        plane = xj3d::SketchPlane(toVector(position.Location().XYZ()), normal, xDir);
+        plane = xj3d::SketchPlane(toVector3(position.Location().XYZ()), normal, xDir);
         return plane.isValid();
     } catch (const Standard_Failure&) {
         return false;
@@ -128,8 +125,8 @@ bool getEdgeEndPoints(const TopoDS_Shape& shape, int edgeIndex, xjge::Vector3& s
         const opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, first, last);
         if (curve.IsNull())
             return false;
-        const xjge::Vector3 startPoint = toVector(curve->Value(first).XYZ());
-        const xjge::Vector3 endPoint = toVector(curve->Value(last).XYZ());
+        const xjge::Vector3 startPoint = toVector3(curve->Value(first).XYZ());
+        const xjge::Vector3 endPoint = toVector3(curve->Value(last).XYZ());
         start = startPoint;
         end = endPoint;
         return true;

@@ -1,5 +1,6 @@
 #include "commands/UndoRedoCommands.h"
 
+#include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
@@ -29,11 +30,6 @@ namespace {
 // taken away: they give way to the selection command instead of restarting.
 const char* const kNotRestartedInSketch[] = {"Trim", "Extend", "Polygon", "SketchFillet", "SketchChamfer"};
 
-xjdb::TransactionManagerImpl* transactionsOf(xjdb::Database* database)
-{
-    return database ? dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager()) : nullptr;
-}
-
 bool restartsAfterLocalStep(const std::string& commandName)
 {
     return std::none_of(std::begin(kNotRestartedInSketch), std::end(kNotRestartedInSketch),
@@ -47,7 +43,7 @@ void stepHistory(StepFunction step)
 {
     Application* application = Application::instance();
     xjdb::Database* database = application->getCurrentDatabase();
-    xjdb::TransactionManagerImpl* transactions = transactionsOf(database);
+    xjdb::TransactionManagerImpl* transactions = transactionManagerOf(database);
     xjap::CmdManager* commands = application->getCmdManager();
     if (!transactions || !commands)
         return;
@@ -114,7 +110,7 @@ void updateUndoRedoActions()
     QAction* redo = actions ? actions->getAction("Redo") : nullptr;
     if (!undo || !redo)
         return;
-    xjdb::TransactionManagerImpl* transactions = transactionsOf(application->getCurrentDatabase());
+    xjdb::TransactionManagerImpl* transactions = transactionManagerOf(application->getCurrentDatabase());
     bool canUndo = false;
     bool canRedo = false;
     if (transactions) {

@@ -1,5 +1,7 @@
 #include "modeling/MakeExtrusion.h"
 
+#include "commands/TransactionUtils.h"
+
 #include <xj3d/Extrusion.h>
 #include <xj3d/Limits.h>
 #include <xj3d/Sketch.h>
@@ -8,7 +10,7 @@
 #include <xj3d/SolidImpl.h>
 #include <xjdb/Database.h>
 #include <xjdb/Transaction.h>
-#include <xjdb/TransactionManagerImpl.h>
+#include <xjdb/TransactionManager.h>
 
 #include <cmath>
 
@@ -22,12 +24,7 @@ void MakeExtrusion::collectElementIds(std::set<xjdb::ElementId>& ids)
 
 unsigned int MakeExtrusion::recordedError(const xjdb::ElementId& id) const
 {
-    auto* manager = dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager());
-    if (!manager)
-        return 0;
-    const xjdb::ElementErrors errors = manager->getElementErrors();
-    const auto it = errors.find(id);
-    return it == errors.end() ? 0 : it->second;
+    return rebuildErrorOf(database, id);
 }
 
 bool MakeExtrusion::create(const xjdb::ElementId& sketchId, int& errorCode)

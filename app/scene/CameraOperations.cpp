@@ -1,6 +1,7 @@
 #include "scene/CameraOperations.h"
 
 #include "scene/CameraManipulator3d.h"
+#include "scene/Conversions.h"
 #include "shell/Application.h"
 #include "sketch/SketchEnvironment.h"
 
@@ -27,11 +28,6 @@ osgGA::TrackballManipulator* trackballOf(osgViewer::View* view)
 osg::Camera* cameraOf(osgViewer::View* view)
 {
     return view ? view->getCamera() : nullptr;
-}
-
-osg::Vec3d toOsg(const xjge::Vector3& v)
-{
-    return osg::Vec3d(v.x(), v.y(), v.z());
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ void fitViewToBound(osgViewer::View* view, const osg::BoundingSphere& sphere)
 
     osg::Vec3d target = sphere.center();
     if (std::shared_ptr<SketchEnvironment> sketching = currentSketchEnvironment())
-        target = toOsg(sketching->sketchPlane.project(xjge::Vector3(target.x(), target.y(), target.z())));
+        target = toVec3d(sketching->sketchPlane.project(toVector3(target)));
 
     double left, right, bottom, top, zNear, zFar;
     if (camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar)) {
@@ -191,7 +187,6 @@ void setViewNormalToPlane(osgViewer::View* view, const xj3d::SketchPlane& plane)
     osg::Vec3d eye, centre, up;
     trackball->getTransformation(eye, centre, up);
     const double distance = (centre - eye).length();
-    const osg::Vec3d newCentre =
-        toOsg(plane.project(xjge::Vector3(centre.x(), centre.y(), centre.z())));
-    trackball->setTransformation(newCentre + toOsg(plane.getNormal()) * distance, newCentre, toOsg(plane.getYDir()));
+    const osg::Vec3d newCentre = toVec3d(plane.project(toVector3(centre)));
+    trackball->setTransformation(newCentre + toVec3d(plane.getNormal()) * distance, newCentre, toVec3d(plane.getYDir()));
 }

@@ -1,5 +1,6 @@
 #include "scene/DatumPlaneElementNode.h"
 
+#include "scene/Conversions.h"
 #include "scene/ElementClasses.h"
 #include "scene/NodeGeometry.h"
 #include "scene/SceneColors.h"
@@ -38,8 +39,7 @@ const osg::Vec4 kBorderPreSelected(0.9f, 0.39f, 0.1f, 1.0f);
 
 osg::Vec3f toModel(const xj3d::SketchPlane& plane, double u, double v)
 {
-    const xjge::Vector3 p = plane.value(u, v);
-    return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z()));
+    return toVec3f(plane.value(u, v));
 }
 
 }  // namespace

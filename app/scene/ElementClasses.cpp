@@ -36,7 +36,7 @@ bool isSolidModification(const xjdb::Element* element)
 
 bool isBoolean(const xjdb::Element* element)
 {
-    return isKindOf(element, "xj3d::Boolean");
+    return isKindOf(element, kBoolean);
 }
 
 bool isDatumPlane(const xjdb::Element* element)
@@ -46,7 +46,7 @@ bool isDatumPlane(const xjdb::Element* element)
 
 bool isCurve(const xjdb::Element* element)
 {
-    return isKindOf(element, "xj3d::Curve");
+    return isKindOf(element, kCurve);
 }
 
 bool isCutSolid(const xjdb::Element* element)

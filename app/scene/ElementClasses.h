@@ -20,6 +20,41 @@ class Element;
 // apart (booleans, curves).
 namespace elementClasses {
 
+// The names kernel classes register under, for every class the program tells
+// apart or looks up by name: a class the kernel renames is renamed here only.
+inline constexpr char kSolid[] = "xj3d::Solid";
+inline constexpr char kBox[] = "xj3d::Box";
+inline constexpr char kCylinder[] = "xj3d::Cylinder";
+inline constexpr char kSphere[] = "xj3d::Sphere";
+inline constexpr char kCone[] = "xj3d::Cone";
+inline constexpr char kTorus[] = "xj3d::Torus";
+inline constexpr char kTube[] = "xj3d::Tube";
+inline constexpr char kBoolean[] = "xj3d::Boolean";
+inline constexpr char kUnion[] = "xj3d::Union";
+inline constexpr char kDifference[] = "xj3d::Difference";
+inline constexpr char kIntersection[] = "xj3d::Intersection";
+inline constexpr char kExtrusion[] = "xj3d::Extrusion";
+inline constexpr char kRevolution[] = "xj3d::Revolution";
+inline constexpr char kSweep[] = "xj3d::Sweep";
+inline constexpr char kLoft[] = "xj3d::Loft";
+inline constexpr char kImportedSolid[] = "xj3d::ImportedSolid";
+inline constexpr char kChamfer[] = "xj3d::Chamfer";
+inline constexpr char kFillet[] = "xj3d::Fillet";
+inline constexpr char kShell[] = "xj3d::Shell";
+inline constexpr char kDraft[] = "xj3d::Draft";
+inline constexpr char kMove[] = "xj3d::Move";
+inline constexpr char kRotate[] = "xj3d::Rotate";
+inline constexpr char kMirror[] = "xj3d::Mirror";
+inline constexpr char kLinearPattern[] = "xj3d::LinearPattern";
+inline constexpr char kCircularPattern[] = "xj3d::CircularPattern";
+inline constexpr char kDatumPlane[] = "xj3d::DatumPlane";
+inline constexpr char kSketch[] = "xj3d::Sketch";
+inline constexpr char kSketchCurve[] = "xj3d::SketchCurve";
+inline constexpr char kCurve[] = "xj3d::Curve";
+inline constexpr char kHelix[] = "xj3d::Helix";
+// The boolean base class and its three operations.
+inline constexpr const char* kBooleanClasses[] = {kBoolean, kUnion, kDifference, kIntersection};
+
 bool isKindOf(const xjdb::Element* element, const char* className);
 bool isSolid(const xjdb::Element* element);
 bool isSolidModification(const xjdb::Element* element);

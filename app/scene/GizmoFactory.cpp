@@ -1,5 +1,7 @@
 #include "scene/GizmoFactory.h"
 
+#include "scene/ElementClasses.h"
+
 #include <xjap/Gizmo.h>
 #include <xjdb/Element.h>
 
@@ -12,9 +14,9 @@ GizmoFactory::GizmoFactory()
 {
     // The primitive solids and the sketch entities get their creators with
     // the grip and position gizmos; until then they get none, like these.
+    using namespace elementClasses;
     const char* const withoutGizmos[] = {
-        "xj3d::Solid",      "xj3d::Boolean",    "xj3d::Union", "xj3d::Difference", "xj3d::Intersection",
-        "xj3d::Extrusion",  "xj3d::Revolution", "xj3d::Sweep", "xj3d::Loft",       "xj3d::ImportedSolid",
+        kSolid, kBoolean, kUnion, kDifference, kIntersection, kExtrusion, kRevolution, kSweep, kLoft, kImportedSolid,
     };
     for (const char* name : withoutGizmos)
         creators.emplace(name, std::make_unique<NullGizmoCreator>());

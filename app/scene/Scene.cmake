@@ -17,6 +17,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NodeGeometry.h
   ${CMAKE_CURRENT_LIST_DIR}/ElementClasses.h
   ${CMAKE_CURRENT_LIST_DIR}/ElementClasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Conversions.h
   ${CMAKE_CURRENT_LIST_DIR}/ElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/ElementNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeFactory.h

@@ -1,5 +1,6 @@
 #include "scene/SketchElementNode.h"
 
+#include "scene/Conversions.h"
 #include "scene/NodeGeometry.h"
 #include "scene/SceneColors.h"
 #include "scene/SceneUtils.h"
@@ -27,8 +28,7 @@ const osg::Vec4 kConstructionSelected(1.0f, 0.0f, 0.0f, 1.0f);
 
 osg::Vec3f toModel(const xj3d::SketchPlane& plane, const xjge::Vector2& uv)
 {
-    const xjge::Vector3 p = plane.value(uv);
-    return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z()));
+    return toVec3f(plane.value(uv));
 }
 
 void setCenterLineStipple(osg::StateSet* state)

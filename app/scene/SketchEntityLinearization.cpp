@@ -1,5 +1,7 @@
 #include "scene/SketchEntityLinearization.h"
 
+#include "scene/Conversions.h"
+
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
@@ -30,11 +32,6 @@ double reduceAngle(double angle)
     if (reduced == kTwoPi)
         reduced = 0.0;
     return reduced;
-}
-
-xjge::Vector2 toVector(const gp_Pnt2d& p)
-{
-    return xjge::Vector2(p.X(), p.Y());
 }
 
 // First and last point of the curve with their unit tangents; a vanishing
@@ -232,8 +229,8 @@ void SketchEntityLinearization::linearizeSpline(const opencascade::handle<Geom2d
     points.reserve(n + (extend ? 2 : 0));
     indices.reserve(2 * (n - 1) + (extend ? 2 : 0));
     for (uint32_t i = 0; i + 1 < n; ++i)
-        points.push_back(toVector(curve->Value(t0 + i * (t1 - t0) / (n - 1))));
-    points.push_back(toVector(curve->Value(t1)));
+        points.push_back(toVector2(curve->Value(t0 + i * (t1 - t0) / (n - 1))));
+    points.push_back(toVector2(curve->Value(t1)));
     addOpenPairs(n);
 
     if (!extend)
@@ -242,11 +239,11 @@ void SketchEntityLinearization::linearizeSpline(const opencascade::handle<Geom2d
     gp_Vec2d tangent0, tangent1;
     curveEndTangents(curve, p0, tangent0, p1, tangent1);
     if (s < 0.0) {
-        points.push_back(toVector(p0));
-        points.push_back(toVector(p0) + xjge::Vector2(tangent0.X(), tangent0.Y()) * s);
+        points.push_back(toVector2(p0));
+        points.push_back(toVector2(p0) + xjge::Vector2(tangent0.X(), tangent0.Y()) * s);
     } else {
-        points.push_back(toVector(p1));
-        points.push_back(toVector(p1) + xjge::Vector2(tangent1.X(), tangent1.Y()) * (e - 1.0));
+        points.push_back(toVector2(p1));
+        points.push_back(toVector2(p1) + xjge::Vector2(tangent1.X(), tangent1.Y()) * (e - 1.0));
     }
     const uint32_t count = static_cast<uint32_t>(points.size());
     indices.push_back(count - 2);

@@ -1,6 +1,7 @@
 #include "scene/SolidElementNode.h"
 
 #include "scene/DatumPlaneElementNode.h"
+#include "scene/Conversions.h"
 #include "scene/ElementClasses.h"
 #include "scene/NodeGeometry.h"
 #include "scene/Scene.h"
@@ -49,11 +50,6 @@ const osg::Vec4 kEdgeHovered(0.3f, 0.2f, 0.1f, 1.0f);
 const osg::Vec4 kEdgeHighlight(0.0f, 0.85f, 0.0f, 1.0f);
 const osg::Vec4 kEdgePreHighlight(0.9f, 0.39f, 0.1f, 1.0f);
 const osg::Vec4 kOutlineNormal(0.0f, 0.0f, 0.0f, 1.0f);
-
-osg::Vec3f toVec3f(const gp_XYZ& p)
-{
-    return osg::Vec3f(static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z()));
-}
 
 // Row-vector matrix of a placement, scale included.
 osg::Matrixd matrixOf(const TopLoc_Location& location)

@@ -14,6 +14,7 @@
 #include <xjap/View.h>
 #include <xjap/ViewManager.h>
 #include <xjdb/Database.h>
+#include <xjdb/ErrorCodes.h>
 
 #include <dlfcn.h>
 
@@ -59,7 +60,7 @@ xj::ErrorStatus ApplicationBase::executeCommand(const std::string& name)
 {
     Command* command = cmdStack ? cmdStack->findCommand(name) : nullptr;
     if (!command)
-        return 401;
+        return xjdb::kCommandNotFound;
     const xj::ErrorStatus status = cmdManager->runCommand(command);
     if (status != 0)
         return status;

@@ -3,6 +3,8 @@
 #include "commands/DialogRunner.h"
 #include "shell/Application.h"
 
+#include <xjdb/ErrorCodes.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -14,8 +16,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr xj::ErrorStatus kStartCancelledByUser = 402;
 
 // Notices whether a message box came up while it lives: a command that
 // told the user about its own failure does not get a second, vaguer box.
@@ -48,7 +48,7 @@ xj::ErrorStatus runReportingFailure(const std::string& commandName)
 {
     MessageBoxWatch watch;
     const xj::ErrorStatus status = Application::instance()->executeCommand(commandName);
-    if (status != 0 && status != kStartCancelledByUser && !watch.sawMessageBox()) {
+    if (status != 0 && status != xjdb::kCommandStartCancelled && !watch.sawMessageBox()) {
         DialogRunner::showMessageBox(QMessageBox::Critical, CmdActionMgr::tr("Orvex"),
                                      CmdActionMgr::tr("Command execution failed!"), QMessageBox::Ok);
     }

@@ -47,11 +47,6 @@ void pasteFromClipboard()
         ::showPasteError(result);
 }
 
-bool isBoolean(const xjdb::Element*)
-{
-    return false;
-}
-
 void cancelBoolean(xjdb::Element*) {}
 
 }  // namespace treehooks

@@ -25,9 +25,8 @@ int copySelectionToClipboard();
 void showCopyError(int code);
 void pasteFromClipboard();
 
-// The element is a boolean that can be cancelled.
-bool isBoolean(const xjdb::Element* element);
-// Releases the target and tools of the boolean; its result is not used.
+// Releases the target and tools of a boolean (elementClasses::isBoolean);
+// its result is not used.
 void cancelBoolean(xjdb::Element* element);
 
 }  // namespace treehooks

@@ -4,6 +4,7 @@
 
 #include "commands/MessageBoxes.h"
 #include "commands/TransactionUtils.h"
+#include "scene/ElementClasses.h"
 #include "scene/HighlightSet.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
@@ -24,7 +25,7 @@
 #include <xjdb/DatabaseChangedDetails.h>
 #include <xjdb/Element.h>
 #include <xjdb/Transaction.h>
-#include <xjdb/TransactionManagerImpl.h>
+#include <xjdb/TransactionManager.h>
 
 #include <QAction>
 #include <QEvent>
@@ -159,32 +160,32 @@ FeatureTreeWidget::FeatureTreeWidget(QWidget* parent) : QWidget(parent)
     emptyIcon = QIcon(empty);
 
     const char* const names[][2] = {
-        {"xj3d::Box", QT_TR_NOOP("Box")},
-        {"xj3d::Cylinder", QT_TR_NOOP("Cylinder")},
-        {"xj3d::Sphere", QT_TR_NOOP("Sphere")},
-        {"xj3d::Cone", QT_TR_NOOP("Cone")},
-        {"xj3d::Torus", QT_TR_NOOP("Torus")},
-        {"xj3d::Tube", QT_TR_NOOP("Tube")},
-        {"xj3d::Union", QT_TR_NOOP("Union")},
-        {"xj3d::Difference", QT_TR_NOOP("Difference")},
-        {"xj3d::Intersection", QT_TR_NOOP("Intersection")},
-        {"xj3d::DatumPlane", QT_TR_NOOP("DatumPlane")},
-        {"xj3d::Sketch", QT_TR_NOOP("Sketch")},
-        {"xj3d::Helix", QT_TR_NOOP("Helix")},
-        {"xj3d::ImportedSolid", QT_TR_NOOP("Imported Solid")},
-        {"xj3d::Extrusion", QT_TR_NOOP("Extrusion")},
-        {"xj3d::Revolution", QT_TR_NOOP("Revolution")},
-        {"xj3d::Sweep", QT_TR_NOOP("Sweep")},
-        {"xj3d::Loft", QT_TR_NOOP("Loft")},
-        {"xj3d::Chamfer", QT_TR_NOOP("Chamfer")},
-        {"xj3d::Fillet", QT_TR_NOOP("Fillet")},
-        {"xj3d::Shell", QT_TR_NOOP("Shell")},
-        {"xj3d::Draft", QT_TR_NOOP("Draft")},
-        {"xj3d::Move", QT_TR_NOOP("Move")},
-        {"xj3d::Rotate", QT_TR_NOOP("Rotate")},
-        {"xj3d::Mirror", QT_TR_NOOP("Mirror")},
-        {"xj3d::LinearPattern", QT_TR_NOOP("Linear Pattern")},
-        {"xj3d::CircularPattern", QT_TR_NOOP("Circular Pattern")},
+        {elementClasses::kBox, QT_TR_NOOP("Box")},
+        {elementClasses::kCylinder, QT_TR_NOOP("Cylinder")},
+        {elementClasses::kSphere, QT_TR_NOOP("Sphere")},
+        {elementClasses::kCone, QT_TR_NOOP("Cone")},
+        {elementClasses::kTorus, QT_TR_NOOP("Torus")},
+        {elementClasses::kTube, QT_TR_NOOP("Tube")},
+        {elementClasses::kUnion, QT_TR_NOOP("Union")},
+        {elementClasses::kDifference, QT_TR_NOOP("Difference")},
+        {elementClasses::kIntersection, QT_TR_NOOP("Intersection")},
+        {elementClasses::kDatumPlane, QT_TR_NOOP("DatumPlane")},
+        {elementClasses::kSketch, QT_TR_NOOP("Sketch")},
+        {elementClasses::kHelix, QT_TR_NOOP("Helix")},
+        {elementClasses::kImportedSolid, QT_TR_NOOP("Imported Solid")},
+        {elementClasses::kExtrusion, QT_TR_NOOP("Extrusion")},
+        {elementClasses::kRevolution, QT_TR_NOOP("Revolution")},
+        {elementClasses::kSweep, QT_TR_NOOP("Sweep")},
+        {elementClasses::kLoft, QT_TR_NOOP("Loft")},
+        {elementClasses::kChamfer, QT_TR_NOOP("Chamfer")},
+        {elementClasses::kFillet, QT_TR_NOOP("Fillet")},
+        {elementClasses::kShell, QT_TR_NOOP("Shell")},
+        {elementClasses::kDraft, QT_TR_NOOP("Draft")},
+        {elementClasses::kMove, QT_TR_NOOP("Move")},
+        {elementClasses::kRotate, QT_TR_NOOP("Rotate")},
+        {elementClasses::kMirror, QT_TR_NOOP("Mirror")},
+        {elementClasses::kLinearPattern, QT_TR_NOOP("Linear Pattern")},
+        {elementClasses::kCircularPattern, QT_TR_NOOP("Circular Pattern")},
     };
     for (const auto& entry : names)
         classDisplayNames[entry[0]] = tr(entry[1]);
@@ -279,8 +280,7 @@ const FeatureTreeWidget::ItemEntry* FeatureTreeWidget::findItems(const xjdb::Ele
 
 FeatureTreeWidget::ElementErrors FeatureTreeWidget::readErrors(const xjdb::Database* database)
 {
-    auto* manager = dynamic_cast<xjdb::TransactionManagerImpl*>(database->getTransactionManager());
-    return manager ? manager->getElementErrors() : ElementErrors();
+    return rebuildErrorsOf(database);
 }
 
 void FeatureTreeWidget::onDocumentCreated(xjap::Document*) {}
@@ -435,7 +435,7 @@ xjdb::ElementId FeatureTreeWidget::firstChildOf(const xjdb::Database* database, 
         // Only a boolean names a first child (its target); there is none
         // other to put first.
         xjdb::ElementId first;
-        if (owner && treehooks::isBoolean(owner)) {
+        if (owner && elementClasses::isBoolean(owner)) {
             const auto children = owner->getChildren();
             if (!children.empty())
                 first = children.front();
@@ -759,16 +759,8 @@ void FeatureTreeWidget::onContextMenu_Erase()
         selManager->applyPendingChanges();
     }
     xjdb::Database* database = Application::instance()->getCurrentDatabase();
-    if (!database)
+    if (!eraseElements(database, ids))
         return;
-    xjdb::TransactionManager* manager = database->getTransactionManager();
-    xjdb::Transaction* leaf = manager->startTransaction();
-    if (!leaf)
-        return;
-    for (const xjdb::ElementId& id : ids)
-        if (xjdb::Element* element = leaf->openElement(id))
-            element->erase(true);
-    manager->endTransaction();
     refitDatumPlanesOutsideEnvironments(database);
 }
 
@@ -783,7 +775,7 @@ void FeatureTreeWidget::onContextMenu_CancelBoolean()
     if (!leaf)
         return;
     xjdb::Element* element = leaf->openElement(*ids.begin());
-    if (element && treehooks::isBoolean(element)) {
+    if (element && elementClasses::isBoolean(element)) {
         treehooks::cancelBoolean(element);
         manager->endTransaction();
         refitDatumPlanesOutsideEnvironments(database);
@@ -840,7 +832,7 @@ void FeatureTreeWidget::onCustomContextMenu(const QPoint& position)
                 elements.push_back(element);
         const xjdb::Element* single = count == 1 && !elements.empty() ? elements.front() : nullptr;
         if (single) {
-            if (treehooks::isBoolean(single)) {
+            if (elementClasses::isBoolean(single)) {
                 menu.addAction(tr("Cancel Boolean"), this, &FeatureTreeWidget::onContextMenu_CancelBoolean);
             } else if (xj3d::Sketch::cast(single)) {
                 if (QAction* a = commandAction("EditSketch", true))

@@ -1,6 +1,7 @@
 #include "shell/PropertyEditorWidget.h"
 
 #include "commands/MessageBoxes.h"
+#include "scene/ElementClasses.h"
 #include "shell/Application.h"
 #include "shell/ParamNamesTranslation.h"
 #include "shell/PropertyEdits.h"
@@ -170,7 +171,7 @@ void PropertyEditorWidget::buildParameterRows(const std::vector<const xjdb::Elem
     for (const xjdb::Element* element : elements)
         if (!xj3d::SketchCurve::cast(element))
             return;
-    addParameterRows(elements, {"IsConstruction"}, "xj3d::SketchCurve");
+    addParameterRows(elements, {"IsConstruction"}, elementClasses::kSketchCurve);
 }
 
 QLabel* PropertyEditorWidget::makeLabel(const QString& text, QWidget* parent)

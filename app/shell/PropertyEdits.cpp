@@ -13,6 +13,7 @@
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
 #include <xjdb/Element.h>
+#include <xjdb/ErrorCodes.h>
 #include <xjdb/ParameterValue.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
@@ -269,7 +270,7 @@ void ParamLineEdit::onEditingFinished()
         setText(lastText);
         if (status == 4)
             showCriticalMessage(tr("The parameter does not support modification."));
-        else if (status == 30)
+        else if (status == xjdb::kInvalidArgument)
             showCriticalMessage(tr("Invalid parameter value."));
         else
             showCriticalMessage(tr("Failed to modify the parameter value!"));

@@ -1,5 +1,6 @@
 #include "snap/ShapeSnapPoints.h"
 
+#include "scene/Conversions.h"
 #include "snap/SnapPoint.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -18,7 +19,6 @@ namespace {
 constexpr double kHalfTurn = 3.141592653489793;  // pi - 1e-10
 constexpr double kFullTurn = 6.283185307079586;  // 2 pi - 1e-10
 
-osg::Vec3d toOsg(const gp_Pnt& p) { return osg::Vec3d(p.X(), p.Y(), p.Z()); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ SnapObjectList shapeSnapPoints(const xjdb::ElementId& id, const TopoDS_Shape& sh
         TopTools_IndexedMapOfShape vertices;
         TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
         for (int i = 1; i <= vertices.Extent(); ++i)
-            out.push_back(makeSnapEndPoint(id, toOsg(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))))));
+            out.push_back(makeSnapEndPoint(id, toVec3d(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))))));
 
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(shape, TopAbs_EDGE, edges);
@@ -46,14 +46,14 @@ SnapObjectList shapeSnapPoints(const xjdb::ElementId& id, const TopoDS_Shape& sh
                 continue;
             const gp_Circ circle = curve.Circle();
             const gp_Pnt c = circle.Location();
-            out.push_back(makeSnapCenterPoint(id, toOsg(c)));
+            out.push_back(makeSnapCenterPoint(id, toVec3d(c)));
             if (span < kFullTurn)
                 continue;
             const double r = circle.Radius();
             const gp_Vec x(circle.XAxis().Direction());
             const gp_Vec y(circle.YAxis().Direction());
             for (const gp_Vec& offset : {x * r, y * r, x * -r, y * -r})
-                out.push_back(makeSnapEndPoint(id, toOsg(c.Translated(offset))));
+                out.push_back(makeSnapEndPoint(id, toVec3d(c.Translated(offset))));
         }
     } catch (const Standard_Failure&) {
         out.clear();

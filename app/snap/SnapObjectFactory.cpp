@@ -2,6 +2,8 @@
 
 #include "snap/SnapObjectCreators.h"
 
+#include "scene/ElementClasses.h"
+
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
@@ -17,17 +19,18 @@
 
 SnapObjectFactory::SnapObjectFactory()
 {
-    // Names of classes whose handles the kernel does not export yet are
-    // spelled out; they are the names their elements register under.
+    // Classes whose handles the kernel does not export yet go by the names
+    // their elements register under.
+    using namespace elementClasses;
     registerCreator(xj3d::DatumPlane::className(), std::make_unique<EmptySnapObjectCreator>());
-    for (const char* name : {"xj3d::Box", "xj3d::Cylinder"})
+    for (const char* name : {kBox, kCylinder})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : {"xj3d::Cone", "xj3d::Torus", "xj3d::Tube"})
+    for (const char* name : {kCone, kTorus, kTube})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : {"xj3d::Boolean", "xj3d::Union", "xj3d::Difference", "xj3d::Intersection"})
+    for (const char* name : kBooleanClasses)
         registerCreator(name, std::make_unique<BooleanSnapObjectCreator>());
     registerCreator(xj3d::Extrusion::className(), std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : {"xj3d::Revolution", "xj3d::Sweep", "xj3d::Loft", "xj3d::ImportedSolid"})
+    for (const char* name : {kRevolution, kSweep, kLoft, kImportedSolid})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
     registerCreator(xj3d::Sketch::className(), std::make_unique<SketchSnapObjectCreator>());
     registerCreator(xj3d::SketchPoint::className(), std::make_unique<SketchPointSnapObjectCreator>());

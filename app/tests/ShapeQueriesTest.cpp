@@ -1,6 +1,7 @@
 // Faces and edges of real Open CASCADE solids by their map index.
 
 #include "commands/ShapeQueries.h"
+#include "scene/Conversions.h"
 
 #include <xj3d/SketchPlane.h>
 
@@ -35,11 +36,6 @@
 namespace {
 
 constexpr double kTolerance = 1e-9;
-
-xjge::Vector3 toVector(const gp_Pnt& p)
-{
-    return {p.X(), p.Y(), p.Z()};
-}
 
 ::testing::AssertionResult near(const xjge::Vector3& a, const xjge::Vector3& b, double tolerance = kTolerance)
 {
@@ -76,7 +72,7 @@ TEST(ShapeQueriesTest, PlanesOfABoxsFacesPointOutOfTheSolid)
         SCOPED_TRACE(name);
         GProp_GProps volume;
         BRepGProp::VolumeProperties(box, volume);
-        const xjge::Vector3 centre = toVector(volume.CentreOfMass());
+        const xjge::Vector3 centre = toVector3(volume.CentreOfMass());
         const TopTools_IndexedMapOfShape faces = subShapes(box, TopAbs_FACE);
         ASSERT_EQ(faces.Extent(), 6);
         int reversed = 0;
@@ -86,7 +82,7 @@ TEST(ShapeQueriesTest, PlanesOfABoxsFacesPointOutOfTheSolid)
             ASSERT_TRUE(getFacePlane(box, i, plane));
             GProp_GProps surface;
             BRepGProp::SurfaceProperties(faces(i + 1), surface);
-            const xjge::Vector3 faceCentre = toVector(surface.CentreOfMass());
+            const xjge::Vector3 faceCentre = toVector3(surface.CentreOfMass());
             EXPECT_NEAR(plane.getNormal().length(), 1.0, kTolerance);
             EXPECT_GT((faceCentre - centre).dot(plane.getNormal()), 1.0) << "the normal points out";
             EXPECT_NEAR((faceCentre - plane.getOrigin()).dot(plane.getNormal()), 0.0, kTolerance)
@@ -176,13 +172,13 @@ TEST(ShapeQueriesTest, EdgeCurvesRunThroughTheEdgesEnds)
             double first = 0.0;
             double last = 0.0;
             BRep_Tool::Range(edge, first, last);
-            EXPECT_TRUE(near(toVector(curve->Value(first)), start));
-            EXPECT_TRUE(near(toVector(curve->Value(last)), end));
+            EXPECT_TRUE(near(toVector3(curve->Value(first)), start));
+            EXPECT_TRUE(near(toVector3(curve->Value(last)), end));
             TopoDS_Vertex v1;
             TopoDS_Vertex v2;
             TopExp::Vertices(edge, v1, v2);
-            const xjge::Vector3 p1 = toVector(BRep_Tool::Pnt(v1));
-            const xjge::Vector3 p2 = toVector(BRep_Tool::Pnt(v2));
+            const xjge::Vector3 p1 = toVector3(BRep_Tool::Pnt(v1));
+            const xjge::Vector3 p2 = toVector3(BRep_Tool::Pnt(v2));
             EXPECT_TRUE((near(start, p1, 1e-7) && near(end, p2, 1e-7)) ||
                         (near(start, p2, 1e-7) && near(end, p1, 1e-7)));
         }
@@ -231,8 +227,8 @@ TEST(ShapeQueriesTest, AMissingCurveIsBuiltOnlyByTheCurveQuery)
     const Handle(Geom_Curve) curve = getEdgeCurve(edge, 0);
     ASSERT_FALSE(curve.IsNull());
     BRep_Tool::Range(edge, first, last);
-    EXPECT_TRUE(near(toVector(curve->Value(first)), {1, 1, 4}, 1e-7));
-    EXPECT_TRUE(near(toVector(curve->Value(last)), {6, 1, 4}, 1e-7));
+    EXPECT_TRUE(near(toVector3(curve->Value(first)), {1, 1, 4}, 1e-7));
+    EXPECT_TRUE(near(toVector3(curve->Value(last)), {6, 1, 4}, 1e-7));
 
     ASSERT_TRUE(getEdgeEndPoints(edge, 0, start, end));
     EXPECT_TRUE(near(start, {1, 1, 4}, 1e-7));

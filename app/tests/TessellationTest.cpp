@@ -3,6 +3,7 @@
 // single-face and single-edge highlights, display states, the outline of a
 // cut's new faces, and no new mesh for a solid that did not change.
 
+#include "scene/Conversions.h"
 #include "scene/ElementNode.h"
 #include "scene/Scene.h"
 #include "scene/SolidElementNode.h"
@@ -43,17 +44,12 @@ osg::Vec4 colourOf(osg::Geometry* geometry, size_t entry = 0)
     return colours && colours->size() > entry ? (*colours)[entry] : osg::Vec4();
 }
 
-osg::Vec3f toOsg(const gp_Pnt& p)
-{
-    return osg::Vec3f(static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z()));
-}
-
 bool sameEnds(const osg::Vec3Array& vertices, uint32_t a, uint32_t b, const TopoDS_Edge& edge)
 {
     TopoDS_Vertex v1, v2;
     TopExp::Vertices(edge, v1, v2);
-    const osg::Vec3f p1 = toOsg(BRep_Tool::Pnt(v1));
-    const osg::Vec3f p2 = toOsg(BRep_Tool::Pnt(v2));
+    const osg::Vec3f p1 = toVec3f(BRep_Tool::Pnt(v1));
+    const osg::Vec3f p2 = toVec3f(BRep_Tool::Pnt(v2));
     const osg::Vec3f q1 = vertices[a];
     const osg::Vec3f q2 = vertices[b];
     const float tolerance = 1e-4f;

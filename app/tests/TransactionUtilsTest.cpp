@@ -1,4 +1,5 @@
-// Open transactions and leaves that commit without the chain update.
+// Open transactions, leaves that commit without the chain update, the
+// transaction manager's implementation, rebuild errors and erasing.
 
 #include "CommandUtilsTestSupport.h"
 
@@ -7,6 +8,7 @@
 
 #include <xj3d/SketchSplineImpl.h>
 #include <xjdb/TransactionLeaf.h>
+#include <xjdb/TransactionManagerImpl.h>
 
 namespace command_utils_test {
 namespace {
@@ -80,6 +82,54 @@ TEST_F(TransactionUtilsTest, LeafWithoutUpdateOpensInsideAGroupButNotInsideALeaf
     EXPECT_FALSE(commitBuildsSplineCurve(leaf));
     EXPECT_EQ(manager().getCurrentTransaction(), group);
     ASSERT_EQ(manager().endTransaction(), 0);
+}
+
+TEST_F(TransactionUtilsTest, ManagerImplementationAndRebuildErrors)
+{
+    EXPECT_EQ(transactionManagerOf(nullptr), nullptr);
+    xjdb::TransactionManagerImpl* impl = transactionManagerOf(&db);
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(static_cast<xjdb::TransactionManager*>(impl), &manager());
+
+    const xjdb::ElementId first = draw([] {})->getId();
+    const xjdb::ElementId second = draw([] {})->getId();
+    EXPECT_TRUE(rebuildErrorsOf(nullptr).empty());
+    EXPECT_EQ(rebuildErrorOf(nullptr, first), 0u);
+    EXPECT_EQ(rebuildErrorOf(&db, first), 0u);
+
+    inLeaf([&](xjdb::Transaction&) { impl->getCurrentTransactionImpl()->getElementErrors()[first] = 1201; });
+    EXPECT_EQ(rebuildErrorOf(&db, first), 1201u);
+    EXPECT_EQ(rebuildErrorOf(&db, second), 0u);
+    EXPECT_EQ(rebuildErrorsOf(&db), (std::map<xjdb::ElementId, unsigned int>{{first, 1201u}}));
+}
+
+TEST_F(TransactionUtilsTest, EraseElementsInOneUndoStep)
+{
+    EXPECT_FALSE(eraseElements(nullptr, {}));
+    const xjdb::ElementId first = draw([] {})->getId();
+    const xjdb::ElementId second = draw([] {})->getId();
+    const xjdb::ElementId kept = draw([] {})->getId();
+    const size_t undoDepth = transactionManagerOf(&db)->getUndoStack().size();
+
+    for (bool withoutUpdate : {false, true}) {
+        SCOPED_TRACE(withoutUpdate);
+        // An id that opens nothing is passed over.
+        ASSERT_TRUE(eraseElements(&db, {first, second, xjdb::ElementId(999999)}, withoutUpdate));
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+        EXPECT_EQ(transactionManagerOf(&db)->getUndoStack().size(), undoDepth + 1);
+        EXPECT_TRUE(db.getElement(first)->isErased());
+        EXPECT_TRUE(db.getElement(second)->isErased());
+        EXPECT_FALSE(db.getElement(kept)->isErased());
+        ASSERT_EQ(transactionManagerOf(&db)->undo(), 0);
+        EXPECT_FALSE(db.getElement(first)->isErased());
+        EXPECT_FALSE(db.getElement(second)->isErased());
+    }
+
+    // Inside an open leaf no second leaf opens, and nothing is erased.
+    ASSERT_NE(manager().startTransaction(), nullptr);
+    EXPECT_FALSE(eraseElements(&db, {first}));
+    ASSERT_EQ(manager().abortTransaction(), 0);
+    EXPECT_FALSE(db.getElement(first)->isErased());
 }
 
 }  // namespace

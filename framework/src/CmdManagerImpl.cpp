@@ -5,6 +5,7 @@
 #include <xjap/CmdManagerReactor.h>
 #include <xjap/CmdStack.h>
 #include <xjap/Command.h>
+#include <xjdb/ErrorCodes.h>
 
 #include "Globals.h"
 #include "ReactorList.h"
@@ -20,17 +21,17 @@ xj::ErrorStatus CmdManagerImpl::runCommand(const std::string& name)
     ApplicationIF* app = detail::application();
     Command* command = (app && app->cmdStack) ? app->cmdStack->findCommand(name) : nullptr;
     if (!command)
-        return 401;
+        return xjdb::kCommandNotFound;
     return runCommand(command);
 }
 
 xj::ErrorStatus CmdManagerImpl::runCommand(Command* command)
 {
     if (!command)
-        return 25;
+        return xjdb::kNullArgument;
     std::shared_ptr<CmdExecutor> executor(command->createExecutor(), [](CmdExecutor* e) { delete e; });
     if (!executor)
-        return 30;
+        return xjdb::kInvalidArgument;
     return runExecutor(executor);
 }
 
@@ -38,16 +39,16 @@ xj::ErrorStatus CmdManagerImpl::runExecutor(std::shared_ptr<CmdExecutor> executo
 {
     if (executor->isTransparent()) {
         if (!executor->start())
-            return 403;
-        return executor->execute() ? 0 : 404;
+            return xjdb::kCommandStartFailed;
+        return executor->execute() ? 0 : xjdb::kCommandFailed;
     }
 
     abortRunning();
 
     if (!executor->start())
-        return executor->getStatus() == kCmdStartCancelled ? 402 : 403;
+        return executor->getStatus() == kCmdStartCancelled ? xjdb::kCommandStartCancelled : xjdb::kCommandStartFailed;
     if (!executor->execute())
-        return 404;
+        return xjdb::kCommandFailed;
 
     if (executor->getStatus() == kCmdEnded) {
         notifyEnded(executor->getOwnerCmd());

@@ -2,6 +2,7 @@
 
 #include <xjap/CmdExecutor.h>
 #include <xjap/CommandImpl.h>
+#include <xjdb/ErrorCodes.h>
 #include <xjrx/ClassInfo.h>
 
 namespace xjap {
@@ -23,12 +24,12 @@ Command* CmdStackImpl::findCommand(const std::string& name)
 xj::ErrorStatus CmdStackImpl::addCommand(const std::string& name, int flags, const xjrx::ClassInfo& executorClass)
 {
     if (name.empty())
-        return 30;
+        return xjdb::kInvalidArgument;
     if (_commands.count(name))
-        return 12;
+        return xjdb::kAlreadyRegistered;
     // A bare CmdExecutor does nothing, so only strict subclasses are commands.
     if (!executorClass.isDerivedFrom(CmdExecutor::desc()) || executorClass == CmdExecutor::desc())
-        return 30;
+        return xjdb::kInvalidArgument;
     _commands.emplace(name, new CommandImpl(name, flags, executorClass));
     return 0;
 }
@@ -36,9 +37,9 @@ xj::ErrorStatus CmdStackImpl::addCommand(const std::string& name, int flags, con
 xj::ErrorStatus CmdStackImpl::addCommand(const std::string& name, int flags, CommandFunction function)
 {
     if (name.empty() || !function)
-        return 30;
+        return xjdb::kInvalidArgument;
     if (_commands.count(name))
-        return 12;
+        return xjdb::kAlreadyRegistered;
     _commands.emplace(name, new CommandImpl(name, flags, function));
     return 0;
 }

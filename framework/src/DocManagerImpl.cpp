@@ -3,6 +3,7 @@
 #include <xjap/DocManagerReactor.h>
 #include <xjap/DocumentImpl.h>
 #include <xjdb/Database.h>
+#include <xjdb/ErrorCodes.h>
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ xj::ErrorStatus DocManagerImpl::openDocument(const std::wstring& path, Document*
     Document* document = newDocument(path);
     DocumentImpl* impl = dynamic_cast<DocumentImpl*>(document);
     if (!impl || !impl->getDatabase())
-        return 1;
+        return xjdb::kFailed;
     const xj::ErrorStatus status = impl->getDatabase()->xjIn(path);
     if (status != 0) {
         closeDocument(document);

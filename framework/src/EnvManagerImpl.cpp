@@ -2,6 +2,7 @@
 
 #include <xjap/EnvManagerReactor.h>
 #include <xjap/Environment.h>
+#include <xjdb/ErrorCodes.h>
 
 #include "ReactorList.h"
 
@@ -33,16 +34,16 @@ void EnvManagerImpl::resume(Environment* environment)
 xj::ErrorStatus EnvManagerImpl::pushEnvironment(std::shared_ptr<Environment> environment)
 {
     if (!environment)
-        return 25;
+        return xjdb::kNullArgument;
     if (environment->_status != kEnvNew)
-        return 30;
+        return xjdb::kInvalidArgument;
 
     // Held locally: the top must survive its own notifications.
     std::shared_ptr<Environment> top = getCurrentEnvironment();
     if (Environment* t = top.get()) {
         detail::notifyReactors(_reactors, [t](EnvManagerReactor* r) { r->onEnvironmentToBeSuspended(t); });
         if (t->onSuspend() != 0)
-            return 1;
+            return xjdb::kFailed;
         t->_status = kEnvSuspended;
         detail::notifyReactors(_reactors, [t](EnvManagerReactor* r) { r->onEnvironmentSuspended(t); });
     }
@@ -52,7 +53,7 @@ xj::ErrorStatus EnvManagerImpl::pushEnvironment(std::shared_ptr<Environment> env
     if (e->onEnter() != 0) {
         if (top)
             resume(top.get());
-        return 1;
+        return xjdb::kFailed;
     }
     _stack.push_back(environment);
     e->_status = kEnvActive;
@@ -63,12 +64,12 @@ xj::ErrorStatus EnvManagerImpl::pushEnvironment(std::shared_ptr<Environment> env
 xj::ErrorStatus EnvManagerImpl::popEnvironment(bool accept)
 {
     if (_stack.empty())
-        return 430;
+        return xjdb::kEnvironmentStackEmpty;
     std::shared_ptr<Environment> top = _stack.back();
     Environment* t = top.get();
     detail::notifyReactors(_reactors, [t](EnvManagerReactor* r) { r->onEnvironmentToBeExited(t); });
     if (t->onExit(accept) != 0)
-        return 1;
+        return xjdb::kFailed;
     _stack.pop_back();
     // Reactors get the raw pointer while the local reference still holds it.
     detail::notifyReactors(_reactors, [t, accept](EnvManagerReactor* r) { r->onEnvironmentExited(t, accept); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <xj/ErrorStatus.h>
+#include <xjdb/ErrorCodes.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,9 +15,9 @@ template <class R>
 xj::ErrorStatus addReactor(std::vector<R*>& reactors, R* reactor)
 {
     if (!reactor)
-        return 30;
+        return xjdb::kInvalidArgument;
     if (std::find(reactors.begin(), reactors.end(), reactor) != reactors.end())
-        return 12;
+        return xjdb::kAlreadyRegistered;
     reactors.push_back(reactor);
     return 0;
 }
@@ -25,10 +26,10 @@ template <class R>
 xj::ErrorStatus removeReactor(std::vector<R*>& reactors, R* reactor)
 {
     if (!reactor)
-        return 30;
+        return xjdb::kInvalidArgument;
     auto it = std::find(reactors.begin(), reactors.end(), reactor);
     if (it == reactors.end())
-        return 11;
+        return xjdb::kNotRegistered;
     reactors.erase(it);
     return 0;
 }

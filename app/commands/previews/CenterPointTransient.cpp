@@ -32,7 +32,7 @@ CenterPointTransient::~CenterPointTransient() { transform = nullptr; }
 
 void CenterPointTransient::setPosition(const xj3d::SketchPlane& plane, const xjge::Vector2& point)
 {
-    transform->setPosition(osg::Vec3d(toVec3(plane.value(point))));
+    transform->setPosition(osg::Vec3d(toVec3f(plane.value(point))));
     transform->setAttitude(planeToQuaternion(plane));
     transform->dirtyBound();
 }

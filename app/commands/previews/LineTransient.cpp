@@ -32,8 +32,8 @@ LineTransient::~LineTransient()
 
 void LineTransient::setPoints(const xjge::Vector3& a, const xjge::Vector3& b)
 {
-    (*vertices)[0] = toVec3(a);
-    (*vertices)[1] = toVec3(b);
+    (*vertices)[0] = toVec3f(a);
+    (*vertices)[1] = toVec3f(b);
     dirtyVertices(geometry, vertices);
 }
 

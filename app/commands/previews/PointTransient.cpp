@@ -10,7 +10,7 @@ using namespace previews;
 PointTransient::PointTransient(const xjge::Vector3& position, const osg::Vec4& color, float pointSize)
     : vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(position));
+    vertices->push_back(toVec3f(position));
     geometry = newGeometry(vertices, color, true, false);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     geometry->getOrCreateStateSet()->setAttribute(new osg::Point(pointSize));

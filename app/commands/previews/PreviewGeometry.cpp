@@ -9,11 +9,6 @@ constexpr unsigned kPreviewNodeMask = 0xFFFF0000u;
 
 }  // namespace
 
-osg::Vec3 toVec3(const xjge::Vector3& v)
-{
-    return osg::Vec3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-
 osg::ref_ptr<osg::Geometry> newGeometry(osg::Vec3Array* vertices, const osg::Vec4& color, bool dynamic,
                                         bool withNormal)
 {

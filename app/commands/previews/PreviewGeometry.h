@@ -3,6 +3,8 @@
 // The pieces every preview builds its drawables from. Only the previews'
 // own sources include this header.
 
+#include "scene/Conversions.h"
+
 #include <xjge/Vector3.h>
 
 #include <osg/Array>
@@ -19,8 +21,6 @@ namespace previews {
 constexpr double kTwoPi = 2.0 * M_PI;
 const osg::Vec4 kBlack(0.f, 0.f, 0.f, 1.f);
 const osg::Vec4 kOrange(1.0f, 0.392f, 0.039f, 1.0f);
-
-osg::Vec3 toVec3(const xjge::Vector3& v);
 
 // A drawable as every preview makes it: vertex buffer objects instead of
 // display lists, so rewritten vertices are drawn at once.

@@ -18,7 +18,7 @@ void fillUnitCircle(osg::Vec3Array& vertices, const SketchPlaneFrame& frame, int
     const double step = kTwoPi / (closed ? count : count - 1);
     for (int i = 0; i < count; ++i) {
         const double a = i * step;
-        vertices[i] = toVec3(frame.map(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))));
+        vertices[i] = toVec3f(frame.map(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))));
     }
 }
 
@@ -52,7 +52,7 @@ void SketchArcTransient::setArc(const xjge::Vector2& center, double radius, doub
         const double a = static_cast<double>(i * step) + s;
         const float u = static_cast<float>(center.x() + r * std::cos(a));
         const float v = static_cast<float>(center.y() + r * std::sin(a));
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }

@@ -29,7 +29,7 @@ void SketchCircleTransient::setCircle(const xjge::Vector2& center, float radius)
         const double a = i * kTwoPi / vertexCount;
         const float u = static_cast<float>(center.x() + radius * std::cos(a));
         const float v = static_cast<float>(center.y() + radius * std::sin(a));
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }

@@ -129,7 +129,7 @@ void SketchCurveTransient::addLinearization(const xj3d::SketchPlane& plane,
     osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
     vertices->reserve(linearization.points.size());
     for (const xjge::Vector2& point : linearization.points)
-        vertices->push_back(toVec3(plane.value(point)));
+        vertices->push_back(toVec3f(plane.value(point)));
     addGeometry(vertices, linearization.indices);
 }
 

@@ -11,8 +11,8 @@ SketchDotLineTransient::SketchDotLineTransient(const xj3d::SketchPlane& plane, c
                                                const xjge::Vector2& end)
     : plane(plane), vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(plane.value(start)));
-    vertices->push_back(toVec3(plane.value(end)));
+    vertices->push_back(toVec3f(plane.value(start)));
+    vertices->push_back(toVec3f(plane.value(end)));
     geometry = newGeometry(vertices, kOrange, true, true);
     geometry->addPrimitiveSet(lineIndices({0, 1}));
     geometry->getOrCreateStateSet()->setAttributeAndModes(new osg::LineStipple(2, 0xAAAA), osg::StateAttribute::ON);
@@ -27,7 +27,7 @@ SketchDotLineTransient::~SketchDotLineTransient()
 
 void SketchDotLineTransient::setPoints(const xjge::Vector2& a, const xjge::Vector2& b)
 {
-    (*vertices)[0] = toVec3(plane.value(a));
-    (*vertices)[1] = toVec3(plane.value(b));
+    (*vertices)[0] = toVec3f(plane.value(a));
+    (*vertices)[1] = toVec3f(plane.value(b));
     dirtyVertices(geometry, vertices);
 }

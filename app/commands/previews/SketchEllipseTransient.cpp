@@ -33,7 +33,7 @@ void SketchEllipseTransient::setEllipse(const xjge::Vector2& center, const xjge:
         const double t = i * kTwoPi / vertexCount;
         const double u = center.x() + a * std::cos(t) * ct - b * std::sin(t) * st;
         const double v = center.y() + a * std::cos(t) * st + b * std::sin(t) * ct;
-        (*vertices)[i] = toVec3(frame.map(u, v));
+        (*vertices)[i] = toVec3f(frame.map(u, v));
     }
     dirtyVertices(geometry, vertices);
 }

@@ -11,7 +11,7 @@ SketchPointTransient::SketchPointTransient(const xj3d::SketchPlane& plane, const
                                            float pointSize, const osg::Vec4& color)
     : plane(plane), vertices(new osg::Vec3Array)
 {
-    vertices->push_back(toVec3(plane.value(point)));
+    vertices->push_back(toVec3f(plane.value(point)));
     geometry = newGeometry(vertices, color, true, true);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     geometry->getOrCreateStateSet()->setAttribute(new osg::Point(pointSize));
@@ -26,6 +26,6 @@ SketchPointTransient::~SketchPointTransient()
 
 void SketchPointTransient::setPosition(const xjge::Vector2& point)
 {
-    (*vertices)[0] = toVec3(plane.value(point));
+    (*vertices)[0] = toVec3f(plane.value(point));
     dirtyVertices(geometry, vertices);
 }

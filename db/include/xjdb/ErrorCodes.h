@@ -2,23 +2,24 @@
 
 #include <xj/ErrorStatus.h>
 
-// Named status codes of the element database (the numbers are fixed by the
-// document format and the program's message table; these names only make
-// the library's code and tests readable).
+// Named status codes of the element database and of the command framework
+// built on it (the numbers are fixed by the document format and the
+// program's message table; these names only make the code readable).
 namespace xjdb {
 
 constexpr xj::ErrorStatus kOk = 0;
-constexpr xj::ErrorStatus kFailed = 1;                  // generic failure (document write, hosting)
+constexpr xj::ErrorStatus kFailed = 1;                  // generic failure (document write, hosting, a refused environment)
 constexpr xj::ErrorStatus kNotSupported = 2;
 constexpr xj::ErrorStatus kEraseLockedOrGroup = 3;      // erase-locked element; a group asked to open or add
 constexpr xj::ErrorStatus kWrongTransactionState = 4;
 constexpr xj::ErrorStatus kNotFound = 10;
 constexpr xj::ErrorStatus kNotRegistered = 11;          // removeReactor of an unknown reactor
-constexpr xj::ErrorStatus kAlreadyRegistered = 12;      // addReactor twice
+constexpr xj::ErrorStatus kAlreadyRegistered = 12;      // addReactor twice; a command name added twice
 constexpr xj::ErrorStatus kAlreadyInSet = 15;           // Wall::addHostedElement twice
 constexpr xj::ErrorStatus kNullElement = 20;
 constexpr xj::ErrorStatus kNullId = 21;
 constexpr xj::ErrorStatus kNullDatabase = 22;
+constexpr xj::ErrorStatus kNullArgument = 25;           // a null command or environment
 constexpr xj::ErrorStatus kInvalidArgument = 30;
 constexpr xj::ErrorStatus kTableIndexOutOfRange = 35;
 constexpr xj::ErrorStatus kUnknownParameter = 71;
@@ -37,6 +38,11 @@ constexpr xj::ErrorStatus kCannotOpenFile = 300;
 constexpr xj::ErrorStatus kDatabaseNotFresh = 301;
 constexpr xj::ErrorStatus kBadDocument = 302;
 constexpr xj::ErrorStatus kNewerDocument = 303;
+constexpr xj::ErrorStatus kCommandNotFound = 401;       // a name the command stack does not hold
+constexpr xj::ErrorStatus kCommandStartCancelled = 402;
+constexpr xj::ErrorStatus kCommandStartFailed = 403;
+constexpr xj::ErrorStatus kCommandFailed = 404;         // the command's execution failed
+constexpr xj::ErrorStatus kEnvironmentStackEmpty = 430; // pop of an empty environment stack
 
 // Element error left by the chain update for every element that owns a data
 // piece on a dependency cycle among the pieces it had to run: none of the
