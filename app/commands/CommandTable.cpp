@@ -10,26 +10,14 @@
 #include "commands/SelectGuiCmd.h"
 #include "commands/UndoRedoCommands.h"
 #include "commands/ViewCommands.h"
-#include "modeling/ExtrudeGuiCmd.h"
+#include "modeling/ModelingCommandTable.h"
 #include "shell/Application.h"
-#include "sketch/NewSketchGuiCmd.h"
-#include "sketch/SketchDrawCenterLineGuiCmd.h"
-#include "sketch/SketchDrawLineGuiCmd.h"
-#include "sketch/SketchDrawRectangleGuiCmd.h"
-#include "sketch/SketchModeCommands.h"
+#include "sketch/SketchCommandTable.h"
 
 #include <xjap/CmdStack.h>
 
 namespace cmdnames {
 const std::string kSelect = "Select";
-const std::string kNewSketch = "NewSketch";
-const std::string kEditSketch = "EditSketch";
-const std::string kEndSketch = "EndSketch";
-const std::string kCancelSketch = "CancelSketch";
-const std::string kLine = "Line";
-const std::string kRectangle = "Rectangle";
-const std::string kCenterRectangle = "CenterRectangle";
-const std::string kCenterLine = "CenterLine";
 const std::string kOrthoCamera = "OrthoCamera";
 const std::string kPerspectiveCamera = "PerspectiveCamera";
 const std::string kCopyClip = "CopyClip";
@@ -63,27 +51,18 @@ const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
 const std::string kLineSeries = "LineSeries";
 const std::string kSplineSeries = "SplineSeries";
-// Solid modelling.
-const std::string kExtrude = "Extrude";
-const std::string kExtrudeCut = "ExtrudeCut";
 }  // namespace cmdnames
 
-const std::vector<CommandTableRow>& commandTable()
+namespace {
+
+std::vector<CommandTableRow> ownRows()
 {
-    static const std::vector<CommandTableRow> rows = {
+    return {
         {&cmdnames::kSelect, 0, &SelectGuiCmd::desc},
         {&cmdnames::kCopyClip, kKeepSelection, &CopyClipCommand::desc},
         {&cmdnames::kPasteClip, kKeepSelection, &PasteClipCommand::desc},
         {&cmdnames::kShow, kKeepSelection, &ShowCommand::desc},
         {&cmdnames::kHide, kKeepSelection, &HideCommand::desc},
-        {&cmdnames::kNewSketch, kKeepSelection | kRepeatable, &NewSketchGuiCmd::desc},
-        {&cmdnames::kEditSketch, kKeepSelection, &EditSketchCommand::desc},
-        {&cmdnames::kEndSketch, 0, &EndSketchCommand::desc},
-        {&cmdnames::kCancelSketch, 0, &CancelSketchCommand::desc},
-        {&cmdnames::kLine, kRepeatable, &SketchDrawLineGuiCmd::desc},
-        {&cmdnames::kRectangle, kRepeatable, &SketchDrawRectangleGuiCmd::desc},
-        {&cmdnames::kCenterRectangle, kRepeatable, &SketchDrawCenterRectangleGuiCmd::desc},
-        {&cmdnames::kCenterLine, kRepeatable, &SketchDrawCenterLineGuiCmd::desc},
         {&cmdnames::kOrthoCamera, kTransparent, &OrthoCameraCommand::desc},
         {&cmdnames::kPerspectiveCamera, kTransparent, &PerspectiveCameraCommand::desc},
         // Exchange of solids and sketches with other programs.
@@ -109,9 +88,19 @@ const std::vector<CommandTableRow>& commandTable()
         {&cmdnames::kViewNormalTo, kTransparent | kKeepSelection, &ViewNormalToCommand::desc},
         {&cmdnames::kAbout, kTransparent, &AboutCommand::desc},
         {&cmdnames::kHelpDocumentation, kTransparent, &HelpDocumentationCommand::desc},
-        {&cmdnames::kExtrude, kKeepSelection | kRepeatable, &ExtrudeGuiCmd::desc},
-        {&cmdnames::kExtrudeCut, kKeepSelection | kRepeatable, &ExtrudeCutGuiCmd::desc},
     };
+}
+
+}  // namespace
+
+const std::vector<CommandTableRow>& commandTable()
+{
+    static const std::vector<CommandTableRow> rows = [] {
+        std::vector<CommandTableRow> all = ownRows();
+        for (const std::vector<CommandTableRow>& part : {sketchCommandRows(), modelingCommandRows()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
     return rows;
 }
 

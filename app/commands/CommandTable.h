@@ -14,16 +14,10 @@ enum CommandFlags : int {
     kRepeatable = 16,
 };
 
+// The names of the commands of this folder; sketch/SketchCommandTable.h and
+// modeling/ModelingCommandTable.h name theirs.
 namespace cmdnames {
 extern const std::string kSelect;
-extern const std::string kNewSketch;
-extern const std::string kEditSketch;
-extern const std::string kEndSketch;
-extern const std::string kCancelSketch;
-extern const std::string kLine;
-extern const std::string kRectangle;
-extern const std::string kCenterRectangle;
-extern const std::string kCenterLine;
 extern const std::string kOrthoCamera;
 extern const std::string kPerspectiveCamera;
 extern const std::string kCopyClip;
@@ -66,7 +60,7 @@ struct CommandTableRow {
     const xjrx::ClassInfo& (*desc)();
 };
 
-// The rows of the command classes that exist, in table order.
+// Every row: this folder's, then the sketch and modelling rows.
 const std::vector<CommandTableRow>& commandTable();
 // Adds every row to the application's command stack.
 void registerCommands();

@@ -3,19 +3,12 @@
 #include "commands/MessageBoxes.h"
 #include "commands/PointInput.h"
 #include "commands/SketchChecks.h"
-#include "modeling/MakeExtrusion.h"
-#include "commands/GuiCmdTransient.h"
 #include "commands/TopLevelSolids.h"
-#include "scene/ElementNode.h"
-#include "scene/HighlightSet.h"
+#include "modeling/MakeExtrusion.h"
+#include "modeling/PickStep.h"
 #include "shell/Application.h"
 
-#include <xj3d/Sketch.h>
 #include <xj3d/Solid.h>
-#include <xjap/SelManager.h>
-#include <xjap/SelectionSet.h>
-#include <xjdb/Database.h>
-#include <xjdb/DatabaseImpl.h>
 
 #include <osgGA/GUIEventAdapter>
 
@@ -26,26 +19,13 @@ XJRX_DEFINE_CLASS(ExtrudeCutGuiCmd, ExtrudeGuiCmd, "xj3dApp::ExtrudeCutGuiCmd")
 
 namespace {
 
-enum Cursor { kArrowCursor = 0, kPickBoxCursor = 1, kCrossCursor = 2, kNoEntryCursor = 4 };
 enum Step { kNoStep = 0, kSketchStep = 1, kDepthStep = 2, kTargetStep = 3 };
 
 xjdb::Database* currentDatabase() { return Application::instance()->getCurrentDatabase(); }
 
 void setCursor(int cursor) { Application::instance()->setCursor(cursor); }
 
-const xj3d::Sketch* freeSketch(const xjdb::Database* database, const xjdb::ElementId& id)
-{
-    const auto* sketch = database ? xj3d::Sketch::cast(database->getElement(id)) : nullptr;
-    return sketch && sketch->getOwner().isNull() ? sketch : nullptr;
-}
-
 }  // namespace
-
-bool isUsableProfileSketch(const xjdb::ElementId& id, QString& message)
-{
-    const xj3d::Sketch* sketch = freeSketch(currentDatabase(), id);
-    return sketch && checkProfileSketch(sketch, message);
-}
 
 // ---------------------------------------------------------------- Extrude
 
@@ -55,30 +35,16 @@ ExtrudeGuiCmd::~ExtrudeGuiCmd() = default;
 
 xjap::CmdStartResult ExtrudeGuiCmd::onStart()
 {
-    if (!hasFreeSketch(currentDatabase())) {
-        showNoSketchMessage();
+    if (!ProfileSketchPick::sketchesAvailable())
         return xjap::kCmdStartResultCancelled;
-    }
     GuiCommand::onStart();
-    pickSettings = PickSettings();
-    pickSettings.kindMask = ElementNode::kSketch;
-    pickSettings.pickFlags = kPickElement;
-    pickSettings.filter = std::make_shared<SingleClassSelFilter>(xj3d::Sketch::desc());
+    sketchPick.begin();
 
     // A single usable sketch selected beforehand is taken at once.
-    if (xjap::SelManager* selection = Application::instance()->getSelManager()) {
-        const xjap::SelectionSet& set = selection->getSelectionSet();
-        if (set.count() == 1) {
-            const xjap::Selection& picked = *set.items().begin();
-            QString message;
-            if (picked.getType() == xjap::kSelElement && isUsableProfileSketch(picked.getElementId(), message)) {
-                sketchId = picked.getElementId();
-                basePoint = getSketchOrigin(currentDatabase(), sketchId);
-                clearCurrentSelection();
-                finishStep(kSketchStep);
-                return xjap::kCmdStartResultOk;
-            }
-        }
+    const xjdb::ElementId preselected = sketchPick.takePreselected();
+    if (!preselected.isNull()) {
+        takeSketch(preselected, getSketchOrigin(currentDatabase(), preselected));
+        return xjap::kCmdStartResultOk;
     }
     clearCurrentSelection();
     setStep(kSketchStep);
@@ -105,13 +71,7 @@ void ExtrudeGuiCmd::restart()
     sketchId = xjdb::ElementId();
     basePoint = xjge::Vector3(0.0, 0.0, 0.0);
     depth = 0.0;
-    dropMarks();
-}
-
-void ExtrudeGuiCmd::dropMarks()
-{
-    validSketch.reset();
-    invalidSketchTip.reset();
+    sketchPick.dropMarks();
 }
 
 std::shared_ptr<MakeExtrusion> ExtrudeGuiCmd::createMaker() { return std::make_shared<MakeExtrusion>(this, false); }
@@ -119,16 +79,12 @@ std::shared_ptr<MakeExtrusion> ExtrudeGuiCmd::createMaker() { return std::make_s
 void ExtrudeGuiCmd::setStep(int newStep)
 {
     step = newStep;
-    prompt.clearInput();
     switch (newStep) {
     case kSketchStep:
-        clearCurrentSelection();
-        prompt.hideInput();
-        prompt.setPrompt(QCoreApplication::translate("ExtrudeGuiCmd", "Select the sketch to extrude."));
-        prompt.setTitle(QString());
-        setCursor(kPickBoxCursor);
+        sketchPick.enter(prompt, QCoreApplication::translate("ExtrudeGuiCmd", "Select the sketch to extrude."));
         break;
     case kDepthStep:
+        prompt.clearInput();
         clearCurrentSelection();
         prompt.showInput();
         prompt.setPrompt(QCoreApplication::translate(
@@ -137,11 +93,19 @@ void ExtrudeGuiCmd::setStep(int newStep)
         setCursor(kCrossCursor);
         break;
     default:
+        prompt.clearInput();
         prompt.setPrompt(QString());
         prompt.setTitle(QString());
         setCursor(kArrowCursor);
         break;
     }
+}
+
+void ExtrudeGuiCmd::takeSketch(const xjdb::ElementId& id, const xjge::Vector3& base)
+{
+    sketchId = id;
+    basePoint = base;
+    finishStep(kSketchStep);
 }
 
 void ExtrudeGuiCmd::failAndExit(int errorCode)
@@ -158,7 +122,7 @@ bool ExtrudeGuiCmd::finishStep(int finished)
         maker = createMaker();
         int errorCode = 0;
         const bool created = maker->create(sketchId, errorCode);
-        dropMarks();
+        sketchPick.dropMarks();
         if (!created) {
             failAndExit(errorCode);
             return false;
@@ -203,17 +167,16 @@ bool ExtrudeGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA:
 
 bool ExtrudeGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
-    if (step == kSketchStep && validSketch) {
-        sketchId = validSketch->id;
-        finishStep(kSketchStep);
-    }
+    if (step == kSketchStep && !sketchPick.hoveredSketch().isNull())
+        takeSketch(sketchPick.hoveredSketch(), basePoint);
     return false;
 }
 
 bool ExtrudeGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == kSketchStep) {
-        hoverSketch(event, adapter);
+        const PickedElement picked = sketchPick.hover(event, adapter);
+        basePoint = xjge::Vector3(picked.x, picked.y, picked.z);
     } else if (step == kDepthStep && maker) {
         double value = 0.0;
         if (depthUnderCursor(event, adapter, value) && prompt.showLiveValues(event.getX(), event.getY(), {value}))
@@ -233,55 +196,10 @@ bool ExtrudeGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIAction
     return finishStep(kDepthStep);
 }
 
-const SketchCheckResult& ExtrudeGuiCmd::checkSketch(const xjdb::ElementId& id)
-{
-    auto found = sketchChecks.find(id);
-    if (found != sketchChecks.end())
-        return found->second;
-    SketchCheckResult result;
-    const auto* sketch = currentDatabase() ? xj3d::Sketch::cast(currentDatabase()->getElement(id)) : nullptr;
-    // An owned sketch is refused without a reason: it already serves a feature.
-    if (sketch && sketch->getOwner().isNull())
-        result.usable = checkProfileSketch(sketch, result.message);
-    return sketchChecks.emplace(id, result).first->second;
-}
-
-void ExtrudeGuiCmd::hoverSketch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    const PickedElement picked = pickElementUnderCursor(event, adapter, pickSettings);
-    basePoint = xjge::Vector3(picked.x, picked.y, picked.z);
-    if (picked.id.isNull()) {
-        validSketch.reset();
-    } else if (!validSketch || validSketch->id != picked.id) {
-        validSketch.reset();
-        if (checkSketch(picked.id).usable)
-            validSketch = std::make_shared<ValidSketchTransient>(picked.id);
-    }
-    if (picked.id.isNull() || validSketch) {
-        invalidSketchTip.reset();
-        setCursor(kPickBoxCursor);
-        return;
-    }
-    if (!invalidSketchTip || invalidSketchTip->id != picked.id)
-        invalidSketchTip = std::make_shared<InvalidSketchToolTip>(picked.id, checkSketch(picked.id).message);
-    setCursor(kNoEntryCursor);
-}
-
 void ExtrudeGuiCmd::onTreeElementClicked(const xjdb::ElementId& id)
 {
-    if (step != kSketchStep || !sketchId.isNull())
-        return;
-    if (!freeSketch(currentDatabase(), id))
-        return;
-    QString message;
-    if (!isUsableProfileSketch(id, message)) {
-        showWarningMessage(message);
-        return;
-    }
-    sketchId = id;
-    basePoint = getSketchOrigin(currentDatabase(), id);
-    clearCurrentSelection();
-    finishStep(kSketchStep);
+    if (step == kSketchStep && sketchId.isNull() && sketchPick.takeTreeClick(id))
+        takeSketch(id, getSketchOrigin(currentDatabase(), id));
 }
 
 // ---------------------------------------------------------------- ExtrudeCut
@@ -295,7 +213,7 @@ std::shared_ptr<MakeExtrusion> ExtrudeCutGuiCmd::createMaker() { return std::mak
 void ExtrudeCutGuiCmd::restart()
 {
     ExtrudeGuiCmd::restart();
-    hoveredSolid.reset();
+    targetPick.reset();
 }
 
 void ExtrudeCutGuiCmd::setStep(int newStep)
@@ -305,16 +223,7 @@ void ExtrudeCutGuiCmd::setStep(int newStep)
         return;
     }
     step = newStep;
-    prompt.clearInput();
-    clearCurrentSelection();
-    prompt.hideInput();
-    prompt.setPrompt(QCoreApplication::translate("ExtrudeGuiCmd", "Select the solid to cut."));
-    prompt.setTitle(QString());
-    setCursor(kPickBoxCursor);
-    pickSettings.kindMask = ElementNode::kSolid;
-    pickSettings.pickFlags = kPickElement;
-    pickSettings.preFilter = std::make_shared<SolidToCutSelectPreFilter>();
-    pickSettings.filter = std::make_shared<SingleClassSelFilter>(xj3d::Solid::desc());
+    targetPick.enter(prompt, QCoreApplication::translate("ExtrudeGuiCmd", "Select the solid to cut."));
 }
 
 bool ExtrudeCutGuiCmd::finishStep(int finished)
@@ -340,11 +249,7 @@ bool ExtrudeCutGuiCmd::finishStep(int finished)
             exitCommand();
             return false;
         }
-        if (hoveredSolid) {
-            xjdb::Database* database = maker->getDatabase();
-            target = xj3d::Solid::cast(
-                xjdb::DatabaseImpl::of(database)->getElement(hoveredSolid->getSelection().getElementId()));
-        }
+        target = targetPick.pickedSolid(maker->getDatabase());
     } else {
         return false;
     }
@@ -363,7 +268,7 @@ bool ExtrudeCutGuiCmd::finishStep(int finished)
 bool ExtrudeCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == kTargetStep) {
-        if (hoveredSolid)
+        if (targetPick.hoveredSolid)
             finishStep(kTargetStep);
         return false;
     }
@@ -373,22 +278,8 @@ bool ExtrudeCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, 
 bool ExtrudeCutGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == kTargetStep) {
-        updatePreSelection(event, adapter, pickSettings, hoveredSolid);
+        targetPick.hover(*this, event, adapter);
         return false;
     }
     return ExtrudeGuiCmd::onMouseMove(event, adapter);
-}
-
-// ---------------------------------------------------------------- pre-filter
-
-int SolidToCutSelectPreFilter::operator()(xjdb::Database* database, const xjdb::ElementId& id, int)
-{
-    constexpr int kTake = 0;
-    constexpr int kStop = 2;
-    if (id.isNull() || !database)
-        return kStop;
-    const auto* solid = xj3d::Solid::cast(database->getElement(id));
-    if (!solid || !solid->getOwner().isNull() || solid->isCut())
-        return kStop;
-    return kTake;
 }

@@ -1,25 +1,14 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
-#include "scene/SelectionFilter.h"
+#include "modeling/CutTargetPick.h"
+#include "modeling/ProfileSketchPick.h"
 
 #include <xjge/Vector3.h>
 
-#include <QString>
-
-#include <map>
 #include <memory>
 
-class InvalidSketchToolTip;
 class MakeExtrusion;
-class SelectPreview;
-class ValidSketchTransient;
-
-// Whether a sketch can be extruded and, when not, why.
-struct SketchCheckResult {
-    bool usable = false;
-    QString message;
-};
 
 // "Extrude": pick a sketch with a closed profile, then give the depth by
 // moving the cursor along the sketch normal or by typing it; the solid grows
@@ -53,22 +42,17 @@ public:
     int32_t step = 0;
     xjge::Vector3 basePoint{0.0, 0.0, 0.0};
     double depth = 0.0;
-    PickSettings pickSettings;
-    std::shared_ptr<ValidSketchTransient> validSketch;
-    std::shared_ptr<InvalidSketchToolTip> invalidSketchTip;
-    std::map<xjdb::ElementId, SketchCheckResult> sketchChecks;
+    ProfileSketchPick sketchPick;
     std::shared_ptr<MakeExtrusion> maker;
 
 protected:
     // The extrusion depth under the cursor, along the sketch normal through
     // basePoint; false without a view.
     bool depthUnderCursor(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, double& value);
-    // The hover check of step 1.
-    void hoverSketch(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter);
-    const SketchCheckResult& checkSketch(const xjdb::ElementId& id);
+    // Takes the sketch picked in step 1, the depth measured from `base`.
+    void takeSketch(const xjdb::ElementId& id, const xjge::Vector3& base);
     // Ends the command after a failed creation or cut, showing the code.
     void failAndExit(int errorCode);
-    void dropMarks();
 };
 
 // "ExtrudeCut": the same extrusion as a cut, added to the one top-level
@@ -86,15 +70,5 @@ public:
     void setStep(int step) override;
     std::shared_ptr<MakeExtrusion> createMaker() override;
 
-    std::shared_ptr<SelectPreview> hoveredSolid;
+    CutTargetPick targetPick;
 };
-
-// Lets a pick stop on top-level solids that are not cuts only.
-class SolidToCutSelectPreFilter : public SelectPreFilterFunctor {
-public:
-    int operator()(xjdb::Database* database, const xjdb::ElementId& id, int pickMode) override;
-};
-
-// Whether the current database holds a sketch of that id, without owner,
-// whose profile passes the profile check (the reason goes into `message`).
-bool isUsableProfileSketch(const xjdb::ElementId& id, QString& message);

@@ -27,4 +27,6 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawRectangleGuiCmd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.h
   ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTable.cpp
 )

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "sketch/MakeSketchSegments.h"
-#include "sketch/SketchGuiCmdBase.h"
+#include "sketch/SketchPointSteps.h"
 
 #include <xjge/Vector2.h>
 
-#include <memory>
-
-class SketchSnapContext;
+#include <vector>
 
 // The maker of one centre line (see MakeSketchLine).
 class MakeSketchCenterLine : public MakeSketchSegment<xj3d::SketchCenterLine> {
@@ -17,27 +15,15 @@ public:
 
 // "CenterLine": one construction axis from a start to an end point (both
 // clicked or typed as x,y); the next one needs a new start point.
-class SketchDrawCenterLineGuiCmd : public SketchGuiCmdBase {
+class SketchDrawCenterLineGuiCmd : public SketchMakerSteps<MakeSketchCenterLine> {
 public:
     ~SketchDrawCenterLineGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawCenterLineGuiCmd);
 
-    xjap::CmdStartResult onStart() override;
-    int onEnd() override;
-    int onAbort() override { return onEnd(); }
-    void restart() override;
-    void onCancel() override;
-    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    std::shared_ptr<MakeSketchCenterLine> newMaker() override;
 
-    void setStep(int step);
-    bool acceptPoint(int step);
-    std::shared_ptr<MakeSketchCenterLine> newMaker();
-
-    int step = 0;
     xjge::Vector2 startPoint;
-    xjge::Vector2 endPoint;
-    std::shared_ptr<SketchSnapContext> snapContext;
-    std::shared_ptr<MakeSketchCenterLine> maker;
+
+protected:
+    std::vector<SketchPointStep> pointSteps() override;
 };

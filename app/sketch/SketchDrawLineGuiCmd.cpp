@@ -3,7 +3,6 @@
 #include "shell/Application.h"
 #include "sketch/CurveParameters.h"
 #include "sketch/SketchDrawing.h"
-#include "sketch/SketchPointSteps.h"
 #include "snap/SketchSnapObject.h"
 #include "snap/SketchSnapResult.h"
 #include "snap/SketchSnapSystem.h"
@@ -37,113 +36,70 @@ QString tr(const char* text) { return QCoreApplication::translate("SketchDrawLin
 
 SketchDrawLineGuiCmd::~SketchDrawLineGuiCmd() = default;
 
-xjap::CmdStartResult SketchDrawLineGuiCmd::onStart()
-{
-    return startSketchPointSteps(*this, [this] { setStep(1); });
-}
-
-int SketchDrawLineGuiCmd::onEnd()
-{
-    return endSketchPointSteps(*this);
-}
-
 std::shared_ptr<MakeSketchLine> SketchDrawLineGuiCmd::newMaker()
 {
     return std::make_shared<MakeSketchLine>(this);
 }
 
-void SketchDrawLineGuiCmd::setStep(int newStep)
+std::vector<SketchPointStep> SketchDrawLineGuiCmd::pointSteps()
 {
-    step = newStep;
-    showSketchPointStep(
-        *this, step,
-        {tr("Specify the start point; you can directly input the coordinate values."), tr("Start point")},
-        {tr("Specify the end point; you can directly input the values."), tr("Length & Angle")}, snapContext,
-        [this]() -> std::shared_ptr<SketchSnapContext> {
-            const MakeSketchLine* const made = maker.get();
-            const xjdb::ElementId lineId = made && made->segment() ? made->segment()->getId() : xjdb::ElementId();
-            auto context = std::make_shared<SketchDrawLineContext>(lineId, startPoint);
-            if (startTangent)
-                context->startTangent = std::make_shared<SketchDrawLineContext::SnapStartTangent>(*startTangent);
-            return context;
-        });
-}
+    SketchPointStep start;
+    start.prompt = {tr("Specify the start point; you can directly input the coordinate values."), tr("Start point")};
+    start.clicked = [this] { startTangent = getStartTangent(); };
+    start.parse = [this](const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&, xjge::Vector2& p) {
+        if (!parseTypedPoint(*this, p))
+            return false;
+        startTangent.reset();
+        return true;
+    };
+    start.accept = [this](const xjge::Vector2& p) {
+        startPoint = p;
+        return makeAt(p);
+    };
 
-std::set<xjdb::ElementId> SketchDrawLineGuiCmd::collectSnapExclusions() const
-{
-    return drawingSnapExclusions(sketchId, maker.get());
-}
-
-bool SketchDrawLineGuiCmd::acceptPoint(int acceptedStep)
-{
-    if (!acceptSketchStepPoint(*this, acceptedStep, startPoint, endPoint))
-        return false;
-    if (acceptedStep == 2) {
+    SketchPointStep end;
+    end.prompt = {tr("Specify the end point; you can directly input the values."), tr("Length & Angle")};
+    end.snapContext = [this]() -> std::shared_ptr<SketchSnapContext> {
+        const xjdb::ElementId lineId = maker && maker->segment() ? maker->segment()->getId() : xjdb::ElementId();
+        auto context = std::make_shared<SketchDrawLineContext>(lineId, startPoint);
+        if (startTangent)
+            context->startTangent = std::make_shared<SketchDrawLineContext::SnapStartTangent>(*startTangent);
+        return context;
+    };
+    end.parse = [this](const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, xjge::Vector2& p) {
+        return parseEnd(event, adapter, p);
+    };
+    end.measure = [this](const xjge::Vector2& p) {
+        const xjge::Vector2 d = p - startPoint;
+        double angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, d);
+        if (std::isnan(angle))
+            angle = 0.0;
+        return std::vector<double>{d.length(), angle * kDegreesPerRadian};
+    };
+    end.follow = [this](const xjge::Vector2& p) { maker->setEndPoint(p); };
+    end.accept = [this](const xjge::Vector2& p) {
+        endPoint = p;
+        if (!finishAt(p))
+            return false;
         // The next line starts where this one ended.
         startPoint = endPoint;
         startTangent.reset();
-        acceptPoint(1);
-    }
-    return true;
-}
-
-void SketchDrawLineGuiCmd::restart()
-{
-    startTangent.reset();
-    restartSketchPointSteps(*this, startPoint, endPoint);
-}
-
-void SketchDrawLineGuiCmd::onCancel()
-{
-    cancelSketchPointStep(*this, step);
-}
-
-bool SketchDrawLineGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    xjge::Vector2 p;
-    if ((step != 1 && step != 2) || !pickSketchStepPoint(*this, event, adapter, p))
+        makeAt(startPoint);
         return true;
-    if (step == 1) {
-        startPoint = p;
-        startTangent = getStartTangent();
-    } else {
-        endPoint = p;
-    }
-    acceptPoint(step);
-    return true;
+    };
+    return {start, end};
 }
 
-bool SketchDrawLineGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+bool SketchDrawLineGuiCmd::parseEnd(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                                    xjge::Vector2& end)
 {
-    return followSketchStepPoint(
-        *this, event, adapter,
-        [this](const xjge::Vector2& p) {
-            const xjge::Vector2 d = p - startPoint;
-            double angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, d);
-            if (std::isnan(angle))
-                angle = 0.0;
-            return std::vector<double>{d.length(), angle * kDegreesPerRadian};
-        },
-        [](MakeSketchLine& made, const xjge::Vector2& p) { made.setEndPoint(p); });
-}
-
-bool SketchDrawLineGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == 1) {
-        if (!parseTypedPoint(*this, startPoint))
-            return false;
-        startTangent.reset();
-        return acceptPoint(1);
-    }
-    if (step != 2)
-        return false;
     double length = 0.0, angle = 0.0;
     double degrees = 0.0;
     if (parseXY(prompt.typedText, length, degrees)) {
         angle = degrees * M_PI / 180.0;
     } else if (parseNumber(prompt.typedText, length)) {
         xjge::Vector2 cursor;
-        if (!pickSketchStepPoint(*this, event, adapter, cursor))
+        if (!pickStepPoint(event, adapter, cursor))
             return false;
         angle = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, cursor - startPoint);
         if (std::isnan(angle))
@@ -153,8 +109,8 @@ bool SketchDrawLineGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osg
     }
     if (!std::isfinite(length) || !std::isfinite(angle))
         return false;
-    endPoint = startPoint + xjge::Vector2(length * std::cos(angle), length * std::sin(angle));
-    return acceptPoint(2);
+    end = startPoint + xjge::Vector2(length * std::cos(angle), length * std::sin(angle));
+    return true;
 }
 
 std::shared_ptr<SketchDrawLineContext::SnapStartTangent> SketchDrawLineGuiCmd::getStartTangent() const

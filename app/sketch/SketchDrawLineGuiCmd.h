@@ -2,14 +2,12 @@
 
 #include "commands/SnapContexts.h"
 #include "sketch/MakeSketchSegments.h"
-#include "sketch/SketchGuiCmdBase.h"
+#include "sketch/SketchPointSteps.h"
 
 #include <xjge/Vector2.h>
 
 #include <memory>
-#include <set>
-
-class SketchSnapContext;
+#include <vector>
 
 // The maker of one sketch line: a group holding one leaf that creates the
 // line and the live changes merged into it.
@@ -21,30 +19,24 @@ public:
 // "Line": a chain of separate lines, each starting where the last one ended,
 // until Escape. The end is clicked or typed as length,angle or as a length
 // along the cursor's direction.
-class SketchDrawLineGuiCmd : public SketchGuiCmdBase {
+class SketchDrawLineGuiCmd : public SketchMakerSteps<MakeSketchLine> {
 public:
     ~SketchDrawLineGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawLineGuiCmd);
 
-    xjap::CmdStartResult onStart() override;
-    int onEnd() override;
-    int onAbort() override { return onEnd(); }
-    void restart() override;
-    void onCancel() override;
-    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    std::shared_ptr<MakeSketchLine> newMaker() override;
 
-    void setStep(int step);
-    bool acceptPoint(int step);
-    std::shared_ptr<MakeSketchLine> newMaker();
     std::shared_ptr<SketchDrawLineContext::SnapStartTangent> getStartTangent() const;
-    std::set<xjdb::ElementId> collectSnapExclusions() const;
 
-    int step = 0;
     xjge::Vector2 startPoint;
+    // The direction of the curve the clicked start point snapped to.
     std::shared_ptr<SketchDrawLineContext::SnapStartTangent> startTangent;
     xjge::Vector2 endPoint;
-    std::shared_ptr<SketchSnapContext> snapContext;
-    std::shared_ptr<MakeSketchLine> maker;
+
+protected:
+    std::vector<SketchPointStep> pointSteps() override;
+
+private:
+    // A typed length,angle, or a length towards the cursor.
+    bool parseEnd(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, xjge::Vector2& end);
 };

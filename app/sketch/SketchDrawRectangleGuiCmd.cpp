@@ -2,12 +2,9 @@
 
 #include "commands/SnapContexts.h"
 #include "sketch/SketchDrawing.h"
-#include "sketch/SketchPointSteps.h"
 
 #include <xj3d/Limits.h>
 #include <xj3d/SketchLine.h>
-
-#include <osgGA/GUIEventAdapter>
 
 #include <QCoreApplication>
 
@@ -73,155 +70,84 @@ bool MakeSketchRectangle::setCorner(const xjge::Vector2& c)
 
 SketchDrawRectangleGuiCmd::~SketchDrawRectangleGuiCmd() = default;
 
-xjap::CmdStartResult SketchDrawRectangleGuiCmd::onStart()
-{
-    return startSketchPointSteps(*this, [this] { setStep(1); });
-}
-
-int SketchDrawRectangleGuiCmd::onEnd()
-{
-    return endSketchPointSteps(*this);
-}
-
 std::shared_ptr<MakeSketchRectangle> SketchDrawRectangleGuiCmd::newMaker()
 {
     return std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCorner);
 }
 
-void SketchDrawRectangleGuiCmd::setStep(int newStep)
+std::vector<SketchPointStep> SketchDrawRectangleGuiCmd::pointSteps()
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("SketchDrawRectangle", text); };
-    step = newStep;
-    showSketchPointStep(
-        *this, step,
-        {tr("Specify the first corner point; you can directly input the coordinate values."), tr("Corner point")},
-        {tr("Specify the other corner point or input length & width."), tr("Length & Width")}, snapContext,
-        [this] { return secondCornerContext(sketchId, maker.get()); });
-}
+    SketchPointStep first;
+    first.prompt = {tr("Specify the first corner point; you can directly input the coordinate values."),
+                    tr("Corner point")};
+    first.accept = [this](const xjge::Vector2& p) {
+        firstCorner = p;
+        return makeAt(p);
+    };
 
-bool SketchDrawRectangleGuiCmd::acceptPoint(int acceptedStep)
-{
-    return acceptSketchStepPoint(*this, acceptedStep, firstCorner, otherCorner);
-}
-
-void SketchDrawRectangleGuiCmd::restart()
-{
-    restartSketchPointSteps(*this, firstCorner, otherCorner);
-}
-
-void SketchDrawRectangleGuiCmd::onCancel()
-{
-    cancelSketchPointStep(*this, step);
-}
-
-bool SketchDrawRectangleGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event,
-                                                 osgGA::GUIActionAdapter& adapter)
-{
-    return clickSketchStepPoint(*this, event, adapter, firstCorner, otherCorner);
-}
-
-bool SketchDrawRectangleGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    return followSketchStepPoint(
-        *this, event, adapter,
-        [this](const xjge::Vector2& c) {
-            return std::vector<double>{std::fabs(c.x() - firstCorner.x()), std::fabs(c.y() - firstCorner.y())};
-        },
-        [](MakeSketchRectangle& made, const xjge::Vector2& c) { made.setCorner(c); });
-}
-
-bool SketchDrawRectangleGuiCmd::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == 1)
-        return parseTypedPoint(*this, firstCorner) && acceptPoint(1);
-    if (step != 2)
-        return false;
-    double length = 0.0, width = 0.0;
-    if (!parseXY(prompt.typedText, length, width)) {
-        if (!parseNumber(prompt.typedText, length))
+    SketchPointStep other;
+    other.prompt = {tr("Specify the other corner point or input length & width."), tr("Length & Width")};
+    other.snapContext = [this] { return secondCornerContext(sketchId, maker.get()); };
+    // Length and width (one number: a square) laid out towards the cursor.
+    other.parse = [this](const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, xjge::Vector2& c) {
+        double length = 0.0, width = 0.0;
+        if (!parseXY(prompt.typedText, length, width)) {
+            if (!parseNumber(prompt.typedText, length))
+                return false;
+            width = length;
+        }
+        xjge::Vector2 cursor;
+        if (!pickStepPoint(event, adapter, cursor))
             return false;
-        width = length;
-    }
-    xjge::Vector2 cursor;
-    if (!pickSketchStepPoint(*this, event, adapter, cursor))
-        return false;
-    const double x = firstCorner.x() > cursor.x() ? firstCorner.x() - length : firstCorner.x() + length;
-    const double y = firstCorner.y() > cursor.y() ? firstCorner.y() - width : firstCorner.y() + width;
-    otherCorner = xjge::Vector2(x, y);
-    return acceptPoint(2);
+        const double x = firstCorner.x() > cursor.x() ? firstCorner.x() - length : firstCorner.x() + length;
+        const double y = firstCorner.y() > cursor.y() ? firstCorner.y() - width : firstCorner.y() + width;
+        c = xjge::Vector2(x, y);
+        return true;
+    };
+    other.measure = [this](const xjge::Vector2& c) {
+        return std::vector<double>{std::fabs(c.x() - firstCorner.x()), std::fabs(c.y() - firstCorner.y())};
+    };
+    other.follow = [this](const xjge::Vector2& c) { maker->setCorner(c); };
+    other.accept = [this](const xjge::Vector2& c) { return finishAt(c); };
+    return {first, other};
 }
 
 // ------------------------------------------------------------ by centre
 
 SketchDrawCenterRectangleGuiCmd::~SketchDrawCenterRectangleGuiCmd() = default;
 
-xjap::CmdStartResult SketchDrawCenterRectangleGuiCmd::onStart()
-{
-    return startSketchPointSteps(*this, [this] { setStep(1); });
-}
-
-void SketchDrawCenterRectangleGuiCmd::cleanup()
-{
-    resetSketchPointSteps(*this, centre, corner);
-}
-
-void SketchDrawCenterRectangleGuiCmd::restart()
-{
-    cleanup();
-    setStep(1);
-}
-
-void SketchDrawCenterRectangleGuiCmd::onCancel()
-{
-    cancelSketchPointStep(*this, step);
-}
-
 std::shared_ptr<MakeSketchRectangle> SketchDrawCenterRectangleGuiCmd::newMaker()
 {
     return std::make_shared<MakeSketchRectangle>(this, MakeSketchRectangle::kCentred);
 }
 
-void SketchDrawCenterRectangleGuiCmd::setStep(int newStep)
+std::vector<SketchPointStep> SketchDrawCenterRectangleGuiCmd::pointSteps()
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("SketchDrawCenterRectangle", text); };
-    step = newStep;
-    showSketchPointStep(
-        *this, step,
-        {tr("Specify the rectangle center point; you can directly input the coordinate values."), tr("Center point")},
-        {tr("Specify the rectangle corner point or input length & width."), tr("Length & Width")}, snapContext,
-        [this] { return secondCornerContext(sketchId, maker.get()); });
-}
+    SketchPointStep centreStep;
+    centreStep.prompt = {tr("Specify the rectangle center point; you can directly input the coordinate values."),
+                         tr("Center point")};
+    centreStep.accept = [this](const xjge::Vector2& p) {
+        centre = p;
+        return makeAt(p);
+    };
 
-bool SketchDrawCenterRectangleGuiCmd::acceptPoint(int acceptedStep)
-{
-    return acceptSketchStepPoint(*this, acceptedStep, centre, corner);
-}
-
-bool SketchDrawCenterRectangleGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event,
-                                                       osgGA::GUIActionAdapter& adapter)
-{
-    return clickSketchStepPoint(*this, event, adapter, centre, corner);
-}
-
-bool SketchDrawCenterRectangleGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event,
-                                                  osgGA::GUIActionAdapter& adapter)
-{
-    return followSketchStepPoint(
-        *this, event, adapter,
-        [this](const xjge::Vector2& c) {
-            return std::vector<double>{std::fabs(2.0 * (c.x() - centre.x())), std::fabs(2.0 * (c.y() - centre.y()))};
-        },
-        [](MakeSketchRectangle& made, const xjge::Vector2& c) { made.setCorner(c); });
-}
-
-bool SketchDrawCenterRectangleGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
-{
-    xjge::Vector2 typed;
-    if ((step != 1 && step != 2) || !parseTypedPoint(*this, typed))
-        return false;
-    if (step == 1)
-        centre = typed;
-    else
-        corner = xjge::Vector2(centre.x() + typed.x() / 2.0, centre.y() + typed.y() / 2.0);
-    return acceptPoint(step);
+    SketchPointStep corner;
+    corner.prompt = {tr("Specify the rectangle corner point or input length & width."), tr("Length & Width")};
+    corner.snapContext = [this] { return secondCornerContext(sketchId, maker.get()); };
+    // Length and width: the corner half of each from the centre.
+    corner.parse = [this](const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&, xjge::Vector2& c) {
+        xjge::Vector2 typed;
+        if (!parseTypedPoint(*this, typed))
+            return false;
+        c = xjge::Vector2(centre.x() + typed.x() / 2.0, centre.y() + typed.y() / 2.0);
+        return true;
+    };
+    corner.measure = [this](const xjge::Vector2& c) {
+        return std::vector<double>{std::fabs(2.0 * (c.x() - centre.x())), std::fabs(2.0 * (c.y() - centre.y()))};
+    };
+    corner.follow = [this](const xjge::Vector2& c) { maker->setCorner(c); };
+    corner.accept = [this](const xjge::Vector2& c) { return finishAt(c); };
+    return {centreStep, corner};
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "sketch/MakeSketchSegments.h"
-#include "sketch/SketchGuiCmdBase.h"
+#include "sketch/SketchPointSteps.h"
 
 #include <xjge/Vector2.h>
 
 #include <memory>
-
-class SketchSnapContext;
+#include <vector>
 
 // The maker of an axis-parallel rectangle: four lines p0->p1->p2->p3->p0
 // made in one leaf, their live changes merged into it.
@@ -32,52 +31,29 @@ private:
 
 // "Rectangle": a first corner, then the opposite corner or a typed length
 // and width laid out towards the cursor.
-class SketchDrawRectangleGuiCmd : public SketchGuiCmdBase {
+class SketchDrawRectangleGuiCmd : public SketchMakerSteps<MakeSketchRectangle> {
 public:
     ~SketchDrawRectangleGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawRectangleGuiCmd);
 
-    xjap::CmdStartResult onStart() override;
-    int onEnd() override;
-    int onAbort() override { return onEnd(); }
-    void restart() override;
-    void onCancel() override;
-    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    std::shared_ptr<MakeSketchRectangle> newMaker() override;
 
-    void setStep(int step);
-    bool acceptPoint(int step);
-    std::shared_ptr<MakeSketchRectangle> newMaker();
-
-    int step = 0;
     xjge::Vector2 firstCorner;
-    xjge::Vector2 otherCorner;
-    std::shared_ptr<SketchSnapContext> snapContext;
-    std::shared_ptr<MakeSketchRectangle> maker;
+
+protected:
+    std::vector<SketchPointStep> pointSteps() override;
 };
 
 // "CenterRectangle": the centre, then a corner or a typed length and width.
-class SketchDrawCenterRectangleGuiCmd : public SketchGuiCmdBase {
+class SketchDrawCenterRectangleGuiCmd : public SketchMakerSteps<MakeSketchRectangle> {
 public:
     ~SketchDrawCenterRectangleGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawCenterRectangleGuiCmd);
 
-    xjap::CmdStartResult onStart() override;
-    void cleanup() override;
-    void restart() override;
-    void onCancel() override;
-    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    std::shared_ptr<MakeSketchRectangle> newMaker() override;
 
-    void setStep(int step);
-    bool acceptPoint(int step);
-    std::shared_ptr<MakeSketchRectangle> newMaker();
-
-    int step = 0;
     xjge::Vector2 centre;
-    xjge::Vector2 corner;
-    std::shared_ptr<SketchSnapContext> snapContext;
-    std::shared_ptr<MakeSketchRectangle> maker;
+
+protected:
+    std::vector<SketchPointStep> pointSteps() override;
 };

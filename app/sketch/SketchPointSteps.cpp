@@ -1,45 +1,120 @@
 #include "sketch/SketchPointSteps.h"
 
+#include "commands/PointInput.h"
+#include "commands/SnapContexts.h"
 #include "shell/Application.h"
+#include "sketch/SketchDrawing.h"
 #include "snap/SketchSnapSystem.h"
 
-xjap::CmdStartResult startSketchPointSteps(GuiCommand& command, const std::function<void()>& firstStep)
+#include <osgGA/GUIEventAdapter>
+
+SketchPointSteps::~SketchPointSteps() = default;
+
+xjap::CmdStartResult SketchPointSteps::onStart()
 {
-    const xjap::CmdStartResult result = command.GuiCommand::onStart();
+    const xjap::CmdStartResult result = SketchGuiCmdBase::onStart();
+    steps = pointSteps();
     clearCurrentSelection();
-    firstStep();
+    setStep(1);
     Application::instance()->setCursor(2);
     return result;
 }
 
-void cancelSketchPointStep(GuiCommand& command, int step)
+void SketchPointSteps::cleanup()
 {
-    if (step < 2)
-        command.exitCommand();
-    else
-        command.restart();
+    dropMaker();
+    step = 0;
+    snapContext.reset();
 }
 
-void showSketchPointStep(GuiCommand& command, int step, const SketchStepPrompt& first,
-                         const SketchStepPrompt& second, std::shared_ptr<SketchSnapContext>& snapContext,
-                         const std::function<std::shared_ptr<SketchSnapContext>()>& secondContext)
+void SketchPointSteps::restart()
 {
-    GuiCmdPrompt& prompt = command.prompt;
+    cleanup();
+    setStep(1);
+}
+
+void SketchPointSteps::onCancel()
+{
+    if (step < 2)
+        exitCommand();
+    else
+        restart();
+}
+
+const SketchPointStep* SketchPointSteps::currentStep() const
+{
+    return step >= 1 && step <= static_cast<int>(steps.size()) ? &steps[step - 1] : nullptr;
+}
+
+void SketchPointSteps::setStep(int newStep)
+{
+    step = newStep;
     prompt.clearInput();
-    if (step == 1) {
-        prompt.setPrompt(first.text);
-        prompt.setTitle(first.title);
-        if (command.sketchSnapSystem)
-            command.sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
-        snapContext = std::make_shared<SketchLocateContext>(xjdb::ElementId());
-    } else if (step == 2) {
-        prompt.setPrompt(second.text);
-        prompt.setTitle(second.title);
-        snapContext = secondContext();
-    } else {
+    const SketchPointStep* current = currentStep();
+    if (!current) {
         prompt.setPrompt(QString());
         prompt.setTitle(QString());
+        return;
     }
+    prompt.setPrompt(current->prompt.text);
+    prompt.setTitle(current->prompt.title);
+    if (step == 1 && sketchSnapSystem)
+        sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
+    snapContext = current->snapContext ? current->snapContext()
+                                       : std::make_shared<SketchLocateContext>(xjdb::ElementId());
+}
+
+bool SketchPointSteps::acceptPoint(const xjge::Vector2& point)
+{
+    const SketchPointStep* current = currentStep();
+    return current && current->accept && current->accept(point);
+}
+
+std::set<xjdb::ElementId> SketchPointSteps::collectSnapExclusions() const
+{
+    return drawingSnapExclusions(sketchId, currentMaker());
+}
+
+bool SketchPointSteps::pickStepPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                                     xjge::Vector2& point)
+{
+    return pickSketchPoint(event, adapter, sketchPlane, collectSnapExclusions(), snapContext, sketchSnapSystem, true,
+                           point);
+}
+
+bool SketchPointSteps::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    const SketchPointStep* current = currentStep();
+    xjge::Vector2 point;
+    if (!current || !pickStepPoint(event, adapter, point))
+        return true;
+    if (current->clicked)
+        current->clicked();
+    acceptPoint(point);
+    return true;
+}
+
+bool SketchPointSteps::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    const SketchPointStep* current = currentStep();
+    xjge::Vector2 point;
+    if (!current || !pickStepPoint(event, adapter, point))
+        return false;
+    const std::vector<double> values =
+        current->measure ? current->measure(point) : std::vector<double>{point.x(), point.y()};
+    if (prompt.showLiveValues(event.getX(), event.getY(), values) && current->follow && currentMaker())
+        current->follow(point);
+    return false;
+}
+
+bool SketchPointSteps::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    const SketchPointStep* current = currentStep();
+    xjge::Vector2 point;
+    if (!current)
+        return false;
+    const bool parsed = current->parse ? current->parse(event, adapter, point) : parseTypedPoint(*this, point);
+    return parsed && acceptPoint(point);
 }
 
 bool parseTypedPoint(const GuiCommand& command, xjge::Vector2& point)

@@ -1,28 +1,18 @@
 #pragma once
 
-#include "commands/GuiCommand.h"
-#include "commands/PointInput.h"
-#include "commands/SnapContexts.h"
-#include "sketch/SketchDrawing.h"
+#include "commands/GuiCmdMakeElement.h"
+#include "sketch/SketchGuiCmdBase.h"
 
 #include <xjge/Vector2.h>
-
-#include <osgGA/GUIEventAdapter>
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
-// The two steps the line, centre line and rectangle commands share: a first
-// point, clicked or typed as x,y, that makes the entities; then a second
-// point they follow live until it is clicked or typed and the maker commits.
-//
-// The templates take the command itself; it has the members `step`,
-// `snapContext` and `maker`, and setStep(int), restart() and newMaker(),
-// the last one a fresh maker whose create(sketchId, point) makes the
-// entities and whose finish(point) takes the accepted second point.
+class SketchSnapContext;
 
 // The status-bar text of a step.
 struct SketchStepPrompt {
@@ -30,120 +20,123 @@ struct SketchStepPrompt {
     QString title;
 };
 
-// The start: the base start, no selection, the first step and the
-// drawing cursor.
-xjap::CmdStartResult startSketchPointSteps(GuiCommand& command, const std::function<void()>& firstStep);
-
-// Escape leaves the command before the first point and otherwise drops what
-// the second point was shaping and starts over.
-void cancelSketchPointStep(GuiCommand& command, int step);
-
-// Shows the prompt of a step with the typed input cleared. The first step
-// refreshes the snap system and snaps any point; the second snaps with the
-// context `secondContext` gives; later steps have no prompt and keep the
-// context as it is.
-void showSketchPointStep(GuiCommand& command, int step, const SketchStepPrompt& first,
-                         const SketchStepPrompt& second, std::shared_ptr<SketchSnapContext>& snapContext,
-                         const std::function<std::shared_ptr<SketchSnapContext>()>& secondContext);
-
 // A point typed as x,y; the point is left alone when the text is no pair.
 bool parseTypedPoint(const GuiCommand& command, xjge::Vector2& point);
 
 // False when no database is open to draw in; the command restarts.
 bool sketchDatabaseReady(GuiCommand& command);
 
-template <class Command>
-int endSketchPointSteps(Command& command)
-{
-    const int result = command.GuiCommand::onEnd();
-    command.maker.reset();
-    return result;
-}
+// One step of a sketch command that takes a point, clicked or typed.
+struct SketchPointStep {
+    using Parse = std::function<bool(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&, xjge::Vector2&)>;
 
-// Drops the maker, both points and the snap context; no step runs.
-template <class Command>
-void resetSketchPointSteps(Command& command, xjge::Vector2& first, xjge::Vector2& second)
-{
-    command.maker.reset();
-    command.step = 0;
-    first = second = xjge::Vector2();
-    command.snapContext.reset();
-}
+    SketchStepPrompt prompt;
+    // The snap context while the step waits; empty: snap to anything.
+    std::function<std::shared_ptr<SketchSnapContext>()> snapContext;
+    // Takes the step's point and moves on (or starts over); false refuses
+    // the point and the step stays, its typed text kept.
+    std::function<bool(const xjge::Vector2&)> accept;
+    // Turns the typed text into the step's point; empty: x,y.
+    Parse parse;
+    // The values shown at the cursor; empty: x,y.
+    std::function<std::vector<double>(const xjge::Vector2&)> measure;
+    // What the point under the cursor shapes while the values show; runs
+    // only while a maker is held.
+    std::function<void(const xjge::Vector2&)> follow;
+    // What a click adds to the picked point before it is accepted (the
+    // snap result is then the click's).
+    std::function<void()> clicked;
+};
 
-// Drops everything and goes back to the first step.
-template <class Command>
-void restartSketchPointSteps(Command& command, xjge::Vector2& first, xjge::Vector2& second)
-{
-    resetSketchPointSteps(command, first, second);
-    command.setStep(1);
-}
+// The base of the sketch commands that run as a table of point steps: the
+// command lists its steps, the base shows each step's prompt, snaps the
+// cursor with the step's context, hands clicked and typed points to the
+// step's accept function and follows the cursor live. Step 1 starts a new
+// entity; Escape there ends the command and in any later step drops what
+// the maker was shaping and starts over.
+//
+// The class is a C++ base only: the commands stay registered as sketch
+// commands (SketchGuiCmdBase) in the class registry.
+class SketchPointSteps : public SketchGuiCmdBase {
+public:
+    ~SketchPointSteps() override;
 
-// The plane point under the cursor, snapping to anything but the sketch and
-// the entities being made.
-template <class Command>
-bool pickSketchStepPoint(Command& command, const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
-                         xjge::Vector2& point)
-{
-    return pickSketchPoint(event, adapter, command.sketchPlane,
-                           drawingSnapExclusions(command.sketchId, command.maker.get()), command.snapContext,
-                           command.sketchSnapSystem, true, point);
-}
+    xjap::CmdStartResult onStart() override;
+    void cleanup() override;
+    void restart() override;
+    void onCancel() override;
+    bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
+    bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
-// The first point makes the entities and moves on to the second step; the
-// second finishes them, commits and goes back to the first. False when the
-// point is refused.
-template <class Command>
-bool acceptSketchStepPoint(Command& command, int acceptedStep, const xjge::Vector2& first,
-                           const xjge::Vector2& second)
-{
-    if (acceptedStep == 1) {
-        if (!sketchDatabaseReady(command))
+    // Enters a step: its prompt with the typed input cleared and its snap
+    // context. Step 1 also refreshes the snap system, so that what was just
+    // drawn snaps; a step outside the table shows no prompt.
+    void setStep(int step);
+    // Hands a point to the current step; false when refused.
+    bool acceptPoint(const xjge::Vector2& point);
+    // The sketch and the ids of the entities being made: the snap leaves them out.
+    std::set<xjdb::ElementId> collectSnapExclusions() const;
+
+    // 1-based; 0 before the start and after the end.
+    int step = 0;
+    std::shared_ptr<SketchSnapContext> snapContext;
+
+protected:
+    // The command's steps, in order; read at each start.
+    virtual std::vector<SketchPointStep> pointSteps() = 0;
+    // The maker of the entity being drawn (none between entities).
+    virtual GuiCmdMakeElement* currentMaker() const = 0;
+    virtual void dropMaker() = 0;
+
+    // The plane point under the cursor, snapped with the step's context.
+    bool pickStepPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                       xjge::Vector2& point);
+
+    std::vector<SketchPointStep> steps;
+
+private:
+    const SketchPointStep* currentStep() const;
+};
+
+// The steps with a typed maker. The maker's create(sketchId, point) makes
+// the entities at the first point and finish(point) takes the last one.
+template <class Maker>
+class SketchMakerSteps : public SketchPointSteps {
+public:
+    // A fresh maker; its constructor opens its group.
+    virtual std::shared_ptr<Maker> newMaker() = 0;
+
+    std::shared_ptr<Maker> maker;
+
+protected:
+    GuiCmdMakeElement* currentMaker() const override { return maker.get(); }
+    void dropMaker() override { maker.reset(); }
+
+    // A new maker makes the entities at `point`; the next step follows them.
+    bool makeAt(const xjge::Vector2& point)
+    {
+        if (!sketchDatabaseReady(*this))
             return false;
-        command.maker = command.newMaker();
-        if (!command.maker->create(command.sketchId, first)) {
-            command.maker.reset();
+        maker = newMaker();
+        if (!maker->create(sketchId, point)) {
+            maker.reset();
             return false;
         }
-        command.setStep(2);
+        setStep(step + 1);
         return true;
     }
-    if (acceptedStep != 2)
-        return false;
-    if (command.maker) {
-        if (!command.maker->finish(second))
-            return false;
-        command.maker->commit();
-        command.maker.reset();
-    }
-    command.setStep(1);
-    return true;
-}
-
-// A click gives the point of the current step and accepts it.
-template <class Command>
-bool clickSketchStepPoint(Command& command, const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
-                          xjge::Vector2& first, xjge::Vector2& second)
-{
-    xjge::Vector2 p;
-    if ((command.step != 1 && command.step != 2) || !pickSketchStepPoint(command, event, adapter, p))
+    // The maker takes its last point and commits; the steps start over.
+    bool finishAt(const xjge::Vector2& point)
+    {
+        if (maker) {
+            if (!maker->finish(point))
+                return false;
+            maker->commit();
+            maker.reset();
+        }
+        setStep(1);
         return true;
-    (command.step == 1 ? first : second) = p;
-    command.acceptPoint(command.step);
-    return true;
-}
+    }
+};
 
-// The cursor's live values: x,y in the first step, what `measure` makes of
-// the point in the second, where the maker follows the point with `follow`
-// while the values show.
-template <class Command, class Measure, class Follow>
-bool followSketchStepPoint(Command& command, const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
-                           const Measure& measure, const Follow& follow)
-{
-    xjge::Vector2 p;
-    if ((command.step != 1 && command.step != 2) || !pickSketchStepPoint(command, event, adapter, p))
-        return false;
-    const std::vector<double> values = command.step == 1 ? std::vector<double>{p.x(), p.y()} : measure(p);
-    if (command.prompt.showLiveValues(event.getX(), event.getY(), values) && command.step == 2 && command.maker)
-        follow(*command.maker, p);
-    return false;
-}

@@ -80,17 +80,30 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
         {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
     };
+    // Each folder gives its own rows; the joined table holds each name once.
+    auto rowNamed = [](const std::string& name) -> const CommandTableRow* {
+        const CommandTableRow* found = nullptr;
+        for (const CommandTableRow& row : commandTable()) {
+            if (*row.name != name)
+                continue;
+            EXPECT_EQ(nullptr, found) << "a second row for " << name;
+            found = &row;
+        }
+        return found;
+    };
     ASSERT_EQ(rows.size(), commandTable().size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(rows[i].name, *commandTable()[i].name);
-        xjap::Command* command = app->getCmdStack()->findCommand(rows[i].name);
+    for (const Row& expected : rows) {
+        SCOPED_TRACE(expected.name);
+        const CommandTableRow* row = rowNamed(expected.name);
+        ASSERT_NE(nullptr, row);
+        xjap::Command* command = app->getCmdStack()->findCommand(expected.name);
         ASSERT_NE(nullptr, command);
-        EXPECT_EQ(rows[i].flags, command->getFlags());
-        const xjrx::ClassInfo& info = commandTable()[i].desc();
-        EXPECT_EQ(rows[i].className, info.className());
+        EXPECT_EQ(expected.flags, command->getFlags());
+        EXPECT_EQ(expected.flags, row->flags);
+        const xjrx::ClassInfo& info = row->desc();
+        EXPECT_EQ(expected.className, info.className());
         ASSERT_NE(nullptr, info.parent());
-        EXPECT_EQ(rows[i].parentName, info.parent()->className());
+        EXPECT_EQ(expected.parentName, info.parent()->className());
         EXPECT_TRUE(info.isDerivedFrom(xjap::CmdExecutor::desc()));
     }
     EXPECT_TRUE(xjrx::getClassInfo("GuiCommand") != nullptr);

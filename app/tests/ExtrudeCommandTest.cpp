@@ -7,6 +7,7 @@
 #include "commands/DialogRunner.h"
 #include "modeling/ExtrudeGuiCmd.h"
 #include "modeling/MakeExtrusion.h"
+#include "modeling/SolidToCutSelectPreFilter.h"
 #include "commands/GuiCmdTransient.h"
 #include "scene/HighlightSet.h"
 #include "shell/FeatureTreeWidget.h"
@@ -64,7 +65,7 @@ protected:
         EXPECT_EQ(1, command()->getStep());
         EXPECT_EQ(QString("Select the sketch to extrude."), window()->promptLabel->text());
         move(toWidget({5, 0, 0}));
-        ASSERT_TRUE(command()->validSketch) << "the usable sketch under the cursor is held";
+        ASSERT_TRUE(command()->sketchPick.validSketch) << "the usable sketch under the cursor is held";
         click(toWidget({5, 0, 0}));
         ASSERT_EQ(2, command()->getStep());
         EXPECT_EQ(sketchId, command()->sketchId);
@@ -302,14 +303,14 @@ TEST_F(ExtrudeCommandTest, AnOpenSketchUnderTheCursorIsRefusedAndCheckedOnce)
     ASSERT_NE(nullptr, command());
     for (int pass = 0; pass < 2; ++pass) {
         move(toWidget({5, 0, 0}));
-        EXPECT_FALSE(command()->validSketch);
-        ASSERT_TRUE(command()->invalidSketchTip) << "the reason is shown at the cursor";
-        EXPECT_EQ(open, command()->invalidSketchTip->id);
-        ASSERT_EQ(1u, command()->sketchChecks.size());
-        EXPECT_FALSE(command()->sketchChecks.begin()->second.usable);
-        EXPECT_FALSE(command()->sketchChecks.begin()->second.message.isEmpty());
+        EXPECT_FALSE(command()->sketchPick.validSketch);
+        ASSERT_TRUE(command()->sketchPick.invalidSketchTip) << "the reason is shown at the cursor";
+        EXPECT_EQ(open, command()->sketchPick.invalidSketchTip->id);
+        ASSERT_EQ(1u, command()->sketchPick.sketchChecks.size());
+        EXPECT_FALSE(command()->sketchPick.sketchChecks.begin()->second.usable);
+        EXPECT_FALSE(command()->sketchPick.sketchChecks.begin()->second.message.isEmpty());
         move(toWidget({5, 10, 20}));  // off the sketch
-        EXPECT_FALSE(command()->invalidSketchTip);
+        EXPECT_FALSE(command()->sketchPick.invalidSketchTip);
     }
     click(toWidget({5, 0, 0}));
     EXPECT_EQ(1, command()->getStep()) << "nothing taken";
@@ -320,7 +321,7 @@ TEST_F(ExtrudeCommandTest, AnOpenSketchUnderTheCursorIsRefusedAndCheckedOnce)
     command()->onTreeElementClicked(open);
     ASSERT_EQ(1u, script.shown().size());
     EXPECT_EQ(QMessageBox::Warning, script.shown()[0].icon);
-    EXPECT_EQ(command()->sketchChecks.begin()->second.message, script.shown()[0].text);
+    EXPECT_EQ(command()->sketchPick.sketchChecks.begin()->second.message, script.shown()[0].text);
     EXPECT_EQ(1, command()->getStep());
     EXPECT_TRUE(solids().empty());
     EXPECT_EQ(nullptr, manager().getCurrentTransaction());
@@ -390,8 +391,8 @@ TEST_F(ExtrudeCutCommandTest, TwoCandidatesAskForTheTargetAndTakeThePickedOne)
     move(toWidget({5, 15, 5}));
     auto* cutCmd = dynamic_cast<ExtrudeCutGuiCmd*>(command());
     ASSERT_NE(nullptr, cutCmd);
-    ASSERT_TRUE(cutCmd->hoveredSolid) << "the solid under the cursor is pre-selected";
-    EXPECT_EQ(left, cutCmd->hoveredSolid->getSelection().getElementId());
+    ASSERT_TRUE(cutCmd->targetPick.hoveredSolid) << "the solid under the cursor is pre-selected";
+    EXPECT_EQ(left, cutCmd->targetPick.hoveredSolid->getSelection().getElementId());
     click(toWidget({5, 15, 5}));
     ASSERT_TRUE(backToSelect());
 

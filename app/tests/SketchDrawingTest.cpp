@@ -6,10 +6,44 @@
 #include "sketch/SketchDrawCenterLineGuiCmd.h"
 #include "sketch/SketchDrawLineGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
+#include "sketch/SketchPointSteps.h"
 
 #include <xj3d/SketchCenterLine.h>
+#include <xjap/CmdStack.h>
+
+#include <QLabel>
 
 namespace sketchtest {
+
+// A table of three point steps and no maker: what the step base does for
+// any table, beyond the two steps of the drawing commands. A point with a
+// negative x is refused.
+class ThreePointTestCmd : public SketchPointSteps {
+    XJRX_INLINE_CLASS(ThreePointTestCmd, SketchGuiCmdBase, "sketchtest::ThreePointTestCmd")
+public:
+    std::vector<xjge::Vector2> accepted;
+
+protected:
+    std::vector<SketchPointStep> pointSteps() override
+    {
+        auto pointStep = [this](const char* text, int next) {
+            SketchPointStep s;
+            s.prompt = {text, QString(text).toUpper()};
+            s.accept = [this, next](const xjge::Vector2& p) {
+                if (p.x() < 0.0)
+                    return false;
+                accepted.push_back(p);
+                setStep(next);
+                return true;
+            };
+            return s;
+        };
+        return {pointStep("first", 2), pointStep("second", 3), pointStep("third", 1)};
+    }
+    GuiCmdMakeElement* currentMaker() const override { return nullptr; }
+    void dropMaker() override {}
+};
+
 namespace {
 
 class SketchDrawingTest : public SketchAppTest {
@@ -158,6 +192,39 @@ TEST_F(SketchDrawingTest, CenterLineByTypedPoints)
     ASSERT_NE(nullptr, axis);
     EXPECT_TRUE(near({0, 10}, axis->getEndPoint()));
     EXPECT_NEAR(10.0, axis->getLength(), 1e-12);
+}
+
+TEST_F(SketchDrawingTest, StepTablesOfAnyLengthRefuseKeepTextAndStartOver)
+{
+    if (!app->getCmdStack()->findCommand("ThreePointTest"))
+        ASSERT_EQ(0, app->getCmdStack()->addCommand("ThreePointTest", 0, ThreePointTestCmd::desc()));
+    auto* cmd = startCommand<ThreePointTestCmd>("ThreePointTest");
+    ASSERT_NE(nullptr, cmd);
+    auto expectStep = [cmd](int step, const char* text) {
+        EXPECT_EQ(step, cmd->step);
+        EXPECT_EQ(QString(text), cmd->prompt.promptLabel->text());
+        EXPECT_EQ(QString(text).toUpper(), cmd->prompt.titleLabel->text());
+    };
+    expectStep(1, "first");
+    type("1,1");
+    expectStep(2, "second");
+    type("-1,0");
+    expectStep(2, "second");
+    EXPECT_EQ(QString("-1,0"), cmd->prompt.typedText) << "refused text stays";
+    escape();  // clears the typed text only
+    type("2,2");
+    expectStep(3, "third");
+    escape();  // past the first step: starts over
+    expectStep(1, "first");
+    for (const char* point : {"3,3", "4,4", "5,5"})
+        type(point);
+    expectStep(1, "first");
+    const std::vector<xjge::Vector2> expected = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    ASSERT_EQ(expected.size(), cmd->accepted.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(near(expected[i], cmd->accepted[i])) << i;
+    escape();  // in the first step: ends
+    EXPECT_TRUE(waitFor([this] { return currentCommandName() == "SelectGuiCmd"; }));
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "sketch/SketchCommandTable.h"
+
+#include "sketch/NewSketchGuiCmd.h"
+#include "sketch/SketchDrawCenterLineGuiCmd.h"
+#include "sketch/SketchDrawLineGuiCmd.h"
+#include "sketch/SketchDrawRectangleGuiCmd.h"
+#include "sketch/SketchModeCommands.h"
+
+namespace cmdnames {
+const std::string kNewSketch = "NewSketch";
+const std::string kEditSketch = "EditSketch";
+const std::string kEndSketch = "EndSketch";
+const std::string kCancelSketch = "CancelSketch";
+const std::string kLine = "Line";
+const std::string kRectangle = "Rectangle";
+const std::string kCenterRectangle = "CenterRectangle";
+const std::string kCenterLine = "CenterLine";
+}  // namespace cmdnames
+
+std::vector<CommandTableRow> sketchCommandRows()
+{
+    return {
+        {&cmdnames::kNewSketch, kKeepSelection | kRepeatable, &NewSketchGuiCmd::desc},
+        {&cmdnames::kEditSketch, kKeepSelection, &EditSketchCommand::desc},
+        {&cmdnames::kEndSketch, 0, &EndSketchCommand::desc},
+        {&cmdnames::kCancelSketch, 0, &CancelSketchCommand::desc},
+        {&cmdnames::kLine, kRepeatable, &SketchDrawLineGuiCmd::desc},
+        {&cmdnames::kRectangle, kRepeatable, &SketchDrawRectangleGuiCmd::desc},
+        {&cmdnames::kCenterRectangle, kRepeatable, &SketchDrawCenterRectangleGuiCmd::desc},
+        {&cmdnames::kCenterLine, kRepeatable, &SketchDrawCenterLineGuiCmd::desc},
+    };
+}
