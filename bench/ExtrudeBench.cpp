@@ -16,7 +16,7 @@
 #include "StackModel.h"
 
 #include "scene/CameraOperations.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 

@@ -17,7 +17,7 @@
 #include "StackModel.h"
 
 #include "commands/DialogRunner.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"

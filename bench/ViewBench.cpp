@@ -14,8 +14,9 @@
 
 #include "scene/CameraOperations.h"
 #include "scene/DatumPlaneElementNode.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "scene/Scene.h"
+#include "scene/ShapeMesh.h"
 #include "scene/SolidElementNode.h"
 #include "scene/View.h"
 #include "scene/ViewerWidget.h"

@@ -1,5 +1,7 @@
 #include "scene/BoxSelectRectangle.h"
 
+#include "scene/SceneColors.h"
+
 #include <osg/LineWidth>
 #include <osg/Viewport>
 #include <osgViewer/View>
@@ -31,7 +33,7 @@ BoxSelectRectangle::BoxSelectRectangle(osgViewer::View* view) : view(view)
     normals->push_back(osg::Vec3(0.0f, 0.0f, 1.0f));
     geometry->setNormalArray(normals, osg::Array::BIND_OVERALL);
     auto* colours = new osg::Vec4Array;
-    colours->push_back(osg::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    colours->push_back(sceneColors::kSelectionBox);
     geometry->setColorArray(colours, osg::Array::BIND_OVERALL);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_LINE_LOOP, 0, 4));
     stipple = new osg::LineStipple(2, 0xF0F0);

@@ -1,5 +1,7 @@
 #include "scene/Cursors.h"
 
+#include "scene/SceneColors.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -16,7 +18,7 @@ QCursor makePickBox()
 {
     QPixmap pixmap = transparentPixmap(13);
     QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
+    painter.setPen(sceneColors::kCursorLine);
     painter.drawRect(0, 0, 12, 12);
     painter.end();
     return QCursor(pixmap, 6, 6);
@@ -26,7 +28,7 @@ QCursor makeCross()
 {
     QPixmap pixmap = transparentPixmap(41);
     QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
+    painter.setPen(sceneColors::kCursorLine);
     painter.drawLine(20, 0, 20, 40);
     painter.drawLine(0, 20, 40, 20);
     painter.end();
@@ -37,9 +39,9 @@ QCursor makeMarkedPickBox(bool circle)
 {
     QPixmap pixmap = transparentPixmap(23);
     QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
+    painter.setPen(sceneColors::kCursorLine);
     painter.drawRect(0, 10, 12, 12);
-    painter.setPen(QPen(Qt::red, 2));
+    painter.setPen(QPen(sceneColors::kCursorMark, 2));
     if (circle) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.drawEllipse(QPoint(16, 5), 4, 4);

@@ -17,25 +17,7 @@
 #include <osg/PolygonOffset>
 #include <osg/Polytope>
 
-#include <BRepBndLib.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <Poly_Polygon3D.hxx>
-#include <TopLoc_Location.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Edge.hxx>
-
-#include <cfloat>
-
 namespace {
-
-const osg::Vec4 kFillNormal(0.47f, 0.32f, 0.32f, 0.05f);
-const osg::Vec4 kFillSelected(0.0f, 0.665f, 0.0f, 0.1f);
-const osg::Vec4 kFillPreSelected(0.7f, 0.43f, 0.29f, 0.1f);
-const osg::Vec4 kBorderNormal(0.47f, 0.32f, 0.32f, 1.0f);
-const osg::Vec4 kBorderSelected(0.0f, 0.665f, 0.0f, 1.0f);
-const osg::Vec4 kBorderPreSelected(0.9f, 0.39f, 0.1f, 1.0f);
 
 osg::Vec3f toModel(const xj3d::SketchPlane& plane, double u, double v)
 {
@@ -43,18 +25,6 @@ osg::Vec3f toModel(const xj3d::SketchPlane& plane, double u, double v)
 }
 
 }  // namespace
-
-double meshDeflection(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
-{
-    double deflection = ((xmax - xmin) + (ymax - ymin) + (zmax - zmin)) / 2400.0;
-    if (!(deflection >= DBL_MIN))
-        deflection = 1e-7;
-    if (deflection > 20.0)
-        deflection = 20.0;
-    return deflection;
-}
-
-// ---------------------------------------------------------------- datum plane
 
 DatumPlaneElementNode::DatumPlaneElementNode(const xjdb::ElementId& id) : ElementNode(id) {}
 
@@ -115,7 +85,7 @@ void DatumPlaneElementNode::buildGeometry(Scene*, const xjdb::Element* element)
         return;
     bound = computeVertexBox(*vertices);
     if (!triangleIndices->empty()) {
-        fillGeometry = newNodeGeometry(vertices.get(), kFillNormal);
+        fillGeometry = newNodeGeometry(vertices.get(), sceneColors::kPlaneFillNormal);
         fillGeometry->setNodeMask(kUnpickableMask);
         fillGeometry->setDataVariance(osg::Object::DYNAMIC);
         fillGeometry->setNormalArray(normals.get(), osg::Array::BIND_OVERALL);
@@ -133,7 +103,7 @@ void DatumPlaneElementNode::buildGeometry(Scene*, const xjdb::Element* element)
         group->addChild(fillGeometry);
     }
     if (!borderIndices->empty()) {
-        borderGeometry = newNodeGeometry(vertices.get(), kBorderNormal);
+        borderGeometry = newNodeGeometry(vertices.get(), sceneColors::kPlaneBorderNormal);
         borderGeometry->setNodeMask(kDatumPlane);
         borderGeometry->setDataVariance(osg::Object::DYNAMIC);
         borderGeometry->addPrimitiveSet(newDrawElements(GL_LINES, *borderIndices));
@@ -152,12 +122,12 @@ void DatumPlaneElementNode::applyHighlight(bool on, bool selected)
 {
     const int bin = on ? 1 : 0;
     if (fillGeometry) {
-        setNodeColor(fillGeometry, on ? (selected ? kFillSelected : kFillPreSelected) : kFillNormal);
+        setNodeColor(fillGeometry, on ? (selected ? sceneColors::kPlaneFillSelected : sceneColors::kPlaneFillPreSelected) : sceneColors::kPlaneFillNormal);
         fillGeometry->getOrCreateStateSet()->setRenderBinDetails(15 + bin, "DepthSortedBin",
                                                                  osg::StateSet::USE_RENDERBIN_DETAILS);
     }
     if (borderGeometry) {
-        setNodeColor(borderGeometry, on ? (selected ? kBorderSelected : kBorderPreSelected) : kBorderNormal);
+        setNodeColor(borderGeometry, on ? (selected ? sceneColors::kPlaneBorderSelected : sceneColors::kPlaneBorderPreSelected) : sceneColors::kPlaneBorderNormal);
         osg::StateSet* state = borderGeometry->getOrCreateStateSet();
         state->setAttributeAndModes(new osg::LineWidth(on ? 2.0f : 1.2f));
         state->setRenderBinDetails(20 + bin, "RenderBin", osg::StateSet::USE_RENDERBIN_DETAILS);
@@ -232,105 +202,4 @@ void DatumPlaneElementNode::fitToBox(xjdb::Database* database, const osg::Boundi
         fillGeometry->dirtyBound();
     if (borderGeometry)
         borderGeometry->dirtyBound();
-}
-
-// ---------------------------------------------------------------- curve
-
-CurveElementNode::CurveElementNode(const xjdb::ElementId& id) : ElementNode(id) {}
-
-CurveElementNode::~CurveElementNode() = default;
-
-bool CurveElementNode::isInsidePolytope(const osg::Polytope& polytope) const
-{
-    return vertices && allVerticesInside(vertices.get(), polytope);
-}
-
-bool CurveElementNode::isShownByRule(const xjdb::Element* element) const
-{
-    return element->getOwner().isNull();
-}
-
-void CurveElementNode::removeChildren()
-{
-    ElementNode::removeChildren();
-    geometry = nullptr;
-}
-
-void CurveElementNode::releaseVertices()
-{
-    ElementNode::releaseVertices();
-    lineIndices = nullptr;
-}
-
-void CurveElementNode::resetVertices()
-{
-    ElementNode::resetVertices();
-    lineIndices = new osg::UIntArray;
-}
-
-int CurveElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
-{
-    vertices = new osg::Vec3Array;
-    lineIndices = new osg::UIntArray;
-    TopoDS_Shape shape;
-    if (!elementClasses::getCurveEdge(element, shape) || shape.IsNull() || shape.ShapeType() != TopAbs_EDGE)
-        return 1;
-    const TopoDS_Edge& edge = TopoDS::Edge(shape);
-    Bnd_Box box;
-    BRepBndLib::Add(edge, box, true);
-    box.SetGap(0.0);
-    double xmin, ymin, zmin, xmax, ymax, zmax;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    BRepMesh_IncrementalMesh(edge, meshDeflection(xmin, ymin, zmin, xmax, ymax, zmax), false, 0.5, true);
-    TopLoc_Location location;
-    const Handle(Poly_Polygon3D) polygon = BRep_Tool::Polygon3D(edge, location);
-    if (polygon.IsNull())
-        return 1;
-    const TColgp_Array1OfPnt& nodes = polygon->Nodes();
-    const bool moved = !location.IsIdentity();
-    for (int i = nodes.Lower(); i <= nodes.Upper(); ++i) {
-        gp_Pnt p = nodes(i);
-        if (moved)
-            p.Transform(location.Transformation());
-        vertices->push_back(osg::Vec3f(static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())));
-    }
-    const uint32_t n = static_cast<uint32_t>(vertices->size());
-    if (n < 2)
-        return 1;
-    lineIndices->reserve(2 * n - 2);
-    for (uint32_t i = 0; i + 1 < n; ++i) {
-        lineIndices->push_back(i);
-        lineIndices->push_back(i + 1);
-    }
-    return 0;
-}
-
-void CurveElementNode::buildGeometry(Scene*, const xjdb::Element* element)
-{
-    if (!elementClasses::isCurve(element) || !vertices || !lineIndices)
-        return;
-    bound = computeVertexBox(*vertices);
-    if (lineIndices->empty())
-        return;
-    geometry = newNodeGeometry(vertices.get(), sceneColors::kLineNormal);
-    geometry->setNodeMask(kCurve);
-    osg::StateSet* state = geometry->getOrCreateStateSet();
-    state->setRenderBinDetails(10, "RenderBin", osg::StateSet::USE_RENDERBIN_DETAILS);
-    geometry->addPrimitiveSet(newDrawElements(GL_LINES, *lineIndices));
-    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    setIdUserValues(geometry);
-    state->setAttributeAndModes(new osg::LineWidth(1.2f));
-    group->addChild(geometry);
-}
-
-void CurveElementNode::highlightSelected(bool on)
-{
-    highlightLineGeometry(geometry.get(), on, sceneColors::kLineSelected);
-}
-
-void CurveElementNode::highlightPreSelected(bool on)
-{
-    if (isSelected())
-        return;
-    highlightLineGeometry(geometry.get(), on, sceneColors::kLinePreSelected);
 }

@@ -46,31 +46,3 @@ private:
     double uMax = 100.0;
     double vMax = 100.0;
 };
-
-// A curve element (a helix, for example) as the polyline of its edge.
-class CurveElementNode : public ElementNode {
-public:
-    explicit CurveElementNode(const xjdb::ElementId& id);
-    ~CurveElementNode() override;
-
-    int getKind() const override { return kCurve; }
-    bool isInsidePolytope(const osg::Polytope& polytope) const override;
-    void buildGeometry(Scene* scene, const xjdb::Element* element) override;
-    int prepareGeometry(Scene* scene, const xjdb::Element* element) override;
-    void removeChildren() override;
-    void releaseVertices() override;
-    void resetVertices() override;
-    void highlightSelected(bool on) override;
-    void highlightPreSelected(bool on) override;
-    bool isShownByRule(const xjdb::Element* element) const override;
-
-    osg::Geometry* getGeometry() const { return geometry.get(); }
-
-private:
-    osg::ref_ptr<osg::Geometry> geometry;
-    osg::ref_ptr<osg::UIntArray> lineIndices;
-};
-
-// Linear deflection for meshing a shape: 1/2400 of its summed box extents,
-// at most 20, and 1e-7 when the sum is not a positive normal number.
-double meshDeflection(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);

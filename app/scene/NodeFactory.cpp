@@ -1,9 +1,12 @@
 #include "scene/NodeFactory.h"
 
+#include "scene/CurveElementNode.h"
 #include "scene/DatumPlaneElementNode.h"
 #include "scene/ElementClasses.h"
 #include "scene/SketchElementNode.h"
+#include "scene/SketchEntityElementNode.h"
 #include "scene/SolidElementNode.h"
+#include "scene/SolidModificationElementNode.h"
 
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchEntity.h>

@@ -1,6 +1,4 @@
 target_sources(OrvexApp PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/GLBridge.h
-  ${CMAKE_CURRENT_LIST_DIR}/GLBridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewerWidget.h
   ${CMAKE_CURRENT_LIST_DIR}/ViewerWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CameraManipulator3d.h
@@ -29,12 +27,22 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchEntityLinearization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchElementNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityElementNode.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityElementNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlaneElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlaneElementNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CurveElementNode.h
+  ${CMAKE_CURRENT_LIST_DIR}/CurveElementNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeMesh.h
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeMesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SolidElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/SolidElementNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SolidModificationElementNode.h
+  ${CMAKE_CURRENT_LIST_DIR}/SolidModificationElementNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoxSelectRectangle.h
   ${CMAKE_CURRENT_LIST_DIR}/BoxSelectRectangle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Picking.h
+  ${CMAKE_CURRENT_LIST_DIR}/Picking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectHandler.h
   ${CMAKE_CURRENT_LIST_DIR}/GizmoHandler.h
   ${CMAKE_CURRENT_LIST_DIR}/SelectHandler.cpp

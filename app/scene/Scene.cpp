@@ -5,6 +5,7 @@
 #include "scene/ElementNode.h"
 #include "scene/Gizmo.h"
 #include "scene/NodeFactory.h"
+#include "scene/SceneColors.h"
 #include "scene/SketchElementNode.h"
 #include "scene/SolidElementNode.h"
 #include "scene/DatumPlaneElementNode.h"
@@ -160,9 +161,9 @@ void Scene::buildWorldAxes()
     geometry->setUseVertexBufferObjects(true);
     geometry->setVertexArray(vec3Array({osg::Vec3(), osg::Vec3(50, 0, 0), osg::Vec3(), osg::Vec3(0, 50, 0),
                                         osg::Vec3(), osg::Vec3(0, 0, 50)}));
-    const osg::Vec4 x(0.7f, 0.0f, 0.0f, 1.0f);
-    const osg::Vec4 y(0.1f, 0.75f, 0.75f, 1.0f);
-    const osg::Vec4 z(0.0f, 0.0f, 0.7f, 1.0f);
+    const osg::Vec4& x = sceneColors::kWorldAxisX;
+    const osg::Vec4& y = sceneColors::kWorldAxisY;
+    const osg::Vec4& z = sceneColors::kWorldAxisZ;
     geometry->setColorArray(vec4Array({x, x, y, y, z, z}), osg::Array::BIND_PER_VERTEX);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_LINES, 0, 6));
     geometry->getOrCreateStateSet()->setAttributeAndModes(new osg::LineWidth(3.0f));
@@ -183,8 +184,8 @@ void Scene::buildWorkingPlaneAxes()
     state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
     state->setRenderBinDetails(10000, "RenderBin", osg::StateSet::USE_RENDERBIN_DETAILS);
 
-    const osg::Vec4 x(0.7f, 0.0f, 0.0f, 0.5f);
-    const osg::Vec4 y(0.0f, 0.7f, 0.0f, 0.5f);
+    const osg::Vec4& x = sceneColors::kWorkingPlaneAxisX;
+    const osg::Vec4& y = sceneColors::kWorkingPlaneAxisY;
     const float l = kDefaultWorkingPlaneAxesLength;
     workingPlaneAxes->addChild(makeAxisLines(osg::Vec3(l, 0, 0), osg::Vec3(0, l, 0), x, y));
     osg::Geometry* negative = makeAxisLines(osg::Vec3(-l, 0, 0), osg::Vec3(0, -l, 0), x, y);
@@ -676,9 +677,9 @@ void Scene::createHeadlight(osgViewer::View* view)
         return;
     auto* light = new osg::Light;
     light->setLightNum(0);
-    light->setAmbient(osg::Vec4(0.32f, 0.32f, 0.32f, 1.0f));
-    light->setDiffuse(osg::Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    light->setSpecular(osg::Vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    light->setAmbient(sceneColors::kLightAmbient);
+    light->setDiffuse(sceneColors::kLightDiffuse);
+    light->setSpecular(sceneColors::kLightSpecular);
     light->setPosition(osg::Vec4(1.0f, 1.0f, 1.0f, 0.0f));
     headlight = new osg::LightSource;
     headlight->setLight(light);

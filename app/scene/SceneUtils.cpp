@@ -2,9 +2,12 @@
 
 #include "scene/SceneColors.h"
 
+#include <xj3d/SketchPlane.h>
+
 #include <osg/Camera>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/LineStipple>
 #include <osg/LineWidth>
 #include <osg/Polytope>
 
@@ -91,4 +94,15 @@ bool allVerticesInside(const osg::Vec3Array* vertices, const osg::Polytope& poly
             return false;
     }
     return true;
+}
+
+osg::Vec3f toModelPoint(const xj3d::SketchPlane& plane, const xjge::Vector2& uv)
+{
+    const xjge::Vector3 p = plane.value(uv);
+    return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(p.z()));
+}
+
+void setCenterLineStipple(osg::StateSet* state)
+{
+    state->setAttributeAndModes(new osg::LineStipple(2, 0xFF18), osg::StateAttribute::ON);
 }

@@ -10,7 +10,14 @@ class Camera;
 class Geometry;
 class Node;
 class Polytope;
+class StateSet;
 }  // namespace osg
+namespace xj3d {
+class SketchPlane;
+}
+namespace xjge {
+class Vector2;
+}
 
 // Paints one colour onto every geometry below the node: groups recurse and
 // answer true, geometries get every colour entry replaced (or one overall
@@ -36,3 +43,9 @@ void highlightLineGeometry(osg::Geometry* geometry, bool on, const osg::Vec4& co
 
 // True when every vertex lies inside the polytope (also for none).
 bool allVerticesInside(const osg::Vec3Array* vertices, const osg::Polytope& polytope);
+
+// The model-space point of plane coordinates uv on a sketch plane.
+osg::Vec3f toModelPoint(const xj3d::SketchPlane& plane, const xjge::Vector2& uv);
+
+// The dash pattern that sets centre lines apart from the other curves.
+void setCenterLineStipple(osg::StateSet* state);

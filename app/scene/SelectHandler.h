@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CmdEventHandler.h"
+#include "scene/Picking.h"
 
 #include <xjap/Selection.h>
 #include <xjap/SelectionSet.h>
@@ -15,19 +16,6 @@ class SelectPreview;
 namespace osgViewer {
 class View;
 }
-namespace xjdb {
-class Database;
-}
-
-// What a point pick may hit.
-enum PickFlag : uint32_t {
-    kPickElement = 0x1,
-    kPickSurface = 0x10,  // runs the surface step; decodes no face by itself
-    kPickFace = 0x20,
-    kPickEdge = 0x40,
-    kPickPoint = 0x80,  // point geometry is tried first
-    kPickSketchPart = 0x100,
-};
 
 // The options an interactive command gives the view's selection handler.
 struct SelectSettings {
@@ -40,33 +28,6 @@ struct SelectSettings {
     bool hoverSelect = false;
     int32_t selectMode = 0;  // 0 replace, 1 add
 };
-
-// The options of one point pick. Aperture is half the side of the pick
-// square in window pixels.
-struct PickSettings {
-    double aperture = 6.0;
-    uint32_t kindMask = 0xffff;
-    uint32_t pickFlags = kPickElement;
-    std::shared_ptr<SelectPreFilterFunctor> preFilter;
-    std::shared_ptr<SelectFilterFunctor> filter;
-};
-
-// The options of a crossing box; pickFlags is read as one selection type.
-struct BoxSettings {
-    uint32_t kindMask = 0xffff;
-    uint32_t pickFlags = kPickElement;
-    std::shared_ptr<SelectPreFilterFunctor> preFilter;
-    std::shared_ptr<SelectFilterFunctor> filter;
-};
-
-// The point pick under window position (x, y), y up; the null selection when
-// nothing fits or database or view is missing.
-xjap::Selection pickSelection(xjdb::Database* database, osgViewer::View* view, double x, double y,
-                              const PickSettings& settings);
-
-// The selections of a crossing box over the window rectangle (corners in any order).
-xjap::SelectionSet crossingBoxSelection(xjdb::Database* database, osgViewer::View* view, double x0, double y0,
-                                        double x1, double y1, const BoxSettings& settings);
 
 // The view's selection by click, box and hover. It never uses up an event,
 // so the commands behind it always see it.

@@ -14,31 +14,9 @@
 #include <xj3d/SketchPoint.h>
 #include <xjdb/Database.h>
 
-#include <osg/LineStipple>
 #include <osg/LineWidth>
 #include <osg/Point>
 #include <osg/Polytope>
-
-namespace {
-
-const osg::Vec4 kEntityNormal(0.44f, 0.19f, 0.63f, 1.0f);
-const osg::Vec4 kEntityHovered(1.0f, 0.39f, 0.04f, 1.0f);
-const osg::Vec4 kConstructionNormal(0.0f, 0.0f, 0.0f, 1.0f);
-const osg::Vec4 kConstructionSelected(1.0f, 0.0f, 0.0f, 1.0f);
-
-osg::Vec3f toModel(const xj3d::SketchPlane& plane, const xjge::Vector2& uv)
-{
-    return toVec3f(plane.value(uv));
-}
-
-void setCenterLineStipple(osg::StateSet* state)
-{
-    state->setAttributeAndModes(new osg::LineStipple(2, 0xFF18), osg::StateAttribute::ON);
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- sketch node
 
 SketchElementNode::SketchElementNode(const xjdb::ElementId& id) : ElementNode(id) {}
 
@@ -106,7 +84,7 @@ int SketchElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
             continue;
         const xjdb::Element* entity = database->getElement(entityId);
         if (const auto* point = xj3d::SketchPoint::cast(entity)) {
-            vertices->push_back(toModel(plane, point->getPosition()));
+            vertices->push_back(toModelPoint(plane, point->getPosition()));
         } else if (const auto* curve = xj3d::SketchCurve::cast(entity)) {
             if (!curve->isConstruction())
                 curves.push_back({SketchEntityLinearization(entity), entityId.value(),
@@ -120,7 +98,7 @@ int SketchElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
     for (const KeptCurve& curve : curves) {
         const uint32_t base = static_cast<uint32_t>(vertices->size());
         for (const xjge::Vector2& uv : curve.linearization.points)
-            vertices->push_back(toModel(plane, uv));
+            vertices->push_back(toModelPoint(plane, uv));
         const std::vector<uint32_t>& indices = curve.linearization.indices;
         osg::UIntArray* target = curve.centerLine ? centerLineIndices.get() : lineIndices.get();
         if (!curve.centerLine) {
@@ -292,115 +270,4 @@ void SketchElementNode::setSubEntityPreSelected(uint32_t entityId, bool on)
         buildSubEntityPreHighlightGeometry(static_cast<size_t>(record - subEntityRecords.begin()));
     if (subEntityPreHighlightGeometry && curveGroup)
         curveGroup->addChild(subEntityPreHighlightGeometry);
-}
-
-// ---------------------------------------------------------------- entity node
-
-SketchEntityElementNode::SketchEntityElementNode(const xjdb::ElementId& id) : ElementNode(id)
-{
-    osg::StateSet* state = group->getOrCreateStateSet();
-    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    state->setRenderBinDetails(35, "RenderBin");
-}
-
-SketchEntityElementNode::~SketchEntityElementNode() = default;
-
-bool SketchEntityElementNode::isInsidePolytope(const osg::Polytope& polytope) const
-{
-    return allVerticesInside(vertices.get(), polytope);
-}
-
-void SketchEntityElementNode::removeChildren()
-{
-    ElementNode::removeChildren();
-    geometry = nullptr;
-}
-
-void SketchEntityElementNode::releaseVertices()
-{
-    ElementNode::releaseVertices();
-    indices = nullptr;
-}
-
-void SketchEntityElementNode::resetVertices()
-{
-    ElementNode::resetVertices();
-    indices = new osg::UIntArray;
-}
-
-int SketchEntityElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
-{
-    indices = new osg::UIntArray;
-    if (!xj3d::SketchEntity::cast(element))
-        return 1;
-    xjdb::Database* database = element->getDatabase();
-    const xjdb::Element* owner = database ? database->getElement(element->getOwner()) : nullptr;
-    const auto* sketch = xj3d::Sketch::cast(owner);
-    if (!sketch)
-        return 1;
-    const xj3d::SketchPlane& plane = sketch->getPlane();
-    if (!xj3d::SketchCurve::cast(element)) {
-        if (const auto* point = xj3d::SketchPoint::cast(element))
-            vertices->push_back(toModel(plane, point->getPosition()));
-        return 0;
-    }
-    const SketchEntityLinearization linearization(element);
-    const uint32_t base = static_cast<uint32_t>(vertices->size());
-    for (const xjge::Vector2& uv : linearization.points)
-        vertices->push_back(toModel(plane, uv));
-    for (uint32_t index : linearization.indices)
-        indices->push_back(base + index);
-    return 0;
-}
-
-void SketchEntityElementNode::buildGeometry(Scene*, const xjdb::Element* element)
-{
-    if (!xj3d::SketchEntity::cast(element))
-        return;
-    const auto* curve = xj3d::SketchCurve::cast(element);
-    isConstruction = curve && curve->isConstruction();
-    const bool centerLine = xj3d::SketchCenterLine::cast(element) != nullptr;
-    const osg::Vec4 colour = isConstruction ? kConstructionNormal : kEntityNormal;
-    const float width = isConstruction ? 1.0f : 2.0f;
-    bound = computeVertexBox(*vertices);
-    if (indices->empty()) {
-        if (vertices->empty())
-            return;
-        geometry = newNodeGeometry(vertices.get(), colour);
-        geometry->setNodeMask(kSketchEntity);
-        geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
-        setIdUserValues(geometry);
-        geometry->getOrCreateStateSet()->setAttributeAndModes(new osg::Point(8.0f));
-    } else {
-        geometry = newNodeGeometry(vertices.get(), colour);
-        geometry->setNodeMask(kSketchEntity);
-        geometry->addPrimitiveSet(newDrawElements(GL_LINES, *indices));
-        setIdUserValues(geometry);
-        osg::StateSet* state = geometry->getOrCreateStateSet();
-        state->setAttributeAndModes(new osg::LineWidth(width));
-        if (centerLine)
-            setCenterLineStipple(state);
-    }
-    group->addChild(geometry);
-}
-
-void SketchEntityElementNode::highlightSelected(bool on)
-{
-    if (!geometry)
-        return;
-    if (isConstruction)
-        setNodeColor(geometry, on ? kConstructionSelected : kConstructionNormal);
-    else
-        setNodeColor(geometry, on ? sceneColors::kLineSelected : kEntityNormal);
-}
-
-void SketchEntityElementNode::highlightPreSelected(bool on)
-{
-    if (!geometry || isSelected())
-        return;
-    if (isConstruction)
-        setNodeColor(geometry, on ? sceneColors::kLinePreSelected : kConstructionNormal);
-    else
-        setNodeColor(geometry, on ? kEntityHovered : kEntityNormal);
 }

@@ -67,28 +67,3 @@ private:
     osg::ref_ptr<osg::UIntArray> pointIndices;
     std::vector<SketchSubEntityRecord> subEntityRecords;
 };
-
-// One sketch entity while its sketch is edited, drawn over the model.
-class SketchEntityElementNode : public ElementNode {
-public:
-    explicit SketchEntityElementNode(const xjdb::ElementId& id);
-    ~SketchEntityElementNode() override;
-
-    int getKind() const override { return kSketchEntity; }
-    bool isInsidePolytope(const osg::Polytope& polytope) const override;
-    void buildGeometry(Scene* scene, const xjdb::Element* element) override;
-    int prepareGeometry(Scene* scene, const xjdb::Element* element) override;
-    void removeChildren() override;
-    void releaseVertices() override;
-    void resetVertices() override;
-    void highlightSelected(bool on) override;
-    void highlightPreSelected(bool on) override;
-
-    osg::Geometry* getGeometry() const { return geometry.get(); }
-    bool isConstructionCurve() const { return isConstruction; }
-
-private:
-    osg::ref_ptr<osg::Geometry> geometry;
-    osg::ref_ptr<osg::UIntArray> indices;
-    bool isConstruction = false;
-};

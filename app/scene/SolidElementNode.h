@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/ElementNode.h"
+#include "scene/ShapeMesh.h"
 
 #include <osg/Geometry>
 #include <osg/Matrixd>
@@ -10,18 +11,6 @@
 #include <vector>
 
 class TopoDS_Shape;
-
-struct SolidFaceRecord {
-    uint32_t triangleCount = 0;
-    // Edge-map index (0-based) of every edge met exploring the face, repeats kept.
-    std::vector<uint32_t> edgeIndices;
-    uint32_t flags = 0;  // 0x1 the face carries its own colour
-};
-
-struct SolidEdgeRecord {
-    uint32_t segmentCount = 0;  // 0 for an edge without polyline
-    uint32_t flags = 0;         // 0x1 selected
-};
 
 // The display of one solid: its current shape meshed into lit triangles and
 // unlit edge lines over one vertex array, the tables that turn picked
@@ -72,8 +61,8 @@ public:
     // Drops the per-face colouring and the edge highlights.
     void restoreDefaultDisplay();
 
-    // Meshes the shape and fills the arrays and records; 1 when the shape
-    // has no face (nothing to show). Open CASCADE failures pass through.
+    // Meshes the shape into the node's arrays and records (meshShape); 1
+    // when the shape has no face (nothing to show).
     int tessellate(const TopoDS_Shape& shape);
 
     osg::Vec3Array* getNormals() const { return normals.get(); }
@@ -119,35 +108,4 @@ private:
     std::vector<SolidFaceRecord> faceRecords;
     std::vector<SolidEdgeRecord> edgeRecords;
     osg::Matrixd matrix;
-};
-
-// The outline of the faces a modification (or a body fused with or cut from
-// its owner) created, drawn from the owner solid node's arrays while the
-// modification is selected or hovered. Never picked, never box-selected.
-class SolidModificationElementNode : public ElementNode {
-public:
-    explicit SolidModificationElementNode(const xjdb::ElementId& id);
-    ~SolidModificationElementNode() override;
-
-    int getKind() const override { return kSolidModification; }
-    void buildGeometry(Scene* scene, const xjdb::Element* element) override;
-    int prepareGeometry(Scene* scene, const xjdb::Element* element) override;
-    void removeChildren() override;
-    void releaseVertices() override;
-    void resetVertices() override;
-    void highlightSelected(bool on) override;
-    void highlightPreSelected(bool on) override;
-    void onShownChanged(bool shown) override;
-
-    osg::MatrixTransform* getEdgeTransform() const { return edgeTransform.get(); }
-    osg::Geometry* getEdgeGeometry() const { return edgeGeometry.get(); }
-    osg::UIntArray* getEdgeIndices() const { return edgeIndices.get(); }
-
-private:
-    osg::ref_ptr<osg::Geometry> buildEdgeGeometry(const xjdb::ElementId& id) const;
-    void applyDisplayState();
-
-    osg::ref_ptr<osg::MatrixTransform> edgeTransform;
-    osg::ref_ptr<osg::Geometry> edgeGeometry;
-    osg::ref_ptr<osg::UIntArray> edgeIndices;
 };

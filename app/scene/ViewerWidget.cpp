@@ -2,7 +2,8 @@
 
 #include "scene/CameraManipulator3d.h"
 #include "scene/CameraOperations.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
+#include "scene/SceneColors.h"
 #include "shell/Application.h"
 
 #include <osg/Camera>
@@ -67,7 +68,7 @@ void ViewerWidget::createView(osgViewer::GraphicsWindowEmbedded* window)
     const osg::GraphicsContext::Traits* traits = window->getTraits();
     osg::Camera* camera = view->getCamera();
     camera->setGraphicsContext(window);
-    camera->setClearColor(osg::Vec4(0.91f, 0.918f, 0.929f, 1.0f));
+    camera->setClearColor(sceneColors::kBackground);
     camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::CLEAR_COLOR);
     camera->setViewport(new osg::Viewport(0, 0, traits->width, traits->height));
     // Frames go into the drawing widget's framebuffer object, whose one colour

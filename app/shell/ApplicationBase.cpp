@@ -1,5 +1,7 @@
 #include "shell/ApplicationBase.h"
 
+#include "platform/LibraryEntry.h"
+
 #include <xjap/CmdManager.h>
 #include <xjap/CmdStack.h>
 #include <xjap/Command.h>
@@ -16,8 +18,6 @@
 #include <xjdb/Database.h>
 #include <xjdb/ErrorCodes.h>
 
-#include <dlfcn.h>
-
 namespace xjap {
 
 namespace {
@@ -31,11 +31,7 @@ using InitializeFunction = bool (*)(ApplicationIF*);
 // found by its plain exported name.
 InitializeFunction findFrameworkEntry()
 {
-    void* library = dlopen("libxjap.so", RTLD_NOW | RTLD_NOLOAD);
-    void* symbol = library ? dlsym(library, "xjapInitialize") : dlsym(RTLD_DEFAULT, "xjapInitialize");
-    if (library)
-        dlclose(library);
-    return reinterpret_cast<InitializeFunction>(symbol);
+    return reinterpret_cast<InitializeFunction>(findLibraryEntry(frameworkLibraryName(), "xjapInitialize"));
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 #include "shell/ProgramEntry.h"
 
 #include "commands/DocumentCommands.h"
+#include "platform/Clock.h"
+#include "platform/OsgGLWidget.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QOpenGLWidget>
 #include <QTranslator>
-
-#include <ctime>
 
 static void initShellResourcesOutsideNamespace()
 {
@@ -62,15 +61,13 @@ void openStartupDocument(int argc, char** argv)
 void reportFirstFrameWhenAsked(QWidget* glWidget)
 {
     const QByteArray file = qgetenv("ORVEX_FIRST_FRAME_FILE");
-    auto* openGLWidget = qobject_cast<QOpenGLWidget*>(glWidget);
+    auto* openGLWidget = qobject_cast<OsgGLWidget*>(glWidget);
     if (file.isEmpty() || !openGLWidget)
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(openGLWidget, &QOpenGLWidget::frameSwapped, [file, connection]() {
+    *connection = QObject::connect(openGLWidget, &OsgGLWidget::frameSwapped, [file, connection]() {
         QObject::disconnect(*connection);
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const qint64 nanoseconds = static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+        const qint64 nanoseconds = wallClockNanoseconds();
         QFile out(QString::fromLocal8Bit(file));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(QByteArray::number(nanoseconds) + "\n");

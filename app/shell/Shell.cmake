@@ -12,8 +12,6 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionRegistry.h
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionRegistry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CrashHandler.h
-  ${CMAKE_CURRENT_LIST_DIR}/CrashHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecuteCommandEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/ExecuteCommandEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainLayoutWindow.h

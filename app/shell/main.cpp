@@ -1,7 +1,7 @@
 #include "commands/DialogRunner.h"
 #include "commands/MessageBoxes.h"
 #include "shell/Application.h"
-#include "shell/CrashHandler.h"
+#include "platform/CrashHandler.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEntry.h"
 #include "shell/xj3dQApplication.h"

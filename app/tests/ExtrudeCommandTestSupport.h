@@ -9,7 +9,7 @@
 #include "commands/CmdEventHandlerMgr.h"
 #include "commands/DialogRunner.h"
 #include "scene/CameraOperations.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "scene/Scene.h"
 #include "scene/View.h"
 #include "scene/ViewerWidget.h"

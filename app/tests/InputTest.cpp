@@ -5,7 +5,7 @@
 #include "commands/CmdEventHandler.h"
 #include "commands/CmdEventHandlerMgr.h"
 #include "scene/CameraOperations.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 
 #include "ViewerTestSupport.h"
 

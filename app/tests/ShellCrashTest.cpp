@@ -2,7 +2,7 @@
 // inside an OCC_CATCH_SIGNALS block still becomes a Standard_Failure.
 // (Faults elsewhere end the process; the start-up tests kill the program.)
 
-#include "shell/CrashHandler.h"
+#include "platform/CrashHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // program, and the program's QApplication exists for the GUI tests.
 
 #include "shell/Application.h"
-#include "shell/CrashHandler.h"
+#include "platform/CrashHandler.h"
 #include "shell/ProgramEntry.h"
 #include "shell/xj3dQApplication.h"
 

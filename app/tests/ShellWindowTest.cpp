@@ -7,7 +7,7 @@
 #include "commands/DialogRunner.h"
 #include "commands/MessageBoxes.h"
 #include "commands/SelectGuiCmd.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "shell/AboutDialog.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"

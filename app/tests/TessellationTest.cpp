@@ -7,7 +7,9 @@
 #include "scene/ElementNode.h"
 #include "scene/Scene.h"
 #include "scene/SolidElementNode.h"
+#include "scene/SolidModificationElementNode.h"
 
+#include "MeshTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include <xj3d/Extrusion.h>
@@ -31,6 +33,8 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ.hxx>
 
+using meshtest::sameEnds;
+
 namespace {
 
 const osg::Vec4 kFaceNormal(0.55f, 0.6f, 0.65f, 1.0f);
@@ -42,19 +46,6 @@ osg::Vec4 colourOf(osg::Geometry* geometry, size_t entry = 0)
 {
     auto* colours = dynamic_cast<osg::Vec4Array*>(geometry->getColorArray());
     return colours && colours->size() > entry ? (*colours)[entry] : osg::Vec4();
-}
-
-bool sameEnds(const osg::Vec3Array& vertices, uint32_t a, uint32_t b, const TopoDS_Edge& edge)
-{
-    TopoDS_Vertex v1, v2;
-    TopExp::Vertices(edge, v1, v2);
-    const osg::Vec3f p1 = toVec3f(BRep_Tool::Pnt(v1));
-    const osg::Vec3f p2 = toVec3f(BRep_Tool::Pnt(v2));
-    const osg::Vec3f q1 = vertices[a];
-    const osg::Vec3f q2 = vertices[b];
-    const float tolerance = 1e-4f;
-    return ((q1 - p1).length() < tolerance && (q2 - p2).length() < tolerance) ||
-           ((q1 - p2).length() < tolerance && (q2 - p1).length() < tolerance);
 }
 
 class TessellationTest : public ::testing::Test {
@@ -105,18 +96,9 @@ TEST_F(TessellationTest, BlockIsMeshedFaceByFaceAndEdgeByEdge)
     EXPECT_EQ(osg::BoundingBoxf(0, 0, 0, 10, 20, 5), node->getBox());
 
     // Triangles wind outwards and their vertex normals agree.
+    meshtest::expectOutwardTriangles(*node->getVertices(), *node->getNormals(), *node->getFaceIndices(),
+                                     osg::Vec3f(5, 10, 2.5f));
     const osg::Vec3Array& v = *node->getVertices();
-    const osg::Vec3Array& n = *node->getNormals();
-    const osg::UIntArray& tri = *node->getFaceIndices();
-    const osg::Vec3f middle(5, 10, 2.5f);
-    for (size_t t = 0; t < tri.size(); t += 3) {
-        const osg::Vec3f a = v[tri[t]], b = v[tri[t + 1]], c = v[tri[t + 2]];
-        osg::Vec3f winding = (b - a) ^ (c - a);
-        winding.normalize();
-        EXPECT_GT(winding * (a - middle), 0.0f) << "triangle " << t / 3 << " faces outwards";
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(1.0f, winding * n[tri[t + k]], 1e-5f);
-    }
 
     // One record per edge-map index, each one segment between the edge's vertices.
     ASSERT_EQ(12u, node->getEdgeRecords().size());

@@ -3,7 +3,7 @@
 // A shown viewer widget with a current document, for the tests that draw.
 
 #include "scene/CameraManipulator3d.h"
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 #include "scene/Scene.h"
 #include "scene/View.h"
 #include "scene/ViewerWidget.h"

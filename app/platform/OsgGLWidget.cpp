@@ -1,4 +1,4 @@
-#include "scene/GLBridge.h"
+#include "platform/OsgGLWidget.h"
 
 #include <osgGA/EventQueue>
 #include <osgGA/GUIEventAdapter>

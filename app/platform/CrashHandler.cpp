@@ -1,4 +1,4 @@
-#include "shell/CrashHandler.h"
+#include "platform/CrashHandler.h"
 
 #include <Standard_ErrorHandler.hxx>
 

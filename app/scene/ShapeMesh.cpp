@@ -1,0 +1,236 @@
+#include "scene/ShapeMesh.h"
+
+#include "scene/Conversions.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomLib.hxx>
+#include <Geom_Surface.hxx>
+#include <Poly_Polygon3D.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp.hxx>
+
+#include <cfloat>
+
+
+double meshDeflection(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
+{
+    double deflection = ((xmax - xmin) + (ymax - ymin) + (zmax - zmin)) / 2400.0;
+    if (!(deflection >= DBL_MIN))
+        deflection = 1e-7;
+    if (deflection > 20.0)
+        deflection = 20.0;
+    return deflection;
+}
+
+void meshForDisplay(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, true);
+    box.SetGap(0.0);
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    BRepMesh_IncrementalMesh(shape, meshDeflection(xmin, ymin, zmin, xmax, ymax, zmax), false, 0.5, true);
+}
+
+int meshShape(const TopoDS_Shape& shape, ShapeMesh& mesh)
+{
+    if (shape.IsNull())
+        return 1;
+    if (!TopExp_Explorer(shape, TopAbs_FACE).More())
+        return 1;
+
+    if (!mesh.vertices)
+        mesh.vertices = new osg::Vec3Array;
+    if (!mesh.normals)
+        mesh.normals = new osg::Vec3Array;
+    if (!mesh.faceIndices)
+        mesh.faceIndices = new osg::UIntArray;
+    if (!mesh.edgeIndices)
+        mesh.edgeIndices = new osg::UIntArray;
+    osg::Vec3Array& vertices = *mesh.vertices;
+    osg::Vec3Array& normals = *mesh.normals;
+    osg::UIntArray& faceIndices = *mesh.faceIndices;
+    osg::UIntArray& edgeIndices = *mesh.edgeIndices;
+
+    meshForDisplay(shape);
+
+    TopTools_IndexedMapOfShape faceMap;
+    TopTools_IndexedMapOfShape edgeMap;
+    TopTools_IndexedMapOfShape vertexMap;
+    TopExp::MapShapes(shape, TopAbs_FACE, faceMap);
+    TopExp::MapShapes(shape, TopAbs_EDGE, edgeMap);
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertexMap);
+
+    // Edges that lie on some face, by shape identity: a hash-code set could
+    // take a free edge for a face edge when two hashes collide.
+    TopTools_IndexedMapOfShape faceEdges;
+    size_t nodeCount = 0;
+    size_t triangleCount = 0;
+    for (int f = 1; f <= faceMap.Extent(); ++f) {
+        const TopoDS_Face& face = TopoDS::Face(faceMap(f));
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next())
+            faceEdges.Add(ex.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation)& triangulation = BRep_Tool::Triangulation(face, location);
+        if (!triangulation.IsNull()) {
+            nodeCount += triangulation->NbNodes();
+            triangleCount += triangulation->NbTriangles();
+        }
+    }
+    const int edgeCount = edgeMap.Extent();
+    size_t freePointCount = 0;
+    for (int e = 1; e <= edgeCount; ++e) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeMap(e));
+        if (faceEdges.Contains(edge))
+            continue;
+        TopLoc_Location location;
+        const Handle(Poly_Polygon3D)& polygon = BRep_Tool::Polygon3D(edge, location);
+        if (!polygon.IsNull())
+            freePointCount += polygon->NbNodes();
+    }
+
+    vertices.resize(nodeCount + freePointCount + vertexMap.Extent());
+    normals.resize(nodeCount);
+    faceIndices.clear();
+    faceIndices.reserve(3 * triangleCount);
+    mesh.faceRecords.assign(faceMap.Extent(), SolidFaceRecord());
+
+    // Polylines by edge-map index (1-based; entry 0 unused).
+    std::vector<std::vector<uint32_t>> polylines(edgeCount + 1);
+    std::vector<bool> pending(edgeCount + 1, true);
+    uint32_t base = 0;
+
+    for (int f = 1; f <= faceMap.Extent(); ++f) {
+        const TopoDS_Face& face = TopoDS::Face(faceMap(f));
+        SolidFaceRecord& record = mesh.faceRecords[f - 1];
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation)& triangulation = BRep_Tool::Triangulation(face, location);
+        if (triangulation.IsNull())
+            continue;
+        const bool moved = !location.IsIdentity();
+        const gp_Trsf trsf = location.Transformation();
+        const int nodes = triangulation->NbNodes();
+
+        for (int i = 1; i <= nodes; ++i) {
+            gp_Pnt p = triangulation->Node(i);
+            if (moved)
+                p.Transform(trsf);
+            vertices[base + i - 1] = toVec3f(p.XYZ());
+        }
+
+        if (!triangulation->HasNormals()) {
+            TopLoc_Location surfaceLocation;
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, surfaceLocation);
+            const bool usable = triangulation->HasUVNodes() && !surface.IsNull();
+            triangulation->AddNormals();
+            for (int i = 1; i <= nodes; ++i) {
+                gp_Dir normal = gp::DZ();
+                gp_Dir estimated;
+                if (usable && GeomLib::NormEstim(surface, triangulation->UVNode(i), 1e-7, estimated) < 2)
+                    normal = estimated;
+                triangulation->SetNormal(i, normal);
+            }
+        }
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (int i = 1; i <= nodes; ++i) {
+            gp_Vec3f stored;
+            triangulation->Normal(i, stored);
+            gp_Vec normal(stored.x(), stored.y(), stored.z());
+            if (reversed)
+                normal.Reverse();
+            if (moved)
+                normal.Transform(trsf);
+            normals[base + i - 1] = toVec3f(normal.XYZ());
+        }
+
+        const bool forward = face.Orientation() == TopAbs_FORWARD;
+        for (int t = 1; t <= triangulation->NbTriangles(); ++t) {
+            int p, q, r;
+            triangulation->Triangle(t).Get(p, q, r);
+            if (forward) {
+                faceIndices.push_back(base + p - 1);
+                faceIndices.push_back(base + q - 1);
+            } else {
+                faceIndices.push_back(base + q - 1);
+                faceIndices.push_back(base + p - 1);
+            }
+            faceIndices.push_back(base + r - 1);
+        }
+
+        for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+            const int a = edgeMap.FindIndex(edge);
+            record.edgeIndices.push_back(static_cast<uint32_t>(a - 1));
+            if (a <= 0 || !pending[a])
+                continue;
+            const Handle(Poly_PolygonOnTriangulation)& polygon =
+                BRep_Tool::PolygonOnTriangulation(edge, triangulation, location);
+            if (polygon.IsNull())
+                continue;
+            std::vector<uint32_t>& polyline = polylines[a];
+            for (int k = 1; k <= polygon->NbNodes(); ++k)
+                polyline.push_back(base + polygon->Node(k) - 1);
+            pending[a] = false;
+        }
+        record.triangleCount = static_cast<uint32_t>(triangulation->NbTriangles());
+        base += static_cast<uint32_t>(nodes);
+    }
+
+    for (int e = 1; e <= edgeCount; ++e) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeMap(e));
+        if (faceEdges.Contains(edge))
+            continue;
+        TopLoc_Location location;
+        const Handle(Poly_Polygon3D)& polygon = BRep_Tool::Polygon3D(edge, location);
+        if (polygon.IsNull())
+            continue;
+        const bool moved = !location.IsIdentity();
+        const TColgp_Array1OfPnt& points = polygon->Nodes();
+        std::vector<uint32_t>& polyline = polylines[e];
+        for (int k = points.Lower(); k <= points.Upper(); ++k) {
+            gp_Pnt p = points(k);
+            if (moved)
+                p.Transform(location.Transformation());
+            vertices[base] = toVec3f(p.XYZ());
+            polyline.push_back(base++);
+        }
+    }
+
+    for (int v = 1; v <= vertexMap.Extent(); ++v)
+        vertices[base + v - 1] = toVec3f(BRep_Tool::Pnt(TopoDS::Vertex(vertexMap(v))).XYZ());
+
+    // One record per edge-map index, so that a record's position is always
+    // the edge's number; an edge without a polyline keeps an empty record.
+    mesh.edgeRecords.assign(edgeCount, SolidEdgeRecord());
+    size_t segmentTotal = 0;
+    for (int e = 1; e <= edgeCount; ++e) {
+        const size_t n = polylines[e].size();
+        if (n > 1) {
+            mesh.edgeRecords[e - 1].segmentCount = static_cast<uint32_t>(n - 1);
+            segmentTotal += n - 1;
+        }
+    }
+    edgeIndices.clear();
+    edgeIndices.reserve(2 * segmentTotal);
+    for (int e = 1; e <= edgeCount; ++e) {
+        const std::vector<uint32_t>& polyline = polylines[e];
+        for (size_t m = 0; m + 1 < polyline.size(); ++m) {
+            edgeIndices.push_back(polyline[m]);
+            edgeIndices.push_back(polyline[m + 1]);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <osg/Array>
+#include <osg/ref_ptr>
+
+#include <cstdint>
+#include <vector>
+
+class TopoDS_Shape;
+
+struct SolidFaceRecord {
+    uint32_t triangleCount = 0;
+    // Edge-map index (0-based) of every edge met exploring the face, repeats kept.
+    std::vector<uint32_t> edgeIndices;
+    uint32_t flags = 0;  // 0x1 the face carries its own colour
+};
+
+struct SolidEdgeRecord {
+    uint32_t segmentCount = 0;  // 0 for an edge without polyline
+    uint32_t flags = 0;         // 0x1 selected
+};
+
+// The display mesh of a shape, in the shape's own coordinates: plain arrays
+// that a node hands to its geometries, made without a graphics context.
+//
+// Face and edge numbers are the 0-based indices of the shape's face and edge
+// maps (TopExp::MapShapes); there is one edge record per edge-map index, an
+// edge without polyline having an empty one.
+struct ShapeMesh {
+    // The nodes of every face, face after face; then the polyline points of
+    // the edges that bound no face; then the shape's vertices.
+    osg::ref_ptr<osg::Vec3Array> vertices;
+    // One per face node, pointing out of the material.
+    osg::ref_ptr<osg::Vec3Array> normals;
+    // Three per triangle, face after face, counter-clockwise seen from outside.
+    osg::ref_ptr<osg::UIntArray> faceIndices;
+    // Two per segment, edge after edge in edge-map order.
+    osg::ref_ptr<osg::UIntArray> edgeIndices;
+    std::vector<SolidFaceRecord> faceRecords;
+    std::vector<SolidEdgeRecord> edgeRecords;
+};
+
+// Meshes the shape (Open CASCADE keeps the triangulation on it) and fills the
+// mesh anew, reusing the arrays it already has and making those it lacks.
+// 1, the mesh untouched, when the shape has no face (nothing to show).
+// Open CASCADE failures pass through.
+int meshShape(const TopoDS_Shape& shape, ShapeMesh& mesh);
+
+// Meshes the shape (faces into triangles, free edges into polygons) with the
+// deflection of its box; Open CASCADE keeps the result on the shape.
+void meshForDisplay(const TopoDS_Shape& shape);
+
+// Linear deflection for meshing a shape: 1/2400 of its summed box extents,
+// at most 20, and 1e-7 when the sum is not a positive normal number.
+double meshDeflection(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
