@@ -69,61 +69,20 @@ void report(benchmark::State& state, double ours, double raw, int64_t rounds)
 void RebuildExtrusion200Edges(benchmark::State& state)
 {
     Model model;
-    ElementId id;
-    TopoDS_Face face;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        Sketch* sketch = model.polygon(leaf, SketchPlane(), solidbench::regularPolygon(200, 50));
-        id = model.extrude(leaf, sketch, 10)->getId();
-        model.commit();
-        face = profileFace(sketch);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    double ours = 0;
-    double raw = 0;
-    int64_t rounds = 0;
-    double depth = 10;
-    for (auto _ : state) {
-        depth = depth == 10 ? 12 : 10;
-        Clock::time_point start = Clock::now();
-        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
-        benchmark::DoNotOptimize(prism.Shape());
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    report(state, ours, raw, rounds);
+    const auto now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    const solidbench::ExtrusionRuns runs =
+        solidbench::timeExtrusionAgainstPrism(state, model, solidbench::regularPolygon(200, 50), now);
+    require(!model.extrusion(runs.id)->getShape().IsNull(), "no solid");
+    report(state, runs.ours, runs.raw, runs.rounds);
 }
 
 void RebuildStackOf100(benchmark::State& state)
 {
-    Model model;
-    std::vector<ElementId> ids;
-    TopoDS_Face hostFace;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        for (int k = 0; k < 100; ++k) {
-            const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-            Sketch* sketch = model.polygon(leaf, plane, solidbench::kSquare);
-            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
-            if (k == 0)
-                hostFace = profileFace(sketch);
-        }
-        Extrusion* host = Extrusion::cast(leaf.openElement(ids.front()));
-        for (size_t k = 1; k < ids.size(); ++k)
-            require(host->addModification(Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
-        model.commit();
-    }
-    std::vector<TopoDS_Shape> tools;
-    for (size_t k = 1; k < ids.size(); ++k)
-        tools.push_back(model.extrusion(ids[k])->getShape());
-    require(!model.extrusion(ids.front())->getShape().IsNull(), "no stack");
+    solidbench::Stack model100(99);
+    Model& model = model100.model;
+    const std::vector<ElementId>& ids = model100.ids;
+    const TopoDS_Face& hostFace = model100.hostFace;
+    const std::vector<TopoDS_Shape>& tools = model100.toolShapes;
 
     double ours = 0;
     double raw = 0;
@@ -132,13 +91,7 @@ void RebuildStackOf100(benchmark::State& state)
     for (auto _ : state) {
         depth = depth == 1 ? 1.5 : 1;
         Clock::time_point start = Clock::now();
-        TopoDS_Shape running = BRepPrimAPI_MakePrism(hostFace, gp_Vec(0, 0, depth), true, true).Shape();
-        for (const TopoDS_Shape& tool : tools) {
-            BRepAlgoAPI_Fuse fuse(running, tool);
-            fuse.SimplifyResult(true, true, 1e-12);
-            running = fuse.Shape();
-        }
-        benchmark::DoNotOptimize(running);
+        benchmark::DoNotOptimize(solidbench::rawStackSequence(hostFace, depth, tools));
         raw += secondsSince(start);
 
         start = Clock::now();

@@ -16,8 +16,13 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Vec.hxx>
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -109,6 +114,91 @@ inline TopoDS_Face profileFace(const xj3d::Sketch* sketch)
     const xj3d::ProfileFaceResult made = xj3d::makeProfileFace(sketch, *profile.getFaces().front(), records);
     require(made.status == 0, "face");
     return TopoDS::Face(made.face);
+}
+
+// A host square extrusion of depth 1 on z = 0 and `tools` more on z = 1, 2,
+// ... fused into it, in one leaf.
+struct Stack {
+    explicit Stack(int tools)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        for (int k = 0; k <= tools; ++k) {
+            const xj3d::SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+            xj3d::Sketch* sketch = model.polygon(leaf, plane, kSquare);
+            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
+            if (k == 0)
+                hostFace = profileFace(sketch);
+        }
+        xj3d::Extrusion* host = xj3d::Extrusion::cast(leaf.openElement(ids.front()));
+        for (size_t k = 1; k < ids.size(); ++k)
+            require(host->addModification(xj3d::Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
+        model.commit();
+        for (size_t k = 1; k < ids.size(); ++k)
+            toolShapes.push_back(model.extrusion(ids[k])->getShape());
+        require(!host->getShape().IsNull(), "no stack");
+    }
+
+    Model model;
+    std::vector<xjdb::ElementId> ids;
+    TopoDS_Face hostFace;
+    std::vector<TopoDS_Shape> toolShapes;
+};
+
+// What the stack's rebuild does, done with raw Open CASCADE: the host's
+// prism of `depth`, then one simplified fuse per tool.
+inline TopoDS_Shape rawStackSequence(const TopoDS_Face& hostFace, double depth, const std::vector<TopoDS_Shape>& tools)
+{
+    TopoDS_Shape running = BRepPrimAPI_MakePrism(hostFace, gp_Vec(0, 0, depth), true, true).Shape();
+    for (const TopoDS_Shape& tool : tools) {
+        BRepAlgoAPI_Fuse fuse(running, tool);
+        fuse.SimplifyResult(true, true, 1e-12);
+        running = fuse.Shape();
+    }
+    return running;
+}
+
+// Sums of an extrusion's rebuilds against the raw prism of its face.
+struct ExtrusionRuns {
+    xjdb::ElementId id;
+    double ours = 0.0;
+    double raw = 0.0;
+    int64_t rounds = 0;
+};
+
+// Extrudes a polygon through `points` 10 deep, then in each iteration times
+// the raw prism of its face at the next depth (10 or 12) and the extrusion's
+// rebuild after that depth change, the iteration's time. `now` reads a clock
+// in seconds.
+template <class Now>
+ExtrusionRuns timeExtrusionAgainstPrism(benchmark::State& state, Model& model,
+                                        const std::vector<xjge::Vector2>& points, Now now)
+{
+    ExtrusionRuns runs;
+    TopoDS_Face face;
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Sketch* sketch = model.polygon(leaf, xj3d::SketchPlane(), points);
+        runs.id = model.extrude(leaf, sketch, 10)->getId();
+        model.commit();
+        face = profileFace(sketch);
+    }
+    require(!model.extrusion(runs.id)->getShape().IsNull(), "no solid");
+    double depth = 10;
+    for (auto _ : state) {
+        depth = depth == 10 ? 12 : 10;
+        double start = now();
+        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
+        benchmark::DoNotOptimize(prism.Shape());
+        runs.raw += now() - start;
+
+        start = now();
+        model.setDepth(runs.id, depth);
+        const double elapsed = now() - start;
+        runs.ours += elapsed;
+        ++runs.rounds;
+        state.SetIterationTime(elapsed);
+    }
+    return runs;
 }
 
 }  // namespace solidbench

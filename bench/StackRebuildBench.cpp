@@ -84,27 +84,8 @@ int maxCurvesPerEdge(const TopoDS_Shape& shape)
     return most;
 }
 
-// A host square extrusion of depth 1 on z = 0 and `tools` more on z = 1, 2,
-// ... fused into it.
-struct Stack {
-    explicit Stack(int tools)
-    {
-        xjdb::Transaction& leaf = model.begin();
-        for (int k = 0; k <= tools; ++k) {
-            const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-            Sketch* sketch = model.polygon(leaf, plane, kSquare);
-            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
-            if (k == 0)
-                hostFace = profileFace(sketch);
-        }
-        Extrusion* host = Extrusion::cast(leaf.openElement(ids.front()));
-        for (size_t k = 1; k < ids.size(); ++k)
-            require(host->addModification(Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
-        model.commit();
-        for (size_t k = 1; k < ids.size(); ++k)
-            toolShapes.push_back(model.extrusion(ids[k])->getShape());
-        require(!host->getShape().IsNull(), "no stack");
-    }
+struct Stack : solidbench::Stack {
+    using solidbench::Stack::Stack;
 
     // The rebuilt stack is one simplified box of 10 x 10 x (tools + 1) while
     // the host stays below the top.
@@ -117,10 +98,6 @@ struct Stack {
         require(std::fabs(volumeOf(shape) - 100 * height) < 1e-6 * height && faces.Extent() == 6, "wrong stack");
     }
 
-    Model model;
-    std::vector<ElementId> ids;
-    TopoDS_Face hostFace;
-    std::vector<TopoDS_Shape> toolShapes;
 };
 
 void StackEdit(benchmark::State& state)
@@ -142,13 +119,7 @@ void StackEdit(benchmark::State& state)
             allTools.Append(BRepBuilderAPI_Copy(tool).Shape());
         }
         Clock::time_point start = Clock::now();
-        TopoDS_Shape running = BRepPrimAPI_MakePrism(stack.hostFace, gp_Vec(0, 0, depth), true, true).Shape();
-        for (const TopoDS_Shape& tool : sequenceTools) {
-            BRepAlgoAPI_Fuse fuse(running, tool);
-            fuse.SimplifyResult(true, true, 1e-12);
-            running = fuse.Shape();
-        }
-        benchmark::DoNotOptimize(running);
+        benchmark::DoNotOptimize(solidbench::rawStackSequence(stack.hostFace, depth, sequenceTools));
         rawSequence += secondsSince(start);
 
         start = Clock::now();
@@ -219,40 +190,14 @@ void StarExtrusion(benchmark::State& state)
         points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
     }
     Model model;
-    ElementId id;
-    TopoDS_Face face;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        Sketch* sketch = model.polygon(leaf, SketchPlane(), points);
-        id = model.extrude(leaf, sketch, 10)->getId();
-        model.commit();
-        face = profileFace(sketch);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    double ours = 0;
-    double raw = 0;
-    int64_t rounds = 0;
-    double depth = 10;
-    for (auto _ : state) {
-        depth = depth == 10 ? 12 : 10;
-        Clock::time_point start = Clock::now();
-        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
-        benchmark::DoNotOptimize(prism.Shape());
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
+    const solidbench::ExtrusionRuns runs = solidbench::timeExtrusionAgainstPrism(state, model, points, Clock::now);
     TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(model.extrusion(id)->getShape(), TopAbs_FACE, faces);
+    TopExp::MapShapes(model.extrusion(runs.id)->getShape(), TopAbs_FACE, faces);
     require(faces.Extent() == edges + 2, "wrong star");
-    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
-    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
-    state.counters["ratio"] = ours / raw;
+    const double n = static_cast<double>(runs.rounds);
+    state.counters["ours_ms"] = 1e3 * runs.ours / n;
+    state.counters["raw_ms"] = 1e3 * runs.raw / n;
+    state.counters["ratio"] = runs.ours / runs.raw;
 }
 
 struct InstallSignalHandler {
