@@ -41,104 +41,22 @@
 #include <stdexcept>
 #include <vector>
 
+#include "SolidBenchModel.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using solidbench::Model;
+using solidbench::profileFace;
+using solidbench::require;
 using xj3d::Extrusion;
 using xj3d::Sketch;
-using xj3d::SketchLine;
 using xj3d::SketchPlane;
 using xjdb::ElementId;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
-
-class Model {
-public:
-    Model() : _manager(*xjdb::DatabaseImpl::of(&_db)->getTransactionManager()) {}
-
-    xjdb::Database& db() { return _db; }
-    xjdb::Transaction& begin()
-    {
-        xjdb::Transaction* leaf = _manager.startTransaction();
-        require(leaf != nullptr, "no leaf");
-        return *leaf;
-    }
-    void commit() { require(_manager.endTransaction() == 0, "commit failed"); }
-
-    // A closed regular polygon of `count` lines around the plane origin.
-    Sketch* polygon(xjdb::Transaction& leaf, const SketchPlane& plane, int count, double radius)
-    {
-        Sketch* sketch = nullptr;
-        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        for (int i = 0; i < count; ++i) {
-            const double a = 2 * M_PI * i / count;
-            const double b = 2 * M_PI * (i + 1) / count;
-            SketchLine* line = nullptr;
-            require(SketchLine::create(&_db, xjge::Vector2(radius * std::cos(a), radius * std::sin(a)),
-                                       xjge::Vector2(radius * std::cos(b), radius * std::sin(b)),
-                                       line) == 0,
-                    "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
-        }
-        return sketch;
-    }
-
-    // The square (0, 0)-(10, 10) on the plane.
-    Sketch* square(xjdb::Transaction& leaf, const SketchPlane& plane)
-    {
-        Sketch* sketch = nullptr;
-        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        const xjge::Vector2 corners[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-        for (int i = 0; i < 4; ++i) {
-            SketchLine* line = nullptr;
-            require(SketchLine::create(&_db, corners[i], corners[(i + 1) % 4], line) == 0, "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
-        }
-        return sketch;
-    }
-
-    Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
-    {
-        Extrusion* extrusion = nullptr;
-        require(Extrusion::create(&_db, sketch, depth, extrusion) == 0 && leaf.addElement(extrusion) == 0,
-                "extrusion");
-        return extrusion;
-    }
-
-    // Sets the depth in a leaf of its own; committing it rebuilds.
-    void setDepth(const ElementId& id, double depth)
-    {
-        xjdb::Transaction& leaf = begin();
-        Extrusion* extrusion = Extrusion::cast(leaf.openElement(id));
-        require(extrusion && extrusion->setDepth(depth) == 0, "depth");
-        commit();
-    }
-
-    const Extrusion* extrusion(const ElementId& id) const { return Extrusion::cast(_db.getElement(id)); }
-
-private:
-    xjdb::Database _db;
-    xjdb::TransactionManagerImpl& _manager;
-};
-
-// The planar face the extrusion sweeps, made the way the extrusion makes it.
-TopoDS_Face profileFace(const Sketch* sketch)
-{
-    xj3d::SketchProfile profile(sketch, 1e-5);
-    require(profile.check() && profile.getFaces().size() == 1, "profile");
-    std::vector<xj3d::ProfileEdge> records;
-    const xj3d::ProfileFaceResult made = xj3d::makeProfileFace(sketch, *profile.getFaces().front(), records);
-    require(made.status == 0, "face");
-    return TopoDS::Face(made.face);
 }
 
 void report(benchmark::State& state, double ours, double raw, int64_t rounds)
@@ -151,61 +69,20 @@ void report(benchmark::State& state, double ours, double raw, int64_t rounds)
 void RebuildExtrusion200Edges(benchmark::State& state)
 {
     Model model;
-    ElementId id;
-    TopoDS_Face face;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        Sketch* sketch = model.polygon(leaf, SketchPlane(), 200, 50);
-        id = model.extrude(leaf, sketch, 10)->getId();
-        model.commit();
-        face = profileFace(sketch);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    double ours = 0;
-    double raw = 0;
-    int64_t rounds = 0;
-    double depth = 10;
-    for (auto _ : state) {
-        depth = depth == 10 ? 12 : 10;
-        Clock::time_point start = Clock::now();
-        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
-        benchmark::DoNotOptimize(prism.Shape());
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    report(state, ours, raw, rounds);
+    const auto now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    const solidbench::ExtrusionRuns runs =
+        solidbench::timeExtrusionAgainstPrism(state, model, solidbench::regularPolygon(200, 50), now);
+    require(!model.extrusion(runs.id)->getShape().IsNull(), "no solid");
+    report(state, runs.ours, runs.raw, runs.rounds);
 }
 
 void RebuildStackOf100(benchmark::State& state)
 {
-    Model model;
-    std::vector<ElementId> ids;
-    TopoDS_Face hostFace;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        for (int k = 0; k < 100; ++k) {
-            const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-            Sketch* sketch = model.square(leaf, plane);
-            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
-            if (k == 0)
-                hostFace = profileFace(sketch);
-        }
-        Extrusion* host = Extrusion::cast(leaf.openElement(ids.front()));
-        for (size_t k = 1; k < ids.size(); ++k)
-            require(host->addModification(Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
-        model.commit();
-    }
-    std::vector<TopoDS_Shape> tools;
-    for (size_t k = 1; k < ids.size(); ++k)
-        tools.push_back(model.extrusion(ids[k])->getShape());
-    require(!model.extrusion(ids.front())->getShape().IsNull(), "no stack");
+    solidbench::Stack model100(99);
+    Model& model = model100.model;
+    const std::vector<ElementId>& ids = model100.ids;
+    const TopoDS_Face& hostFace = model100.hostFace;
+    const std::vector<TopoDS_Shape>& tools = model100.toolShapes;
 
     double ours = 0;
     double raw = 0;
@@ -214,13 +91,7 @@ void RebuildStackOf100(benchmark::State& state)
     for (auto _ : state) {
         depth = depth == 1 ? 1.5 : 1;
         Clock::time_point start = Clock::now();
-        TopoDS_Shape running = BRepPrimAPI_MakePrism(hostFace, gp_Vec(0, 0, depth), true, true).Shape();
-        for (const TopoDS_Shape& tool : tools) {
-            BRepAlgoAPI_Fuse fuse(running, tool);
-            fuse.SimplifyResult(true, true, 1e-12);
-            running = fuse.Shape();
-        }
-        benchmark::DoNotOptimize(running);
+        benchmark::DoNotOptimize(solidbench::rawStackSequence(hostFace, depth, tools));
         raw += secondsSince(start);
 
         start = Clock::now();

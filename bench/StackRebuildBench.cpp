@@ -14,19 +14,6 @@
 // StarExtrusion/N: the rebuild of an extrusion of an N-edge star profile
 // against the raw prism of the same face.
 
-#include <xj3d/Extrusion.h>
-#include <xj3d/Sketch.h>
-#include <xj3d/SketchLine.h>
-#include <xj3d/SketchPlane.h>
-#include <xj3d/SketchProfile.h>
-#include <xj3d/SketchShapeBuilder.h>
-#include <xj3d/Solid.h>
-
-#include <xjdb/Database.h>
-#include <xjdb/DatabaseImpl.h>
-#include <xjdb/Transaction.h>
-#include <xjdb/TransactionManagerImpl.h>
-
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
@@ -43,12 +30,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
-#include <stdexcept>
+#include <ctime>
 #include <vector>
 
+#include "SolidBenchModel.h"
+
 namespace {
+
+using solidbench::kSquare;
+using solidbench::Model;
+using solidbench::profileFace;
+using solidbench::require;
+using xj3d::Extrusion;
+using xj3d::Sketch;
+using xj3d::SketchPlane;
+using xjdb::ElementId;
 
 // The CPU time of this thread: on a machine shared with other work it
 // varies far less than the wall clock, and all the work measured here runs
@@ -62,82 +59,10 @@ struct Clock {
         return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
     }
 };
-using xj3d::Extrusion;
-using xj3d::Sketch;
-using xj3d::SketchLine;
-using xj3d::SketchPlane;
-using xjdb::ElementId;
 
 double secondsSince(Clock::time_point start)
 {
     return Clock::now() - start;
-}
-
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
-
-class Model {
-public:
-    Model() : _manager(*xjdb::DatabaseImpl::of(&_db)->getTransactionManager()) {}
-
-    xjdb::TransactionManagerImpl& manager() { return _manager; }
-    xjdb::Transaction& begin()
-    {
-        xjdb::Transaction* leaf = _manager.startTransaction();
-        require(leaf != nullptr, "no leaf");
-        return *leaf;
-    }
-    void commit() { require(_manager.endTransaction() == 0, "commit failed"); }
-
-    // A closed polygon through `points` (sketch coordinates).
-    Sketch* polygon(xjdb::Transaction& leaf, const SketchPlane& plane, const std::vector<xjge::Vector2>& points)
-    {
-        Sketch* sketch = nullptr;
-        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        for (size_t i = 0; i < points.size(); ++i) {
-            SketchLine* line = nullptr;
-            require(SketchLine::create(&_db, points[i], points[(i + 1) % points.size()], line) == 0, "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
-        }
-        return sketch;
-    }
-
-    Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
-    {
-        Extrusion* extrusion = nullptr;
-        require(Extrusion::create(&_db, sketch, depth, extrusion) == 0 && leaf.addElement(extrusion) == 0,
-                "extrusion");
-        return extrusion;
-    }
-
-    // Sets the depth in a leaf of its own; committing it rebuilds.
-    void setDepth(const ElementId& id, double depth)
-    {
-        xjdb::Transaction& leaf = begin();
-        Extrusion* extrusion = Extrusion::cast(leaf.openElement(id));
-        require(extrusion && extrusion->setDepth(depth) == 0, "depth");
-        commit();
-    }
-
-    const Extrusion* extrusion(const ElementId& id) const { return Extrusion::cast(_db.getElement(id)); }
-
-private:
-    xjdb::Database _db;
-    xjdb::TransactionManagerImpl& _manager;
-};
-
-// The planar face the extrusion sweeps, made the way the extrusion makes it.
-TopoDS_Face profileFace(const Sketch* sketch)
-{
-    xj3d::SketchProfile profile(sketch, 1e-5);
-    require(profile.check() && profile.getFaces().size() == 1, "profile");
-    std::vector<xj3d::ProfileEdge> records;
-    const xj3d::ProfileFaceResult made = xj3d::makeProfileFace(sketch, *profile.getFaces().front(), records);
-    require(made.status == 0, "face");
-    return TopoDS::Face(made.face);
 }
 
 double volumeOf(const TopoDS_Shape& shape)
@@ -159,29 +84,8 @@ int maxCurvesPerEdge(const TopoDS_Shape& shape)
     return most;
 }
 
-const std::vector<xjge::Vector2> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-
-// A host square extrusion of depth 1 on z = 0 and `tools` more on z = 1, 2,
-// ... fused into it.
-struct Stack {
-    explicit Stack(int tools)
-    {
-        xjdb::Transaction& leaf = model.begin();
-        for (int k = 0; k <= tools; ++k) {
-            const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-            Sketch* sketch = model.polygon(leaf, plane, kSquare);
-            ids.push_back(model.extrude(leaf, sketch, 1)->getId());
-            if (k == 0)
-                hostFace = profileFace(sketch);
-        }
-        Extrusion* host = Extrusion::cast(leaf.openElement(ids.front()));
-        for (size_t k = 1; k < ids.size(); ++k)
-            require(host->addModification(Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
-        model.commit();
-        for (size_t k = 1; k < ids.size(); ++k)
-            toolShapes.push_back(model.extrusion(ids[k])->getShape());
-        require(!host->getShape().IsNull(), "no stack");
-    }
+struct Stack : solidbench::Stack {
+    using solidbench::Stack::Stack;
 
     // The rebuilt stack is one simplified box of 10 x 10 x (tools + 1) while
     // the host stays below the top.
@@ -194,10 +98,6 @@ struct Stack {
         require(std::fabs(volumeOf(shape) - 100 * height) < 1e-6 * height && faces.Extent() == 6, "wrong stack");
     }
 
-    Model model;
-    std::vector<ElementId> ids;
-    TopoDS_Face hostFace;
-    std::vector<TopoDS_Shape> toolShapes;
 };
 
 void StackEdit(benchmark::State& state)
@@ -219,13 +119,7 @@ void StackEdit(benchmark::State& state)
             allTools.Append(BRepBuilderAPI_Copy(tool).Shape());
         }
         Clock::time_point start = Clock::now();
-        TopoDS_Shape running = BRepPrimAPI_MakePrism(stack.hostFace, gp_Vec(0, 0, depth), true, true).Shape();
-        for (const TopoDS_Shape& tool : sequenceTools) {
-            BRepAlgoAPI_Fuse fuse(running, tool);
-            fuse.SimplifyResult(true, true, 1e-12);
-            running = fuse.Shape();
-        }
-        benchmark::DoNotOptimize(running);
+        benchmark::DoNotOptimize(solidbench::rawStackSequence(stack.hostFace, depth, sequenceTools));
         rawSequence += secondsSince(start);
 
         start = Clock::now();
@@ -296,40 +190,14 @@ void StarExtrusion(benchmark::State& state)
         points.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
     }
     Model model;
-    ElementId id;
-    TopoDS_Face face;
-    {
-        xjdb::Transaction& leaf = model.begin();
-        Sketch* sketch = model.polygon(leaf, SketchPlane(), points);
-        id = model.extrude(leaf, sketch, 10)->getId();
-        model.commit();
-        face = profileFace(sketch);
-    }
-    require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    double ours = 0;
-    double raw = 0;
-    int64_t rounds = 0;
-    double depth = 10;
-    for (auto _ : state) {
-        depth = depth == 10 ? 12 : 10;
-        Clock::time_point start = Clock::now();
-        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
-        benchmark::DoNotOptimize(prism.Shape());
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
+    const solidbench::ExtrusionRuns runs = solidbench::timeExtrusionAgainstPrism(state, model, points, Clock::now);
     TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(model.extrusion(id)->getShape(), TopAbs_FACE, faces);
+    TopExp::MapShapes(model.extrusion(runs.id)->getShape(), TopAbs_FACE, faces);
     require(faces.Extent() == edges + 2, "wrong star");
-    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
-    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
-    state.counters["ratio"] = ours / raw;
+    const double n = static_cast<double>(runs.rounds);
+    state.counters["ours_ms"] = 1e3 * runs.ours / n;
+    state.counters["raw_ms"] = 1e3 * runs.raw / n;
+    state.counters["ratio"] = runs.ours / runs.raw;
 }
 
 struct InstallSignalHandler {

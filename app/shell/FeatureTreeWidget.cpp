@@ -153,8 +153,8 @@ void FeatureTreeWidget::ItemEntry::setErrorCode(unsigned int code, const Feature
 
 FeatureTreeWidget::FeatureTreeWidget(QWidget* parent) : QWidget(parent)
 {
-    errorIcon.addFile(":/images/MsgBox_Error.svg", QSize(16, 16));
-    warningIcon.addFile(":/images/MsgBox_Warning.svg", QSize(16, 16));
+    errorIcon.addFile(":/images/MsgBox_Error.png", QSize(16, 16));
+    warningIcon.addFile(":/images/MsgBox_Warning.png", QSize(16, 16));
     QPixmap empty(0, 0);
     empty.fill(Qt::transparent);
     emptyIcon = QIcon(empty);
@@ -857,7 +857,7 @@ void FeatureTreeWidget::onCustomContextMenu(const QPoint& position)
         if (treehooks::canCopyElements(elements))
             if (QAction* a = commandAction("CopyClip", true))
                 menu.addAction(a);
-        menu.addAction(QIcon(":/images/Edit_Delete.svg"), tr("Erase"), this, &FeatureTreeWidget::onContextMenu_Erase);
+        menu.addAction(QIcon(":/images/Edit_Delete.png"), tr("Erase"), this, &FeatureTreeWidget::onContextMenu_Erase);
         if (single) {
             QAction* exportAction = nullptr;
             if (xj3d::Sketch::cast(single))
