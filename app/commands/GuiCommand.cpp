@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xjap/CmdManager.h>
 #include <xjap/EnvManager.h>
 #include <xjap/Environment.h>
 #include <xjap/GizmoManager.h>
@@ -87,6 +88,7 @@ void GuiCmdPrompt::clear()
     typing = false;
     typingStartX = typingStartY = 0.f;
     typedText.clear();
+    promptText.clear();
     if (titleLabel)
         titleLabel->setText(QString());
     if (inputEdit)
@@ -105,6 +107,25 @@ void GuiCmdPrompt::showTyped()
 {
     if (inputEdit)
         inputEdit->setText(typedText);
+    if (promptLabel && promptLabel->text() != promptText)
+        promptLabel->setText(promptText);
+}
+
+void GuiCmdPrompt::showRefusedKey(int key, unsigned modifiers)
+{
+    if (!promptLabel)
+        return;
+    if (key < 32 || key > 126) {
+        promptLabel->setText(QCoreApplication::translate("GuiCommand", "This key is not accepted in the typed input."));
+        return;
+    }
+    QString name = QString(QLatin1Char(static_cast<char>(key)));
+    if (modifiers & osgGA::GUIEventAdapter::MODKEY_ALT)
+        name.prepend(QStringLiteral("Alt+"));
+    if (modifiers & osgGA::GUIEventAdapter::MODKEY_CTRL)
+        name.prepend(QStringLiteral("Ctrl+"));
+    promptLabel->setText(
+        QCoreApplication::translate("GuiCommand", "\"%1\" is not accepted in the typed input.").arg(name));
 }
 
 void GuiCmdPrompt::hideInput()
@@ -152,6 +173,7 @@ void GuiCmdPrompt::setTitle(const QString& text)
 
 void GuiCmdPrompt::setPrompt(const QString& text)
 {
+    promptText = text;
     if (promptLabel)
         promptLabel->setText(text);
 }
@@ -353,9 +375,35 @@ bool GuiCommand::handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
     }
 }
 
+namespace {
+
+bool isModifierKey(int key)
+{
+    using K = osgGA::GUIEventAdapter;
+    switch (key) {
+    case K::KEY_Shift_L:
+    case K::KEY_Shift_R:
+    case K::KEY_Control_L:
+    case K::KEY_Control_R:
+    case K::KEY_Alt_L:
+    case K::KEY_Alt_R:
+    case K::KEY_Meta_L:
+    case K::KEY_Meta_R:
+    case K::KEY_Super_L:
+    case K::KEY_Super_R:
+    case K::KEY_Caps_Lock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     const int key = event.getKey();
+    const unsigned modifiers = event.getModKeyMask();
     auto beginTyping = [&] {
         if (!prompt.typing && prompt.inputEnabled) {
             prompt.typing = true;
@@ -398,6 +446,11 @@ bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
         } else {
             onCancel();
         }
+    } else if (prompt.holdsText() && !isModifierKey(key)) {
+        // The key was kept from the shortcuts for the typed text (see
+        // typedInputHoldsText); adding nothing silently would leave the user
+        // believing it was typed.
+        prompt.showRefusedKey(key, modifiers);
     }
     return false;
 }
@@ -455,6 +508,13 @@ void clearCurrentSelection()
         sel->deselectAll();
         sel->applyPendingChanges();
     }
+}
+
+bool typedInputHoldsText()
+{
+    xjap::CmdManager* commands = Application::instance()->getCmdManager();
+    const auto* command = dynamic_cast<const GuiCommand*>(commands ? commands->getCurrentExecutor() : nullptr);
+    return command && command->prompt.holdsText();
 }
 
 bool parseXYZ(const QString& text, double& x, double& y, double& z) { return parseParts(text, {&x, &y, &z}); }

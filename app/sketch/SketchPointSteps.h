@@ -96,6 +96,8 @@ template <class Command>
 bool acceptSketchStepPoint(Command& command, int acceptedStep, const xjge::Vector2& first,
                            const xjge::Vector2& second)
 {
+    if (!acceptSketchPointInRange(acceptedStep == 1 ? first : second))
+        return false;
     if (acceptedStep == 1) {
         if (!sketchDatabaseReady(command))
             return false;
