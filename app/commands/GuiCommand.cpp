@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 XJRX_DEFINE_CLASS(GuiCommand, xjap::CmdExecutor, "GuiCommand")
@@ -377,6 +378,19 @@ bool GuiCommand::handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
 
 namespace {
 
+// The character a key types into the input (a semicolon types a comma);
+// null for a key that types nothing there.
+QChar typedCharacterOf(int key)
+{
+    if (key == ',' || key == ';')
+        return QLatin1Char(',');
+    if (key == '-' || key == '.' || (key >= '0' && key <= '9'))
+        return QLatin1Char(static_cast<char>(key));
+    if (key >= osgGA::GUIEventAdapter::KEY_KP_0 && key <= osgGA::GUIEventAdapter::KEY_KP_9)
+        return QLatin1Char(static_cast<char>('0' + (key - osgGA::GUIEventAdapter::KEY_KP_0)));
+    return QChar();
+}
+
 bool isModifierKey(int key)
 {
     using K = osgGA::GUIEventAdapter;
@@ -413,17 +427,12 @@ bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
             prompt.showTyped();
         }
     };
+    const QChar typed = typedCharacterOf(key);
     if (key == ' ') {
         onSpace();
-    } else if (key == ',' || key == ';') {
+    } else if (!typed.isNull()) {
         beginTyping();
-        prompt.appendChar(QLatin1Char(','));
-    } else if (key == '-' || key == '.' || (key >= '0' && key <= '9')) {
-        beginTyping();
-        prompt.appendChar(QLatin1Char(static_cast<char>(key)));
-    } else if (key >= osgGA::GUIEventAdapter::KEY_KP_0 && key <= osgGA::GUIEventAdapter::KEY_KP_9) {
-        beginTyping();
-        prompt.appendChar(QLatin1Char(static_cast<char>('0' + (key - osgGA::GUIEventAdapter::KEY_KP_0))));
+        prompt.appendChar(typed);
     } else if (key == osgGA::GUIEventAdapter::KEY_BackSpace) {
         if (prompt.inputEnabled) {
             if (!prompt.typedText.isEmpty())
@@ -510,11 +519,25 @@ void clearCurrentSelection()
     }
 }
 
-bool typedInputHoldsText()
+bool typedInputHoldsText(const std::vector<int>& queuedKeys)
 {
     xjap::CmdManager* commands = Application::instance()->getCmdManager();
     const auto* command = dynamic_cast<const GuiCommand*>(commands ? commands->getCurrentExecutor() : nullptr);
-    return command && command->prompt.holdsText();
+    if (!command || !command->prompt.inputEnabled)
+        return false;
+    // The length the text will have: Return, Enter and Escape end the
+    // typing (a refused Return keeps it, which this reads as empty).
+    int length = command->prompt.typedText.size();
+    for (int key : queuedKeys) {
+        if (key == osgGA::GUIEventAdapter::KEY_Return || key == osgGA::GUIEventAdapter::KEY_KP_Enter ||
+            key == osgGA::GUIEventAdapter::KEY_Escape)
+            length = 0;
+        else if (key == osgGA::GUIEventAdapter::KEY_BackSpace)
+            length = std::max(0, length - 1);
+        else if (!typedCharacterOf(key).isNull())
+            ++length;
+    }
+    return length > 0;
 }
 
 bool parseXYZ(const QString& text, double& x, double& y, double& z) { return parseParts(text, {&x, &y, &z}); }

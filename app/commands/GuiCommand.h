@@ -155,6 +155,7 @@ void clearCurrentSelection();
 bool parseXYZ(const QString& text, double& x, double& y, double& z);
 bool parseXY(const QString& text, double& x, double& y);
 bool parseNumber(const QString& text, double& value);
-// The running command's typed input holds text, so keys must reach it rather
-// than start shortcuts.
-bool typedInputHoldsText();
+// The running command's typed input holds text, or will once the keys still
+// queued for the view (osgGA key symbols, in order) are handled: keys must
+// then reach the input rather than start shortcuts.
+bool typedInputHoldsText(const std::vector<int>& queuedKeys);

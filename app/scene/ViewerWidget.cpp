@@ -18,6 +18,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 ViewerWidget::ViewerWidget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
 {
     resize(400, 300);
@@ -98,6 +101,8 @@ void ViewerWidget::drawFrame()
 {
     frame();
     ++drawnFrames;
+    if (pendingFrames > 0)
+        --pendingFrames;
     if (osgViewer::View* view = getOsgView()) {
         drawnProjection = view->getCamera()->getProjectionMatrix();
         drawnView = view->getCamera()->getViewMatrix();
@@ -106,10 +111,8 @@ void ViewerWidget::drawFrame()
 
 bool ViewerWidget::frameNeeded()
 {
-    if (inputFrames > 0) {
-        --inputFrames;
+    if (pendingFrames > 0)
         return true;
-    }
     // Not checkNeedToDoFrame: the scene's update callbacks (the headlight's)
     // would make every tick a frame.
     if (getRequestRedraw() || getRequestContinousUpdate() || checkEvents())
@@ -143,7 +146,7 @@ bool ViewerWidget::eventFilter(QObject*, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Leave:
-        inputFrames = 2;
+        pendingFrames = std::max(pendingFrames, 2);
         break;
     default:
         break;
@@ -153,12 +156,17 @@ bool ViewerWidget::eventFilter(QObject*, QEvent* event)
 
 bool ViewerWidget::claimsKey()
 {
-    // Keys still queued for the view come first: the decision must see the
-    // typed text they make ("2" queued, then "e").
-    osgViewer::GraphicsWindowEmbedded* graphics = glWidget->getGraphicsWindow();
-    if (isRealized() && graphics && !graphics->getEventQueue()->empty())
-        eventTraversal();
-    return typedInputHoldsText();
+    // Keys still queued for the view count: the decision must see the typed
+    // text they make ("2" queued, then "e").
+    std::vector<int> queuedKeys;
+    osgGA::EventQueue::Events events;
+    glWidget->getGraphicsWindow()->getEventQueue()->copyEvents(events);
+    for (const osg::ref_ptr<osgGA::Event>& event : events) {
+        const osgGA::GUIEventAdapter* adapter = event->asGUIEventAdapter();
+        if (adapter && adapter->getEventType() == osgGA::GUIEventAdapter::KEYDOWN)
+            queuedKeys.push_back(adapter->getKey());
+    }
+    return typedInputHoldsText(queuedKeys);
 }
 
 void ViewerWidget::paintEvent(QPaintEvent*)

@@ -19,7 +19,8 @@ class View;
 // frame, while the window is exposed, only when one is needed: input queued
 // for the view, a redraw asked for through OpenSceneGraph (requestRedraw),
 // a camera that differs from the one last drawn, or input anywhere in the
-// program (it may change the scene). Otherwise the tick does nothing.
+// program (it may change the scene), and the first few frames of the
+// widget. Otherwise the tick does nothing.
 class ViewerWidget : public QWidget, public osgViewer::CompositeViewer {
     Q_OBJECT
 
@@ -48,10 +49,11 @@ private:
 
     QTimer repaintTimer;
     OsgGLWidget* glWidget = nullptr;
-    // Ticks that still draw after input somewhere in the program: what the
-    // input changes may show one step later (a command run from a posted
+    // Frames still to draw whatever else asks: the first few of the widget
+    // (start-up settles), and two after input anywhere in the program (what
+    // it changes may show one step later, a command run from a posted
     // event, say).
-    int inputFrames = 0;
+    int pendingFrames = 5;
     unsigned drawnFrames = 0;
     osg::Matrixd drawnProjection;
     osg::Matrixd drawnView;
