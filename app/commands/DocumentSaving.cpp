@@ -59,6 +59,9 @@ bool saveDocument(bool saveAs, bool& cancelled)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // A name without an extension gets ".orvt": the Open dialog's filter
+        // would hide the file otherwise.
+        dialog.setDefaultSuffix(QStringLiteral("orvt"));
         if (DialogRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
             cancelled = true;
             return false;

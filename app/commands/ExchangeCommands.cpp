@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 XJRX_DEFINE_CLASS(ExportFileCommand, xjap::SimpleCommand, "ExportFileCommand")
 XJRX_DEFINE_CLASS(ExportSolidCommand, xjap::SimpleCommand, "ExportSolidCommand")
@@ -36,6 +38,17 @@ xjap::Document* currentDocument()
 {
     xjap::DocManager* documents = Application::instance()->getDocManager();
     return documents ? documents->getCurrentDocument() : nullptr;
+}
+
+// The extensions a filter names, lower case, in order: "STEP format (*.step
+// *.stp)" gives step and stp.
+QStringList filterExtensions(const QString& filter)
+{
+    QStringList extensions;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    for (auto it = pattern.globalMatch(filter); it.hasNext();)
+        extensions << it.next().captured(1).toLower();
+    return extensions;
 }
 
 struct ChosenFile {
@@ -74,7 +87,36 @@ const xjdb::Element* singleSelectedElement(xjdb::Database* database)
     return database->getElement(set.items().begin()->getElementId());
 }
 
+// The file chosen in an export dialog, with the format its name calls for;
+// an empty path when cancelled.
+template <class Manager>
+ChosenFile chooseExportFile(const QString& caption, const QString& start, const Manager& manager)
+{
+    const ChosenFile chosen = chooseFile(true, caption, start, manager.filters());
+    if (chosen.path.isEmpty())
+        return chosen;
+    const ExportTarget target = resolveExportTarget(chosen.path, chosen.filter, manager.exporters().keys());
+    return {target.path, target.filter};
+}
+
 }  // namespace
+
+ExportTarget resolveExportTarget(const QString& typedPath, const QString& selectedFilter, const QStringList& filters)
+{
+    const QFileInfo info(typedPath);
+    const QString suffix = info.fileName().contains(QLatin1Char('.')) ? info.suffix().toLower() : QString();
+    if (!suffix.isEmpty()) {
+        if (filterExtensions(selectedFilter).contains(suffix))
+            return {typedPath, selectedFilter};
+        for (const QString& filter : filters)
+            if (filterExtensions(filter).contains(suffix))
+                return {typedPath, filter};
+    }
+    const QStringList extensions = filterExtensions(selectedFilter);
+    if (extensions.isEmpty())
+        return {typedPath, selectedFilter};
+    return {typedPath + QLatin1Char('.') + extensions.first(), selectedFilter};
+}
 
 QString proposedExportPath(const QString& documentPath)
 {
@@ -92,7 +134,7 @@ int ExportFileCommand::run()
     if (!document || !document->getDatabase())
         return -1;
     const QString proposed = proposedExportPath(QString::fromStdWString(document->getFileName()));
-    const ChosenFile chosen = chooseFile(true, tr("Export file"), proposed, ExporterManager::instance().filters());
+    const ChosenFile chosen = chooseExportFile(tr("Export file"), proposed, ExporterManager::instance());
     if (chosen.path.isEmpty())
         return 0;
     const std::shared_ptr<Exporter> exporter = ExporterManager::instance().find(chosen.filter);
@@ -110,7 +152,7 @@ int ExportSolidCommand::run()
     const xjdb::Element* element = singleSelectedElement(database);
     if (!xj3d::Solid::cast(const_cast<xjdb::Element*>(element)))
         return -1;
-    const ChosenFile chosen = chooseFile(true, tr("Export solid"), QString(), ExporterManager::instance().filters());
+    const ChosenFile chosen = chooseExportFile(tr("Export solid"), QString(), ExporterManager::instance());
     if (chosen.path.isEmpty())
         return 0;
     const std::shared_ptr<Exporter> exporter = ExporterManager::instance().find(chosen.filter);
@@ -128,8 +170,7 @@ int ExportSketchCommand::run()
     const auto* sketch = xj3d::Sketch::cast(const_cast<xjdb::Element*>(singleSelectedElement(database)));
     if (!sketch)
         return -1;
-    const ChosenFile chosen =
-        chooseFile(true, tr("Export sketch"), QString(), SketchExporterManager::instance().filters());
+    const ChosenFile chosen = chooseExportFile(tr("Export sketch"), QString(), SketchExporterManager::instance());
     if (chosen.path.isEmpty())
         return 0;
     const std::shared_ptr<SketchExporter> exporter = SketchExporterManager::instance().find(chosen.filter);

@@ -3,6 +3,7 @@
 #include "commands/OneShotCommand.h"
 
 #include <QString>
+#include <QStringList>
 
 // All top-level solids of the document to one STEP, IGES, BREP or STL file.
 class ExportFileCommand : public xjap::SimpleCommand {
@@ -36,3 +37,14 @@ public:
 // the file name ("/a/v1.2/model.orvt" gives "/a/v1.2/model"); a name without
 // a dot, or whose only dot leads it, is kept whole.
 QString proposedExportPath(const QString& documentPath);
+
+// Where an export goes and in which format, from the name the user typed and
+// the filter selected in the dialog. A typed extension that one of the
+// filters names picks that filter (the name is kept); any other name gets the
+// selected filter's first extension. `filters` are the dialog's filters,
+// each ending in its patterns, as "STEP format (*.step *.stp)".
+struct ExportTarget {
+    QString path;
+    QString filter;
+};
+ExportTarget resolveExportTarget(const QString& typedPath, const QString& selectedFilter, const QStringList& filters);

@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xjap/CmdManager.h>
 #include <xjap/EnvManager.h>
 #include <xjap/Environment.h>
 #include <xjap/GizmoManager.h>
@@ -30,6 +31,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 XJRX_DEFINE_CLASS(GuiCommand, xjap::CmdExecutor, "GuiCommand")
@@ -87,6 +89,7 @@ void GuiCmdPrompt::clear()
     typing = false;
     typingStartX = typingStartY = 0.f;
     typedText.clear();
+    promptText.clear();
     if (titleLabel)
         titleLabel->setText(QString());
     if (inputEdit)
@@ -105,6 +108,25 @@ void GuiCmdPrompt::showTyped()
 {
     if (inputEdit)
         inputEdit->setText(typedText);
+    if (promptLabel && promptLabel->text() != promptText)
+        promptLabel->setText(promptText);
+}
+
+void GuiCmdPrompt::showRefusedKey(int key, unsigned modifiers)
+{
+    if (!promptLabel)
+        return;
+    if (key < 32 || key > 126) {
+        promptLabel->setText(QCoreApplication::translate("GuiCommand", "This key is not accepted in the typed input."));
+        return;
+    }
+    QString name = QString(QLatin1Char(static_cast<char>(key)));
+    if (modifiers & osgGA::GUIEventAdapter::MODKEY_ALT)
+        name.prepend(QStringLiteral("Alt+"));
+    if (modifiers & osgGA::GUIEventAdapter::MODKEY_CTRL)
+        name.prepend(QStringLiteral("Ctrl+"));
+    promptLabel->setText(
+        QCoreApplication::translate("GuiCommand", "\"%1\" is not accepted in the typed input.").arg(name));
 }
 
 void GuiCmdPrompt::hideInput()
@@ -152,6 +174,7 @@ void GuiCmdPrompt::setTitle(const QString& text)
 
 void GuiCmdPrompt::setPrompt(const QString& text)
 {
+    promptText = text;
     if (promptLabel)
         promptLabel->setText(text);
 }
@@ -353,9 +376,48 @@ bool GuiCommand::handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
     }
 }
 
+namespace {
+
+// The character a key types into the input (a semicolon types a comma);
+// null for a key that types nothing there.
+QChar typedCharacterOf(int key)
+{
+    if (key == ',' || key == ';')
+        return QLatin1Char(',');
+    if (key == '-' || key == '.' || (key >= '0' && key <= '9'))
+        return QLatin1Char(static_cast<char>(key));
+    if (key >= osgGA::GUIEventAdapter::KEY_KP_0 && key <= osgGA::GUIEventAdapter::KEY_KP_9)
+        return QLatin1Char(static_cast<char>('0' + (key - osgGA::GUIEventAdapter::KEY_KP_0)));
+    return QChar();
+}
+
+bool isModifierKey(int key)
+{
+    using K = osgGA::GUIEventAdapter;
+    switch (key) {
+    case K::KEY_Shift_L:
+    case K::KEY_Shift_R:
+    case K::KEY_Control_L:
+    case K::KEY_Control_R:
+    case K::KEY_Alt_L:
+    case K::KEY_Alt_R:
+    case K::KEY_Meta_L:
+    case K::KEY_Meta_R:
+    case K::KEY_Super_L:
+    case K::KEY_Super_R:
+    case K::KEY_Caps_Lock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     const int key = event.getKey();
+    const unsigned modifiers = event.getModKeyMask();
     auto beginTyping = [&] {
         if (!prompt.typing && prompt.inputEnabled) {
             prompt.typing = true;
@@ -365,17 +427,12 @@ bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
             prompt.showTyped();
         }
     };
+    const QChar typed = typedCharacterOf(key);
     if (key == ' ') {
         onSpace();
-    } else if (key == ',' || key == ';') {
+    } else if (!typed.isNull()) {
         beginTyping();
-        prompt.appendChar(QLatin1Char(','));
-    } else if (key == '-' || key == '.' || (key >= '0' && key <= '9')) {
-        beginTyping();
-        prompt.appendChar(QLatin1Char(static_cast<char>(key)));
-    } else if (key >= osgGA::GUIEventAdapter::KEY_KP_0 && key <= osgGA::GUIEventAdapter::KEY_KP_9) {
-        beginTyping();
-        prompt.appendChar(QLatin1Char(static_cast<char>('0' + (key - osgGA::GUIEventAdapter::KEY_KP_0))));
+        prompt.appendChar(typed);
     } else if (key == osgGA::GUIEventAdapter::KEY_BackSpace) {
         if (prompt.inputEnabled) {
             if (!prompt.typedText.isEmpty())
@@ -398,6 +455,11 @@ bool GuiCommand::onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
         } else {
             onCancel();
         }
+    } else if (prompt.holdsText() && !isModifierKey(key)) {
+        // The key was kept from the shortcuts for the typed text (see
+        // typedInputHoldsText); adding nothing silently would leave the user
+        // believing it was typed.
+        prompt.showRefusedKey(key, modifiers);
     }
     return false;
 }
@@ -455,6 +517,27 @@ void clearCurrentSelection()
         sel->deselectAll();
         sel->applyPendingChanges();
     }
+}
+
+bool typedInputHoldsText(const std::vector<int>& queuedKeys)
+{
+    xjap::CmdManager* commands = Application::instance()->getCmdManager();
+    const auto* command = dynamic_cast<const GuiCommand*>(commands ? commands->getCurrentExecutor() : nullptr);
+    if (!command || !command->prompt.inputEnabled)
+        return false;
+    // The length the text will have: Return, Enter and Escape end the
+    // typing (a refused Return keeps it, which this reads as empty).
+    int length = command->prompt.typedText.size();
+    for (int key : queuedKeys) {
+        if (key == osgGA::GUIEventAdapter::KEY_Return || key == osgGA::GUIEventAdapter::KEY_KP_Enter ||
+            key == osgGA::GUIEventAdapter::KEY_Escape)
+            length = 0;
+        else if (key == osgGA::GUIEventAdapter::KEY_BackSpace)
+            length = std::max(0, length - 1);
+        else if (!typedCharacterOf(key).isNull())
+            ++length;
+    }
+    return length > 0;
 }
 
 bool parseXYZ(const QString& text, double& x, double& y, double& z) { return parseParts(text, {&x, &y, &z}); }

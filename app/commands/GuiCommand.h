@@ -48,10 +48,16 @@ public:
     void setValues(const std::vector<double>& values);
     // Live cursor values; false while fresh typing must stay visible.
     bool showLiveValues(float x, float y, const std::vector<double>& values);
-    // Shows typedText in the input box.
+    // Shows typedText in the input box; the step's prompt replaces a refusal.
     void showTyped();
+    // Tells in the prompt label that a key was not added to the typed text.
+    void showRefusedKey(int key, unsigned modifiers);
+    // Typed text is waiting: every key belongs to the input, none to a shortcut.
+    bool holdsText() const { return inputEnabled && !typedText.isEmpty(); }
 
     QString typedText;
+    // The step's prompt, shown again after a refusal.
+    QString promptText;
     // The main window's status-bar widgets; they may go before the command.
     QPointer<QLabel> titleLabel;
     QPointer<QLineEdit> inputEdit;
@@ -149,3 +155,7 @@ void clearCurrentSelection();
 bool parseXYZ(const QString& text, double& x, double& y, double& z);
 bool parseXY(const QString& text, double& x, double& y);
 bool parseNumber(const QString& text, double& value);
+// The running command's typed input holds text, or will once the keys still
+// queued for the view (osgGA key symbols, in order) are handled: keys must
+// then reach the input rather than start shortcuts.
+bool typedInputHoldsText(const std::vector<int>& queuedKeys);

@@ -2,15 +2,20 @@
 
 #include "commands/GuiCmdMakeElement.h"
 #include "scene/Conversions.h"
+#include "commands/MessageBoxes.h"
 #include "shell/Application.h"
 #include "snap/SnapObject.h"
 
+#include <xj3d/Limits.h>
 #include <xjap/SnapSystem.h>
 #include <xjge/Vector2.h>
 
 #include <osg/Camera>
 #include <osgGA/GUIEventAdapter>
 #include <osgViewer/View>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <cmath>
 
@@ -149,6 +154,17 @@ bool pickDistanceAlongAxis(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     if (closestPointsOfLines(ray.nearPoint, ray.farPoint, basePoint, basePoint + d, onRay, onAxis))
         distance = d * (onAxis - basePoint);
     return true;
+}
+
+bool acceptSketchPointInRange(const xjge::Vector2& point)
+{
+    auto inRange = [](double v) { return v >= -xj3d::kMaxValue && v <= xj3d::kMaxValue; };
+    if (inRange(point.x()) && inRange(point.y()))
+        return true;
+    // Points arrive inside the view's frame, drawn from the GL widget's
+    // paint: a modal box there would run further frames inside that paint.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { showRangeWarning(-xj3d::kMaxValue, xj3d::kMaxValue); });
+    return false;
 }
 
 double roundAngleToTenthDegree(double radians)

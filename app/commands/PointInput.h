@@ -72,6 +72,12 @@ bool pickAngle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& ada
                const xj3d::SketchPlane& plane, const xjge::Vector2& referenceDirection,
                const std::set<xjdb::ElementId>& excludedIds, double& angle);
 
+// A sketch point whose plane coordinates the kernel's length limits can
+// still measure: each within -kMaxValue..kMaxValue (NaN refused). A point
+// outside is refused with the range message of those limits, shown once the
+// current view event is handled; false then.
+bool acceptSketchPointInRange(const xjge::Vector2& point);
+
 // Closest points of two lines given by segments; false (outputs untouched)
 // when the lines are parallel within a relative tolerance.
 bool closestPointsOfLines(const osg::Vec3d& aStart, const osg::Vec3d& aEnd, const osg::Vec3d& bStart,

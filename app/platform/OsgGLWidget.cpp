@@ -241,6 +241,15 @@ void OsgGLWidget::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+bool OsgGLWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && keyClaim && keyClaim(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QOpenGLWidget::event(event);
+}
+
 void OsgGLWidget::keyPressEvent(QKeyEvent* event)
 {
     applyModifiers(event->modifiers());

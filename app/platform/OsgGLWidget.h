@@ -36,7 +36,11 @@ public:
     // The window position OpenSceneGraph gets for a widget position.
     QPointF toWindowPosition(const QPointF& widgetPosition) const;
 
+    // Asked before a key may start a shortcut: true keeps the key for the view.
+    void setKeyClaim(std::function<bool(const QKeyEvent&)> claim) { keyClaim = std::move(claim); }
+
 protected:
+    bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -55,6 +59,7 @@ private:
 
     osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> window;
     std::function<void()> render;
+    std::function<bool(const QKeyEvent&)> keyClaim;
 };
 
 // The OpenSceneGraph key symbol of a Qt key event (0 when it has none).

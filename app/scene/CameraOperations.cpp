@@ -10,6 +10,7 @@
 
 #include <osg/Camera>
 #include <osg/Quat>
+#include <osg/Viewport>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/View>
 
@@ -96,41 +97,86 @@ void setPerspectiveProjection(osgViewer::View* view)
     camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::COMPUTE_NEAR_FAR_MODE);
 }
 
+namespace {
+
+bool isFinite(const osg::Vec3d& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// Farther than this many depth margins the eye is too far from what it
+// shows for single-precision drawing; such a distance is left over from an
+// earlier fit of a far larger model.
+constexpr double kMaxEyeDistanceInMargins = 100.0;
+
+}  // namespace
+
 void fitViewToBound(osgViewer::View* view, const osg::BoundingSphere& sphere)
 {
     osg::Camera* camera = cameraOf(view);
     osgGA::TrackballManipulator* trackball = trackballOf(view);
     if (!camera || !trackball)
         return;
-    const double radius = sphere.radius() > 0.0f ? sphere.radius() : 100.0;
+    // Every number of the fit comes from the bound and the viewport, never
+    // from a camera that an earlier, meaningless drawing may have left
+    // infinite or NaN: a fit always gives a finite camera.
+    double radius = sphere.radius() > 0.0f ? sphere.radius() : 100.0;
+    osg::Vec3d centreOfSphere = sphere.center();
+    if (!isFinite(centreOfSphere) || !std::isfinite(radius)) {
+        centreOfSphere = osg::Vec3d();
+        radius = 100.0;
+    }
     osg::Vec3d eye, centre, up;
     trackball->getTransformation(eye, centre, up);
     osg::Vec3d direction = centre - eye;
-    direction.normalize();
+    if (!isFinite(direction) || !isFinite(up) || direction.normalize() == 0.0 || up.length2() == 0.0) {
+        direction = isometricViewDirection();
+        up = isometricViewUp();
+    }
 
-    osg::Vec3d target = sphere.center();
+    osg::Vec3d target = centreOfSphere;
     if (std::shared_ptr<SketchEnvironment> sketching = currentSketchEnvironment())
         target = toVec3d(sketching->sketchPlane.project(toVector3(target)));
 
     double left, right, bottom, top, zNear, zFar;
-    if (camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar)) {
-        const double distance = (centre - eye).length();
+    double fovy, aspect;
+    const bool ortho = camera->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar);
+    if (!ortho && camera->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar) && std::isfinite(fovy) &&
+        fovy > 0.0 && fovy < 180.0 && std::isfinite(aspect) && aspect > 0.0) {
+        double distance = radius / std::tan(fovy * M_PI / 180.0 * 0.5);
+        if (aspect < 1.0)
+            distance /= aspect;
         trackball->setTransformation(target - direction * distance, target, up);
-        const double g = std::max(2.1 * radius / (right - left), 2.1 * radius / (top - bottom));
-        camera->setProjectionMatrixAsOrtho(g * left, g * right, g * bottom, g * top, zNear, zFar);
-        const osg::BoundingBox visible = computeVisibleBox(camera);
-        const double margin = 1.05 * std::sqrt(0.25f * (visible._max - visible._min).length2());
-        camera->setProjectionMatrixAsOrtho(g * left, g * right, g * bottom, g * top, distance - margin,
-                                           distance + margin);
         return;
     }
-    double fovy, aspect;
-    if (!camera->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar))
-        return;
-    double distance = radius / std::tan(fovy * M_PI / 180.0 * 0.5);
-    if (aspect < 1.0)
-        distance /= aspect;
+    const double width = right - left;
+    const double height = top - bottom;
+    if (!ortho || !std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top) ||
+        !(width > 0.0) || !(height > 0.0)) {
+        // No usable projection: the orthographic one the program starts
+        // with, shaped like the viewport.
+        const osg::Viewport* viewport = camera->getViewport();
+        const double shape = viewport && viewport->height() > 0 ? viewport->width() / viewport->height() : 1.0;
+        left = -shape;
+        right = shape;
+        bottom = -1.0;
+        top = 1.0;
+        camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+        camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::COMPUTE_NEAR_FAR_MODE);
+    }
+    const double g = std::max(2.1 * radius / (right - left), 2.1 * radius / (top - bottom));
+    left *= g;
+    right *= g;
+    bottom *= g;
+    top *= g;
+    // The depth range holds the visible rectangle's half diagonal on either
+    // side of the orbit centre, so the whole sphere lies inside it.
+    const double margin = 1.05 * 0.5 * std::sqrt((right - left) * (right - left) + (top - bottom) * (top - bottom));
+    double distance = (centre - eye).length();
+    if (!(distance > 0.0 && distance <= kMaxEyeDistanceInMargins * margin))
+        distance = margin;
     trackball->setTransformation(target - direction * distance, target, up);
+    camera->setProjectionMatrixAsOrtho(left, right, bottom, top, distance - margin, distance + margin);
 }
 
 void setViewDirection(osgViewer::View* view, const osg::Vec3d& direction, const osg::Vec3d& up)

@@ -24,6 +24,9 @@ void setPerspectiveProjection(osgViewer::View* view);
 // Centres the view on the sphere and sizes it to show the whole sphere (a
 // sphere without radius counts as radius 100). While a sketch is edited the
 // view is centred on the sketch plane's point nearest to the sphere's centre.
+// The camera comes out finite whatever it was before, its depth range taken
+// from the sphere; a sphere that is not finite counts as radius 100 about
+// the origin.
 void fitViewToBound(osgViewer::View* view, const osg::BoundingSphere& sphere);
 // Looks along the direction at the current centre from the same distance.
 void setViewDirection(osgViewer::View* view, const osg::Vec3d& direction, const osg::Vec3d& up);

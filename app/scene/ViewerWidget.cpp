@@ -1,5 +1,6 @@
 #include "scene/ViewerWidget.h"
 
+#include "commands/GuiCommand.h"
 #include "scene/CameraManipulator3d.h"
 #include "scene/CameraOperations.h"
 #include "platform/OsgGLWidget.h"
@@ -9,11 +10,17 @@
 #include <osg/Camera>
 #include <osg/DisplaySettings>
 #include <osg/Viewport>
+#include <osgGA/EventQueue>
 #include <osgViewer/GraphicsWindow>
 #include <osgViewer/View>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 ViewerWidget::ViewerWidget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
 {
@@ -29,7 +36,8 @@ ViewerWidget::ViewerWidget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
     const int samples = display->getMultiSamples() ? 8 : 0;
     glWidget = new OsgGLWidget(width(), height(), display->getMinimumNumAlphaBits(),
                                display->getMinimumNumStencilBits(), samples);
-    glWidget->setRenderer([this]() { frame(); });
+    glWidget->setRenderer([this]() { drawFrame(); });
+    glWidget->setKeyClaim([this](const QKeyEvent&) { return claimsKey(); });
     createView(glWidget->getGraphicsWindow());
 
     auto* layout = new QVBoxLayout;
@@ -37,12 +45,14 @@ ViewerWidget::ViewerWidget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
     layout->addWidget(glWidget, 0);
     setLayout(layout);
 
-    connect(&repaintTimer, SIGNAL(timeout()), this, SLOT(update()));
+    connect(&repaintTimer, &QTimer::timeout, this, [this] { onTick(); });
     repaintTimer.start(10);
+    qApp->installEventFilter(this);
 }
 
 ViewerWidget::~ViewerWidget()
 {
+    qApp->removeEventFilter(this);
     repaintTimer.stop();
     // The viewer base, destroyed next, releases its GL objects: they belong
     // to the drawing widget's context, which must be current for that.
@@ -86,6 +96,78 @@ void ViewerWidget::createView(osgViewer::GraphicsWindowEmbedded* window)
     camera->setInheritanceMask(camera->getInheritanceMask() & ~osg::CullSettings::CULLING_MODE);
 
     Application::instance()->setOsgView(view);
+}
+
+void ViewerWidget::drawFrame()
+{
+    frame();
+    ++drawnFrames;
+    if (pendingFrames > 0)
+        --pendingFrames;
+    if (osgViewer::View* view = getOsgView()) {
+        drawnProjection = view->getCamera()->getProjectionMatrix();
+        drawnView = view->getCamera()->getViewMatrix();
+    }
+}
+
+bool ViewerWidget::frameNeeded()
+{
+    if (pendingFrames > 0)
+        return true;
+    // Not checkNeedToDoFrame: the scene's update callbacks (the headlight's)
+    // would make every tick a frame.
+    if (getRequestRedraw() || getRequestContinousUpdate() || checkEvents())
+        return true;
+    osgViewer::View* view = getOsgView();
+    if (!view)
+        return false;
+    // Camera operations move the manipulator or set the projection between
+    // frames; the camera follows the manipulator in the next frame.
+    const osg::Camera* camera = view->getCamera();
+    if (camera->getProjectionMatrix() != drawnProjection || camera->getViewMatrix() != drawnView)
+        return true;
+    const osgGA::CameraManipulator* manipulator = view->getCameraManipulator();
+    return manipulator && manipulator->getInverseMatrix() != drawnView;
+}
+
+void ViewerWidget::onTick()
+{
+    if (frameNeeded())
+        update();
+}
+
+bool ViewerWidget::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Leave:
+        pendingFrames = std::max(pendingFrames, 2);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool ViewerWidget::claimsKey()
+{
+    // Keys still queued for the view count: the decision must see the typed
+    // text they make ("2" queued, then "e").
+    std::vector<int> queuedKeys;
+    osgGA::EventQueue::Events events;
+    glWidget->getGraphicsWindow()->getEventQueue()->copyEvents(events);
+    for (const osg::ref_ptr<osgGA::Event>& event : events) {
+        const osgGA::GUIEventAdapter* adapter = event->asGUIEventAdapter();
+        if (adapter && adapter->getEventType() == osgGA::GUIEventAdapter::KEYDOWN)
+            queuedKeys.push_back(adapter->getKey());
+    }
+    return typedInputHoldsText(queuedKeys);
 }
 
 void ViewerWidget::paintEvent(QPaintEvent*)

@@ -1,5 +1,9 @@
 #include "shell/AboutDialog.h"
 
+#include <muParser.h>
+#include <osg/Version>
+#include <Standard_Version.hxx>
+
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -13,19 +17,11 @@ const char* const kFontFamily = "Microsoft YaHei";
 const char* const kWebAddress = "https://orvex.example.org";
 const char* const kLinkTemplate = "<a href=\"%1\" style=\"color:#0066cc;\">%1</a>";
 
-struct Library {
-    const char* name;
-    const char* version;
-    const char* licence;
-    const char* homePage;
-};
-
-const Library kLibraries[] = {
-    {"OpenCASCADE", "7.7.0", "LGPL License", "https://dev.opencascade.org"},
-    {"OpenSceneGraph", "3.6.5", "OSGPL License", "https://www.openscenegraph.com"},
-    {"Qt", "5.15.2", "LGPL License", "https://www.qt.io"},
-    {"muparser", "2.3.5", "BSD 3 License", "https://beltoforion.de/en/muparser"},
-};
+// The first word of a version text: muparser's reads "2.3.3 (Release)".
+QString firstWord(const std::string& text)
+{
+    return QString::fromStdString(text).section(QLatin1Char(' '), 0, 0);
+}
 
 QFont labelFont(int pointSize, int weight)
 {
@@ -47,6 +43,20 @@ QLabel* addLabel(QVBoxLayout* layout, QWidget* parent, const QString& text, int 
 }
 
 }  // namespace
+
+std::vector<AboutLibrary> aboutLibraries()
+{
+    // The libraries the program runs on, asked at run time where they can
+    // tell (a newer shared library than the one built against), otherwise
+    // from the headers built against.
+    return {
+        {"OpenCASCADE", QStringLiteral(OCC_VERSION_COMPLETE), "LGPL License", "https://dev.opencascade.org"},
+        {"OpenSceneGraph", QString::fromLatin1(osgGetVersion()), "OSGPL License", "https://www.openscenegraph.com"},
+        {"Qt", QString::fromLatin1(qVersion()), "LGPL License", "https://www.qt.io"},
+        {"muparser", firstWord(mu::Parser().GetVersion(mu::pviBRIEF)), "BSD 3 License",
+         "https://beltoforion.de/en/muparser"},
+    };
+}
 
 QString aboutLibraryRowText(const char* name, const char* version, const char* licence, const char* homePage)
 {
@@ -84,14 +94,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     auto* container = new QWidget(this);
     auto* rows = new QVBoxLayout(container);
     rows->setSpacing(5);
-    for (const Library& library : kLibraries) {
+    for (const AboutLibrary& library : aboutLibraries()) {
         auto* row = new QLabel(container);
         row->setWordWrap(true);
         row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row->setFont(labelFont(10, QFont::Normal));
         row->setTextFormat(Qt::RichText);
         row->setOpenExternalLinks(true);
-        row->setText(aboutLibraryRowText(library.name, library.version, library.licence, library.homePage));
+        row->setText(aboutLibraryRowText(library.name, library.version.toLatin1().constData(), library.licence,
+                                         library.homePage));
         rows->addWidget(row);
         auto* separator = new QFrame(container);
         separator->setFrameShape(QFrame::HLine);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 static void initShellResourcesOutsideNamespace()
@@ -33,12 +35,20 @@ void installFontFallbacks()
 bool installTranslation(const QString& language)
 {
     initShellResources();
-    auto* translator = new QTranslator;
+    auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral(":/translator/") + language, QString(), QString(), QString())) {
         delete translator;
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    // Qt's own texts (dialog buttons, file dialogs) from Qt's catalogue of the
+    // same language, where the system has it.
+    auto* qtTranslator = new QTranslator(QCoreApplication::instance());
+    if (qtTranslator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTranslator);
+    else
+        delete qtTranslator;
     return true;
 }
 

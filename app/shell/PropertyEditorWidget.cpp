@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,8 +134,17 @@ void PropertyEditorWidget::clearLayout(QLayout* layout)
 
 void PropertyEditorWidget::refresh()
 {
+    // The keyboard stays where the user left it when the rows are made anew
+    // (after an Undo from the keyboard, say): in the field of the same
+    // parameter, or else in the panel.
+    QWidget* focused = window() ? window()->focusWidget() : nullptr;
+    const bool focusInside = focused && isAncestorOf(focused);
+    const auto* focusedEdit = qobject_cast<ParamLineEdit*>(focused);
+    const std::string focusedParam = focusedEdit ? focusedEdit->getParamName() : std::string();
     clearLayout(grid);
     planeControls.reset();
+    if (focusInside)
+        setFocus();
     xjap::SelManager* selManager = Application::instance()->getSelManager();
     const xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!selManager || selManager->getSelectionSet().isEmpty() || !database)
@@ -147,6 +157,10 @@ void PropertyEditorWidget::refresh()
         elements.push_back(element);
     }
     buildParameterRows(elements);
+    if (focusInside && !focusedParam.empty())
+        for (auto* edit : findChildren<ParamLineEdit*>())
+            if (edit->getParamName() == focusedParam)
+                edit->setFocus();
     // Position and rotation rows belong to primitives, which the kernel does
     // not have yet.
 }
@@ -357,6 +371,14 @@ void PropertyEditorWidget::setReadOnly(bool on)
         combo->setEditable(!on);
     for (auto* box : findChildren<QCheckBox*>())
         box->setCheckable(!on);
+}
+
+void PropertyEditorWidget::keyPressEvent(QKeyEvent* event)
+{
+    // The panel's own keys (focus on the panel, a check box, a label): the
+    // window's Undo and Redo, with Ctrl+Shift+Z as the fields take it.
+    if (!runDocumentUndoKey(*event))
+        QWidget::keyPressEvent(event);
 }
 
 void PropertyEditorWidget::refreshParamEdits()

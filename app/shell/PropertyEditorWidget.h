@@ -62,6 +62,9 @@ public:
 public slots:
     void onApplyPlane();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     static void clearLayout(QLayout* layout);
     void buildParameterRows(const std::vector<const xjdb::Element*>& elements);

@@ -304,7 +304,24 @@ void ParamLineEdit::keyPressEvent(QKeyEvent* event)
         focusNextChild();
         return;
     }
+    // Without unapplied text the field's own undo history holds nothing the
+    // user typed: the keys mean the document's Undo and Redo, as everywhere
+    // else in the window.
+    if (text() == lastText && runDocumentUndoKey(*event))
+        return;
     QLineEdit::keyPressEvent(event);
+}
+
+bool runDocumentUndoKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool undo = event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
+    const bool redo = (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+                      (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+    if (!undo && !redo)
+        return false;
+    Application::instance()->activateCommandAction(undo ? "Undo" : "Redo");
+    return true;
 }
 
 ParamCheckBox::ParamCheckBox(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value,

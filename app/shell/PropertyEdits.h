@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QString>
 
+class QKeyEvent;
+
 #include <memory>
 #include <string>
 
@@ -23,6 +25,10 @@ void refitDatumPlanesOutsideEnvironments(xjdb::Database* database);
 // parser's message; false on any failure. The result may be non-finite: the
 // caller decides what to do with that.
 bool evaluateExpression(const QString& text, double& result);
+
+// Ctrl+Z runs the document's Undo; Ctrl+Y and Ctrl+Shift+Z its Redo. False
+// (nothing run) for any other key.
+bool runDocumentUndoKey(const QKeyEvent& event);
 
 // One parameter of the selected elements in a line edit: integers, doubles,
 // strings and element ids.

@@ -67,7 +67,9 @@ void SketchPointSteps::setStep(int newStep)
 bool SketchPointSteps::acceptPoint(const xjge::Vector2& point)
 {
     const SketchPointStep* current = currentStep();
-    return current && current->accept && current->accept(point);
+    if (!current || !current->accept || !acceptSketchPointInRange(point))
+        return false;
+    return current->accept(point);
 }
 
 std::set<xjdb::ElementId> SketchPointSteps::collectSnapExclusions() const

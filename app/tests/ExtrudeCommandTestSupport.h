@@ -240,10 +240,16 @@ protected:
     }
 
     unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
+    // The view draws only when asked: each of the frames is asked for.
     bool waitFrames(unsigned count)
     {
-        const unsigned target = frameNumber() + count;
-        return waitFor([this, target] { return frameNumber() >= target; });
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned target = frameNumber() + 1;
+            viewer->getOsgView()->requestRedraw();
+            if (!waitFor([this, target] { return frameNumber() >= target; }))
+                return false;
+        }
+        return true;
     }
 
     osg::Camera* camera() const { return osgView->getCamera(); }

@@ -18,6 +18,9 @@
 #include "shell/PropertyEdits.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xj3d/Encodings.h>
+#include <xj3d/ImportedSolid.h>
+#include <xj3d/ImportedSolidImpl.h>
 #include <xj3d/SketchElementIterator.h>
 #include <xj3d/SolidImpl.h>
 #include <xj3d/TopoNaming.h>
@@ -27,15 +30,21 @@
 #include <xjap/SelManager.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -153,10 +162,16 @@ protected:
     }
 
     unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
+    // The view draws only when asked: each of the frames is asked for.
     bool waitFrames(unsigned count) const
     {
-        const unsigned target = frameNumber() + count;
-        return waitFor([this, target] { return frameNumber() >= target; });
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned target = frameNumber() + 1;
+            viewer->getOsgView()->requestRedraw();
+            if (!waitFor([this, target] { return frameNumber() >= target; }))
+                return false;
+        }
+        return true;
     }
 
     osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
@@ -511,6 +526,282 @@ TEST_F(MainRoadTest, UndoAndRedoInsideASketchEditStayInTheEdit)
     key(Qt::Key_Y, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return isLive(sketchId); }));
     EXPECT_EQ(1u, linesOf(sketchId).size());
+}
+
+
+// ------------------------------------------------------------ faults met in the window
+
+// Typed coordinates keep every key: while the input holds text, a key it
+// does not take is refused there with a message, never handed to a
+// shortcut ("e" would start the two-key ones, "a" another command); with
+// the input empty the shortcuts work.
+TEST_F(MainRoadTest, TypedInputKeepsItsKeysFromTheShortcuts)
+{
+    enterSketchOnTopPlane();
+    const xjdb::ElementId sketchId = sketchEnvironment()->sketchId;
+    click("Rectangle");
+    ASSERT_TRUE(runs("Rectangle"));
+    typeInView("0,0");
+    keyInView(Qt::Key_Return);
+    move(toWidget({30, 30, 0}));
+    const QString stepPrompt = window->promptLabel->text();
+    ASSERT_FALSE(stepPrompt.isEmpty());
+
+    // Typed in one go, as a user types: no key waits for the view.
+    QTest::keyClicks(gl, "2e");
+    ASSERT_TRUE(waitFor([this] {
+        return window->promptLabel->text() == QString("\"e\" is not accepted in the typed input.");
+    })) << window->promptLabel->text().toStdString();
+    EXPECT_EQ(QString("2"), window->inputLineEdit->text());
+    QTest::keyClicks(gl, "1,5");
+    ASSERT_TRUE(waitFor([this] { return window->inputLineEdit->text() == "21,5"; }))
+        << window->inputLineEdit->text().toStdString();
+    EXPECT_EQ(stepPrompt, window->promptLabel->text()) << "the step's prompt is back";
+    EXPECT_EQ("Rectangle", runningCommand());
+    keyInView(Qt::Key_Return);
+    {
+        const std::vector<const xj3d::SketchLine*> lines = linesOf(sketchId);
+        ASSERT_EQ(4u, lines.size()) << "what Return applies is what the box showed";
+        const xjge::Vector2 corners[4] = {{0, 0}, {21, 0}, {21, 5}, {0, 5}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_LT((lines[i]->getStartPoint() - corners[i]).length(), 1e-9) << "line " << i;
+    }
+
+    // "a" while text is typed stays in the input: no other command starts.
+    typeInView("3");
+    QTest::keyClick(gl, Qt::Key_A);
+    ASSERT_TRUE(waitFor([this] {
+        return window->promptLabel->text() == QString("\"a\" is not accepted in the typed input.");
+    }));
+    EXPECT_EQ("Rectangle", runningCommand());
+    EXPECT_EQ(QString("3"), window->inputLineEdit->text());
+
+    // With the input emptied, a shortcut key starts its command again.
+    keyInView(Qt::Key_Escape);
+    ASSERT_TRUE(window->inputLineEdit->text().isEmpty());
+    QTest::keyClick(gl, Qt::Key_L);
+    EXPECT_TRUE(runs("Line"));
+}
+
+// Coordinates beyond the kernel's lengths are refused at input; and a model
+// as large as the input allows, drawn and then left, does not spoil the
+// view: New and Fit show the datum planes again.
+TEST_F(MainRoadTest, HugeCoordinatesAreRefusedAndTheViewRecovers)
+{
+    auto datumBorderPixels = [this] {
+        const QImage image = grab().convertToFormat(QImage::Format_RGB32);
+        const QColor border = QColor::fromRgbF(0.47, 0.32, 0.32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += colourDistance(image.pixel(x, y), border.rgb()) <= 40 ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(datumBorderPixels(), 200) << "the datum planes at start-up";
+
+    enterSketchOnTopPlane();
+    const xjdb::ElementId sketchId = sketchEnvironment()->sketchId;
+    click("Rectangle");
+    ASSERT_TRUE(runs("Rectangle"));
+    {
+        DialogScript script;
+        script.click(QMessageBox::Ok);
+        typeInView("100000000000000000000,0");
+        keyInView(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return script.shown().size() == 1u; })) << "the range message";
+        EXPECT_EQ(QString("Please enter a number that is greater than or equal to -1e+06 and less than or equal to "
+                          "1e+06."),
+                  script.shown()[0].text);
+        EXPECT_TRUE(script.allAnswered());
+    }
+    EXPECT_TRUE(linesOf(sketchId).empty());
+    EXPECT_EQ(QString("100000000000000000000,0"), window->inputLineEdit->text()) << "kept for correcting";
+    keyInView(Qt::Key_Escape);
+
+    // The largest rectangle the input takes, centred on the origin.
+    typeInView("-1000000,-1000000");
+    keyInView(Qt::Key_Return);
+    move(toWidget({30, 30, 0}));
+    typeInView("2000000,2000000");
+    keyInView(Qt::Key_Return);
+    ASSERT_EQ(4u, linesOf(sketchId).size());
+    keyInView(Qt::Key_Escape);
+    click("EndSketch");
+    ASSERT_TRUE(waitFor([this] { return app->getEnvManager()->getCurrentEnvironment() == nullptr; }));
+    click("FitView");
+    ASSERT_TRUE(waitFrames(2));
+
+    {
+        DialogScript script;
+        script.click("No");
+        click("NewFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    ASSERT_EQ(3u, elements().size());
+    ASSERT_TRUE(waitFor([&] { return datumBorderPixels() > 200; })) << "New shows the datum planes";
+    click("FitView");
+    ASSERT_TRUE(waitFrames(2));
+    EXPECT_GT(datumBorderPixels(), 200) << "and so does Fit";
+    double left, right, bottom, top, zNear, zFar;
+    ASSERT_TRUE(camera()->getProjectionMatrixAsOrtho(left, right, bottom, top, zNear, zFar));
+    for (double v : {left, right, bottom, top, zNear, zFar})
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_LT(zFar - zNear, 1e4);
+}
+
+// After an edit applied with Return the focus moves on inside the panel;
+// there Ctrl+Z and Ctrl+Y are the document's Undo and Redo, since the field
+// holds nothing of its own to undo.
+TEST_F(MainRoadTest, UndoAndRedoKeysInThePropertyEditorAfterAnAppliedEdit)
+{
+    const xjdb::ElementId block = makeBlock();
+    auto depth = [&] { return xj3d::Extrusion::cast(database()->getElement(block))->getDepth(); };
+    click("IsometricView");
+    click("FitView");
+    ASSERT_TRUE(waitFrames(3));
+    clickInView(toWidget({5, 10, 5}));
+    ParamLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = depthField()) != nullptr; })) << "the solid's properties are shown";
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([field] { return field->hasFocus(); }));
+    // While the user types, the keys are the field's own.
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "9");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(QString("5"), field->text()) << "the typed 9 is taken back in the field";
+    EXPECT_EQ(1u, transactions()->getUndoStack().size()) << "the document's history is untouched";
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "8");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(8.0, depth());
+
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        double depth;
+    };
+    const Step steps[] = {{Qt::ControlModifier, Qt::Key_Z, 5.0},
+                          {Qt::ControlModifier, Qt::Key_Y, 8.0},
+                          {Qt::ControlModifier, Qt::Key_Z, 5.0},
+                          {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 8.0}};
+    for (const Step& step : steps) {
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(nullptr, focus);
+        QWidget* panel = app->getPropertyEditor();
+        ASSERT_TRUE(focus == panel || panel->isAncestorOf(focus)) << "the focus stays in the panel";
+        QTest::keyClick(focus, step.key, step.modifiers);
+        EXPECT_TRUE(waitFor([&] { return depth() == step.depth; })) << "depth " << step.depth;
+    }
+}
+
+// Save As and Export write what the name and the chosen format say: a name
+// without an extension gets the format's, a typed extension of another
+// export format picks that format.
+TEST_F(MainRoadTest, SavedAndExportedFilesCarryTheirFormatsExtension)
+{
+    makeBlock();
+    {
+        DialogScript script;
+        script.answer(choosingFile(folder.filePath("model")));
+        clickInMenu("SaveAsFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    EXPECT_TRUE(QFile::exists(folder.filePath("model.orvt")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("model")));
+    EXPECT_EQ(folder.filePath("model.orvt").toStdWString(), document()->getFileName());
+
+    {
+        DialogScript script;
+        script.answer(choosingFile(folder.filePath("part.step"), "BREP format (*.brep)"));
+        clickInMenu("ExportFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    STEPControl_Reader reader;
+    ASSERT_EQ(IFSelect_RetDone, reader.ReadFile(folder.filePath("part.step").toLocal8Bit().constData()))
+        << "STEP, as the name says";
+    reader.TransferRoots();
+    TopTools_IndexedMapOfShape solids;
+    TopExp::MapShapes(reader.OneShape(), TopAbs_SOLID, solids);
+    ASSERT_EQ(1, solids.Extent());
+    EXPECT_TRUE(BRepCheck_Analyzer(solids(1)).IsValid());
+    EXPECT_NEAR(1000.0, factsOf(solids(1)).volume, 1e-6);
+
+    {
+        DialogScript script;
+        script.answer(choosingFile(folder.filePath("part"), "STL Mesh (*.stl)"));
+        clickInMenu("ExportFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    EXPECT_TRUE(QFile::exists(folder.filePath("part.stl")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("part")));
+}
+
+// One wrong digit in the BREP text an imported solid keeps in the document
+// used to make Open CASCADE's reader loop for ever; the document opens and
+// the element shows its error.
+TEST_F(MainRoadTest, DamagedImportedSolidTextOpensWithTheElementsError)
+{
+    const QString sample = "/usr/share/opencascade/data/occ/face1.brep";
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << sample.toStdString() << " is missing (Debian's occt-misc)";
+    QByteArray damaged = bytesOf(sample);
+    const int edge = damaged.indexOf("\nEd\n");
+    const int representation = edge < 0 ? -1 : damaged.indexOf('\n', edge + 4);
+    ASSERT_GT(representation, 0);
+    ASSERT_EQ('1', damaged[representation + 1]);
+    damaged[representation + 1] = '3';
+
+    // A document holding an imported box, its stored BREP text then
+    // replaced by the damaged sample.
+    const QString boxPath = folder.filePath("box.brep");
+    ASSERT_TRUE(BRepTools::Write(BRepPrimAPI_MakeBox(2, 3, 4).Shape(), boxPath.toLocal8Bit().constData()));
+    xjdb::ElementId imported;
+    {
+        xjdb::Transaction* leaf = transactions()->startTransaction();
+        ASSERT_NE(nullptr, leaf);
+        xj3d::ImportedSolid* solid = nullptr;
+        ASSERT_EQ(0, xj3d::ImportedSolid::create(database(), boxPath.toStdWString(), solid));
+        leaf->addElement(solid);
+        imported = solid->getId();
+        ASSERT_EQ(0, transactions()->endTransaction());
+    }
+    const QString path = folder.filePath("damaged.orvt");
+    {
+        DialogScript script;
+        script.answer(choosingFile(path));
+        clickInMenu("SaveAsFile");
+        ASSERT_TRUE(script.allAnswered());
+    }
+    QByteArray text = bytesOf(path);
+    const QByteArray boxText = QByteArray::fromStdString(xj3d::shapeToBase64(
+        static_cast<const xj3d::ImportedSolidImpl*>(database()->getElement(imported)->getImpl())->getInitShape()));
+    const int at = text.indexOf(boxText);
+    ASSERT_GE(at, 0) << "the stored BREP text of the box";
+    text.replace(at, boxText.size(), QByteArray::fromStdString(xj3d::base64Encode(damaged.toStdString())));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    {
+        DialogScript script;
+        click("NewFile");
+    }
+    {
+        DialogScript script;
+        script.answer(choosingFile(path));
+        click("OpenFile");
+        EXPECT_TRUE(script.allAnswered());
+    }
+    ASSERT_EQ(path.toStdWString(), document()->getFileName()) << "the document opened";
+    ASSERT_NE(nullptr, database()->getElement(imported));
+    const auto* row = app->getFeatureTree()->findItems(imported);
+    ASSERT_NE(nullptr, row);
+    EXPECT_NE(0u, row->errorCode) << "the element's error";
+    ASSERT_NE(nullptr, row->nameItem);
+    EXPECT_FALSE(row->nameItem->icon().isNull()) << "shown in the tree";
 }
 
 }  // namespace

@@ -6,4 +6,4 @@ orvex_test(orvex_main_road_tests
     ${CMAKE_CURRENT_LIST_DIR}/DocumentCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/ExtrudeCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/MainRoadTest.cpp
-  LIBS OrvexApp Qt5::Test orvex_occt_exchange TKBRep TKGeomBase TKTopAlgo TKGeomAlgo)
+  LIBS OrvexApp Qt5::Test orvex_occt_exchange TKBRep TKGeomBase TKTopAlgo TKGeomAlgo TKPrim)

@@ -23,7 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <muParser.h>
+#include <osg/Version>
+#include <Standard_Version.hxx>
+
 #include <QAction>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -467,6 +473,52 @@ TEST(AboutDialogTest, ShowsTitleVersionAndLibrariesInBothLanguages)
               aboutLibraryRowText("muparser", "2.3.5", "BSD 3 License", ""));
 }
 
+// The rows name the libraries the program is linked with and loads, not
+// the ones some other build used.
+TEST(AboutDialogTest, ListsTheLinkedLibraryVersions)
+{
+    AboutDialog dialog(nullptr);
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    const QString osgVersion = QString("%1.%2.%3")
+                                   .arg(OPENSCENEGRAPH_MAJOR_VERSION)
+                                   .arg(OPENSCENEGRAPH_MINOR_VERSION)
+                                   .arg(OPENSCENEGRAPH_PATCH_VERSION);
+    const QString expected[] = {
+        QStringLiteral("OpenCASCADE " OCC_VERSION_COMPLETE "<br>"),
+        "OpenSceneGraph " + osgVersion + "<br>",
+        QStringLiteral("Qt " QT_VERSION_STR "<br>"),
+        "muparser " + QString::fromStdString(mu::ParserVersion).section(' ', 0, 0) + "<br>",
+    };
+    for (const QString& row : expected)
+        EXPECT_EQ(1, labels.filter(row).size()) << row.toStdString() << " in " << labels.join(" | ").toStdString();
+}
+
+// Qt's own texts follow the program's language: its catalogue is loaded
+// beside the program's.
+TEST(TranslationTest, QtsOwnButtonsAreTranslatedInChinese)
+{
+    const QString catalogue =
+        QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+    if (!QFile::exists(catalogue))
+        GTEST_SKIP() << catalogue.toStdString() << " is missing (Debian's qttranslations5-l10n)";
+    ASSERT_TRUE(installTranslation(QStringLiteral("zh-CN")));
+    DialogScript script;
+    script.click(QMessageBox::No);
+    EXPECT_EQ(QMessageBox::No, DialogRunner::showMessageBox(QMessageBox::Question, "Orvex", "?",
+                                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+    ASSERT_EQ(1u, script.shown().size());
+    const QStringList buttons = script.shown()[0].buttons;
+    ASSERT_EQ(3, buttons.size()) << buttons.join(" | ").toStdString();
+    for (const char* text : {"是", "否", "取消"})
+        EXPECT_EQ(1, buttons.filter(QString::fromUtf8(text)).size()) << text << " in " << buttons.join(" | ").toStdString();
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
 TEST(TranslationTest, CataloguesTranslateTheirEntries)
 {
     struct Case {
@@ -488,6 +540,8 @@ TEST(TranslationTest, CataloguesTranslateTheirEntries)
         {":/translator/zh-CN", "ErrorCodeTranslation", "ErrorCode: ", "错误码："},
         {":/translator/zh-CN", "MessageBox", "Warning", "警告"},
         {":/translator/zh-CN", "CmdActionRegistry", "Box", "长方体"},
+        {":/translator/zh-CN", "FeatureTreeWidget", "Id", "编号"},
+        {":/translator/zh-CN", "GuiCommand", "\"%1\" is not accepted in the typed input.", "输入框不接受“%1”。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.catalogue) + " " + c.source);

@@ -208,8 +208,12 @@ protected:
     // Lets the view draw a few frames, so that queued events reach the commands.
     void settle()
     {
-        const unsigned start = frames();
-        waitFor([&] { return frames() >= start + 3; });
+        osgViewer::View* view = app->getActiveView()->getOsgView();
+        for (int i = 0; i < 3; ++i) {
+            const unsigned next = frames() + 1;
+            view->requestRedraw();  // the view draws only when asked
+            waitFor([&] { return frames() >= next; });
+        }
     }
     unsigned frames() const
     {

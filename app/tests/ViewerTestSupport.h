@@ -52,11 +52,17 @@ protected:
 
     unsigned frameNumber() const { return widget->getViewerFrameStamp()->getFrameNumber(); }
 
-    // Waits until `count` more frames were drawn by the widget's own timer.
+    // Asks for `count` frames one after another (the view draws only when
+    // asked) and waits until the widget's own timer has drawn each.
     bool waitFrames(unsigned count)
     {
-        const unsigned target = frameNumber() + count;
-        return waitFor([this, target] { return frameNumber() >= target; });
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned target = frameNumber() + 1;
+            widget->getOsgView()->requestRedraw();
+            if (!waitFor([this, target] { return frameNumber() >= target; }))
+                return false;
+        }
+        return true;
     }
 
     xjdb::Database* database() const { return document->getDatabase(); }

@@ -153,9 +153,9 @@ xj::ErrorStatus DatumPlaneImpl::xjIn(xjdb::InFiler& filer)
     for (double& value : values)
         filer >> value;
     filer >> _name;
-    const SketchPlane read(xjge::Vector3(values[0], values[1], values[2]),
-                           xjge::Vector3(values[3], values[4], values[5]),
-                           xjge::Vector3(values[6], values[7], values[8]));
+    const SketchPlane read = SketchPlane::fromStoredFrame(xjge::Vector3(values[0], values[1], values[2]),
+                                                          xjge::Vector3(values[3], values[4], values[5]),
+                                                          xjge::Vector3(values[6], values[7], values[8]));
     _plane = hasFiniteNumbers(read) ? read : SketchPlane::kInvalid;
     return xjdb::kOk;
 }

@@ -6,6 +6,7 @@
 
 #include <utf8.h>
 
+#include <ios>
 #include <sstream>
 #include <stdexcept>
 
@@ -34,9 +35,17 @@ std::string shapeToBase64(const TopoDS_Shape& shape)
 TopoDS_Shape base64ToShape(const std::string& token)
 {
     std::istringstream stream(base64Decode(token));
+    // On damaged text the BREP reader's loops keep reading a failed stream
+    // without end; a stream that throws at its first failed read stops them.
+    stream.exceptions(std::ios::failbit | std::ios::badbit);
     TopoDS_Shape shape;
     BRep_Builder builder;
-    BRepTools::Read(shape, stream, builder);
+    try {
+        BRepTools::Read(shape, stream, builder);
+    } catch (const std::ios_base::failure&) {
+        // Text that is not whole BREP text holds no shape.
+        return TopoDS_Shape();
+    }
     return shape;
 }
 

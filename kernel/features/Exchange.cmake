@@ -13,6 +13,7 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ImportedSolidTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp
        TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKShHealing TKMesh)
 if(TARGET xj3d_exchange_tests)

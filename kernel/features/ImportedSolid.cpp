@@ -148,6 +148,10 @@ TopoDS_Shape ImportedSolidImpl::makeShape(TopoNaming& naming)
             _initShape = shape;
             _reload = false;
         }
+    } else if (_initShape.IsNull()) {
+        // The shape text the document keeps could not be read (damaged, or
+        // no BREP text): the element says so instead of showing nothing.
+        recordRebuildError(kNoSolid);
     }
     naming.nameByEnumeration(_initShape, getId().value());
     return _initShape;

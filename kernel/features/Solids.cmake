@@ -25,7 +25,8 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ExtrusionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/SolidChainTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE
     TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKBool TKShHealing TKFillet TKOffset)
 endif()

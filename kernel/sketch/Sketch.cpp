@@ -171,7 +171,7 @@ xj::ErrorStatus SketchImpl::xjIn(xjdb::InFiler& filer)
     xjge::Vector3 normal;
     xjge::Vector3 xDir;
     filer >> origin >> normal >> xDir;
-    _plane = SketchPlane(origin, normal, xDir);
+    _plane = SketchPlane::fromStoredFrame(origin, normal, xDir);
     uint32_t count = 0;
     filer >> count;
     if (count > kMaxFiledEntityCount)

@@ -54,6 +54,24 @@ SketchPlane SketchPlane::offset(const SketchPlane& plane, double distance)
     return SketchPlane(plane._origin + plane._normal * distance, plane._normal, plane._xDir);
 }
 
+SketchPlane SketchPlane::fromStoredFrame(const Vector3& origin, const Vector3& normal, const Vector3& xDir)
+{
+    // Normalising a frame written with a limited number of digits moves its
+    // last digits, and the next save writes those: a document would change at
+    // every open and save without an edit.
+    constexpr double kTolerance = 1e-9;
+    const bool orthonormal = std::fabs(normal.length() - 1.0) <= kTolerance &&
+                             std::fabs(xDir.length() - 1.0) <= kTolerance &&
+                             std::fabs(normal.dot(xDir)) <= kTolerance;
+    if (!orthonormal)
+        return SketchPlane(origin, normal, xDir);
+    SketchPlane plane;
+    plane._origin = origin;
+    plane._normal = normal;
+    plane._xDir = xDir;
+    return plane;
+}
+
 Vector3 SketchPlane::value(double u, double v) const
 {
     if (!isValid())

@@ -966,7 +966,7 @@
     </message>
     <message>
         <source>Id</source>
-        <translation>Id</translation>
+        <translation>编号</translation>
     </message>
     <message>
         <source>FeatureTree</source>
@@ -1572,6 +1572,17 @@
     <message>
         <source>Insertion point</source>
         <translation>插入点</translation>
+    </message>
+</context>
+<context>
+    <name>GuiCommand</name>
+    <message>
+        <source>&quot;%1&quot; is not accepted in the typed input.</source>
+        <translation>输入框不接受“%1”。</translation>
+    </message>
+    <message>
+        <source>This key is not accepted in the typed input.</source>
+        <translation>输入框不接受此按键。</translation>
     </message>
 </context>
 </TS>

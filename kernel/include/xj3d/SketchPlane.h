@@ -26,6 +26,11 @@ public:
 
     // The plane moved by `distance` along its normal.
     static SketchPlane offset(const SketchPlane& plane, double distance);
+    // A frame read back from a file: kept exactly as read when it already is
+    // orthonormal within 1e-9, so that saving it again writes the same
+    // digits; otherwise made orthonormal as the constructor does.
+    static SketchPlane fromStoredFrame(const xjge::Vector3& origin, const xjge::Vector3& normal,
+                                       const xjge::Vector3& xDir);
 
     xjge::Vector3 getOrigin() const { return _origin; }
     xjge::Vector3 getNormal() const { return _normal; }
