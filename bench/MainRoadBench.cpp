@@ -29,13 +29,14 @@
 #include <xjap/SelManager.h>
 #include <xjap/Selection.h>
 
+#include <orvextest/GuiDriver.h>
+
 #include <benchmark/benchmark.h>
 
 #include <OSD.hxx>
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -57,16 +58,10 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
+// Building and drawing the stack of 50 solids takes its time on a loaded machine.
+bool waitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return orvextest::waitFor(condition, 60000);
 }
 
 struct WindowedStack : stackbench::StackModel {

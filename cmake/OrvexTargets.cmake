@@ -1,29 +1,62 @@
-# orvex_library(<name> EXPORT_MACRO <MACRO> SOURCES ... [PCH header...])
+include(GNUInstallDirs)
+
+# The warnings every target of the system compiles with; the test programs'
+# add that GoogleTest's assertions expand to if/else, so an assertion as the
+# body of an unbraced if is well-formed.
+set(ORVEX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+add_library(orvex_warnings INTERFACE)
+target_compile_options(orvex_warnings INTERFACE ${ORVEX_WARNING_FLAGS})
+add_library(orvex_test_warnings INTERFACE)
+target_compile_options(orvex_test_warnings INTERFACE ${ORVEX_WARNING_FLAGS} -Wno-dangling-else)
+
+# The system's shared libraries are private to the program: installed into
+# their own folder, found through the run paths of the program and of each
+# other, without development links.
+set(ORVEX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/orvex)
+file(RELATIVE_PATH ORVEX_BIN_TO_LIBDIR /${CMAKE_INSTALL_BINDIR} /${ORVEX_INSTALL_LIBDIR})
+
+# orvex_library(<name> SOURCES ... [PCH header...])
 # A shared library with hidden symbols by default. <name>_EXPORTS is defined
-# while building it so its export macro resolves to "export".
+# while building it so its export macro resolves to "export". Its file name
+# carries the version and its SONAME the major and minor version, as the
+# interfaces between the libraries change with each minor version before 1.0.
 function(orvex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PCH" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "${name}_EXPORTS")
+  target_link_libraries(${name} PRIVATE orvex_warnings)
+  set_target_properties(${name} PROPERTIES
+    DEFINE_SYMBOL "${name}_EXPORTS"
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+    INSTALL_RPATH "$ORIGIN")
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  install(TARGETS ${name} LIBRARY DESTINATION ${ORVEX_INSTALL_LIBDIR} NAMELINK_SKIP)
 endfunction()
 
-# orvex_test(<name> SOURCES ... LIBS ... [GUI])
+# orvex_program(<name> SOURCES ... LIBS ...)
+# An installed program that finds the system's libraries beside it.
+function(orvex_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE orvex_warnings ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/${ORVEX_BIN_TO_LIBDIR}")
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# orvex_test(<name> SOURCES ... LIBS ... [PCH header...])
 # One GoogleTest program per library; tests are listed when CTest runs, so
-# programs that need a display are only started under the test command's X server.
+# programs that need a display are only started under the test command's X
+# server (listing them needs none). Every test program has the test-support
+# headers (testing/, included as <orvextest/...>).
 function(orvex_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  # GoogleTest's assertions expand to if/else: an assertion as the body of an
-  # unbraced if is well-formed.
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-dangling-else)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE orvex_test_warnings ${ARG_LIBS} orvex_testing GTest::gtest GTest::gtest_main)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()

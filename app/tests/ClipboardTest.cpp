@@ -36,6 +36,8 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <orvextest/ShapeCheck.h>
+
 #include <osg/PositionAttitudeTransform>
 #include <osgViewer/View>
 
@@ -232,18 +234,8 @@ protected:
     }
     bool hasClipData(const std::string& context) const { return app->getClipboard()->hasData(context); }
 
-    static double volumeOf(const TopoDS_Shape& shape)
-    {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(shape, props);
-        return props.Mass();
-    }
-    static int faceCount(const TopoDS_Shape& shape)
-    {
-        TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(shape, TopAbs_FACE, faces);
-        return faces.Extent();
-    }
+    static double volumeOf(const TopoDS_Shape& shape) { return orvextest::volumeOf(shape); }
+    static int faceCount(const TopoDS_Shape& shape) { return orvextest::countOf(shape, TopAbs_FACE); }
 
     xjdb::Database* db = nullptr;
     QWidget* gl = nullptr;

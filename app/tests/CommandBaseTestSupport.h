@@ -10,9 +10,10 @@
 #include <xjap/Document.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
+
+#include <orvextest/GuiDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,7 @@
 
 namespace cmdbasetest {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
 class AppTest : public ::testing::Test {
 protected:

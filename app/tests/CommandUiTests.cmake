@@ -2,8 +2,8 @@
 # geometry the commands share.
 orvex_test(orvex_command_ui_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/CommandGeometryUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandUiTest.cpp
-  LIBS OrvexApp Qt5::Test TKMath TKG3d)
+  LIBS OrvexApp Qt5::Test)

@@ -2,7 +2,7 @@
 # transaction utilities of the command framework.
 orvex_test(orvex_command_utils_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/CommandUtilsTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandUtilsTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/DialogRunnerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxesTest.cpp
@@ -10,4 +10,4 @@ orvex_test(orvex_command_utils_tests
     ${CMAKE_CURRENT_LIST_DIR}/BSplineUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShapeQueriesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TransactionUtilsTest.cpp
-  LIBS OrvexApp TKPrim)
+  LIBS OrvexApp)

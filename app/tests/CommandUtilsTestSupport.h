@@ -16,10 +16,11 @@
 #include <xjge/Vector2.h>
 #include <xjge/Vector3.h>
 
+#include <orvextest/ModelBuilder.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,7 @@ protected:
     xjdb::TransactionManager& manager() { return *db.getTransactionManager(); }
 
     // Runs `body` inside one leaf and commits it.
-    void inLeaf(const std::function<void(xjdb::Transaction&)>& body)
-    {
-        xjdb::Transaction* leaf = manager().startTransaction();
-        ASSERT_NE(leaf, nullptr);
-        body(*leaf);
-        ASSERT_EQ(manager().endTransaction(), 0);
-    }
+    void inLeaf(const std::function<void(xjdb::Transaction&)>& body) { model.inLeaf(body); }
 
     // A new sketch on the plane, drawn by `body` in the same leaf.
     xj3d::Sketch* draw(const std::function<void()>& body, const xj3d::SketchPlane& plane = xj3d::SketchPlane())
@@ -105,15 +100,10 @@ protected:
         line({x0, y1}, {x0, y0});
     }
 
-    // The element by reference: it must be read after the create call that
-    // is the argument before it has filled it.
     template <class T>
     T* added(xjdb::Transaction& leaf, xj::ErrorStatus status, T*& element)
     {
-        if (status != 0 || !element)
-            throw std::runtime_error("creation failed with status " + std::to_string(status));
-        EXPECT_EQ(leaf.addElement(element), 0);
-        return element;
+        return model.added(leaf, status, element);
     }
 
     template <class T>
@@ -125,6 +115,7 @@ protected:
     }
 
     xjdb::Database db;
+    orvextest::ModelBuilder model{db};
     xjdb::Transaction* _leaf = nullptr;
     xj3d::Sketch* _sketch = nullptr;
 };

@@ -20,21 +20,18 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <TopAbs_ShapeEnum.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+
+#include <orvextest/GuiDriver.h>
+#include <orvextest/ModelBuilder.h>
+#include <orvextest/ShapeCheck.h>
 
 #include <gtest/gtest.h>
 
@@ -44,18 +41,7 @@
 
 namespace doctest {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
 // Answers a file dialog the way a user does: picks the file type when one
 // is named, puts the path into its file name field and presses Return.
@@ -168,45 +154,10 @@ protected:
     }
 
     // A 10 x 20 rectangle on the XY plane extruded by 5, as one undo step.
-    xjdb::ElementId makeBlock()
-    {
-        xjdb::Database* db = database();
-        xjdb::Transaction* leaf = transactions()->startTransaction();
-        EXPECT_NE(nullptr, leaf);
-        if (!leaf)
-            return xjdb::ElementId();
-        xj3d::Sketch* sketch = nullptr;
-        EXPECT_EQ(0, xj3d::Sketch::create(db, xj3d::SketchPlane(), sketch));
-        leaf->addElement(sketch);
-        const double corners[][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
-        for (int i = 0; i < 4; ++i) {
-            xj3d::SketchLine* line = nullptr;
-            EXPECT_EQ(0, xj3d::SketchLine::create(db, xjge::Vector2(corners[i][0], corners[i][1]),
-                                                  xjge::Vector2(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]),
-                                                  line));
-            leaf->addElement(line);
-            sketch->addEntity(line);
-        }
-        xj3d::Extrusion* solid = nullptr;
-        EXPECT_EQ(0, xj3d::Extrusion::create(db, sketch, 5.0, solid));
-        leaf->addElement(solid);
-        const xjdb::ElementId id = solid ? solid->getId() : xjdb::ElementId();
-        EXPECT_EQ(0, transactions()->endTransaction());
-        return id;
-    }
+    xjdb::ElementId makeBlock() { return orvextest::ModelBuilder(*database()).extrudedRectangle(0, 0, 10, 20, 5.0); }
 
-    static double volumeOf(const xj3d::Extrusion* solid)
-    {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(solid->getShape(), props);
-        return props.Mass();
-    }
-    static int faceCount(const xj3d::Extrusion* solid)
-    {
-        TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(solid->getShape(), TopAbs_FACE, faces);
-        return faces.Extent();
-    }
+    static double volumeOf(const xj3d::Extrusion* solid) { return orvextest::volumeOf(solid->getShape()); }
+    static int faceCount(const xj3d::Extrusion* solid) { return orvextest::countOf(solid->getShape(), TopAbs_FACE); }
 
     static QByteArray bytesOf(const QString& path)
     {

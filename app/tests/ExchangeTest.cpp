@@ -31,6 +31,9 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <orvextest/ShapeCheck.h>
+#include <orvextest/TestData.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -52,20 +55,8 @@ constexpr double kLength = 10.0, kWidth = 20.0, kDepth = 5.0;
 constexpr double kVolume = kLength * kWidth * kDepth;
 constexpr double kArea = 2 * (kLength * kWidth + kLength * kDepth + kWidth * kDepth);
 
-int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
-{
-    TopTools_IndexedMapOfShape map;
-    if (!shape.IsNull())
-        TopExp::MapShapes(shape, type, map);
-    return map.Extent();
-}
-
-double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
-}
+using orvextest::countOf;
+using orvextest::volumeOf;
 
 double areaOf(const TopoDS_Shape& shape)
 {
@@ -425,6 +416,8 @@ TEST_F(ExchangeTest, SampleFilesImportAndLiveInTheDocument)
         const char* filter;
     } cases[] = {{ORVEX_OCCT_DATA_DIR "/step/screw.step", "screw.step", "STEP format (*.step *.stp)"},
                  {ORVEX_OCCT_DATA_DIR "/occ/bottle.brep", "bottle.brep", "BREP format (*.brep)"}};
+    for (const auto& c : cases)
+        ORVEXTEST_SKIP_WITHOUT(c.sample, "occt-misc");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::copy(c.sample, file(c.name)));

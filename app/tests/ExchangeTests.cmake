@@ -2,10 +2,10 @@
 # commands with their file dialogs.
 orvex_test(orvex_exchange_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeTest.cpp
-  LIBS OrvexApp Qt5::Test orvex_occt_exchange TKPrim TKShHealing)
+  LIBS OrvexApp Qt5::Test orvex_occt_exchange)
 if(TARGET orvex_exchange_tests)
   target_compile_definitions(orvex_exchange_tests PRIVATE
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data")

@@ -30,21 +30,19 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
-#include <BRepCheck_Analyzer.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-
 #include <osg/Viewport>
 #include <osgGA/GUIEventAdapter>
 #include <osgViewer/View>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
+
+#include <orvextest/GuiDriver.h>
+#include <orvextest/ModelBuilder.h>
+#include <orvextest/ShapeCheck.h>
+#include <orvextest/ViewDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -55,58 +53,11 @@
 
 namespace extrudetest {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
-// Counts what reaches the end of the chain, taking nothing.
-class Recorder : public CmdEventHandler {
-public:
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter&) override
-    {
-        ++counts[event.getEventType()];
-        return false;
-    }
-    int count(int type) const
-    {
-        auto it = counts.find(type);
-        return it == counts.end() ? 0 : it->second;
-    }
-    std::map<int, int> counts;
-};
-
-struct SolidFacts {
-    bool valid = false;
-    double volume = 0.0;
-    int faces = 0;
-    int edges = 0;
-};
-
-inline SolidFacts factsOf(const TopoDS_Shape& shape)
-{
-    SolidFacts facts;
-    if (shape.IsNull())
-        return facts;
-    facts.valid = BRepCheck_Analyzer(shape).IsValid();
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    facts.volume = props.Mass();
-    TopTools_IndexedMapOfShape faces, edges;
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-    facts.faces = faces.Extent();
-    facts.edges = edges.Extent();
-    return facts;
-}
+using Recorder = orvextest::EventRecorder;
+using orvextest::factsOf;
+using orvextest::SolidFacts;
 
 class ExtrudeFixture : public ::testing::Test {
 protected:
@@ -182,39 +133,17 @@ protected:
         return waitFor([this] { return runningCommand() == "SelectGuiCmd"; });
     }
 
+    orvextest::ModelBuilder model() const { return orvextest::ModelBuilder(*db); }
+
     // A closed rectangle of four lines on the plane, in one committed leaf.
     xjdb::ElementId rectangleSketch(const xj3d::SketchPlane& plane, double x0, double y0, double x1, double y1)
     {
-        xjdb::ElementId id;
-        xjdb::Transaction* leaf = manager().startTransaction();
-        EXPECT_NE(nullptr, leaf);
-        if (!leaf)
-            return id;
-        xj3d::Sketch* sketch = nullptr;
-        EXPECT_EQ(0, xj3d::Sketch::create(db, plane, sketch));
-        EXPECT_EQ(0, leaf->addElement(sketch));
-        const xjge::Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        for (int i = 0; i < 4; ++i) {
-            xj3d::SketchLine* line = nullptr;
-            EXPECT_EQ(0, xj3d::SketchLine::create(db, corners[i], corners[(i + 1) % 4], line));
-            EXPECT_EQ(0, leaf->addElement(line));
-            EXPECT_EQ(0, sketch->addEntity(line));
-        }
-        id = sketch->getId();
-        EXPECT_EQ(0, manager().endTransaction());
-        return id;
+        return model().rectangleSketch(plane, x0, y0, x1, y1);
     }
 
     xjdb::ElementId extrusionOf(const xjdb::ElementId& sketchId, double depth)
     {
-        xjdb::Transaction* leaf = manager().startTransaction();
-        EXPECT_NE(nullptr, leaf);
-        auto* sketch = xj3d::Sketch::cast(leaf->openElement(sketchId));
-        xj3d::Extrusion* made = nullptr;
-        EXPECT_EQ(0, xj3d::Extrusion::create(db, sketch, depth, made));
-        EXPECT_EQ(0, leaf->addElement(made));
-        EXPECT_EQ(0, manager().endTransaction());
-        return made ? made->getId() : xjdb::ElementId();
+        return model().extrusionOf(sketchId, depth);
     }
 
     const xj3d::Solid* solid(const xjdb::ElementId& id) const { return xj3d::Solid::cast(db->getElement(id)); }
@@ -255,56 +184,20 @@ protected:
     osg::Camera* camera() const { return osgView->getCamera(); }
 
     // The widget point (y down, logical pixels) over a model point.
-    QPoint toWidget(const osg::Vec3d& world) const
-    {
-        const osg::Matrixd matrix = camera()->getViewMatrix() * camera()->getProjectionMatrix() *
-                                    camera()->getViewport()->computeWindowMatrix();
-        const osg::Vec3d window = world * matrix;
-        const double scale = gl->devicePixelRatioF();
-        return QPoint(qRound(window.x() / scale), qRound(gl->height() - window.y() / scale));
-    }
+    QPoint toWidget(const osg::Vec3d& world) const { return orvextest::widgetPointOf(camera(), gl, world); }
+
+    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
 
     void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, QPointF(at), QPointF(gl->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(gl, &event);
+        input().send(type, at, button, buttons);
     }
-
-    bool handled(int type, int before) const
-    {
-        return waitFor([&] { return recorder->count(type) > before; });
-    }
-
-    void move(const QPoint& at)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::MOVE);
-        send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        ASSERT_TRUE(handled(osgGA::GUIEventAdapter::MOVE, before));
-    }
-
-    void click(const QPoint& at)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::RELEASE);
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        ASSERT_TRUE(handled(osgGA::GUIEventAdapter::RELEASE, before));
-    }
-
+    bool handled(int type, int before) const { return input().handled(type, before); }
+    void move(const QPoint& at) { input().move(at); }
+    void click(const QPoint& at) { input().click(at); }
     // Types the keys into the view; each is waited for.
-    void type(const QString& keys)
-    {
-        for (QChar c : keys) {
-            const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
-            QTest::keyClicks(gl, QString(c));
-            ASSERT_TRUE(handled(osgGA::GUIEventAdapter::KEYDOWN, before));
-        }
-    }
-    void key(Qt::Key which)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
-        QTest::keyClick(gl, which);
-        ASSERT_TRUE(handled(osgGA::GUIEventAdapter::KEYDOWN, before));
-    }
+    void type(const QString& keys) { input().type(keys); }
+    void key(Qt::Key which) { input().key(which); }
 
     QImage grab() const { return viewer->getOsgGLWidget()->grabFramebuffer(); }
 

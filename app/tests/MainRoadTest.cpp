@@ -177,48 +177,18 @@ protected:
     osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
 
     // The widget point (y down, logical pixels) over a model point.
-    QPoint toWidget(const osg::Vec3d& world) const
-    {
-        const osg::Matrixd matrix = camera()->getViewMatrix() * camera()->getProjectionMatrix() *
-                                    camera()->getViewport()->computeWindowMatrix();
-        const osg::Vec3d at = world * matrix;
-        const double scale = gl->devicePixelRatioF();
-        return QPoint(qRound(at.x() / scale), qRound(gl->height() - at.y() / scale));
-    }
+    QPoint toWidget(const osg::Vec3d& world) const { return orvextest::widgetPointOf(camera(), gl, world); }
 
-    // Mouse moves go straight to the view as events (the X pointer reaches
-    // it late); presses, releases and keys through QTest. Each is waited for
-    // at the end of the view's event chain.
-    void move(const QPoint& at)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::MOVE);
-        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(gl->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(gl, &event);
-        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::MOVE) > before; }));
-    }
+    // Each event is waited for at the end of the view's event chain.
+    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
+    void move(const QPoint& at) { input().move(at); }
     void clickInView(const QPoint& at)
     {
         move(at);
-        const int before = recorder->count(osgGA::GUIEventAdapter::RELEASE);
-        QTest::mousePress(gl, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(gl, Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::RELEASE) > before; }));
+        input().click(at);
     }
-    void typeInView(const QString& keys)
-    {
-        for (QChar c : keys) {
-            const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
-            QTest::keyClicks(gl, QString(c));
-            ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::KEYDOWN) > before; }));
-        }
-    }
-    void keyInView(Qt::Key which)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::KEYDOWN);
-        QTest::keyClick(gl, which);
-        ASSERT_TRUE(waitFor([&] { return recorder->count(osgGA::GUIEventAdapter::KEYDOWN) > before; }));
-    }
+    void typeInView(const QString& keys) { input().type(keys); }
+    void keyInView(Qt::Key which) { input().key(which); }
 
     xjdb::ElementId datumPlaneNamed(const std::string& name) const
     {

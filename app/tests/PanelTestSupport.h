@@ -25,10 +25,12 @@
 #include <xjdb/TransactionImpl.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <orvextest/GuiDriver.h>
+#include <orvextest/ModelBuilder.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QWindow>
@@ -39,18 +41,7 @@
 
 namespace paneltest {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
 // Counts the selection manager's notifications.
 struct SelectionCounter : xjap::SelManagerReactor {
@@ -99,26 +90,15 @@ protected:
         host.reset();
     }
 
-    xjdb::TransactionManagerImpl& manager() const
-    {
-        return *dynamic_cast<xjdb::TransactionManagerImpl*>(db->getTransactionManager());
-    }
+    orvextest::ModelBuilder model() const { return orvextest::ModelBuilder(*db); }
+    xjdb::TransactionManagerImpl& manager() const { return model().manager(); }
 
-    void inLeaf(const std::function<void(xjdb::Transaction&)>& body)
-    {
-        xjdb::Transaction* leaf = manager().startTransaction();
-        ASSERT_NE(leaf, nullptr);
-        body(*leaf);
-        ASSERT_EQ(manager().endTransaction(), 0);
-    }
+    void inLeaf(const std::function<void(xjdb::Transaction&)>& body) { model().inLeaf(body); }
 
     template <class T>
     T* added(xjdb::Transaction& leaf, xj::ErrorStatus status, T*& element)
     {
-        if (status != 0 || !element)
-            throw std::runtime_error("creation failed");
-        EXPECT_EQ(leaf.addElement(element), 0);
-        return element;
+        return model().added(leaf, status, element);
     }
 
     // The three default planes, named and erase-locked as a new document has them.
@@ -143,41 +123,13 @@ protected:
         return ids;
     }
 
-    xjdb::ElementId datumPlane()
-    {
-        xjdb::ElementId id;
-        inLeaf([&](xjdb::Transaction& leaf) {
-            xj3d::DatumPlane* datum = nullptr;
-            added(leaf, xj3d::DatumPlane::create(db, xj3d::SketchPlane(), datum), datum);
-            id = datum->getId();
-        });
-        return id;
-    }
+    xjdb::ElementId datumPlane() { return model().datumPlane(); }
 
     // A square sketch extruded by depth (a cut of the target when given).
     xjdb::ElementId extrusion(double size, double depth, bool cut = false,
                               const xjdb::ElementId& target = xjdb::ElementId())
     {
-        xjdb::ElementId id;
-        inLeaf([&](xjdb::Transaction& leaf) {
-            xj3d::Sketch* sketch = nullptr;
-            added(leaf, xj3d::Sketch::create(db, xj3d::SketchPlane(), sketch), sketch);
-            const xjge::Vector2 corners[4] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
-            for (int i = 0; i < 4; ++i) {
-                xj3d::SketchLine* line = nullptr;
-                added(leaf, xj3d::SketchLine::create(db, corners[i], corners[(i + 1) % 4], line), line);
-                EXPECT_EQ(0, sketch->addEntity(line));
-            }
-            xj3d::Extrusion* made = nullptr;
-            if (cut) {
-                auto* solid = target.isNull() ? nullptr : xj3d::Solid::cast(leaf.openElement(target));
-                added(leaf, xj3d::Extrusion::createCut(db, sketch, depth, solid, made), made);
-            } else {
-                added(leaf, xj3d::Extrusion::create(db, sketch, depth, made), made);
-            }
-            id = made->getId();
-        });
-        return id;
+        return model().extrudedRectangle(0, 0, size, size, depth, cut, target);
     }
 
     void select(const std::vector<xjdb::ElementId>& ids)

@@ -1,8 +1,8 @@
 orvex_test(orvex_panel_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/PanelTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PanelTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/PanelTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PropertyEditorTest.cpp
-  LIBS OrvexApp Qt5::Test TKPrim)
+  LIBS OrvexApp Qt5::Test)

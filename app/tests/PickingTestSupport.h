@@ -11,6 +11,8 @@
 
 #include "ViewerTestSupport.h"
 
+#include <orvextest/ViewDriver.h>
+
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
 
@@ -25,21 +27,7 @@
 
 namespace picktest {
 
-// Counts what reaches the end of the chain, taking nothing.
-class Recorder : public CmdEventHandler {
-public:
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter&) override
-    {
-        ++counts[event.getEventType()];
-        return false;
-    }
-    int count(int type) const
-    {
-        auto it = counts.find(type);
-        return it == counts.end() ? 0 : it->second;
-    }
-    std::map<int, int> counts;
-};
+using Recorder = orvextest::EventRecorder;
 
 class PickingFixture : public viewtest::ViewerFixture {
 protected:
@@ -90,67 +78,31 @@ protected:
     }
 
     // Window position of a model point in device pixels, y up.
-    osg::Vec3d toWindow(const osg::Vec3d& world) const
-    {
-        const osg::Matrixd matrix = camera()->getViewMatrix() * camera()->getProjectionMatrix() *
-                                    camera()->getViewport()->computeWindowMatrix();
-        return world * matrix;
-    }
+    osg::Vec3d toWindow(const osg::Vec3d& world) const { return orvextest::windowPointOf(camera(), world); }
 
     // The widget point (y down, logical pixels) over a model point, shifted by
     // whole device pixels.
     QPoint toWidget(const osg::Vec3d& world, double dx = 0.0, double dy = 0.0) const
     {
-        const double scale = gl->devicePixelRatioF();
-        const osg::Vec3d window = toWindow(world);
-        return QPoint(qRound((window.x() + dx) / scale), qRound(gl->height() - (window.y() + dy) / scale));
+        return orvextest::widgetPointOf(camera(), gl, world, dx, dy);
     }
+
+    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
 
     void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent event(type, QPointF(at), QPointF(gl->mapToGlobal(at)), button, buttons, modifiers);
-        QApplication::sendEvent(gl, &event);
+        input().send(type, at, button, buttons, modifiers);
     }
-
     // Waits until the view has handled one more event of the type.
-    bool handled(int type, int before) const
-    {
-        return viewtest::waitFor([&] { return recorder->count(type) > before; });
-    }
-
-    void click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::RELEASE);
-        QTest::mouseClick(gl, Qt::LeftButton, modifiers, at);
-        ASSERT_TRUE(handled(osgGA::GUIEventAdapter::RELEASE, before));
-    }
-
-    void move(const QPoint& at)
-    {
-        const int before = recorder->count(osgGA::GUIEventAdapter::MOVE);
-        send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        ASSERT_TRUE(handled(osgGA::GUIEventAdapter::MOVE, before));
-    }
-
+    bool handled(int type, int before) const { return input().handled(type, before); }
+    void click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { input().click(at, modifiers); }
+    void move(const QPoint& at) { input().move(at); }
     // A left-button drag; `during` runs while the button is still held.
     void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
               const std::function<void()>& during = {})
     {
-        using Event = osgGA::GUIEventAdapter;
-        int before = recorder->count(Event::PUSH);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
-        ASSERT_TRUE(handled(Event::PUSH, before));
-        for (const QPoint& at : {(from + to) / 2, to}) {
-            before = recorder->count(Event::DRAG);
-            send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
-            ASSERT_TRUE(handled(Event::DRAG, before));
-        }
-        if (during)
-            during();
-        before = recorder->count(Event::RELEASE);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
-        ASSERT_TRUE(handled(Event::RELEASE, before));
+        input().drag(from, to, modifiers, during);
     }
 
     void usePickFlags(uint32_t flags, bool hover = false)

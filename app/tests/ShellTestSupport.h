@@ -2,27 +2,11 @@
 
 // Shared by the shell tests: waiting on conditions and the test commands.
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
-
-#include <functional>
+#include <orvextest/GuiDriver.h>
 
 namespace shelltest {
 
-// Polls the condition while Qt runs; false after the timeout.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
 // Registers the commands the window tests run (once per process):
 // "Select" stays running like the real selection command; "FitView"

@@ -33,10 +33,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <orvextest/GuiDriver.h>
+#include <orvextest/ModelBuilder.h>
+#include <orvextest/ViewDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -46,18 +49,7 @@
 
 namespace sketchtest {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using orvextest::waitFor;
 
 struct LineEnds {
     xjge::Vector2 start, end;
@@ -109,15 +101,7 @@ protected:
 
     xjdb::TransactionManagerImpl& manager() const { return *xjdb::DatabaseImpl::of(db)->getTransactionManager(); }
 
-    xjdb::ElementId makeDatumPlane()
-    {
-        xjdb::Transaction* leaf = manager().startTransaction();
-        xj3d::DatumPlane* plane = nullptr;
-        EXPECT_EQ(0, xj3d::DatumPlane::create(db, xj3d::SketchPlane(), plane));
-        EXPECT_EQ(0, leaf->addElement(plane));
-        EXPECT_EQ(0, manager().endTransaction());
-        return plane->getId();
-    }
+    xjdb::ElementId makeDatumPlane() { return orvextest::ModelBuilder(*db).datumPlane(); }
 
     std::shared_ptr<SketchEnvironment> sketchEnvironment() const
     {
@@ -168,21 +152,14 @@ protected:
     // The widget position of a model point.
     QPoint widgetPoint(const osg::Vec3d& world) const
     {
-        osg::Camera* camera = app->getActiveView()->getOsgView()->getCamera();
-        const osg::Matrixd m =
-            camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
-        const osg::Vec3d w = world * m;
-        const double scale = gl()->devicePixelRatioF();
-        return QPoint(static_cast<int>(std::lround(w.x() / scale)),
-                      static_cast<int>(std::lround(gl()->height() - w.y() / scale)));
+        return orvextest::widgetPointOf(app->getActiveView()->getOsgView()->getCamera(), gl(), world);
     }
 
     // A move event straight to the view (moving the X pointer reaches the
     // widget only some time later).
     void moveTo(const QPoint& p)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(gl(), &move);
+        orvextest::sendMouse(gl(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
         settle();
     }
     void clickAt(const QPoint& p)

@@ -2,10 +2,10 @@
 # curve parameters.
 orvex_test(orvex_sketch_command_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/SketchModeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchDrawingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchSnapSystemTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CurveParametersTest.cpp
-  LIBS OrvexApp Qt5::Test TKPrim)
+  LIBS OrvexApp Qt5::Test)

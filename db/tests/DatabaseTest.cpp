@@ -206,7 +206,7 @@ TEST_F(DatabaseTest, DestroyingTheDatabaseDestroysItsElements)
     local->getTransactionManager()->startTransaction();
     Probe* open = Probe::create(local);
     (void)open;
-    delete local;  // open transaction, elements: nothing leaks (checked by the sanitizer build)
+    delete local;  // open transaction, elements: nothing leaks (scripts/sanitize.sh checks it)
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)
-target_link_libraries(xj3d PRIVATE orvex_occt_exchange utf8cpp TKernel TKBRep)
+target_link_libraries(xj3d PRIVATE orvex_occt_exchange utf8cpp)
 
 orvex_test(xj3d_exchange_tests
   SOURCES
@@ -14,8 +14,7 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ImportedSolidTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
-  LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp
-       TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKShHealing TKMesh)
+  LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)
 if(TARGET xj3d_exchange_tests)
   target_compile_definitions(xj3d_exchange_tests PRIVATE
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"

@@ -16,8 +16,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TransformComp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneToAx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp)
-target_link_libraries(xj3d PRIVATE
-  TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKBool TKShHealing TKFillet TKOffset)
+target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
   target_sources(xj3d_tests PRIVATE
@@ -27,6 +26,5 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp)
-  target_link_libraries(xj3d_tests PRIVATE
-    TKernel TKMath TKG3d TKGeomBase TKBRep TKTopAlgo TKPrim TKBO TKBool TKShHealing TKFillet TKOffset)
+  target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
 endif()

@@ -7,7 +7,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchShapeBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchText.cpp)
-target_link_libraries(xj3d PRIVATE Freetype::Freetype TKTopAlgo TKBRep TKG3d TKGeomBase TKMath TKernel)
+target_link_libraries(xj3d PRIVATE Freetype::Freetype orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
   target_sources(xj3d_tests PRIVATE
@@ -17,5 +17,5 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/SketchPathTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/SketchShapeBuilderTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/SketchTextTest.cpp)
-  target_link_libraries(xj3d_tests PRIVATE Freetype::Freetype TKTopAlgo TKBRep TKG3d TKGeomBase TKMath TKernel)
+  target_link_libraries(xj3d_tests PRIVATE Freetype::Freetype orvex_occt_modeling)
 endif()

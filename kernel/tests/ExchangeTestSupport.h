@@ -2,14 +2,12 @@
 // the shapes read back.
 #pragma once
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
+#include <orvextest/ShapeCheck.h>
+#include <orvextest/TestFolders.h>
+
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,12 +16,7 @@ namespace xj3d::test {
 
 class TempFolder {
 public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/orvex-exchange-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made ? made : "";
-    }
+    TempFolder() : path(orvextest::makeTemporaryFolder("orvex-exchange")) {}
     ~TempFolder()
     {
         std::error_code ignored;
@@ -47,13 +40,8 @@ public:
     std::string path;
 };
 
-inline int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
-{
-    TopTools_IndexedMapOfShape map;
-    if (!shape.IsNull())
-        TopExp::MapShapes(shape, type, map);
-    return map.Extent();
-}
+using orvextest::countOf;
+using orvextest::volumeOf;
 
 inline int childCount(const TopoDS_Shape& shape)
 {
@@ -62,13 +50,6 @@ inline int childCount(const TopoDS_Shape& shape)
         for (TopoDS_Iterator it(shape); it.More(); it.Next())
             ++n;
     return n;
-}
-
-inline double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
 }
 
 }  // namespace xj3d::test

@@ -11,6 +11,8 @@
 #include <xjge/Vector2.h>
 #include <xjge/Vector3.h>
 
+#include <orvextest/ModelBuilder.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,46 +65,20 @@ public:
     std::map<xjdb::ElementId, unsigned short> flags;
 };
 
-// A fresh database; elements are made and changed inside leaf transactions.
-class KernelTest : public ::testing::Test {
+// The database a KernelTest owns, a base so that it is made before the
+// builder that refers to it.
+struct OwnedDatabase {
+    xjdb::Database database;
+};
+
+// A fresh database; elements are made and changed inside leaf transactions
+// (inLeaf, added, opened and the builders of orvextest::ModelBuilder, whose
+// `db` is this database).
+class KernelTest : public ::testing::Test, private OwnedDatabase, protected orvextest::ModelBuilder {
 protected:
-    xjdb::TransactionManagerImpl& manager() const
-    {
-        return *xjdb::DatabaseImpl::of(&db)->getTransactionManager();
-    }
-
-    // Runs `body` inside one leaf and commits it.
-    void inLeaf(const std::function<void(xjdb::Transaction&)>& body)
-    {
-        xjdb::Transaction* leaf = manager().startTransaction();
-        ASSERT_NE(leaf, nullptr);
-        body(*leaf);
-        ASSERT_EQ(manager().endTransaction(), 0);
-    }
-
-    // Adds an element just made by a create function to the open leaf. A
-    // failed creation ends the test (GoogleTest reports the exception).
-    template <class T>
-    T* added(xjdb::Transaction& leaf, xj::ErrorStatus status, T*& element)
-    {
-        if (status != 0 || !element)
-            throw std::runtime_error("creation failed with status " + std::to_string(status));
-        EXPECT_EQ(leaf.addElement(element), 0);
-        return element;
-    }
-
-    // Opens the element for write in the open leaf.
-    template <class T>
-    T* opened(xjdb::Transaction& leaf, const T* element)
-    {
-        xjdb::Element* open = leaf.openElement(element->getId());
-        EXPECT_NE(open, nullptr);
-        return T::cast(open);
-    }
+    KernelTest() : ModelBuilder(database) {}
 
     uint32_t idCounter() const { return xjdb::DatabaseImpl::of(&db)->getIdCounter(); }
-
-    xjdb::Database db;
 };
 
 }  // namespace xj3d::test

@@ -16,6 +16,8 @@
 
 #include "SketchDrawing.h"
 
+#include <orvextest/TestData.h>
+
 namespace xj3d {
 namespace {
 
@@ -94,6 +96,8 @@ private:
 
 class SketchTextTest : public test::SketchDrawingTest {
 protected:
+    void SetUp() override { ORVEXTEST_SKIP_WITHOUT(kDejaVu, "fonts-dejavu-core"); }
+
     struct Result {
         xj::ErrorStatus status = -1;
         Sketch* sketch = nullptr;
@@ -292,6 +296,7 @@ TEST_F(SketchTextTest, FaceNamesOfEveryLanguage)
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), L"DejaVu Sans");
 
+    ORVEXTEST_SKIP_WITHOUT(kMicroHei, "fonts-wqy-microhei");
     const Face microHei(kMicroHei);
     ASSERT_NE(microHei.get(), nullptr);
     std::vector<std::string> utf8;

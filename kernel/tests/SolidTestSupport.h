@@ -15,7 +15,6 @@
 #include <xj3d/TopoNaming.h>
 
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -29,39 +28,13 @@
 
 #include "KernelTestSupport.h"
 
+#include <orvextest/ShapeCheck.h>
+
 namespace xj3d::test {
 
-inline int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
-{
-    TopTools_IndexedMapOfShape map;
-    if (!shape.IsNull())
-        TopExp::MapShapes(shape, type, map);
-    return map.Extent();
-}
-
-inline double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
-}
-
-// Validity, volume and sub-shape counts, as a regression case states them.
-inline ::testing::AssertionResult isSolid(const TopoDS_Shape& shape, double volume, int faces, int edges)
-{
-    if (shape.IsNull())
-        return ::testing::AssertionFailure() << "null shape";
-    if (!BRepCheck_Analyzer(shape).IsValid())
-        return ::testing::AssertionFailure() << "invalid shape";
-    const double actual = volumeOf(shape);
-    if (std::fabs(actual - volume) > 1e-6 * std::max(1.0, std::fabs(volume)))
-        return ::testing::AssertionFailure() << "volume " << actual << " instead of " << volume;
-    if (countOf(shape, TopAbs_FACE) != faces || countOf(shape, TopAbs_EDGE) != edges)
-        return ::testing::AssertionFailure() << countOf(shape, TopAbs_FACE) << " faces and "
-                                             << countOf(shape, TopAbs_EDGE) << " edges instead of " << faces
-                                             << " and " << edges;
-    return ::testing::AssertionSuccess();
-}
+using orvextest::countOf;
+using orvextest::isSolid;
+using orvextest::volumeOf;
 
 struct Box3 {
     double xmin, ymin, zmin, xmax, ymax, zmax;
