@@ -1,37 +1,19 @@
 #pragma once
 
-// Precompiled for every source of OrvexApp: the third-party headers that most
-// of the program's files share.
+// Precompiled for every source of OrvexApp: the standard library and the few
+// Qt headers nearly every file of the program includes. Kept small on
+// purpose: the whole Qt modules, OpenSceneGraph and Open CASCADE made a
+// precompiled header of some 475 MB with debug information, and mapping it
+// cost each source more than parsing the headers it really includes.
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-
-#include <osg/BoundingBox>
-#include <osg/BoundingSphere>
-#include <osg/Camera>
-#include <osg/Geode>
-#include <osg/Geometry>
-#include <osg/Group>
-#include <osg/Matrixd>
-#include <osg/MatrixTransform>
-#include <osg/Polytope>
-#include <osg/StateSet>
-#include <osg/ref_ptr>
-#include <osgGA/GUIEventAdapter>
-#include <osgGA/GUIEventHandler>
-#include <osgViewer/View>
-
-#include <Standard_Failure.hxx>
-#include <TopoDS_Shape.hxx>
+#include <QObject>
+#include <QString>
+#include <QWidget>

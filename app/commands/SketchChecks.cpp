@@ -2,6 +2,7 @@
 
 #include "commands/ErrorText.h"
 
+#include <xj3d/ErrorCodes.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
@@ -22,9 +23,6 @@ namespace {
 
 constexpr double kEndPointTolerance = 1e-5;
 constexpr uint16_t kSketchTable = 10;
-constexpr xj::ErrorStatus kInvalidPath = 1161;
-constexpr xj::ErrorStatus kInvalidProfile = 1201;
-constexpr xj::ErrorStatus kHelixNeedsCircle = 1702;
 
 // A failed analysis always explains itself: a missing record, or one that
 // carries no code, falls back to the analysis' general reason.
@@ -64,19 +62,19 @@ bool hasFreeSketch(const xjdb::Database* database)
 bool checkProfileSketch(const xj3d::Sketch* sketch, QString& text)
 {
     xj3d::SketchProfile profile(sketch, kEndPointTolerance);
-    return runCheck(profile, kInvalidProfile, text);
+    return runCheck(profile, xj3d::kErrorInvalidProfile, text);
 }
 
 bool checkRevolutionSketch(const xj3d::Sketch* sketch, QString& text)
 {
     xj3d::SketchProfile_Revolution profile(sketch, kEndPointTolerance);
-    return runCheck(profile, kInvalidProfile, text);
+    return runCheck(profile, xj3d::kErrorInvalidProfile, text);
 }
 
 bool checkPathSketch(const xj3d::Sketch* sketch, QString& text)
 {
     xj3d::SketchPath path(sketch, kEndPointTolerance);
-    return runCheck(path, kInvalidPath, text);
+    return runCheck(path, xj3d::kErrorInvalidPath, text);
 }
 
 bool isSinglePointSketch(const xj3d::Sketch* sketch)
@@ -105,7 +103,7 @@ bool checkHelixSketch(const xj3d::Sketch* sketch, QString& text)
 {
     const xjdb::Database* database = sketch ? sketch->getDatabase() : nullptr;
     if (!database) {
-        text = errorCodeText(kInvalidProfile);
+        text = errorCodeText(xj3d::kErrorInvalidProfile);
         return false;
     }
     const xj3d::SketchCurve* circle = nullptr;
@@ -120,11 +118,11 @@ bool checkHelixSketch(const xj3d::Sketch* sketch, QString& text)
             circle = curve;
             continue;
         }
-        text = errorCodeText(kHelixNeedsCircle);
+        text = errorCodeText(xj3d::kErrorHelixNeedsCircle);
         return false;
     }
     if (circle)
         return true;
-    text = errorCodeText(kHelixNeedsCircle);
+    text = errorCodeText(xj3d::kErrorHelixNeedsCircle);
     return false;
 }

@@ -2,6 +2,7 @@
 // into the open leaf, where the program reads them after each change.
 #pragma once
 
+#include <xj3d/ErrorCodes.h>
 #include <xjdb/ElementImpl.h>
 
 namespace xj3d {
@@ -10,11 +11,5 @@ namespace xj3d {
 // a leaf (inserted, or overwriting an earlier code of the element); without
 // an open leaf nothing is recorded.
 void recordRebuildError(const xjdb::ElementImpl& element, unsigned int code);
-
-// Codes of the kernel's rebuilds.
-constexpr unsigned int kErrorInvalidData = 1001;      // values no setter would have accepted
-constexpr unsigned int kErrorShapeFailed = 1100;      // Open CASCADE could not build or failed
-constexpr unsigned int kErrorNullShape = 1101;
-constexpr unsigned int kErrorInvalidProfile = 1201;
 
 }  // namespace xj3d

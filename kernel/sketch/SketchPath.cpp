@@ -1,6 +1,7 @@
 #include <xj3d/SketchPath.h>
 
 #include <xj3d/Sketch.h>
+#include <xj3d/ErrorCodes.h>
 #include <xj3d/SketchCurveGraph.h>
 #include <xjdb/Database.h>
 
@@ -29,7 +30,7 @@ bool SketchPath::check()
 std::shared_ptr<SketchError> SketchPath::newErrorOfUndefined()
 {
     auto error = std::make_shared<SketchError>();
-    error->code = 1161;
+    error->code = kErrorInvalidPath;
     return error;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/CommandGeometryUtils.h"
 #include "commands/previews/PreviewGeometry.h"
+#include "scene/SceneColors.h"
 
 #include <osg/AutoTransform>
 #include <osg/Group>
@@ -16,8 +17,8 @@ SketchCsysTransient::SketchCsysTransient(const xj3d::SketchPlane& plane)
 {
     autoTransform->setAutoRotateMode(osg::AutoTransform::NO_ROTATION);
     autoTransform->setAutoScaleToScreen(true);
-    const osg::Vec4 red(0.7f, 0.f, 0.f, 0.5f);
-    const osg::Vec4 green(0.f, 0.7f, 0.f, 0.5f);
+    const osg::Vec4& red = sceneColors::kWorkingPlaneAxisX;
+    const osg::Vec4& green = sceneColors::kWorkingPlaneAxisY;
     for (const float sign : {1.f, -1.f}) {
         osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
         vertices->push_back(osg::Vec3());
