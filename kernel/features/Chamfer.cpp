@@ -31,27 +31,16 @@ xj::ErrorStatus Chamfer::create(xjdb::Database* database, Solid* solid, const st
                              const std::vector<uint32_t>& edgeIndices, double distance, Chamfer*& result)
 {
     result = nullptr;
-    if (!database)
-        return xjdb::kNullDatabase;
-    if (!solid)
-        return xjdb::kNullElement;
     std::vector<uint32_t> faceNames;
     std::vector<uint32_t> edgeNames;
-    xj::ErrorStatus status =
-        EdgeBlendImpl::encodeCreatePicks(solid, faceIndices, edgeIndices, distance, faceNames, edgeNames);
+    xj::ErrorStatus status = DressUpImpl::checkHost(database, solid);
+    if (status == xjdb::kOk)
+        status = EdgeBlendImpl::encodeCreatePicks(solid, faceIndices, edgeIndices, distance, faceNames, edgeNames);
     if (status != xjdb::kOk)
         return status;
-    auto* created = new Chamfer();
-    status = created->initForCreate(database);
-    if (status != xjdb::kOk) {
-        delete created;
-        return status;
-    }
-    status = DressUpImpl::attach(database, solid, created,
-                                 [&] { return created->impl()->storeCreated(edgeNames, faceNames, distance); });
-    if (status == xjdb::kOk)
-        result = created;
-    return status;
+    return DressUpImpl::create(
+        database, solid, [&](Chamfer& made) { return made.impl()->storeCreated(edgeNames, faceNames, distance); },
+        result);
 }
 
 double Chamfer::getDistance() const

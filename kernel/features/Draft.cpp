@@ -68,10 +68,9 @@ xj::ErrorStatus Draft::create(xjdb::Database* database, Solid* solid, uint32_t n
                               const std::vector<uint32_t>& faceIndices, double angle, Draft*& result)
 {
     result = nullptr;
-    if (!database)
-        return xjdb::kNullDatabase;
-    if (!solid)
-        return xjdb::kNullElement;
+    const xj::ErrorStatus status = DressUpImpl::checkHost(database, solid);
+    if (status != xjdb::kOk)
+        return status;
     if (neutralFaceIndex == kNoFace || faceIndices.empty() || !isDraftAngleInRange(angle))
         return xjdb::kInvalidArgument;
     std::vector<uint32_t> neutralName;
@@ -79,23 +78,17 @@ xj::ErrorStatus Draft::create(xjdb::Database* database, Solid* solid, uint32_t n
     if (DressUpImpl::namePick(solid, neutralFaceIndex, neutralName) != xjdb::kOk ||
         DressUpImpl::encodePicks(solid, TopAbs_FACE, faceIndices, faceNames) != xjdb::kOk)
         return xjdb::kInvalidArgument;
-    auto* draft = new Draft();
-    xj::ErrorStatus status = draft->initForCreate(database);
-    if (status != xjdb::kOk) {
-        delete draft;
-        return status;
-    }
-    status = DressUpImpl::attach(database, solid, draft, [&] {
-        xj::ErrorStatus stored = draft->impl()->setNeutralFaceName(neutralName);
-        if (stored == xjdb::kOk)
-            stored = draft->impl()->setFaceNames(faceNames);
-        if (stored == xjdb::kOk)
-            stored = draft->impl()->setAngle(angle);
-        return stored;
-    });
-    if (status == xjdb::kOk)
-        result = draft;
-    return status;
+    return DressUpImpl::create(
+        database, solid,
+        [&](Draft& made) {
+            xj::ErrorStatus stored = made.impl()->setNeutralFaceName(neutralName);
+            if (stored == xjdb::kOk)
+                stored = made.impl()->setFaceNames(faceNames);
+            if (stored == xjdb::kOk)
+                stored = made.impl()->setAngle(angle);
+            return stored;
+        },
+        result);
 }
 
 double Draft::getAngle() const

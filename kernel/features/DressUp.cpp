@@ -76,6 +76,13 @@ xj::ErrorStatus DressUpImpl::attach(xjdb::Database* database, Solid* solid, Soli
     return status;
 }
 
+xj::ErrorStatus DressUpImpl::checkHost(const xjdb::Database* database, const Solid* solid)
+{
+    if (!database)
+        return xjdb::kNullDatabase;
+    return solid ? xjdb::kOk : xjdb::kNullElement;
+}
+
 xj::ErrorStatus DressUpImpl::encodePicks(const Solid* solid, TopAbs_ShapeEnum type,
                                          const std::vector<uint32_t>& indices, std::vector<uint32_t>& names)
 {

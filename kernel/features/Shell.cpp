@@ -48,31 +48,24 @@ xj::ErrorStatus Shell::create(xjdb::Database* database, Solid* solid, const std:
                               double thickness, ShellDirection direction, Shell*& result)
 {
     result = nullptr;
-    if (!database)
-        return xjdb::kNullDatabase;
-    if (!solid)
-        return xjdb::kNullElement;
+    const xj::ErrorStatus status = DressUpImpl::checkHost(database, solid);
+    if (status != xjdb::kOk)
+        return status;
     std::vector<uint32_t> faceNames;
     if (faceIndices.empty() || !detail::isLengthInRange(thickness) ||
         DressUpImpl::encodePicks(solid, TopAbs_FACE, faceIndices, faceNames) != xjdb::kOk)
         return xjdb::kInvalidArgument;
-    auto* shell = new Shell();
-    xj::ErrorStatus status = shell->initForCreate(database);
-    if (status != xjdb::kOk) {
-        delete shell;
-        return status;
-    }
-    status = DressUpImpl::attach(database, solid, shell, [&] {
-        xj::ErrorStatus stored = shell->impl()->setFaceNames(faceNames);
-        if (stored == xjdb::kOk)
-            stored = shell->impl()->setThickness(thickness);
-        if (stored == xjdb::kOk)
-            stored = shell->impl()->setDirection(direction);
-        return stored;
-    });
-    if (status == xjdb::kOk)
-        result = shell;
-    return status;
+    return DressUpImpl::create(
+        database, solid,
+        [&](Shell& made) {
+            xj::ErrorStatus stored = made.impl()->setFaceNames(faceNames);
+            if (stored == xjdb::kOk)
+                stored = made.impl()->setThickness(thickness);
+            if (stored == xjdb::kOk)
+                stored = made.impl()->setDirection(direction);
+            return stored;
+        },
+        result);
 }
 
 double Shell::getThickness() const

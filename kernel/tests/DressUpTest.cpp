@@ -490,6 +490,49 @@ INSTANTIATE_TEST_SUITE_P(
         draftCase("DraftNegativeAngle", 1, {0}, -0.1, 0)),
     [](const ::testing::TestParamInfo<CreateCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DressUpTest, ACreateTheSolidCannotTakeLeavesNothing)
+{
+    makeCube();
+    const Indices top{faceAt(5, 5, 10)};
+    const std::vector<std::function<xj::ErrorStatus(Solid*, SolidModification*&)>> creates{
+        [&](Solid* s, SolidModification*& out) {
+            Fillet* f = nullptr;
+            const xj::ErrorStatus status = Fillet::create(&db, s, top, {}, 1, f);
+            out = f;
+            return status;
+        },
+        [&](Solid* s, SolidModification*& out) {
+            Chamfer* c = nullptr;
+            const xj::ErrorStatus status = Chamfer::create(&db, s, top, {}, 1, c);
+            out = c;
+            return status;
+        },
+        [&](Solid* s, SolidModification*& out) {
+            Shell* h = nullptr;
+            const xj::ErrorStatus status = Shell::create(&db, s, top, 1, ShellDirection::Inward, h);
+            out = h;
+            return status;
+        },
+        [&](Solid* s, SolidModification*& out) {
+            Draft* d = nullptr;
+            const xj::ErrorStatus status = Draft::create(&db, s, faceAt(5, 5, 0), top, 0.1, d);
+            out = d;
+            return status;
+        }};
+    inLeaf([&](xjdb::Transaction&) {
+        for (const auto& create : creates) {
+            const uint32_t next = idCounter() + 1;
+            SolidModification* made = nullptr;
+            // The solid is not open for write in this leaf: the new element
+            // cannot join its chain and must not stay behind.
+            EXPECT_EQ(create(const_cast<Extrusion*>(cube()), made), 223);
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(db.getElement(ElementId(next)), nullptr);
+            EXPECT_TRUE(cube()->getModifications().empty());
+        }
+    });
+}
+
 struct ParameterCase {
     const char* name;
     const char* parameter;

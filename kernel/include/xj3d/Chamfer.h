@@ -36,6 +36,8 @@ protected:
     ~Chamfer() override;
 
 private:
+    friend class DressUpImpl;  // creates it
+
     ChamferImpl* impl() const;
 };
 

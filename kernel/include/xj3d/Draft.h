@@ -37,6 +37,8 @@ protected:
     ~Draft() override;
 
 private:
+    friend class DressUpImpl;  // creates it
+
     DraftImpl* impl() const;
 };
 

@@ -31,12 +31,26 @@ public:
 
     const DressUpCodes& codes() const { return _codes; }
 
-    // The tail of every dress-up create, for an element just made with
-    // initForCreate: `store` sets its fields, then it joins the solid's
-    // chain. When either fails the element leaves the database again
-    // (destroyed) and the status is returned.
-    static xj::ErrorStatus attach(xjdb::Database* database, Solid* solid, SolidModification* modification,
-                                  const std::function<xj::ErrorStatus()>& store);
+    // The tail of every dress-up create, after its own checks: a new handle
+    // (which befriends this class) is added to the database, `store` sets its
+    // fields and it joins the solid's chain. When a step fails nothing of it
+    // stays and the status is returned.
+    template <class Made, class Store>
+    static xj::ErrorStatus create(xjdb::Database* database, Solid* solid, const Store& store, Made*& result)
+    {
+        auto* made = new Made();
+        xj::ErrorStatus status = made->initForCreate(database);
+        if (status != 0) {
+            delete made;
+            return status;
+        }
+        status = attach(database, solid, made, [&] { return store(*made); });
+        if (status == 0)
+            result = made;
+        return status;
+    }
+    // 22 without database, 20 without solid, else 0.
+    static xj::ErrorStatus checkHost(const xjdb::Database* database, const Solid* solid);
     // Names of picked faces or edges (0-based TopExp::MapShapes indices of
     // the solid's current shape): 0, or 30 when the solid has no table, the
     // list is empty or an index does not name a sub-shape.
@@ -47,6 +61,12 @@ public:
 
 protected:
     explicit DressUpImpl(const DressUpCodes& codes);
+
+    // For an element just made with initForCreate: `store`, then the
+    // solid's addModification; when either fails the element leaves the
+    // database again (destroyed).
+    static xj::ErrorStatus attach(xjdb::Database* database, Solid* solid, SolidModification* modification,
+                                  const std::function<xj::ErrorStatus()>& store);
     ~DressUpImpl() override;
 
     // A resolve result that fails without recording anything.

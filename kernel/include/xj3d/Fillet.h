@@ -36,6 +36,8 @@ protected:
     ~Fillet() override;
 
 private:
+    friend class DressUpImpl;  // creates it
+
     FilletImpl* impl() const;
 };
 

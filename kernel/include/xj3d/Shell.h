@@ -41,6 +41,8 @@ protected:
     ~Shell() override;
 
 private:
+    friend class DressUpImpl;  // creates it
+
     ShellImpl* impl() const;
 };
 
