@@ -28,7 +28,7 @@ ChamferImpl* Chamfer::impl() const
 }
 
 xj::ErrorStatus Chamfer::create(xjdb::Database* database, Solid* solid, const std::vector<uint32_t>& faceIndices,
-                             const std::vector<uint32_t>& edgeIndices, double distance, Chamfer*& result)
+                                const std::vector<uint32_t>& edgeIndices, double distance, Chamfer*& result)
 {
     result = nullptr;
     std::vector<uint32_t> faceNames;
@@ -60,7 +60,7 @@ ChamferImpl::ChamferImpl() : EdgeBlendImpl(kChamferCodes, "_distance", ParamName
 ChamferImpl::~ChamferImpl() = default;
 
 std::unique_ptr<BRepBuilderAPI_MakeShape> ChamferImpl::build(const TopoDS_Shape& input,
-                                                        const std::vector<TopoDS_Shape>& picked) const
+                                                             const std::vector<TopoDS_Shape>& picked) const
 {
     auto chamfer = std::make_unique<BRepFilletAPI_MakeChamfer>(input);
     for (const TopoDS_Shape& edge : picked)

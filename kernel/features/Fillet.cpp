@@ -28,7 +28,7 @@ FilletImpl* Fillet::impl() const
 }
 
 xj::ErrorStatus Fillet::create(xjdb::Database* database, Solid* solid, const std::vector<uint32_t>& faceIndices,
-                             const std::vector<uint32_t>& edgeIndices, double radius, Fillet*& result)
+                               const std::vector<uint32_t>& edgeIndices, double radius, Fillet*& result)
 {
     result = nullptr;
     std::vector<uint32_t> faceNames;
@@ -60,7 +60,7 @@ FilletImpl::FilletImpl() : EdgeBlendImpl(kFilletCodes, "_radius", ParamNames::FI
 FilletImpl::~FilletImpl() = default;
 
 std::unique_ptr<BRepBuilderAPI_MakeShape> FilletImpl::build(const TopoDS_Shape& input,
-                                                        const std::vector<TopoDS_Shape>& picked) const
+                                                            const std::vector<TopoDS_Shape>& picked) const
 {
     auto fillet = std::make_unique<BRepFilletAPI_MakeFillet>(input, ChFi3d_Rational);
     for (const TopoDS_Shape& edge : picked)

@@ -279,8 +279,10 @@ TEST_F(DressUpTest, FilletAndChamferFromTheSameIndicesStoreTheSameLists)
         Solid* solid = opened(leaf, cube());
         Chamfer* c = nullptr;
         Fillet* f = nullptr;
-        chamfer = static_cast<ChamferImpl*>(added(leaf, Chamfer::create(&db, solid, faces, edges, 0.5, c), c)->getImpl());
-        fillet = static_cast<FilletImpl*>(added(leaf, Fillet::create(&db, solid, faces, edges, 0.5, f), f)->getImpl());
+        added(leaf, Chamfer::create(&db, solid, faces, edges, 0.5, c), c);
+        added(leaf, Fillet::create(&db, solid, faces, edges, 0.5, f), f);
+        chamfer = static_cast<ChamferImpl*>(c->getImpl());
+        fillet = static_cast<FilletImpl*>(f->getImpl());
     });
     EXPECT_EQ(chamfer->getFaceNames(), fillet->getFaceNames());
     EXPECT_EQ(chamfer->getEdgeNames(), fillet->getEdgeNames());
@@ -550,8 +552,9 @@ TEST_P(DressUpParameters, FollowTheParameterProtocol)
         return indexAt(type, x + 20 * i, y, z, cubes[i]);
     };
     const ElementId features[] = {
-        add<Fillet>([&](Solid* s, Fillet*& f) { return Fillet::create(&db, s, {}, {on(0, 0, 0, 5, TopAbs_EDGE)}, 1, f); },
-                    cubes[0]),
+        add<Fillet>(
+            [&](Solid* s, Fillet*& f) { return Fillet::create(&db, s, {}, {on(0, 0, 0, 5, TopAbs_EDGE)}, 1, f); },
+            cubes[0]),
         add<Chamfer>(
             [&](Solid* s, Chamfer*& c) { return Chamfer::create(&db, s, {}, {on(1, 0, 0, 5, TopAbs_EDGE)}, 1, c); },
             cubes[1]),
@@ -952,7 +955,8 @@ TEST_F(DressUpTest, DocumentValuesNoSetterTakesLoadAndReportInvalidData)
         ElementId id;
         unsigned int expected;
     };
-    for (const Edit& edit : {Edit{&filletRecord, "$010 #", fillet, 1551},                              Edit{&filletRecord, "$012000000 #", fillet, 1551},
+    for (const Edit& edit : {Edit{&filletRecord, "$010 #", fillet, 1551},
+                             Edit{&filletRecord, "$012000000 #", fillet, 1551},
                              Edit{&shellRecord, "$010.0005 0 #", shell, 1601},
                              Edit{&shellRecord, "$010 0 #", shell, 1601}}) {
         file.write(std::regex_replace(text, *edit.record, edit.replacement));
