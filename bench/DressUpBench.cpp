@@ -132,9 +132,7 @@ void CombFillet(benchmark::State& state)
     }
     require(std::fabs(volumeOf(model.extrusion(id)->getShape()) - kCombVolume / 5 * depth) < 1e-3,
             "filleted comb after the edits");
-    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
-    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
-    state.counters["ratio"] = ours / raw;
+    report(state, ours, raw, rounds);
 }
 
 struct InstallSignalHandler {

@@ -15,6 +15,8 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <benchmark/benchmark.h>
+
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
@@ -122,6 +124,14 @@ inline double volumeOf(const TopoDS_Shape& shape)
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
     return props.Mass();
+}
+
+// Mean times of both sides per round and their ratio.
+inline void report(benchmark::State& state, double ours, double raw, int64_t rounds)
+{
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["ratio"] = ours / raw;
 }
 
 }  // namespace kernelbench

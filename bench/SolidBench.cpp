@@ -41,6 +41,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "KernelModel.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -49,104 +51,28 @@ using xj3d::Sketch;
 using xj3d::SketchLine;
 using xj3d::SketchPlane;
 using xjdb::ElementId;
+using kernelbench::Model;
+using kernelbench::profileFace;
+using kernelbench::report;
+using kernelbench::require;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void require(bool condition, const char* what)
+// A closed regular polygon of `count` corners around the plane origin.
+std::vector<xjge::Vector2> regularPolygon(int count, double radius)
 {
-    if (!condition)
-        throw std::runtime_error(what);
+    std::vector<xjge::Vector2> points;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
+        points.emplace_back(radius * std::cos(a), radius * std::sin(a));
+    }
+    return points;
 }
 
-class Model {
-public:
-    Model() : _manager(*xjdb::DatabaseImpl::of(&_db)->getTransactionManager()) {}
-
-    xjdb::Database& db() { return _db; }
-    xjdb::Transaction& begin()
-    {
-        xjdb::Transaction* leaf = _manager.startTransaction();
-        require(leaf != nullptr, "no leaf");
-        return *leaf;
-    }
-    void commit() { require(_manager.endTransaction() == 0, "commit failed"); }
-
-    // A closed regular polygon of `count` lines around the plane origin.
-    Sketch* polygon(xjdb::Transaction& leaf, const SketchPlane& plane, int count, double radius)
-    {
-        Sketch* sketch = nullptr;
-        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        for (int i = 0; i < count; ++i) {
-            const double a = 2 * M_PI * i / count;
-            const double b = 2 * M_PI * (i + 1) / count;
-            SketchLine* line = nullptr;
-            require(SketchLine::create(&_db, xjge::Vector2(radius * std::cos(a), radius * std::sin(a)),
-                                       xjge::Vector2(radius * std::cos(b), radius * std::sin(b)),
-                                       line) == 0,
-                    "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
-        }
-        return sketch;
-    }
-
-    // The square (0, 0)-(10, 10) on the plane.
-    Sketch* square(xjdb::Transaction& leaf, const SketchPlane& plane)
-    {
-        Sketch* sketch = nullptr;
-        require(Sketch::create(&_db, plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        const xjge::Vector2 corners[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-        for (int i = 0; i < 4; ++i) {
-            SketchLine* line = nullptr;
-            require(SketchLine::create(&_db, corners[i], corners[(i + 1) % 4], line) == 0, "line");
-            require(leaf.addElement(line) == 0 && sketch->addEntity(line) == 0, "entity");
-        }
-        return sketch;
-    }
-
-    Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
-    {
-        Extrusion* extrusion = nullptr;
-        require(Extrusion::create(&_db, sketch, depth, extrusion) == 0 && leaf.addElement(extrusion) == 0,
-                "extrusion");
-        return extrusion;
-    }
-
-    // Sets the depth in a leaf of its own; committing it rebuilds.
-    void setDepth(const ElementId& id, double depth)
-    {
-        xjdb::Transaction& leaf = begin();
-        Extrusion* extrusion = Extrusion::cast(leaf.openElement(id));
-        require(extrusion && extrusion->setDepth(depth) == 0, "depth");
-        commit();
-    }
-
-    const Extrusion* extrusion(const ElementId& id) const { return Extrusion::cast(_db.getElement(id)); }
-
-private:
-    xjdb::Database _db;
-    xjdb::TransactionManagerImpl& _manager;
-};
-
-// The planar face the extrusion sweeps, made the way the extrusion makes it.
-TopoDS_Face profileFace(const Sketch* sketch)
-{
-    xj3d::SketchProfile profile(sketch, 1e-5);
-    require(profile.check() && profile.getFaces().size() == 1, "profile");
-    std::vector<xj3d::ProfileEdge> records;
-    const xj3d::ProfileFaceResult made = xj3d::makeProfileFace(sketch, *profile.getFaces().front(), records);
-    require(made.status == 0, "face");
-    return TopoDS::Face(made.face);
-}
-
-void report(benchmark::State& state, double ours, double raw, int64_t rounds)
-{
-    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
-    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
-    state.counters["ratio"] = ours / raw;
-}
+const std::vector<xjge::Vector2> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 void RebuildExtrusion200Edges(benchmark::State& state)
 {
@@ -155,7 +81,7 @@ void RebuildExtrusion200Edges(benchmark::State& state)
     TopoDS_Face face;
     {
         xjdb::Transaction& leaf = model.begin();
-        Sketch* sketch = model.polygon(leaf, SketchPlane(), 200, 50);
+        Sketch* sketch = model.polygon(leaf, SketchPlane(), regularPolygon(200, 50));
         id = model.extrude(leaf, sketch, 10)->getId();
         model.commit();
         face = profileFace(sketch);
@@ -192,7 +118,7 @@ void RebuildStackOf100(benchmark::State& state)
         xjdb::Transaction& leaf = model.begin();
         for (int k = 0; k < 100; ++k) {
             const SketchPlane plane(xjge::Vector3(0, 0, k), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-            Sketch* sketch = model.square(leaf, plane);
+            Sketch* sketch = model.polygon(leaf, plane, kSquare);
             ids.push_back(model.extrude(leaf, sketch, 1)->getId());
             if (k == 0)
                 hostFace = profileFace(sketch);

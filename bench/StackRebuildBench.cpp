@@ -234,9 +234,7 @@ void StarExtrusion(benchmark::State& state)
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(model.extrusion(id)->getShape(), TopAbs_FACE, faces);
     require(faces.Extent() == edges + 2, "wrong star");
-    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
-    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
-    state.counters["ratio"] = ours / raw;
+    report(state, ours, raw, rounds);
 }
 
 struct InstallSignalHandler {
