@@ -113,26 +113,16 @@ void CombFillet(benchmark::State& state)
     require(std::fabs(volumeOf(model.extrusion(id)->getShape()) - kCombVolume) < 1e-3, "filleted comb");
     require(std::fabs(volumeOf(rawCombFillet(face, 5)) - kCombVolume) < 1e-3, "raw comb");
 
-    double ours = 0;
-    double raw = 0;
+    const auto depthOf = [](int64_t round) { return round % 2 == 0 ? 6.0 : 5.0; };
     int64_t rounds = 0;
-    double depth = 5;
-    for (auto _ : state) {
-        depth = depth == 5 ? 6 : 5;
-        Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(rawCombFillet(face, depth));
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
-    require(std::fabs(volumeOf(model.extrusion(id)->getShape()) - kCombVolume / 5 * depth) < 1e-3,
+    compareRounds(
+        state, [&](int64_t round) { benchmark::DoNotOptimize(rawCombFillet(face, depthOf(round))); },
+        [&](int64_t round) {
+            model.setDepth(id, depthOf(round));
+            rounds = round + 1;
+        });
+    require(std::fabs(volumeOf(model.extrusion(id)->getShape()) - kCombVolume / 5 * depthOf(rounds - 1)) < 1e-3,
             "filleted comb after the edits");
-    report(state, ours, raw, rounds);
 }
 
 struct InstallSignalHandler {

@@ -134,4 +134,27 @@ inline void report(benchmark::State& state, double ours, double raw, int64_t rou
     state.counters["ratio"] = ours / raw;
 }
 
+// Runs `raw` then `ours` once per round (each given the round's number) and
+// reports both; the round's manual time is ours.
+template <class Raw, class Ours>
+void compareRounds(benchmark::State& state, const Raw& raw, const Ours& ours)
+{
+    double oursTotal = 0;
+    double rawTotal = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        raw(rounds);
+        rawTotal += secondsSince(start);
+
+        start = Clock::now();
+        ours(rounds);
+        const double elapsed = secondsSince(start);
+        oursTotal += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    report(state, oursTotal, rawTotal, rounds);
+}
+
 }  // namespace kernelbench

@@ -213,28 +213,17 @@ void StarExtrusion(benchmark::State& state)
         face = profileFace(sketch);
     }
     require(!model.extrusion(id)->getShape().IsNull(), "no solid");
-    double ours = 0;
-    double raw = 0;
-    int64_t rounds = 0;
-    double depth = 10;
-    for (auto _ : state) {
-        depth = depth == 10 ? 12 : 10;
-        Clock::time_point start = Clock::now();
-        BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depth), true, true);
-        benchmark::DoNotOptimize(prism.Shape());
-        raw += secondsSince(start);
-
-        start = Clock::now();
-        model.setDepth(id, depth);
-        const double elapsed = secondsSince(start);
-        ours += elapsed;
-        ++rounds;
-        state.SetIterationTime(elapsed);
-    }
+    const auto depthOf = [](int64_t round) { return round % 2 == 0 ? 12.0 : 10.0; };
+    compareRounds(
+        state,
+        [&](int64_t round) {
+            BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, depthOf(round)), true, true);
+            benchmark::DoNotOptimize(prism.Shape());
+        },
+        [&](int64_t round) { model.setDepth(id, depthOf(round)); });
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(model.extrusion(id)->getShape(), TopAbs_FACE, faces);
     require(faces.Extent() == edges + 2, "wrong star");
-    report(state, ours, raw, rounds);
 }
 
 struct InstallSignalHandler {
