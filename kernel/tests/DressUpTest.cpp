@@ -851,15 +851,7 @@ TEST_F(DressUpTest, AChamferStaysOnItsBodyWhenTheProfileOrderFlips)
     EXPECT_TRUE(boxIs(newFaceBounds(chamfer), {20, 0, 1.5, 30, 10, 2}));
 
     inLeaf([&](xjdb::Transaction& leaf) {
-        auto set = [&](const ElementId& id, double x0, double y0, double x1, double y1) {
-            auto* line = SketchLine::cast(leaf.openElement(id));
-            EXPECT_EQ(line->setStartPoint(xjge::Vector2(x0, y0)), 0);
-            EXPECT_EQ(line->setEndPoint(xjge::Vector2(x1, y1)), 0);
-        };
-        set(first[0], 0, 15, 40, 15);
-        set(first[1], 40, 15, 40, 40);
-        set(first[2], 40, 40, 0, 40);
-        set(first[3], 0, 40, 0, 15);
+        reshapeRectangle(leaf, first, 0, 15, 40, 40);
     });
     EXPECT_NE(faceAt(25, 5, 2), cap);
     EXPECT_EQ(errorOf(chamfer), 0u);

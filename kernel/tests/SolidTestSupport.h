@@ -184,6 +184,19 @@ protected:
                 addLine(leaf, sketch, x1, y1, x0, y1)->getId(), addLine(leaf, sketch, x0, y1, x0, y0)->getId()};
     }
 
+    // Moves the four lines of addRectangle onto another rectangle, in the
+    // same order.
+    void reshapeRectangle(xjdb::Transaction& leaf, const std::vector<xjdb::ElementId>& lines, double x0, double y0,
+                          double x1, double y1)
+    {
+        const xjge::Vector2 corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (size_t i = 0; i < 4; ++i) {
+            auto* line = SketchLine::cast(leaf.openElement(lines[i]));
+            EXPECT_EQ(line->setStartPoint(corners[i]), 0);
+            EXPECT_EQ(line->setEndPoint(corners[(i + 1) % 4]), 0);
+        }
+    }
+
     Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)
     {
         Extrusion* extrusion = nullptr;
