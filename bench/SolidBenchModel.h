@@ -17,6 +17,8 @@
 #include <xjdb/TransactionManagerImpl.h>
 
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -199,6 +202,54 @@ ExtrusionRuns timeExtrusionAgainstPrism(benchmark::State& state, Model& model,
         state.SetIterationTime(elapsed);
     }
     return runs;
+}
+
+// The CPU time of this thread in seconds: on a machine shared with other
+// work it varies far less than the wall clock, and all the work measured
+// here runs on the calling thread.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+inline double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+// Mean times of both sides per round and their ratio.
+inline void report(benchmark::State& state, double ours, double raw, int64_t rounds)
+{
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["ratio"] = ours / raw;
+}
+
+// Runs `raw` then `ours` once per round (each given the round's number) on
+// the thread's CPU clock and reports both; the round's manual time is ours.
+template <class Raw, class Ours>
+void compareRounds(benchmark::State& state, const Raw& raw, const Ours& ours)
+{
+    double oursTotal = 0;
+    double rawTotal = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        double start = threadCpuSeconds();
+        raw(rounds);
+        rawTotal += threadCpuSeconds() - start;
+
+        start = threadCpuSeconds();
+        ours(rounds);
+        const double elapsed = threadCpuSeconds() - start;
+        oursTotal += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    report(state, oursTotal, rawTotal, rounds);
 }
 
 }  // namespace solidbench

@@ -2,13 +2,13 @@
 
 #include "scene/Conversions.h"
 
+#include <xj3d/FacePlane.h>
 #include <xj3d/SketchPlane.h>
 
 #include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAbs_Shape.hxx>
 #include <Geom_Curve.hxx>
-#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -19,7 +19,6 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
-#include <gp_Ax3.hxx>
 
 #include <exception>
 
@@ -54,29 +53,7 @@ TopoDS_Edge edgeAt(const TopoDS_Shape& shape, int index)
 
 bool sketchPlaneOfFace(const TopoDS_Face& face, xj3d::SketchPlane& plane)
 {
-    if (face.IsNull())
-        return false;
-    try {
-        OCC_CATCH_SIGNALS
-        const opencascade::handle<Geom_Plane> surface =
-            opencascade::handle<Geom_Plane>::DownCast(BRep_Tool::Surface(face));
-        if (surface.IsNull())
-            return false;
-        const gp_Ax3& position = surface->Position();
-        xjge::Vector3 normal = toVector3(position.Direction().XYZ());
-        xjge::Vector3 xDir = toVector3(position.XDirection().XYZ());
-        // Negating both keeps the y direction (normal x x) as it was.
-        if (face.Orientation() == TopAbs_REVERSED) {
-            normal = -normal;
-            xDir = -xDir;
-        }
-        plane = xj3d::SketchPlane(toVector3(position.Location().XYZ()), normal, xDir);
-        return plane.isValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return xj3d::getFacePlane(face, plane);
 }
 
 bool getFacePlane(const TopoDS_Shape& shape, int faceIndex, xj3d::SketchPlane& plane)

@@ -2,11 +2,15 @@
 // registration of every kernel class with the database's class registry, so
 // that documents and the clipboard can re-create kernel elements by name.
 
+#include <xj3d/Chamfer.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
+#include <xj3d/Draft.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
+#include <xj3d/Fillet.h>
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/Shell.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
@@ -41,6 +45,10 @@ struct KernelClassRegistration {
         Solid::desc();
         Extrusion::desc();
         SolidModification::desc();
+        Chamfer::desc();
+        Fillet::desc();
+        Shell::desc();
+        Draft::desc();
         Datum::desc();
         DatumPlane::desc();
         Sketch::desc();

@@ -15,7 +15,14 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformComp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneToAx2.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NameList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FacePlane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DressUp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Chamfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Fillet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Draft.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
@@ -25,6 +32,7 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/SolidChainTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DressUpTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
 endif()

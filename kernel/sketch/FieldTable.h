@@ -17,10 +17,14 @@
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
 
+#include <xjdb/TopoNames.h>
+
 #include <any>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace xj3d::detail {
 
@@ -50,6 +54,33 @@ template <class Impl, class T>
 constexpr Field<Impl, T, false> unfiled(const char* key, T Impl::*member)
 {
     return {key, member, nullptr};
+}
+
+// An encoded name list is filed as one TopoNames value, an enumeration as its
+// underlying integer; everything else as itself.
+template <class T>
+void writeValue(xjdb::OutFiler& filer, const T& value)
+{
+    if constexpr (std::is_same_v<T, std::vector<uint32_t>>)
+        filer << xjdb::TopoNames(value);
+    else if constexpr (std::is_enum_v<T>)
+        filer << static_cast<std::underlying_type_t<T>>(value);
+    else
+        filer << value;
+}
+
+template <class T>
+void readValue(xjdb::InFiler& filer, T& value)
+{
+    if constexpr (std::is_same_v<T, std::vector<uint32_t>>) {
+        filer >> xjdb::TopoNames(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> raw{};
+        filer >> raw;
+        value = static_cast<T>(raw);
+    } else {
+        filer >> value;
+    }
 }
 
 // The std::any holds exactly the member's type, which is what a setter of the
@@ -93,7 +124,7 @@ xj::ErrorStatus writeFields(const Impl& impl, const Table& table, xjdb::OutFiler
         [&](const auto&... field) {
             const auto write = [&](const auto& f) {
                 if constexpr (std::decay_t<decltype(f)>::filed)
-                    filer << impl.*f.member;
+                    writeValue(filer, impl.*f.member);
             };
             (write(field), ...);
         },
@@ -113,7 +144,7 @@ xj::ErrorStatus readFields(Impl& impl, const Table& table, xjdb::InFiler& filer)
         [&](const auto&... field) {
             const auto read = [&](const auto& f) {
                 if constexpr (std::decay_t<decltype(f)>::filed)
-                    filer >> impl.*f.member;
+                    readValue(filer, impl.*f.member);
             };
             (read(field), ...);
             const auto usable = [&](const auto& f) { return !f.usable || f.usable(impl.*f.member); };

@@ -26,31 +26,10 @@ using test::kNaN;
 using test::namesInOrder;
 using test::namingOf;
 using test::subShapeAt;
+using test::TempDocument;
 using xjdb::ElementId;
 
 constexpr double kPi = 3.141592653589793;
-
-class TempDocument {
-public:
-    explicit TempDocument(const char* name)
-        : _path(std::filesystem::temp_directory_path() /
-                (std::string("xj3d_solid_") + std::to_string(::getpid()) + "_" + name + ".orvt"))
-    {
-    }
-    ~TempDocument() { std::filesystem::remove(_path); }
-    std::wstring wide() const { return _path.wstring(); }
-    std::string read() const
-    {
-        std::ifstream in(_path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void write(const std::string& text) const { std::ofstream(_path) << text; }
-
-private:
-    std::filesystem::path _path;
-};
 
 class ExtrusionTest : public test::SolidTest {
 protected:
@@ -315,15 +294,7 @@ TEST_F(ExtrusionTest, SeveralProfileFacesGiveSeparatelyNamedBodies)
     // The small body grows past the other one, so the profile lists it
     // first: the cap names stay with their bodies.
     inLeaf([&](xjdb::Transaction& leaf) {
-        auto set = [&](const ElementId& id, double x0, double y0, double x1, double y1) {
-            auto* line = SketchLine::cast(leaf.openElement(id));
-            EXPECT_EQ(line->setStartPoint(xjge::Vector2(x0, y0)), 0);
-            EXPECT_EQ(line->setEndPoint(xjge::Vector2(x1, y1)), 0);
-        };
-        set(small[0], 20, 0, 40, 0);
-        set(small[1], 40, 0, 40, 20);
-        set(small[2], 40, 20, 20, 20);
-        set(small[3], 20, 20, 20, 0);
+        reshapeRectangle(leaf, small, 20, 0, 40, 20);
     });
     EXPECT_TRUE(isSolid(block()->getShape(), 1000.0, 12, 24));
     EXPECT_EQ(nameAt(TopAbs_FACE, 5, 5, 0), TopoName({F(), L(1)}));

@@ -2,15 +2,24 @@
 // loads, saves again to the same text byte for byte, and holds the elements
 // it was made with. A change of any class's record shows here first.
 
+#include <xj3d/Chamfer.h>
+#include <xj3d/ChamferImpl.h>
 #include <xj3d/DatumPlane.h>
+#include <xj3d/Draft.h>
+#include <xj3d/DraftImpl.h>
+#include <xj3d/Fillet.h>
+#include <xj3d/FilletImpl.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/ImportedSolidImpl.h>
+#include <xj3d/Shell.h>
+#include <xj3d/ShellImpl.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/TransactionManagerImpl.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +148,36 @@ void checkImportedBox(const xjdb::Database& db)
     EXPECT_TRUE(isSolid(solid->getShape(), 24, 6, 12));
 }
 
+// Three 10 mm cubes: the first with a chamfer and a fillet of 1 on two
+// vertical edges, the second with its front drafted by 0.1 rad about the
+// bottom, the third shelled outward by 1 with its top open.
+void checkDressUpFeatures(const xjdb::Database& db)
+{
+    const auto* chamfer = as<Chamfer>(db, 1007);
+    const auto* fillet = as<Fillet>(db, 1008);
+    const auto* draft = as<Draft>(db, 1015);
+    const auto* shell = as<Shell>(db, 1022);
+    ASSERT_TRUE(chamfer && fillet && draft && shell);
+    using Words = std::vector<uint32_t>;
+    const auto* chamferImpl = static_cast<const ChamferImpl*>(chamfer->getImpl());
+    EXPECT_EQ(chamferImpl->getEdgeNames(), (Words{1, 2, 1005, 1002}));
+    EXPECT_TRUE(chamferImpl->getFaceNames().empty());
+    EXPECT_EQ(chamfer->getDistance(), 1.0);
+    EXPECT_EQ(static_cast<const FilletImpl*>(fillet->getImpl())->getEdgeNames(), (Words{1, 2, 1002, 1003}));
+    EXPECT_EQ(fillet->getRadius(), 1.0);
+    const auto* draftImpl = static_cast<const DraftImpl*>(draft->getImpl());
+    EXPECT_EQ(draftImpl->getNeutralFaceName(), Words{1014});
+    EXPECT_EQ(draftImpl->getFaceNames(), (Words{1, 1, 1010}));
+    EXPECT_EQ(draft->getAngle(), 0.1);
+    EXPECT_EQ(static_cast<const ShellImpl*>(shell->getImpl())->getFaceNames(), (Words{1, 2, 1021, 1021}));
+    EXPECT_EQ(shell->getThickness(), 1.0);
+    EXPECT_EQ(shell->getDirection(), ShellDirection::Outward);
+    const auto volume = [](const Solid* solid) { return test::volumeOf(solid->getShape()); };
+    EXPECT_NEAR(volume(as<Extrusion>(db, 1006)), 1000 - 5 - 10 * (1 - test::kPi / 4), 1e-6);
+    EXPECT_NEAR(volume(as<Extrusion>(db, 1014)), 1000 - 500 * std::tan(0.1), 1e-6);
+    EXPECT_NEAR(volume(as<Extrusion>(db, 1021)), 584, 1e-6);
+}
+
 struct GoldenCase {
     const char* file;
     std::function<void(const xjdb::Database&)> check;
@@ -149,6 +188,7 @@ const GoldenCase kGolden[] = {
     {"extrusion_and_cut.orvt", checkExtrusionAndCut},
     {"datum_planes.orvt", checkDatumPlanes},
     {"imported_box.orvt", checkImportedBox},
+    {"dress_up_features.orvt", checkDressUpFeatures},
 };
 
 class GoldenDocumentTest : public ::testing::TestWithParam<GoldenCase> {};

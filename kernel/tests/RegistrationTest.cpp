@@ -29,6 +29,11 @@ struct ClassCase {
 
 class KernelClassRegistry : public ::testing::TestWithParam<ClassCase> {};
 
+std::string shortName(const ::testing::TestParamInfo<ClassCase>& info)
+{
+    return std::string(info.param.name).substr(std::strlen("xj3d::"));
+}
+
 TEST_P(KernelClassRegistry, IsRegisteredWithItsParentTableAndFactory)
 {
     const ClassCase& c = GetParam();
@@ -60,9 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"xj3d::SketchEllipseArc", "xj3d::SketchCurve", 16},
                       ClassCase{"xj3d::SketchSpline", "xj3d::SketchCurve", 17},
                       ClassCase{"xj3d::SketchCenterLine", "xj3d::SketchCurve", 18}),
-    [](const ::testing::TestParamInfo<ClassCase>& info) {
-        return std::string(info.param.name).substr(std::strlen("xj3d::"));
-    });
+    shortName);
+
+INSTANTIATE_TEST_SUITE_P(
+    DressUp, KernelClassRegistry,
+    ::testing::Values(ClassCase{"xj3d::Chamfer", "xj3d::SolidModification", 28},
+                      ClassCase{"xj3d::Fillet", "xj3d::SolidModification", 29},
+                      ClassCase{"xj3d::Shell", "xj3d::SolidModification", 30},
+                      ClassCase{"xj3d::Draft", "xj3d::SolidModification", 31}),
+    shortName);
 
 TEST(KernelClassRegistry, DescReturnsTheRegisteredRecord)
 {

@@ -22,7 +22,12 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,29 @@ inline ::testing::AssertionResult checksOut(const Solid* solid)
     return failure;
 }
 
+// A document file in the temporary folder, removed with the object.
+class TempDocument {
+public:
+    explicit TempDocument(const char* name)
+        : _path(std::filesystem::temp_directory_path() /
+                (std::string("xj3d_solid_") + std::to_string(::getpid()) + "_" + name + ".orvt"))
+    {
+    }
+    ~TempDocument() { std::filesystem::remove(_path); }
+    std::wstring wide() const { return _path.wstring(); }
+    std::string read() const
+    {
+        std::ifstream in(_path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void write(const std::string& text) const { std::ofstream(_path) << text; }
+
+private:
+    std::filesystem::path _path;
+};
+
 class SolidTest : public KernelTest {
 protected:
     Sketch* newSketch(xjdb::Transaction& leaf, const SketchPlane& plane = SketchPlane())
@@ -127,6 +155,19 @@ protected:
     {
         return {addLine(leaf, sketch, x0, y0, x1, y0)->getId(), addLine(leaf, sketch, x1, y0, x1, y1)->getId(),
                 addLine(leaf, sketch, x1, y1, x0, y1)->getId(), addLine(leaf, sketch, x0, y1, x0, y0)->getId()};
+    }
+
+    // Moves the four lines of addRectangle onto another rectangle, in the
+    // same order.
+    void reshapeRectangle(xjdb::Transaction& leaf, const std::vector<xjdb::ElementId>& lines, double x0, double y0,
+                          double x1, double y1)
+    {
+        const xjge::Vector2 corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (size_t i = 0; i < 4; ++i) {
+            auto* line = SketchLine::cast(leaf.openElement(lines[i]));
+            EXPECT_EQ(line->setStartPoint(corners[i]), 0);
+            EXPECT_EQ(line->setEndPoint(corners[(i + 1) % 4]), 0);
+        }
     }
 
     Extrusion* extrude(xjdb::Transaction& leaf, Sketch* sketch, double depth)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class TopoDS_Shape;
+
 namespace xjdb {
 class Database;
 class ElementId;
@@ -23,5 +25,37 @@ XJ3D_API bool decodeNames(const std::vector<uint32_t>& list, std::vector<std::ve
 // Empty whenever anything is missing: database, list, solid, table, faces.
 XJ3D_API std::vector<uint32_t> findFaceIndices(const xjdb::Database* database, const std::vector<uint32_t>& list,
                                                const xjdb::ElementId& solidId);
+
+class TopoNaming;
+
+// The rebuild codes of one dress-up feature, each a code the program can
+// show: stored data that is unusable, a stored edge or face name that names
+// nothing, and the modelling operation failing. A feature without edge picks
+// has no missing-edge code (0).
+struct DressUpCodes {
+    unsigned int invalidData;
+    unsigned int missingEdge;
+    unsigned int missingFace;
+    unsigned int operationFailed;
+};
+
+XJ3D_API extern const DressUpCodes kChamferCodes;
+XJ3D_API extern const DressUpCodes kFilletCodes;
+XJ3D_API extern const DressUpCodes kShellCodes;
+XJ3D_API extern const DressUpCodes kDraftCodes;
+
+// The edges a chamfer or fillet acts on: each named edge, then every edge of
+// each named face (TopExp::MapShapes order of that face), duplicates kept.
+// 0, or the first failure: invalidData when both lists are empty or one does
+// not decode, missingEdge or missingFace for a name the table no longer
+// holds. `edges` is appended to.
+XJ3D_API unsigned int findEdgesByNames(const TopoNaming& naming, const std::vector<uint32_t>& edgeNames,
+                                       const std::vector<uint32_t>& faceNames, const DressUpCodes& codes,
+                                       std::vector<TopoDS_Shape>& edges);
+
+// The named faces in list order: 0, invalidData for an empty list or one
+// that does not decode, missingFace for a name the table no longer holds.
+XJ3D_API unsigned int findFacesByNames(const TopoNaming& naming, const std::vector<uint32_t>& faceNames,
+                                       const DressUpCodes& codes, std::vector<TopoDS_Shape>& faces);
 
 }  // namespace xj3d

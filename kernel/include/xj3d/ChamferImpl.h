@@ -1,0 +1,20 @@
+#pragma once
+
+#include <xj3d/EdgeBlendImpl.h>
+
+namespace xj3d {
+
+class XJ3D_API ChamferImpl : public EdgeBlendImpl {
+public:
+    ChamferImpl();
+
+    uint16_t tableIndex() const override { return 28; }
+
+protected:
+    ~ChamferImpl() override;
+
+    std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
+                                                    const std::vector<TopoDS_Shape>& picked) const override;
+};
+
+}  // namespace xj3d
