@@ -1,5 +1,7 @@
 #include "snap/SnapGeometry.h"
 
+#include <xjge/Arc2.h>
+
 #include <cmath>
 
 namespace {
@@ -9,16 +11,6 @@ constexpr double kTinySquared = 1e-20;
 constexpr double kTwoPi = 2.0 * M_PI;
 
 }  // namespace
-
-double normalizeSnapAngle(double angle)
-{
-    double a = std::fmod(angle, kTwoPi);
-    if (a < 0.0)
-        a += kTwoPi;
-    if (a == kTwoPi)
-        a = 0.0;
-    return a;
-}
 
 namespace {
 
@@ -36,7 +28,7 @@ bool insideNormalized(double t, double s, double e)
 
 bool angleStrictlyInsideArc(double t, double startAngle, double endAngle)
 {
-    return insideNormalized(normalizeSnapAngle(t), normalizeSnapAngle(startAngle), normalizeSnapAngle(endAngle));
+    return insideNormalized(xjge::reduceAngle(t), xjge::reduceAngle(startAngle), xjge::reduceAngle(endAngle));
 }
 
 bool perpendicularFootOnSegment(const xjge::Vector2& p, const xjge::Vector2& a, const xjge::Vector2& b,
@@ -82,8 +74,8 @@ bool pointOnArcToward(const xjge::Vector2& p, const xjge::Vector2& center, doubl
     const xjge::Vector2 d = p - center;
     if (radius <= kTiny || d.length2() <= kTinySquared)
         return false;
-    const double s = normalizeSnapAngle(startAngle);
-    const double e = normalizeSnapAngle(endAngle);
+    const double s = xjge::reduceAngle(startAngle);
+    const double e = xjge::reduceAngle(endAngle);
     if (sweepOf(s, e) <= kTiny)
         return false;
     if (!insideNormalized(xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, d), s, e))
@@ -98,12 +90,12 @@ bool tangentPointsOnArc(const xjge::Vector2& p, const xjge::Vector2& center, dou
     const double q = (p - center).length();
     if (q <= radius + kTiny)
         return false;
-    const double s = normalizeSnapAngle(startAngle);
-    const double e = normalizeSnapAngle(endAngle);
+    const double s = xjge::reduceAngle(startAngle);
+    const double e = xjge::reduceAngle(endAngle);
     const double a = xjge::Vector2::rotationAngle(xjge::Vector2::kXAxis, p - center);
     const double b = std::acos(radius / q);
     bool any = false;
-    for (double t : {normalizeSnapAngle(a + b), normalizeSnapAngle(a - b)}) {
+    for (double t : {xjge::reduceAngle(a + b), xjge::reduceAngle(a - b)}) {
         if (!insideNormalized(t, s, e))
             continue;
         out.push_back(center + xjge::Vector2(std::cos(t), std::sin(t)) * radius);

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-// An angle in [0, 2 pi).
-double normalizeSnapAngle(double angle);
 // True when t lies strictly between the normalised start and end of a
 // counter-clockwise arc.
 bool angleStrictlyInsideArc(double t, double startAngle, double endAngle);

@@ -29,6 +29,7 @@
 #include <xjap/SelectionSet.h>
 
 #include <osg/Geometry>
+#include <osgGA/GUIEventAdapter>
 #include <osg/Point>
 
 #include <QCursor>
@@ -122,8 +123,17 @@ TEST_F(SketchSnappingTest, PixelScalesOfTheViewAndEdgeOnPlanes)
     EXPECT_TRUE(top.unitsPerPixel(*view, {3, 4}, su, sv));
     EXPECT_NEAR(0.5, su, 1e-9);
     EXPECT_NEAR(0.5, sv, 1e-9);
+    // The origin snaps on the top plane; the XZ plane, seen edge-on from the
+    // top, and an invalid plane give no snap.
+    osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
+    auto context = std::make_shared<SketchLocateContext>();
+    EXPECT_TRUE(top.snapImpl(*event, *view, {0.5, 0.5}, context));
     SketchSnapSystem edgeOn{xj3d::SketchPlane({0, 0, 0}, {0, 1, 0}, {1, 0, 0})};
-    EXPECT_FALSE(edgeOn.unitsPerPixel(*view, {3, 4}, su, sv)) << "the XZ plane seen from the top";
+    EXPECT_FALSE(edgeOn.unitsPerPixel(*view, {3, 4}, su, sv));
+    EXPECT_FALSE(edgeOn.snapImpl(*event, *view, {0.5, 0.5}, context));
+    SketchSnapSystem invalid{xj3d::SketchPlane({0, 0, 0}, {0, 0, 0}, {1, 0, 0})};
+    EXPECT_FALSE(invalid.unitsPerPixel(*view, {3, 4}, su, sv));
+    EXPECT_FALSE(invalid.snapImpl(*event, *view, {0.5, 0.5}, context));
     camera->setProjectionMatrix(projection);
     camera->setViewMatrix(viewMatrix);
 }
