@@ -20,12 +20,14 @@
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/xj3dQApplication.h"
+#include "sketch/SketchEnvironment.h"
 #include "snap/SketchSnapResult.h"
 #include "snap/SketchSnapSystem.h"
 
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchLine.h>
 #include <xjap/DocManager.h>
+#include <xjap/EnvManager.h>
 #include <xjap/Document.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseChangedDetails.h>
@@ -91,7 +93,7 @@ struct SnapModel {
     xjdb::Database* db = nullptr;
     xjdb::ElementId sketchId;
     std::vector<xjdb::ElementId> lines;
-    std::unique_ptr<SketchSnapSystem> system;
+    SketchSnapSystem* system = nullptr;
     std::vector<Sample> sweep;
 
     void build()
@@ -125,6 +127,14 @@ struct SnapModel {
             }
         require(transactions->endTransaction() == 0, "model");
 
+        // Edited, as a sketch whose entities are picked one by one.
+        auto environment = std::make_shared<SketchEnvironment>();
+        environment->sketchId = sketchId;
+        environment->editsExistingSketch = true;
+        require(app->getEnvManager()->pushEnvironment(environment) == 0, "sketch edit");
+        system = environment->snapSystem.get();
+        require(system != nullptr, "snap system");
+
         view = app->getOsgView();
         require(view != nullptr, "view");
         setTopView(view);
@@ -132,7 +142,6 @@ struct SnapModel {
         const unsigned start = frameNumber();
         require(waitFor([&] { return frameNumber() >= start + 5; }), "frames");
 
-        system = std::make_unique<SketchSnapSystem>(db->getElement(sketchId));
         osg::Camera* camera = view->getCamera();
         const osg::Matrixd m =
             camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();

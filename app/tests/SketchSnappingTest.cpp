@@ -8,6 +8,7 @@
 
 #include "commands/SelectGuiCmd.h"
 #include "scene/CameraOperations.h"
+#include "scene/Scene.h"
 #include "commands/previews/SketchCurveTransient.h"
 #include "commands/previews/SketchDotLineTransient.h"
 #include "commands/previews/SketchPointTransient.h"
@@ -241,6 +242,8 @@ TEST_F(SketchSnappingTest, LineSnapsToEndsMiddlesAlignmentsAndTangents)
     EXPECT_FALSE(cmd->startTangent) << "a line gives no start tangent";
     escape();
     EXPECT_FALSE(shown()) << "a restart removes the feedback";
+    EXPECT_EQ(0u, app->getActiveScene()->getTransientGroup()->getNumChildren()) << "no snap transient is left";
+    EXPECT_FALSE(snapTipIcon(7)->isVisible());
 
     moveTo(near({5, 0}));
     ASSERT_TRUE(shown());
