@@ -12,14 +12,14 @@
 // `update` is timed after one line changed; the raw OpenSceneGraph polytope
 // pick of the same 10-pixel box at the same positions is the floor.
 
-#include "commands/DialogRunner.h"
+#include "WindowedBench.h"
+
 #include "commands/SnapContexts.h"
 #include "scene/CameraOperations.h"
 #include "scene/Conversions.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
-#include "shell/xj3dQApplication.h"
 #include "sketch/SketchEnvironment.h"
 #include "snap/SketchSnapResult.h"
 #include "snap/SketchSnapSystem.h"
@@ -36,8 +36,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <OSD.hxx>
-
 #include <osg/Camera>
 #include <osg/Viewport>
 #include <osgGA/GUIEventAdapter>
@@ -45,16 +43,12 @@
 #include <osgUtil/PolytopeIntersector>
 #include <osgViewer/View>
 
-#include <QByteArray>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -69,17 +63,7 @@ void require(bool condition, const char* what)
     }
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using windowedbench::waitFor;
 
 // A cursor position: the plane point and its window position (y up).
 struct Sample {
@@ -235,21 +219,4 @@ BENCHMARK(BM_RawPolytopePick)->UseManualTime()->Unit(benchmark::kMicrosecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    char configPattern[] = "/tmp/orvex-snap-bench-XXXXXX";
-    if (const char* dir = mkdtemp(configPattern))
-        qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
-    OSD::SetSignal(Standard_False);
-    xj3dQApplication application(argc, argv);
-    if (!Application::instance()->initialize()) {
-        std::fprintf(stderr, "the framework did not start\n");
-        return 1;
-    }
-    DialogScript script;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(qEnvironmentVariable("ORVEX_CONFIG_DIR")).removeRecursively();
-    return 0;
-}
+int main(int argc, char** argv) { return windowedbench::runBenchmarks(argc, argv, "orvex-snap-bench"); }
