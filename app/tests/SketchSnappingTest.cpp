@@ -224,6 +224,19 @@ TEST_F(SketchSnappingTest, FeedbackHighlightsGuidesMarkersAndTipIcons)
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
 
+    // An icon taken down with its window while a result shows it: the
+    // result lets go of nothing freed, and the set makes the icon again.
+    s->showSnapResult(
+        makeSketchSnapResult(plane, {10, 0}, context, std::make_shared<EndPointSnapObject>(line, 0, Vector2(10, 0))));
+    SketchSnapTipMouseFollow* follower = s->currentResult->tipFollower.get();
+    delete snapTipIcon(7);
+    follower->place();
+    s->clearSnapResult();
+    SnapTipWidget* again = snapTipIcon(7);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(window(), again->parentWidget());
+    EXPECT_FALSE(again->isVisible());
+
     const QImage horizontal = snapTipPixmaps()[0].toImage();
     EXPECT_LT(qGray(horizontal.pixel(8, 8)), 128);
     EXPECT_EQ(QColor(Qt::white).rgb(), horizontal.pixel(0, 0));
