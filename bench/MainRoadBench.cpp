@@ -15,6 +15,7 @@
 // "apply_ms" is the key event, "frame_ms" the wait for the frame.
 
 #include "StackModel.h"
+#include "WindowedBench.h"
 
 #include "commands/DialogRunner.h"
 #include "platform/OsgGLWidget.h"
@@ -58,11 +59,7 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Building and drawing the stack of 50 solids takes its time on a loaded machine.
-bool waitFor(const std::function<bool()>& condition)
-{
-    return orvextest::waitFor(condition, 60000);
-}
+using windowedbench::waitFor;
 
 struct WindowedStack : stackbench::StackModel {
     MainWindow* window = nullptr;
@@ -169,23 +166,4 @@ BENCHMARK(BM_DepthReturnKeyToFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    char configPattern[] = "/tmp/orvex-mainroad-bench-XXXXXX";
-    if (const char* dir = mkdtemp(configPattern))
-        qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
-    OSD::SetSignal(Standard_False);
-    xj3dQApplication application(argc, argv);
-    if (!Application::instance()->initialize()) {
-        std::fprintf(stderr, "the framework did not start\n");
-        return 1;
-    }
-    // Start-up commands that need other commands report it; nobody is there
-    // to close the boxes.
-    DialogScript script;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(qEnvironmentVariable("ORVEX_CONFIG_DIR")).removeRecursively();
-    return 0;
-}
+int main(int argc, char** argv) { return windowedbench::runBenchmarks(argc, argv, "orvex-mainroad-bench"); }

@@ -4,7 +4,11 @@
 #include "scene/Conversions.h"
 #include "commands/MessageBoxes.h"
 #include "shell/Application.h"
-#include "snap/SnapObject.h"
+#include "snap/SketchSnapResult.h"
+#include "snap/SketchSnapSystem.h"
+#include "snap/SnapPoint.h"
+#include "snap/SnapResultPoint.h"
+#include "snap/TypedPointSnapObject.h"
 
 #include <xj3d/Limits.h>
 #include <xjap/SnapSystem.h>
@@ -97,13 +101,49 @@ PlanePick pickPointOnPlane(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
 
 bool pickSketchPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                      const xj3d::SketchPlane& plane, const std::set<xjdb::ElementId>& excludedIds,
-                     const std::shared_ptr<SketchSnapContext>&, SketchSnapSystem*, bool use3dSnap,
-                     xjge::Vector2& uv)
+                     const std::shared_ptr<SketchSnapContext>& context, SketchSnapSystem* snapSystem,
+                     bool use3dSnap, xjge::Vector2& uv)
 {
     const PlanePick pick = pickPointOnPlane(event, adapter, plane, &excludedIds, use3dSnap);
-    if (pick.found)
-        uv = plane.uv(toVector3(pick.point));
-    return pick.found;
+    if (!pick.found)
+        return false;
+    uv = plane.uv(toVector3(pick.point));
+    if (!snapSystem)
+        return true;
+    if (pick.snapResult) {
+        snapSystem->showSnapResult(toSketchSnapResult(plane, context, uv, pick.snapResult));
+        return true;
+    }
+    if (std::shared_ptr<SketchSnapResult> snapped = snapSystem->snap(event, adapter, uv, context))
+        uv = snapped->point;
+    return true;
+}
+
+std::shared_ptr<SketchSnapResult> toSketchSnapResult(const xj3d::SketchPlane& plane,
+                                                     const std::shared_ptr<SketchSnapContext>& context,
+                                                     const xjge::Vector2& uv,
+                                                     const std::shared_ptr<xjap::SnapResult>& result)
+{
+    const auto* point = dynamic_cast<const SnapResultPoint*>(result.get());
+    const auto* snapPoint = point ? dynamic_cast<const SnapPoint*>(point->getSnapObject().get()) : nullptr;
+    if (!snapPoint || snapPoint->getElementId().isNull())
+        return {};
+    const xjdb::ElementId& id = snapPoint->getElementId();
+    std::shared_ptr<SketchSnapObject> object;
+    switch (snapPoint->getPointType()) {
+    case 1:
+        object = std::make_shared<EndPointSnapObject>(id, 0, uv);
+        break;
+    case 2:
+        object = std::make_shared<MiddlePointSnapObject>(id, 0, uv);
+        break;
+    case 3:
+        object = std::make_shared<CenterPointSnapObject>(id, 0, uv);
+        break;
+    default:
+        return {};
+    }
+    return makeSketchSnapResult(plane, uv, context, std::move(object));
 }
 
 bool pickSketchPointNoSnap(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,

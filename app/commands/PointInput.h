@@ -22,6 +22,7 @@ class SnapResult;
 }
 
 class GuiCmdMakeElement;
+class SketchSnapResult;
 class SketchSnapSystem;
 
 // A point read on a plane. `found` is false when the cursor ray runs along
@@ -51,14 +52,19 @@ PlanePick pickPointOnPlane(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
                            const xj3d::SketchPlane& plane, const std::set<xjdb::ElementId>* excludedIds,
                            bool useSnap);
 // Plane coordinates of a sketch command's point: a 3-D snap point projected
-// into the plane wins; otherwise the sketch snap system's answer for the
-// step's context (the system answers nothing until its queries exist);
-// otherwise the cursor ray's hit. False when there is no point (a ray
-// parallel to the plane).
+// into the plane wins (and becomes the sketch snap feedback); otherwise the
+// sketch snap system's answer for the step's context; otherwise the cursor
+// ray's hit. False when there is no point (a ray parallel to the plane).
 bool pickSketchPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                      const xj3d::SketchPlane& plane, const std::set<xjdb::ElementId>& excludedIds,
                      const std::shared_ptr<SketchSnapContext>& context, SketchSnapSystem* snapSystem,
                      bool use3dSnap, xjge::Vector2& uv);
+// A 3-D end, middle or centre snap point as a sketch snap result at uv;
+// null for any other 3-D result.
+std::shared_ptr<SketchSnapResult> toSketchSnapResult(const xj3d::SketchPlane& plane,
+                                                     const std::shared_ptr<SketchSnapContext>& context,
+                                                     const xjge::Vector2& uv,
+                                                     const std::shared_ptr<xjap::SnapResult>& result);
 // Plane coordinates of the cursor's hit; `found` false when there is none.
 bool pickSketchPointNoSnap(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                            const xj3d::SketchPlane& plane, xjge::Vector2& uv);

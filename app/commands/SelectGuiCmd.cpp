@@ -3,10 +3,12 @@
 #include "commands/CopyPasteUtil.h"
 #include "commands/PasteElements.h"
 #include "commands/PointInput.h"
+#include "commands/SnapContexts.h"
 #include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "sketch/SketchEnvironment.h"
+#include "snap/SketchSnapSystem.h"
 #include "snap/SnapObject.h"
 
 #include <xj3d/DatumPlane.h>
@@ -50,13 +52,22 @@ xjap::CmdStartResult SelectGuiCmd::onStart()
     paste.reset();
     showIdlePrompt();
     applyIdleSelectSettings();
+    if (sketchSnapSystem)
+        sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
     return xjap::kCmdStartResultOk;
 }
 
 int SelectGuiCmd::onEnd()
 {
-    paste.reset();
+    dropPaste();
     return GuiCommand::onEnd();
+}
+
+void SelectGuiCmd::dropPaste()
+{
+    paste.reset();
+    if (sketchSnapSystem)
+        sketchSnapSystem->clearSnapResult();
 }
 
 int SelectGuiCmd::onAbort() { return onEnd(); }
@@ -77,7 +88,7 @@ void SelectGuiCmd::restart()
         clearCurrentSelection();
         return;
     }
-    paste.reset();
+    dropPaste();
     prompt.clear();
     showIdlePrompt();
     applyIdleSelectSettings();
@@ -136,15 +147,17 @@ bool SelectGuiCmd::pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA
     SketchEnvironment* sketching = currentSketchEnvironment().get();
     const xj3d::SketchPlane plane = sketching ? sketching->sketchPlane : xj3d::SketchPlane();
     const std::set<xjdb::ElementId> none;
-    const std::set<xjdb::ElementId>& excluded = sketching && paste ? paste->excluded : none;
-    const PlanePick pick = pickPointOnPlane(event, adapter, plane, &excluded, true);
-    if (!pick.found)
-        return false;
     if (sketching) {
-        const xjge::Vector2 uv = plane.uv(xjge::Vector3(pick.point.x(), pick.point.y(), pick.point.z()));
+        xjge::Vector2 uv;
+        if (!pickSketchPoint(event, adapter, plane, paste ? paste->excluded : none, paste ? paste->context : nullptr,
+                             sketchSnapSystem, true, uv))
+            return false;
         point = xjge::Vector3(uv.x(), uv.y(), 0.0);
         return true;
     }
+    const PlanePick pick = pickPointOnPlane(event, adapter, plane, &none, true);
+    if (!pick.found)
+        return false;
     osg::Vec3d p = pick.point;
     if (auto* snapped = dynamic_cast<SnapResultPoint*>(pick.snapResult.get()))
         p = snapped->getPoint();
@@ -159,6 +172,7 @@ bool SelectGuiCmd::beginPaste(const osgGA::GUIEventAdapter& event, osgGA::GUIAct
         return false;
     SketchEnvironment* sketching = currentSketchEnvironment().get();
     paste = std::make_shared<PasteOp>();
+    paste->context = std::make_shared<SketchLocateContext>(xjdb::ElementId());
     paste->maker = std::make_shared<PasteElements>(this, sketching ? 1 : 0,
                                                    sketching ? sketching->sketchId : xjdb::ElementId(),
                                                    sketching ? sketching->sketchPlane : xj3d::SketchPlane());
@@ -170,6 +184,7 @@ bool SelectGuiCmd::beginPaste(const osgGA::GUIEventAdapter& event, osgGA::GUIAct
             paste->excluded.insert(sketching->sketchId);
         const std::set<xjdb::ElementId>& ids = paste->maker->getPastedIds();
         paste->excluded.insert(ids.begin(), ids.end());
+        paste->context->excludedIds = paste->excluded;
         prompt.clear();
         prompt.showInput();
         prompt.setPrompt(QCoreApplication::translate(
@@ -200,7 +215,7 @@ void SelectGuiCmd::finishPaste(const xjge::Vector3& point)
 {
     if (paste) {
         paste->maker->place(point);
-        paste.reset();
+        dropPaste();
     }
     prompt.clear();
     prompt.hideInput();

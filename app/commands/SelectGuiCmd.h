@@ -7,6 +7,7 @@
 #include <memory>
 
 class PasteElements;
+class SketchSnapContext;
 
 // The idle command: click and box selection, Ctrl+A, Ctrl+C, Ctrl+V (a paste
 // at an insertion point), Delete, Space, Esc.
@@ -17,6 +18,8 @@ public:
     struct PasteOp {
         std::shared_ptr<PasteElements> maker;
         std::set<xjdb::ElementId> excluded;
+        // The insertion point's sketch snap context.
+        std::shared_ptr<SketchSnapContext> context;
     };
 
     SelectGuiCmd();
@@ -52,6 +55,9 @@ private:
     // The insertion point under the cursor: (u, v, 0) inside a sketch.
     bool pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                             xjge::Vector3& point);
+
+    // Ends the paste in progress and the snap feedback it showed.
+    void dropPaste();
 
     std::shared_ptr<PasteOp> paste;
 };

@@ -25,6 +25,9 @@ void SketchPointSteps::cleanup()
     dropMaker();
     step = 0;
     snapContext.reset();
+    // The feedback of the last snap goes with the step that showed it.
+    if (sketchSnapSystem)
+        sketchSnapSystem->clearSnapResult();
 }
 
 void SketchPointSteps::restart()

@@ -8,7 +8,7 @@ SketchSnapResult::SketchSnapResult(const xj3d::SketchPlane& plane, const xjge::V
     : plane(plane), point(point), context(std::move(context))
 {
     items.reserve(3);
-    items.push_back(SnapResultItem{std::move(object), {}, nullptr});
+    items.push_back(SnapResultItem{std::move(object), {}, -1});
 }
 
 SketchSnapResult::SketchSnapResult(const xj3d::SketchPlane& plane, const xjge::Vector2& point,
@@ -16,7 +16,7 @@ SketchSnapResult::SketchSnapResult(const xj3d::SketchPlane& plane, const xjge::V
                                    std::shared_ptr<SketchSnapObject> first, std::shared_ptr<SketchSnapObject> second)
     : SketchSnapResult(plane, point, std::move(context), std::move(first))
 {
-    items.push_back(SnapResultItem{std::move(second), {}, nullptr});
+    items.push_back(SnapResultItem{std::move(second), {}, -1});
 }
 
 // Feedback first (the tip follower, then each item's transients before its

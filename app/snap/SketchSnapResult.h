@@ -6,11 +6,12 @@
 #include <xjge/Vector2.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
 class GuiCmdTransient;
-class QPixmap;
+class SketchCurveTransient;
 class SketchSnapContext;
 class SketchSnapTipMouseFollow;
 
@@ -18,7 +19,8 @@ class SketchSnapTipMouseFollow;
 struct SnapResultItem {
     std::shared_ptr<SketchSnapObject> object;
     std::list<std::shared_ptr<GuiCmdTransient>> transients;
-    const QPixmap* tipIcon = nullptr;
+    // The number of the tip icon naming the object's kind; -1 for none.
+    int tipIcon = -1;
 };
 
 // Where a sketch snap query put the point and why.
@@ -32,6 +34,18 @@ public:
     ~SketchSnapResult();
     SketchSnapResult(const SketchSnapResult&) = delete;
     SketchSnapResult& operator=(const SketchSnapResult&) = delete;
+
+    using CurveTransients = std::map<xjdb::ElementId, std::shared_ptr<SketchCurveTransient>>;
+
+    // Builds the highlights, guides, markers and tip icons of a result that
+    // has none; highlights found in `reuse` are taken over, not rebuilt.
+    void createFeedback(const CurveTransients* reuse);
+    // Moves the sliding guides and markers to the current point.
+    void updateFeedback();
+    // Same context object and, item by item, the same entity, kind and part.
+    bool isSameSnap(const SketchSnapResult& other) const;
+    // The curve highlights by entity, for the result that replaces this one.
+    CurveTransients collectTransients() const;
 
     xj3d::SketchPlane plane;
     xjge::Vector2 point;

@@ -15,9 +15,14 @@
 #include <utility>
 #include <vector>
 
+namespace osgGA {
+class GUIActionAdapter;
+class GUIEventAdapter;
+}  // namespace osgGA
 namespace xjdb {
+class Database;
 class Element;
-}
+}  // namespace xjdb
 namespace xjrx {
 class ClassInfo;
 }
@@ -26,6 +31,10 @@ class AlignXSnapObject;
 class AlignYSnapObject;
 class AngleSnapObject;
 class EqualSnapObject;
+class SketchDrawArcContext;
+class SketchDrawCircleContext;
+class SketchDrawLineContext;
+class SketchLocateContext;
 class SketchSnapContext;
 class SketchSnapObject;
 class SketchSnapResult;
@@ -58,6 +67,10 @@ struct SnapContextCache {
     std::vector<std::shared_ptr<SketchSnapObject>> alignXPoints;
     std::vector<std::shared_ptr<SketchSnapObject>> alignYPoints;
 };
+
+// The tolerance of a line direction (radians) at a distance from the start
+// point, with su and sv sketch units per pixel.
+double snapDirectionTolerance(double distance, double su, double sv);
 
 // Lets the snap pick take only entities of one class that the query does
 // not exclude.
@@ -93,6 +106,52 @@ public:
     void buildEntitySnapObjects(xjdb::Database* database, const xjdb::ElementId& id);
     void clearSnapObjects();
     void clearSnapResult();
+
+    // One query for the cursor's plane point: the snap on the sketch curve
+    // under the cursor, else the free-cursor snap of the context's kind; the
+    // answer (null when nothing snaps) is shown as the current feedback.
+    std::shared_ptr<SketchSnapResult> snap(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& view,
+                                           const xjge::Vector2& point, std::shared_ptr<SketchSnapContext> context);
+    // The same query without feedback.
+    std::shared_ptr<SketchSnapResult> snapImpl(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& view,
+                                               const xjge::Vector2& point,
+                                               std::shared_ptr<SketchSnapContext> context);
+    // Makes `result` the shown one: the same snap only moves the shown
+    // feedback, another rebuilds it (keeping curve highlights that stay),
+    // null removes it.
+    void showSnapResult(std::shared_ptr<SketchSnapResult> result);
+    // Sketch units per window pixel along u and v at a plane point; false
+    // when the plane is seen edge-on or the view is degenerate.
+    bool unitsPerPixel(osgGA::GUIActionAdapter& view, const xjge::Vector2& point, double& su, double& sv) const;
+    // A new context object empties the points cached for the last one.
+    void useContext(const std::shared_ptr<SketchSnapContext>& context);
+
+    // Snaps on the picked sketch curve.
+    std::shared_ptr<SketchSnapResult> snapImplPicked(const SketchLocateContext* context,
+                                                     const xjdb::Database* database, const xjdb::ElementId& picked,
+                                                     const xjge::Vector2& cursor);
+    std::shared_ptr<SketchSnapResult> snapImplPicked(const SketchDrawLineContext* context,
+                                                     const xjdb::Database* database, const xjdb::ElementId& picked,
+                                                     const xjge::Vector2& cursor, double su, double sv);
+    std::shared_ptr<SketchSnapResult> snapImplPicked(const SketchDrawCircleContext* context,
+                                                     const xjdb::Database* database, const xjdb::ElementId& picked,
+                                                     const xjge::Vector2& cursor, double su, double sv);
+    std::shared_ptr<SketchSnapResult> snapImplPicked(const SketchDrawArcContext* context,
+                                                     const xjdb::Database* database, const xjdb::ElementId& picked,
+                                                     const xjge::Vector2& cursor, double su, double sv);
+    // Snaps of the free cursor to the stores and to the context's own points.
+    std::shared_ptr<SketchSnapResult> snapImplNoPicked(const SketchLocateContext* context,
+                                                       const xjdb::Database* database, const xjge::Vector2& cursor,
+                                                       double su, double sv);
+    std::shared_ptr<SketchSnapResult> snapImplNoPicked(const SketchDrawLineContext* context,
+                                                       const xjdb::Database* database, const xjge::Vector2& cursor,
+                                                       double su, double sv);
+    std::shared_ptr<SketchSnapResult> snapImplNoPicked(const SketchDrawCircleContext* context,
+                                                       const xjdb::Database* database, const xjge::Vector2& cursor,
+                                                       double su, double sv);
+    std::shared_ptr<SketchSnapResult> snapImplNoPicked(const SketchDrawArcContext* context,
+                                                       const xjdb::Database* database, const xjge::Vector2& cursor,
+                                                       double su, double sv);
 
     void initAngleBuckets();
     void addToAngleBuckets(std::shared_ptr<AngleSnapObject> object);
@@ -145,4 +204,14 @@ private:
     std::shared_ptr<SketchSnapObject> findInMap(const std::map<SnapInterval, SnapBucket>& map, double value,
                                                 double tolerance, Distance distance) const;
     void addFixedObjects();
+    // The cached points of the current context for an entity (the null id:
+    // of the context itself); `made` tells whether the entry is new.
+    std::list<std::shared_ptr<SketchSnapObject>>& cachedPoints(const xjdb::ElementId& id, bool& made);
+    std::shared_ptr<SketchSnapResult> result(const xjge::Vector2& point, std::shared_ptr<SketchSnapObject> object);
+    std::shared_ptr<SketchSnapResult> result(const xjge::Vector2& point, std::shared_ptr<SketchSnapObject> first,
+                                             std::shared_ptr<SketchSnapObject> second);
+    // The alignment in u and v of the locate context, also the last resort
+    // of the line snap.
+    std::shared_ptr<SketchSnapResult> alignCursor(const SketchSnapContext* context, const xjge::Vector2& cursor,
+                                                  double su, double sv);
 };

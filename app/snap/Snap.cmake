@@ -98,3 +98,20 @@ set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/ParallelSnapObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PerpendicularSnapObject.cpp
   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+# Sketch snap queries, their geometry, feedback and tip icons.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SnapGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/SnapGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapPicked.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapFree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapFeedback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SnapTipWidget.h
+  ${CMAKE_CURRENT_LIST_DIR}/SnapTipWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SnapTipIcons.h
+  ${CMAKE_CURRENT_LIST_DIR}/SnapTipIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapTipMouseFollow.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSnapTipMouseFollow.cpp
+)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/SnapGeometry.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

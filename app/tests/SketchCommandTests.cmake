@@ -7,5 +7,6 @@ orvex_test(orvex_sketch_command_tests
     ${CMAKE_CURRENT_LIST_DIR}/SketchModeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchDrawingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchSnapSystemTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SketchSnappingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CurveParametersTest.cpp
   LIBS OrvexApp Qt5::Test)

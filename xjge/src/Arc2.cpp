@@ -8,7 +8,8 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
-// Reduces into [0, 2 pi); a remainder that rounds up to 2 pi reads 0.
+} // namespace
+
 double reduceAngle(double a)
 {
     a = std::fmod(a, kTwoPi);
@@ -18,8 +19,6 @@ double reduceAngle(double a)
         a = 0.0;
     return a;
 }
-
-} // namespace
 
 bool isAngleInArc(double angle, double start, double end, double tolerance)
 {

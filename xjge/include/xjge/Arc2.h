@@ -28,6 +28,9 @@ private:
     double _endAngle = 0.0;
 };
 
+// The angle reduced into [0, 2 pi); a remainder that rounds up to 2 pi reads 0.
+XJGE_API double reduceAngle(double angle);
+
 // Whether `angle` lies on the counter-clockwise sweep from `start` to `end`,
 // the sweep widened by `tolerance` at both ends. Angles may be any finite
 // values; the sweep is (end - start) reduced into [0, 2 pi), so equal angles

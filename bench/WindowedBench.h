@@ -1,0 +1,59 @@
+#pragma once
+
+// What the benchmarks that run in the real main window share: waiting on a
+// condition while Qt delivers events, and a main() that starts the framework
+// with a settings folder of its own and closes message boxes nobody sees.
+
+#include "commands/DialogRunner.h"
+#include "shell/Application.h"
+#include "shell/xj3dQApplication.h"
+
+#include <orvextest/GuiDriver.h>
+
+#include <benchmark/benchmark.h>
+
+#include <OSD.hxx>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace windowedbench {
+
+// Building and drawing large models takes its time on a loaded machine.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    return orvextest::waitFor(condition, timeoutMs);
+}
+
+// Runs the registered benchmarks; `name` names the temporary settings folder.
+inline int runBenchmarks(int argc, char** argv, const char* name)
+{
+    std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (const char* dir = mkdtemp(buffer.data()))
+        qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
+    OSD::SetSignal(Standard_False);
+    xj3dQApplication application(argc, argv);
+    if (!Application::instance()->initialize()) {
+        std::fprintf(stderr, "the framework did not start\n");
+        return 1;
+    }
+    // Start-up commands that need other commands report it; nobody is there
+    // to close the boxes.
+    DialogScript script;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QDir(qEnvironmentVariable("ORVEX_CONFIG_DIR")).removeRecursively();
+    return 0;
+}
+
+}  // namespace windowedbench
