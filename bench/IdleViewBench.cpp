@@ -9,13 +9,13 @@
 // the view, one move per frame; the time from a move to the frame that
 // shows it.
 
-#include "commands/DialogRunner.h"
+#include "WindowedBench.h"
+
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEntry.h"
-#include "shell/xj3dQApplication.h"
 
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
@@ -29,10 +29,7 @@
 
 #include <osg/FrameStamp>
 
-#include <OSD.hxx>
-
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QThread>
@@ -179,20 +176,5 @@ BENCHMARK(BM_CameraOrbitFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Use
 
 int main(int argc, char** argv)
 {
-    char configPattern[] = "/tmp/orvex-idle-bench-XXXXXX";
-    if (const char* dir = mkdtemp(configPattern))
-        qputenv("ORVEX_CONFIG_DIR", QByteArray(dir));
-    OSD::SetSignal(Standard_False);
-    xj3dQApplication application(argc, argv);
-    if (!Application::instance()->initialize()) {
-        std::fprintf(stderr, "the framework did not start\n");
-        return 1;
-    }
-    // Nobody is there to close a box the start-up may show.
-    DialogScript script;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(qEnvironmentVariable("ORVEX_CONFIG_DIR")).removeRecursively();
-    return 0;
+    return windowedbench::runBenchmarks(argc, argv, "orvex-idle-bench");
 }
