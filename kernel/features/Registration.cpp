@@ -2,11 +2,17 @@
 // registration of every kernel class with the database's class registry, so
 // that documents and the clipboard can re-create kernel elements by name.
 
+#include <xj3d/CircularPattern.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/LinearPattern.h>
+#include <xj3d/Mirror.h>
+#include <xj3d/Move.h>
+#include <xj3d/Pattern.h>
+#include <xj3d/Rotate.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
@@ -41,6 +47,12 @@ struct KernelClassRegistration {
         Solid::desc();
         Extrusion::desc();
         SolidModification::desc();
+        Move::desc();
+        Rotate::desc();
+        Mirror::desc();
+        Pattern::desc();
+        LinearPattern::desc();
+        CircularPattern::desc();
         Datum::desc();
         DatumPlane::desc();
         Sketch::desc();

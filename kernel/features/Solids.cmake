@@ -15,7 +15,14 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformComp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneToAx2.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigidTransform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Move.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Rotate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mirror.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
@@ -25,6 +32,8 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/SolidChainTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveRotateMirrorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
 endif()

@@ -26,31 +26,10 @@ using test::kNaN;
 using test::namesInOrder;
 using test::namingOf;
 using test::subShapeAt;
+using test::TempDocument;
 using xjdb::ElementId;
 
 constexpr double kPi = 3.141592653589793;
-
-class TempDocument {
-public:
-    explicit TempDocument(const char* name)
-        : _path(std::filesystem::temp_directory_path() /
-                (std::string("xj3d_solid_") + std::to_string(::getpid()) + "_" + name + ".orvt"))
-    {
-    }
-    ~TempDocument() { std::filesystem::remove(_path); }
-    std::wstring wide() const { return _path.wstring(); }
-    std::string read() const
-    {
-        std::ifstream in(_path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void write(const std::string& text) const { std::ofstream(_path) << text; }
-
-private:
-    std::filesystem::path _path;
-};
 
 class ExtrusionTest : public test::SolidTest {
 protected:

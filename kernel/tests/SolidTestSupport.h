@@ -22,7 +22,12 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +101,29 @@ inline ::testing::AssertionResult checksOut(const Solid* solid)
         failure << line << "; ";
     return failure;
 }
+
+// A document file of this test process, removed again at the end of the test.
+class TempDocument {
+public:
+    explicit TempDocument(const char* name)
+        : _path(std::filesystem::temp_directory_path() /
+                (std::string("xj3d_solid_") + std::to_string(::getpid()) + "_" + name + ".orvt"))
+    {
+    }
+    ~TempDocument() { std::filesystem::remove(_path); }
+    std::wstring wide() const { return _path.wstring(); }
+    std::string read() const
+    {
+        std::ifstream in(_path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void write(const std::string& text) const { std::ofstream(_path) << text; }
+
+private:
+    std::filesystem::path _path;
+};
 
 class SolidTest : public KernelTest {
 protected:
