@@ -12,52 +12,34 @@
 // the plate's and the boss's prisms and fuses the boss and the same 99
 // moved copies one by one, simplified, into the growing shape.
 
-#include <xj3d/Extrusion.h>
+#include "SolidBenchModel.h"
+
 #include <xj3d/LinearPattern.h>
-#include <xj3d/Sketch.h>
 #include <xj3d/SketchCircle.h>
-#include <xj3d/SketchLine.h>
-#include <xj3d/SketchPlane.h>
 
-#include <xjdb/Database.h>
-#include <xjdb/DatabaseImpl.h>
-#include <xjdb/Transaction.h>
-#include <xjdb/TransactionManagerImpl.h>
-
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <OSD.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
-#include <cmath>
-#include <stdexcept>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using solidbench::require;
 using xjdb::ElementId;
 
 constexpr int kGrid = 10;
 constexpr double kPlate = 200;
 constexpr double kRadius = 2;
 constexpr double kCorner = 10;  // the boss's centre, x and y
-
-void require(bool condition, const char* what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
 
 double secondsSince(Clock::time_point start)
 {
@@ -71,68 +53,47 @@ double volumeOf(const TopoDS_Shape& shape)
     return props.Mass();
 }
 
-class PatternModel {
-public:
-    PatternModel() : _manager(*xjdb::DatabaseImpl::of(&_db)->getTransactionManager())
+// The plate, its boss and the pattern, in one leaf.
+struct PatternModel {
+    PatternModel()
     {
-        xjdb::Transaction* leaf = _manager.startTransaction();
-        require(leaf != nullptr, "no leaf");
-        xj3d::Sketch* plateSketch = sketch(*leaf, 0);
-        const xjge::Vector2 corners[] = {{0, 0}, {kPlate, 0}, {kPlate, kPlate}, {0, kPlate}};
-        for (int i = 0; i < 4; ++i) {
-            xj3d::SketchLine* line = nullptr;
-            require(xj3d::SketchLine::create(&_db, corners[i], corners[(i + 1) % 4], line) == 0, "line");
-            require(leaf->addElement(line) == 0 && plateSketch->addEntity(line) == 0, "line added");
-        }
-        xj3d::Extrusion* plate = extrude(*leaf, plateSketch);
-        _plateId = plate->getId();
-        xj3d::Sketch* bossSketch = sketch(*leaf, 5);
+        xjdb::Transaction& leaf = model.begin();
+        const std::vector<xjge::Vector2> corners = {{0, 0}, {kPlate, 0}, {kPlate, kPlate}, {0, kPlate}};
+        xj3d::Extrusion* plate = model.extrude(leaf, model.polygon(leaf, xj3d::SketchPlane(), corners), 5);
+        plateId = plate->getId();
+        xj3d::Sketch* bossSketch = nullptr;
+        const xj3d::SketchPlane top(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        require(xj3d::Sketch::create(&model.db(), top, bossSketch) == 0 && leaf.addElement(bossSketch) == 0,
+                "sketch");
         xj3d::SketchCircle* circle = nullptr;
-        require(xj3d::SketchCircle::create(&_db, xjge::Vector2(kCorner, kCorner), kRadius, circle) == 0, "circle");
-        require(leaf->addElement(circle) == 0 && bossSketch->addEntity(circle) == 0, "circle added");
-        xj3d::Extrusion* boss = extrude(*leaf, bossSketch);
+        require(xj3d::SketchCircle::create(&model.db(), xjge::Vector2(kCorner, kCorner), kRadius, circle) == 0,
+                "circle");
+        require(leaf.addElement(circle) == 0 && bossSketch->addEntity(circle) == 0, "circle added");
+        xj3d::Extrusion* boss = model.extrude(leaf, bossSketch, 5);
         require(plate->addModification(boss) == 0, "boss");
         xj3d::LinearPattern* pattern = nullptr;
-        require(xj3d::LinearPattern::create(plate, boss, xjge::Vector3(1, 0, 0), kGrid, 20, xjge::Vector3(0, 1, 0),
+        require(xj3d::LinearPattern::create(plate, boss, xjge::Vector3::kXAxis, kGrid, 20, xjge::Vector3::kYAxis,
                                             kGrid, 20, pattern) == 0 &&
-                    leaf->addElement(pattern) == 0,
+                    leaf.addElement(pattern) == 0,
                 "pattern");
-        _patternId = pattern->getId();
-        require(_manager.endTransaction() == 0, "commit");
+        patternId = pattern->getId();
+        model.commit();
     }
 
     // One leaf: the first spacing set, the plate rebuilt on commit.
     void setSpacing(double spacing)
     {
-        xjdb::Transaction* leaf = _manager.startTransaction();
-        require(leaf != nullptr, "no leaf");
-        auto* pattern = xj3d::LinearPattern::cast(leaf->openElement(_patternId));
+        xjdb::Transaction& leaf = model.begin();
+        auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(patternId));
         require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
-        require(_manager.endTransaction() == 0, "commit");
+        model.commit();
     }
 
-    TopoDS_Shape plate() const { return xj3d::Extrusion::cast(_db.getElement(_plateId))->getShape(); }
+    TopoDS_Shape plate() const { return model.extrusion(plateId)->getShape(); }
 
-private:
-    xj3d::Sketch* sketch(xjdb::Transaction& leaf, double z)
-    {
-        xj3d::Sketch* made = nullptr;
-        const xj3d::SketchPlane plane(xjge::Vector3(0, 0, z), xjge::Vector3(0, 0, 1), xjge::Vector3(1, 0, 0));
-        require(xj3d::Sketch::create(&_db, plane, made) == 0 && leaf.addElement(made) == 0, "sketch");
-        return made;
-    }
-
-    xj3d::Extrusion* extrude(xjdb::Transaction& leaf, xj3d::Sketch* sketch)
-    {
-        xj3d::Extrusion* made = nullptr;
-        require(xj3d::Extrusion::create(&_db, sketch, 5, made) == 0 && leaf.addElement(made) == 0, "extrusion");
-        return made;
-    }
-
-    xjdb::Database _db;
-    xjdb::TransactionManagerImpl& _manager;
-    ElementId _plateId;
-    ElementId _patternId;
+    solidbench::Model model;
+    ElementId plateId;
+    ElementId patternId;
 };
 
 // The same work with nothing but Open CASCADE.

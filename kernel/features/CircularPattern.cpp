@@ -87,13 +87,18 @@ xj::ErrorStatus CircularPattern::create(Solid* host, const Solid* source, const 
         source->getDatabase(), host, made, bound,
         [&](CircularPattern& pattern) {
             CircularPatternImpl* impl = pattern.impl();
-            const xj::ErrorStatus steps[] = {impl->setSource(source), impl->setCenterPoint(centerPoint),
-                                             impl->setAxisDirection(axisDirection), impl->setTotalAngle(totalAngle),
-                                             impl->setInstanceCount(instanceCount), impl->setClockWise(clockWise)};
-            for (xj::ErrorStatus step : steps)
-                if (step != xjdb::kOk)
-                    return step;
-            return xjdb::kOk;
+            xj::ErrorStatus set = impl->setSource(source);
+            if (set == xjdb::kOk)
+                set = impl->setCenterPoint(centerPoint);
+            if (set == xjdb::kOk)
+                set = impl->setAxisDirection(axisDirection);
+            if (set == xjdb::kOk)
+                set = impl->setTotalAngle(totalAngle);
+            if (set == xjdb::kOk)
+                set = impl->setInstanceCount(instanceCount);
+            if (set == xjdb::kOk)
+                set = impl->setClockWise(clockWise);
+            return set;
         },
         result);
 }

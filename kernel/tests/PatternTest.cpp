@@ -375,7 +375,15 @@ TEST_F(PatternTest, SourceRules)
         EXPECT_EQ(LinearPattern::create(other, other, Vector3::kXAxis, 2, 10, Vector3::kYAxis, 1, 0, made), 30);
         EXPECT_EQ(LinearPattern::create(nullptr, source(), Vector3::kXAxis, 2, 10, Vector3::kYAxis, 1, 0, made),
                   20);
+        // A host not open for write: the new element leaves its table again.
+        const uint32_t next = idCounter() + 1;
+        CircularPattern* ring = nullptr;
+        EXPECT_EQ(CircularPattern::create(const_cast<Solid*>(host()), source(), Vector3::kZero, Vector3::kZAxis, kPi,
+                                          3, false, ring),
+                  223);
+        EXPECT_EQ(ring, nullptr);
         EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(db.getElement(ElementId(next)), nullptr);
     });
 
     // Erasing the source erases the pattern; undo brings both back.
