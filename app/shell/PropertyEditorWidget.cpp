@@ -7,6 +7,7 @@
 #include "shell/PropertyEdits.h"
 
 #include <xj3d/DatumPlane.h>
+#include <xj3d/Mirror.h>
 #include <xj3d/SketchCurve.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/DocManager.h>
@@ -178,6 +179,10 @@ void PropertyEditorWidget::buildParameterRows(const std::vector<const xjdb::Elem
             showPlaneControls(xj3d::DatumPlane::cast(elements.front())->getPlane());
             return;
         }
+        if (elements.size() == 1 && xj3d::Mirror::cast(elements.front())) {
+            showPlaneControls(xj3d::Mirror::cast(elements.front())->getPlane());
+            return;
+        }
         if (!names.empty())
             addParameterRows(elements, names, first.className());
         return;
@@ -329,16 +334,23 @@ bool PropertyEditorWidget::applyPlaneToSelection(const xj3d::SketchPlane& plane)
     if (!leaf)
         return false;
     xjdb::Element* element = leaf->openElement(selManager->getSelectionSet().items().begin()->getElementId());
-    if (auto* datum = xj3d::DatumPlane::cast(element)) {
-        if (isSamePlane(datum->getPlane(), plane)) {
+    // A datum plane and a mirror hold their plane alike.
+    const auto apply = [&](auto* holder) {
+        if (isSamePlane(holder->getPlane(), plane)) {
             manager->abortTransaction();
             return true;
         }
-        if (datum->setPlane(plane) == 0) {
+        if (holder->setPlane(plane) == 0) {
             manager->endTransaction();
             return true;
         }
-    }
+        manager->abortTransaction();
+        return false;
+    };
+    if (auto* datum = xj3d::DatumPlane::cast(element))
+        return apply(datum);
+    if (auto* mirror = xj3d::Mirror::cast(element))
+        return apply(mirror);
     manager->abortTransaction();
     return false;
 }

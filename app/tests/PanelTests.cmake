@@ -5,4 +5,5 @@ orvex_test(orvex_panel_tests
     ${CMAKE_CURRENT_LIST_DIR}/PanelTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeatureTreeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PropertyEditorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MirrorPlaneEditTest.cpp
   LIBS OrvexApp Qt5::Test)

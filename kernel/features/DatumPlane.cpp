@@ -10,29 +10,13 @@
 
 #include <cmath>
 
+#include "FeatureValues.h"
 #include "RebuildError.h"
 #include "../sketch/FieldTable.h"
 
 namespace xj3d {
 
-namespace {
-
-bool isFinite(const xjge::Vector3& v)
-{
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
-bool hasFiniteNumbers(const SketchPlane& plane)
-{
-    return isFinite(plane.getOrigin()) && isFinite(plane.getNormal()) && isFinite(plane.getXDir());
-}
-
-bool isSamePlane(const SketchPlane& a, const SketchPlane& b)
-{
-    return a.getOrigin() == b.getOrigin() && a.getNormal() == b.getNormal() && a.getXDir() == b.getXDir();
-}
-
-}  // namespace
+using detail::isSamePlane;
 
 // ---- Datum ------------------------------------------------------------------------------
 
@@ -138,8 +122,7 @@ xj::ErrorStatus DatumPlaneImpl::xjOut(xjdb::OutFiler& filer) const
     const xj::ErrorStatus status = DatumImpl::xjOut(filer);
     if (status != xjdb::kOk)
         return status;
-    for (const xjge::Vector3& v : {_plane.getOrigin(), _plane.getNormal(), _plane.getXDir()})
-        filer << v.x() << v.y() << v.z();
+    detail::writePlane(filer, _plane);
     filer << _name;
     return xjdb::kOk;
 }
@@ -149,26 +132,20 @@ xj::ErrorStatus DatumPlaneImpl::xjIn(xjdb::InFiler& filer)
     const xj::ErrorStatus status = DatumImpl::xjIn(filer);
     if (status != xjdb::kOk)
         return status;
-    double values[9] = {};
-    for (double& value : values)
-        filer >> value;
+    _plane = detail::readPlane(filer);
     filer >> _name;
-    const SketchPlane read = SketchPlane::fromStoredFrame(xjge::Vector3(values[0], values[1], values[2]),
-                                                          xjge::Vector3(values[3], values[4], values[5]),
-                                                          xjge::Vector3(values[6], values[7], values[8]));
-    _plane = hasFiniteNumbers(read) ? read : SketchPlane::kInvalid;
     return xjdb::kOk;
 }
 
 void DatumPlaneImpl::onChainUpdater_Shape(xjdb::ElemDataPieceType, const xjdb::ElemDataPieceXValue&)
 {
-    if (!_plane.isValid() || !hasFiniteNumbers(_plane))
+    if (!detail::isUsablePlane(_plane))
         recordRebuildError(*this, kErrorInvalidData);
 }
 
 xj::ErrorStatus DatumPlaneImpl::setPlane(const SketchPlane& plane)
 {
-    if (!plane.isValid() || !hasFiniteNumbers(plane))
+    if (!detail::isUsablePlane(plane))
         return xjdb::kInvalidArgument;
     if (isSamePlane(plane, _plane))
         return xjdb::kOk;

@@ -27,6 +27,7 @@
 
 #include <cmath>
 
+#include "FeatureValues.h"
 #include "RebuildError.h"
 #include "../sketch/FieldTable.h"
 
@@ -49,11 +50,6 @@ bool isValidDepth(double depth)
 bool isValidStartOffset(double offset)
 {
     return offset >= -kMaxValue && offset <= kMaxValue;
-}
-
-bool isFinite(const xjge::Vector3& v)
-{
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 }  // namespace
@@ -261,8 +257,7 @@ TopoDS_Shape ExtrusionImpl::makeShape(TopoNaming& naming)
     if (!sketch)
         return failWith(kErrorInvalidProfile);
     const SketchPlane& plane = sketch->getPlane();
-    if (!plane.isValid() || !isFinite(plane.getOrigin()) || !isFinite(plane.getNormal()) ||
-        !isFinite(plane.getXDir()))
+    if (!detail::isUsablePlane(plane))
         return failWith(kErrorInvalidProfile);
     // Only a document can hold values the setters refuse; Open CASCADE would
     // build a flat or an enormous solid from them without complaint.

@@ -3,6 +3,7 @@
 // that documents and the clipboard can re-create kernel elements by name.
 
 #include <xj3d/Chamfer.h>
+#include <xj3d/CircularPattern.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Draft.h>
@@ -10,6 +11,11 @@
 #include <xj3d/Feature.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/LinearPattern.h>
+#include <xj3d/Mirror.h>
+#include <xj3d/Move.h>
+#include <xj3d/Pattern.h>
+#include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
@@ -49,6 +55,12 @@ struct KernelClassRegistration {
         Fillet::desc();
         Shell::desc();
         Draft::desc();
+        Move::desc();
+        Rotate::desc();
+        Mirror::desc();
+        Pattern::desc();
+        LinearPattern::desc();
+        CircularPattern::desc();
         Datum::desc();
         DatumPlane::desc();
         Sketch::desc();

@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "RebuildError.h"
+#include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
 
 namespace xj3d {
@@ -379,46 +380,57 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     return {true, running};
 }
 
-ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming)
+ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
+                             const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
+                             const std::function<void(const TopoShapeComparer&)>& onDone)
 {
-    // A tool whose own rebuild failed has recorded its reason already; a
-    // boolean with nothing would only overwrite it.
-    if (_shape.IsNull())
-        return {false, running};
-    naming.copyNamesFrom(*_pTopoNaming, _shape, _shape);
+    naming.copyNamesFrom(toolNaming, tool, tool);
     try {
         OCC_CATCH_SIGNALS
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-        if (isCut())
+        if (cut)
             operation = std::make_unique<BRepAlgoAPI_Cut>();
         else
             operation = std::make_unique<BRepAlgoAPI_Fuse>();
         TopTools_ListOfShape arguments;
         arguments.Append(running);
         TopTools_ListOfShape tools;
-        tools.Append(_shape);
+        tools.Append(tool);
         operation->SetArguments(arguments);
         operation->SetTools(tools);
-        // The tool's shape is stored and shared with earlier results: the
-        // boolean must copy what it would otherwise change in place (curves
-        // added to its edges on every rebuild, never taken away).
+        // The tool's shape is stored (or shares what a stored shape holds)
+        // and is shared with earlier results: the boolean must copy what it
+        // would otherwise change in place (curves added to its edges on every
+        // rebuild, never taken away).
         operation->SetNonDestructive(true);
         operation->Build();
-        if (!isCut() && operation->IsDone())
+        if (!cut && operation->IsDone())
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull()) {
-            recordRebuildError(kErrorShapeFailed);
+            recordRebuildError(element, kErrorShapeFailed);
             return {false, running};
         }
         BooleanTopoShapeComparer comparer(*operation);
         comparer.compare();
-        naming.updateNames(&comparer, getId().value());
-        setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), _shape));
+        naming.updateNames(&comparer, element.getId().value());
+        onDone(comparer);
         return {true, operation->Shape()};
     } catch (const Standard_Failure&) {
-        recordRebuildError(kErrorShapeFailed);
+        recordRebuildError(element, kErrorShapeFailed);
         return {false, running};
     }
+}
+
+ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming)
+{
+    // A tool whose own rebuild failed has recorded its reason already; a
+    // boolean with nothing would only overwrite it.
+    if (_shape.IsNull())
+        return {false, running};
+    return combineToolShape(*this, running, naming, _shape, *_pTopoNaming, isCut(),
+                            [&](const TopoShapeComparer& comparer) {
+                                setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), _shape));
+                            });
 }
 
 xj::ErrorStatus SolidImpl::addModification(Solid* tool)

@@ -22,7 +22,14 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Chamfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Fillet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Draft.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Draft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigidTransform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Move.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Rotate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mirror.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
@@ -33,6 +40,8 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/DressUpTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DressUpTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveRotateMirrorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
 endif()

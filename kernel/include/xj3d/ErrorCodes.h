@@ -6,6 +6,7 @@
 // store them.
 namespace xj3d {
 
+constexpr unsigned int kErrorNothingToAdd = 101;      // a pattern without a copy to make
 constexpr unsigned int kErrorInvalidData = 1001;      // values no setter would have accepted
 constexpr unsigned int kErrorShapeFailed = 1100;      // Open CASCADE could not build or failed
 constexpr unsigned int kErrorNullShape = 1101;

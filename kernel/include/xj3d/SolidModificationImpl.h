@@ -5,7 +5,10 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <xjdb/ErrorCodes.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace xj3d {
@@ -54,6 +57,28 @@ protected:
 
     // Sets `code` for this element in the open leaf, if there is one.
     void recordRebuildError(unsigned int code) const;
+
+    // The recorded assignment that ends a setter: nothing when `field`
+    // already equals `value`; otherwise the field is recorded under `key`
+    // (a failure is returned and nothing changes), assigned, and the
+    // parameter pieces `params` are marked, or the Shape piece when there
+    // are none.
+    template <class T>
+    xj::ErrorStatus assignField(const char* key, T& field, const T& value,
+                                std::initializer_list<const char*> params = {})
+    {
+        if (field == value)
+            return xjdb::kOk;
+        const xj::ErrorStatus status = recordUndoField(key);
+        if (status != xjdb::kOk)
+            return status;
+        field = value;
+        if (params.size() == 0)
+            markShapeDirty();
+        for (const char* param : params)
+            markDataPieceDirty(xjdb::ElemDataPieceType::ParamChanged, param);
+        return xjdb::kOk;
+    }
 
 private:
     struct Fields;  // the field list (FieldTable.h)

@@ -1,0 +1,200 @@
+#include <xj3d/Extrusion.h>
+#include <xj3d/ParamNames.h>
+#include <xj3d/Pattern.h>
+#include <xj3d/PatternImpl.h>
+#include <xj3d/Solid.h>
+#include <xj3d/SolidImpl.h>
+#include <xj3d/TopoNaming.h>
+#include <xj3d/TopoShapeComparer.h>
+
+#include <xjdb/Database.h>
+#include <xjdb/ElemChainUpdaterDataPieces.h>
+#include <xjdb/ErrorCodes.h>
+#include <xjdb/ParameterValue.h>
+
+#include <BRepBuilderAPI_Transform.hxx>
+#include <gp_Trsf.hxx>
+
+#include "RebuildError.h"
+#include "ToolBoolean.h"
+#include "../sketch/FieldTable.h"
+
+namespace xj3d {
+
+using xjdb::ElemDataPiece;
+using xjdb::ElemDataPieceType;
+using xjdb::ElementId;
+
+// ---- Pattern ----------------------------------------------------------------------------
+
+XJRX_DEFINE_CLASS(Pattern, SolidModification, "xj3d::Pattern")
+
+Pattern::Pattern() : SolidModification(new PatternImpl())
+{
+}
+
+Pattern::Pattern(xjdb::ElementImpl* impl) : SolidModification(impl)
+{
+}
+
+Pattern::~Pattern() = default;
+
+// ---- PatternImpl ------------------------------------------------------------------------
+
+PatternImpl::PatternImpl() = default;
+
+PatternImpl::~PatternImpl() = default;
+
+struct PatternImpl::Fields {
+    static constexpr auto table = std::make_tuple(detail::filed("_source", &PatternImpl::_source));
+};
+
+std::list<std::string> PatternImpl::listParameterNames() const
+{
+    std::list<std::string> names = SolidModificationImpl::listParameterNames();
+    names.emplace_back(ParamNames::PATTERN_SOURCE);
+    return names;
+}
+
+std::unique_ptr<xjdb::ParameterValue> PatternImpl::getParameterValue(const std::string& name) const
+{
+    if (auto value = SolidModificationImpl::getParameterValue(name))
+        return value;
+    if (name == ParamNames::PATTERN_SOURCE)
+        return xjdb::ParameterValue::createIntegerUPtr(static_cast<int>(_source.value()));
+    return nullptr;
+}
+
+xj::ErrorStatus PatternImpl::setParameterValue(const std::string& name, const xjdb::ParameterValue& value)
+{
+    const xj::ErrorStatus status = SolidModificationImpl::setParameterValue(name, value);
+    if (status != xjdb::kUnknownParameter)
+        return status;
+    if (name == ParamNames::PATTERN_SOURCE)
+        return xjdb::kReadonlyParameter;
+    return xjdb::kUnknownParameter;
+}
+
+bool PatternImpl::isParameterReadonly(const std::string& name) const
+{
+    return name == ParamNames::PATTERN_SOURCE;
+}
+
+void PatternImpl::getFieldValue(const std::string& key, std::any& value) const
+{
+    detail::getFieldValue<SolidModificationImpl>(*this, Fields::table, key, value);
+}
+
+void PatternImpl::setFieldValue(const std::string& key, const std::any& value)
+{
+    detail::setFieldValue<SolidModificationImpl>(*this, Fields::table, key, value);
+}
+
+xj::ErrorStatus PatternImpl::xjOut(xjdb::OutFiler& filer) const
+{
+    return detail::writeFields<SolidModificationImpl>(*this, Fields::table, filer);
+}
+
+xj::ErrorStatus PatternImpl::xjIn(xjdb::InFiler& filer)
+{
+    return detail::readFields<SolidModificationImpl>(*this, Fields::table, filer);
+}
+
+void PatternImpl::reportDependencies(std::set<ElementId>& ids) const
+{
+    SolidModificationImpl::reportDependencies(ids);
+    if (!_source.isNull())
+        ids.insert(_source);
+}
+
+bool PatternImpl::onResponseOfDependencyErased(const std::set<ElementId>& erased)
+{
+    const bool reacted = SolidModificationImpl::onResponseOfDependencyErased(erased);
+    if (_source.isNull() || erased.count(_source) == 0)
+        return reacted;
+    erase(true);
+    setSource(ElementId());
+    return true;
+}
+
+void PatternImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pieces) const
+{
+    SolidModificationImpl::reportChainUpdaterDataPieces(pieces);
+    if (!_source.isNull())
+        pieces.addDataPiece(ElemDataPieceType::Shape, ElemDataPiece(_source, ElemDataPieceType::Shape));
+    pieces.addDataPiece(ElemDataPieceType::Shape,
+                        ElemDataPiece(getId(), ElemDataPieceType::ParamChanged, ParamNames::PATTERN_SOURCE));
+}
+
+bool PatternImpl::isValidSource(const Solid* source)
+{
+    if (!source || source->getOwner().isNull() || !source->getDatabase())
+        return false;
+    const Solid* owner = Solid::cast(source->getDatabase()->getElement(source->getOwner()));
+    if (!owner)
+        return false;
+    // The class itself, not a subclass: the host must be one whose shape a
+    // copy of its tool can meet the way the tool does.
+    const xjrx::ClassInfo* const hosts[] = {&Extrusion::desc()};
+    for (const xjrx::ClassInfo* host : hosts)
+        if (&owner->getClassInfo() == host)
+            return true;
+    return false;
+}
+
+ShapeResult PatternImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
+{
+    clearNewFaces();
+    xjdb::Database* database = getDatabase();
+    const Solid* source = database ? Solid::cast(database->getElement(_source)) : nullptr;
+    if (!source || !isValidSource(source) || source->getOwner() != getOwner()) {
+        recordRebuildError(kErrorInvalidData);
+        return {false, input};
+    }
+    const TopoDS_Shape sourceShape = source->getShape();
+    if (sourceShape.IsNull()) {
+        recordRebuildError(kErrorNothingToAdd);
+        return {false, input};
+    }
+    const auto* sourceImpl = static_cast<const SolidImpl*>(source->getImpl());
+    return makeInstances(input, naming, sourceShape, *sourceImpl->getTopoNaming(), source->isCut());
+}
+
+ShapeResult PatternImpl::makeInstances(const TopoDS_Shape& input, TopoNaming&, const TopoDS_Shape&,
+                                       const TopoNaming&, bool)
+{
+    return {true, input};
+}
+
+ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming,
+                                          const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut)
+{
+    return combineToolShape(*this, accumulated, naming, copy, copyNaming, cut,
+                            [&](const TopoShapeComparer& comparer) { appendToolFaces(comparer, naming, copy); });
+}
+
+ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
+                                     const TopoNaming& sourceNaming, const gp_Trsf& transformation,
+                                     const TopoName& instanceKey, bool cut)
+{
+    // The copy shares the source's geometry: only its placement differs.
+    BRepBuilderAPI_Transform transform(source, transformation, false);
+    const TopoDS_Shape copy = transform.Shape();
+    TopoNaming copyNaming;
+    copyNaming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
+    return combineInstances(accumulated, naming, copy, copyNaming, cut);
+}
+
+xj::ErrorStatus PatternImpl::setSource(const Solid* source)
+{
+    if (!source)
+        return xjdb::kNullElement;
+    return setSource(source->getId());
+}
+
+xj::ErrorStatus PatternImpl::setSource(const ElementId& id)
+{
+    return assignField("_source", _source, id, {ParamNames::PATTERN_SOURCE});
+}
+
+}  // namespace xj3d

@@ -1,0 +1,25 @@
+// The one rebuild of the move, rotate and mirror modifications.
+#pragma once
+
+#include <xj3d/ShapeResult.h>
+
+#include <xjdb/ElementImpl.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+
+class gp_Trsf;
+
+namespace xj3d {
+
+class TopoNaming;
+
+// `input` under the transformation `makeTransform` gives, each face and edge
+// keeping its name (the transform's history read under `element`'s id).
+// Whatever is raised on the way (a direction Open CASCADE refuses included)
+// records 1100 for `element` and gives {false, input}: nothing leaves.
+ShapeResult transformShape(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
+                           const std::function<gp_Trsf()>& makeTransform);
+
+}  // namespace xj3d

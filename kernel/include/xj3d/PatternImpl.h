@@ -1,0 +1,71 @@
+#pragma once
+
+#include <xj3d/SolidModificationImpl.h>
+
+#include <xj3d/TopoNaming.h>
+
+class gp_Trsf;
+
+namespace xj3d {
+
+class Solid;
+
+class XJ3D_API PatternImpl : public SolidModificationImpl {
+public:
+    PatternImpl();
+
+    uint16_t tableIndex() const override { return 32; }
+    // "Source": the source's id value, read only (72 when set).
+    std::list<std::string> listParameterNames() const override;
+    std::unique_ptr<xjdb::ParameterValue> getParameterValue(const std::string& name) const override;
+    xj::ErrorStatus setParameterValue(const std::string& name, const xjdb::ParameterValue& value) override;
+    bool isParameterReadonly(const std::string& name) const override;
+    // "_source", then the base's keys.
+    void getFieldValue(const std::string& key, std::any& value) const override;
+    void setFieldValue(const std::string& key, const std::any& value) override;
+    xj::ErrorStatus xjOut(xjdb::OutFiler& filer) const override;
+    xj::ErrorStatus xjIn(xjdb::InFiler& filer) override;
+    // The owner and the source.
+    void reportDependencies(std::set<xjdb::ElementId>& ids) const override;
+    // Erased with its owner or with its source.
+    bool onResponseOfDependencyErased(const std::set<xjdb::ElementId>& erased) override;
+    void reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pieces) const override;
+    // Checks the source (1001 for one that is missing, not a solid, of a
+    // host class that cannot be patterned or of another owner; 101 without a
+    // shape), then adds the copies.
+    ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override;
+
+    // True for a tool solid whose owner is a solid of a class whose tools
+    // can be patterned. The pattern commands ask it of a picked solid.
+    static bool isValidSource(const Solid* source);
+
+    const xjdb::ElementId& getSource() const { return _source; }
+    // 20 for null.
+    xj::ErrorStatus setSource(const Solid* source);
+    xj::ErrorStatus setSource(const xjdb::ElementId& id);
+
+protected:
+    ~PatternImpl() override;
+
+    // Makes and combines the copies of the source shape (named in
+    // `sourceNaming`), returning the accumulated shape. The base makes none.
+    virtual ShapeResult makeInstances(const TopoDS_Shape& input, TopoNaming& naming, const TopoDS_Shape& source,
+                                      const TopoNaming& sourceNaming, bool cut);
+    // One copy cut from `accumulated` or fused into it, its names merged
+    // into the host's; the result faces that stem from the copy are added to
+    // the new faces. 1100 and {false, accumulated} when the boolean fails.
+    ShapeResult combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& copy,
+                                 const TopoNaming& copyNaming, bool cut);
+    // The source placed by `transformation`, named after it with the
+    // instance key appended, and combined with `accumulated`.
+    ShapeResult addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
+                            const TopoNaming& sourceNaming, const gp_Trsf& transformation, const TopoName& instanceKey,
+                            bool cut);
+
+private:
+    struct Fields;  // the field list (FieldTable.h)
+
+    xjdb::ElementId _source;
+};
+
+}  // namespace xj3d
