@@ -3,6 +3,7 @@
 #include "commands/Exchange.h"
 #include "commands/ExchangeCommands.h"
 #include "commands/ExchangeRegistries.h"
+#include "shell/CmdActionMgr.h"
 #include "shell/FeatureTreeWidget.h"
 
 #include <xj3d/DatumPlane.h>
@@ -41,6 +42,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <array>
@@ -157,6 +160,25 @@ protected:
         for (const QString& name : expected)
             found.removeAll(name);
         return found;
+    }
+
+    // Runs an import command whose file dialog `answer` works; the import
+    // fails with its message and leaves the document as it was.
+    void expectFailedImport(const char* command, int code, const DialogRunner::Answer& answer, const char* message)
+    {
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.answer(answer);
+        script.click(QMessageBox::Ok);
+        EXPECT_EQ(code, app->executeCommand(command));
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", message));
+        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
+        EXPECT_EQ(elementCount(), before);
+        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+        EXPECT_FALSE(manager().canRedo());
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
     }
 
     size_t elementCount() const
@@ -538,19 +560,7 @@ TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
     } cases[] = {{"bad.step", "STEP format (*.step *.stp)"}, {"shell.brep", "BREP format (*.brep)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t before = elementCount();
-        const size_t undoSteps = manager().getUndoStack().size();
-        DialogScript script;
-        script.answer(choosing(c.filter, file(c.name)));
-        script.click(QMessageBox::Ok);
-        EXPECT_EQ(0, app->executeCommand("ImportFile"));
-        ASSERT_EQ(script.shown().size(), 2u);
-        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Import file failed!"));
-        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
-        EXPECT_EQ(elementCount(), before);
-        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
-        EXPECT_FALSE(manager().canRedo());
-        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+        expectFailedImport("ImportFile", 0, choosing(c.filter, file(c.name)), "Import file failed!");
     }
     EXPECT_FALSE(Importer().importFile(nullptr, wide("bad.step")));
     EXPECT_FALSE(Importer().importFile(db, wide("missing.step")));
@@ -561,6 +571,17 @@ TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
 
 class ImportDxfTest : public ExchangeTest {
 protected:
+    // "Import DXF" clicked in the File menu.
+    void clickImportDxf()
+    {
+        QMenuBar* bar = window()->menuBar();
+        QMenu* file = bar->actions().value(0)->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(cmdbasetest::waitFor([file] { return file->isVisible(); }));
+        QAction* entry = app->getCmdActionMgr()->getAction("ImportDXF");
+        ASSERT_TRUE(file->actions().contains(entry));
+        QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->actionGeometry(entry).center());
+    }
     // The XY plane, as a new document's TOP plane.
     void selectTopPlane()
     {
@@ -633,8 +654,8 @@ TEST_F(ImportDxfTest, AnImportIsOneUndoStepShownInTheTree)
     const size_t undoSteps = manager().getUndoStack().size();
     DialogScript script;
     script.answer(choosing("AutoCAD DXF format (*.dxf)", file("two.dxf")));
-    EXPECT_EQ(0, app->executeCommand("ImportDXF"));
-    ASSERT_EQ(script.shown().size(), 1u) << "no message";
+    clickImportDxf();
+    ASSERT_TRUE(cmdbasetest::waitFor([&] { return script.shown().size() == 1 && elementCount() == before + 3; }));
     EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Import DXF file"));
     EXPECT_TRUE(script.shown().front().hasParent);
     EXPECT_EQ(elementCount(), before + 3);
@@ -666,26 +687,17 @@ TEST_F(ImportDxfTest, UnusableUnreadableAndCancelled)
     ASSERT_NE(newestSketch(), nullptr);
     EXPECT_EQ(entityCount(newestSketch()), 0u);
 
-    // The chosen file is gone by the time it is read.
-    before = elementCount();
-    const size_t undoSteps = manager().getUndoStack().size();
+    // The chosen file is gone by the time it is read (the command's -1 is
+    // reported as a failed execution).
     writeDrawing("gone.dxf", "");
     selectTopPlane();
-    {
-        DialogScript script;
-        script.answer([this](QDialog& dialog) {
-            choosing("AutoCAD DXF format (*.dxf)", file("gone.dxf"))(dialog);
-            QFile::remove(file("gone.dxf"));
-        });
-        script.click(QMessageBox::Ok);
-        EXPECT_EQ(404, app->executeCommand("ImportDXF"));
-        ASSERT_EQ(script.shown().size(), 2u);
-        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Import DXF file failed!"));
-        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
-    }
-    EXPECT_EQ(elementCount(), before);
-    EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
-    EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+    const auto removing = [this](QDialog& dialog) {
+        choosing("AutoCAD DXF format (*.dxf)", file("gone.dxf"))(dialog);
+        QFile::remove(file("gone.dxf"));
+    };
+    expectFailedImport("ImportDXF", 404, removing, "Import DXF file failed!");
+    before = elementCount();
+    const size_t undoSteps = manager().getUndoStack().size();
 
     selectTopPlane();
     {
