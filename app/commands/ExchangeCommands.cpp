@@ -9,6 +9,7 @@
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchPlane.h>
 #include <xj3d/Solid.h>
 #include <xjap/DocManager.h>
@@ -17,12 +18,15 @@
 #include <xjap/Selection.h>
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
 #include <xjdb/Element.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
+
+#include <vector>
 
 XJRX_DEFINE_CLASS(ExportFileCommand, xjap::SimpleCommand, "ExportFileCommand")
 XJRX_DEFINE_CLASS(ExportSolidCommand, xjap::SimpleCommand, "ExportSolidCommand")
@@ -192,8 +196,15 @@ int ImportDxfCommand::run()
     }
     transaction->addElement(sketch);
     if (!DxfSketchImporter().importSketch(transaction, sketch, chosen.path.toStdWString())) {
-        // Everything the import made goes with the transaction.
+        // Everything the import made goes with the transaction; aborted
+        // creations are only flagged erased and must not linger.
+        std::vector<xjdb::ElementId> made = {sketch->getId()};
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            made.push_back(it->item());
         transactions->abortTransaction();
+        for (const xjdb::ElementId& id : made)
+            if (xjdb::Element* element = xjdb::DatabaseImpl::of(database)->getElement(id))
+                xjdb::DatabaseImpl::of(database)->removeElement(element);
         showCriticalMessage(tr("Import DXF file failed!"));
         return -1;
     }

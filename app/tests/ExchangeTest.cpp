@@ -695,7 +695,9 @@ TEST_F(ImportDxfTest, UnusableUnreadableAndCancelled)
         choosing("AutoCAD DXF format (*.dxf)", file("gone.dxf"))(dialog);
         QFile::remove(file("gone.dxf"));
     };
+    const uint32_t largestId = xjdb::DatabaseImpl::of(db)->getLargestIdValue();
     expectFailedImport("ImportDXF", 404, removing, "Import DXF file failed!");
+    EXPECT_EQ(xjdb::DatabaseImpl::of(db)->getLargestIdValue(), largestId) << "the aborted sketch lingers";
     before = elementCount();
     const size_t undoSteps = manager().getUndoStack().size();
 
