@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-wqy-microhei xdotool qttranslations5-l10n
   valgrind binutils
+  python3-ezdxf openscad-testing-data librecad-data
 )
 
 missing=()

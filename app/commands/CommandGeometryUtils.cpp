@@ -68,6 +68,20 @@ double normalizeAngle(double angle)
     return a;
 }
 
+double ellipseAngleToParameter(double angle, double majorRadius, double minorRadius)
+{
+    if (!(majorRadius > 1e-10 && minorRadius > 1e-10))
+        return 0.0;
+    return normalizeAngle(std::atan2(majorRadius * std::sin(angle), minorRadius * std::cos(angle)));
+}
+
+double ellipseParameterToAngle(double parameter, double majorRadius, double minorRadius)
+{
+    if (!(majorRadius > 1e-10 && minorRadius > 1e-10))
+        return 0.0;
+    return normalizeAngle(std::atan2(minorRadius * std::sin(parameter), majorRadius * std::cos(parameter)));
+}
+
 bool circleThrough3Points(const xjge::Vector2& p1, const xjge::Vector2& p2, const xjge::Vector2& p3,
                           xjge::Vector2& center, double& radius)
 {

@@ -73,3 +73,8 @@ double signedAngleAbout(const xjge::Vector3& a, const xjge::Vector3& b, const xj
 xjge::Vector2 rotatePoint(const xjge::Vector2& point, const xjge::Vector2& center, double angle);
 // The angle reduced into [0, 2 pi).
 double normalizeAngle(double angle);
+// Between a polar angle about an ellipse's centre (from the major axis) and
+// the ellipse parameter of the same point, both in [0, 2 pi); 0 when either
+// radius is 1e-10 or less.
+double ellipseAngleToParameter(double angle, double majorRadius, double minorRadius);
+double ellipseParameterToAngle(double parameter, double majorRadius, double minorRadius);

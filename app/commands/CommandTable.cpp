@@ -28,6 +28,7 @@ const std::string kExportFile = "ExportFile";
 const std::string kExportSketch = "ExportSketch";
 const std::string kExportSolid = "ExportSolid";
 const std::string kImportFile = "ImportFile";
+const std::string kImportDxf = "ImportDXF";
 const std::string kUndo = "Undo";
 const std::string kRedo = "Redo";
 const std::string kNewFile = "NewFile";
@@ -70,6 +71,7 @@ std::vector<CommandTableRow> ownRows()
         {&cmdnames::kExportSketch, kKeepSelection, &ExportSketchCommand::desc},
         {&cmdnames::kExportSolid, kKeepSelection, &ExportSolidCommand::desc},
         {&cmdnames::kImportFile, 0, &ImportFileCommand::desc},
+        {&cmdnames::kImportDxf, kKeepSelection, &ImportDxfCommand::desc},
         {&cmdnames::kUndo, kTransparent, &UndoCommand::desc},
         {&cmdnames::kRedo, kTransparent, &RedoCommand::desc},
         {&cmdnames::kNewFile, 0, &NewFileCommand::desc},

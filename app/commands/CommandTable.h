@@ -28,6 +28,7 @@ extern const std::string kExportFile;
 extern const std::string kExportSketch;
 extern const std::string kExportSolid;
 extern const std::string kImportFile;
+extern const std::string kImportDxf;
 extern const std::string kUndo;
 extern const std::string kRedo;
 extern const std::string kNewFile;

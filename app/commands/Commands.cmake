@@ -119,6 +119,10 @@ set(ORVEX_EXCHANGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Importer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DxfFileWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DxfSketchExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DxfReaderAdapter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DxfSketchImporter.cpp
 )
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Exchange.h
@@ -133,6 +137,10 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StepImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchExporter.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DxfFileWriter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DxfSketchExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DxfReaderAdapter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DxfSketchImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.h
@@ -140,6 +148,9 @@ target_sources(OrvexApp PRIVATE
   ${ORVEX_EXCHANGE_SOURCES}
 )
 target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)
+# By library only: the headers are included as <dxflib/...>, which keeps
+# dxflib's folder off every include path of the program and its tests.
+target_link_libraries(OrvexApp PRIVATE ${DXFLIB_LINK_LIBRARIES})
 
 # Document file, undo and redo, and view commands.
 target_sources(OrvexApp PRIVATE

@@ -6,6 +6,8 @@
 
 #include "commands/BrepExporter.h"
 #include "commands/BrepImporter.h"
+#include "commands/DxfSketchExporter.h"
+#include "commands/DxfSketchImporter.h"
 #include "commands/Exporter.h"
 #include "commands/IgesExporter.h"
 #include "commands/Importer.h"

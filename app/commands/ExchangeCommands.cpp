@@ -7,7 +7,10 @@
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 
+#include <xj3d/DatumPlane.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchElementIterator.h>
+#include <xj3d/SketchPlane.h>
 #include <xj3d/Solid.h>
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>
@@ -15,17 +18,23 @@
 #include <xjap/Selection.h>
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
 #include <xjdb/Element.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManager.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <vector>
+
 XJRX_DEFINE_CLASS(ExportFileCommand, xjap::SimpleCommand, "ExportFileCommand")
 XJRX_DEFINE_CLASS(ExportSolidCommand, xjap::SimpleCommand, "ExportSolidCommand")
 XJRX_DEFINE_CLASS(ExportSketchCommand, xjap::SimpleCommand, "ExportSketchCommand")
 XJRX_DEFINE_CLASS(ImportFileCommand, xjap::SimpleCommand, "ImportFileCommand")
+XJRX_DEFINE_CLASS(ImportDxfCommand, xjap::SimpleCommand, "ImportDxfCommand")
 
 namespace {
 
@@ -196,5 +205,50 @@ int ImportFileCommand::run()
         return -1;
     if (!importer->importFile(document->getDatabase(), chosen.path.toStdWString()))
         showCriticalMessage(tr("Import file failed!"));
+    return 0;
+}
+
+int ImportDxfCommand::run()
+{
+    xjap::Document* document = currentDocument();
+    xjdb::Database* database = document ? document->getDatabase() : nullptr;
+    if (!database)
+        return -1;
+    const auto* datumPlane = xj3d::DatumPlane::cast(singleSelectedElement(database));
+    if (!datumPlane) {
+        showWarningMessage(tr("Please first select a datum plane."));
+        return 0;
+    }
+    const xj3d::SketchPlane plane = datumPlane->getPlane();
+    if (!plane.isValid())
+        return -1;
+    const ChosenFile chosen = chooseFile(false, tr("Import DXF file"), QString(), tr("AutoCAD DXF format (*.dxf)"));
+    if (chosen.path.isEmpty())
+        return 0;
+    xjdb::TransactionManager* transactions = database->getTransactionManager();
+    xjdb::Transaction* transaction = transactions ? transactions->startTransaction() : nullptr;
+    if (!transaction)
+        return -1;
+    xj3d::Sketch* sketch = nullptr;
+    if (xj3d::Sketch::create(database, plane, sketch) != 0 || !sketch) {
+        transactions->abortTransaction();
+        showCriticalMessage(tr("Import DXF file failed!"));
+        return -1;
+    }
+    transaction->addElement(sketch);
+    if (!DxfSketchImporter().importSketch(transaction, sketch, chosen.path.toStdWString())) {
+        // Everything the import made goes with the transaction; aborted
+        // creations are only flagged erased and must not linger.
+        std::vector<xjdb::ElementId> made = {sketch->getId()};
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            made.push_back(it->item());
+        transactions->abortTransaction();
+        for (const xjdb::ElementId& id : made)
+            if (xjdb::Element* element = xjdb::DatabaseImpl::of(database)->getElement(id))
+                xjdb::DatabaseImpl::of(database)->removeElement(element);
+        showCriticalMessage(tr("Import DXF file failed!"));
+        return -1;
+    }
+    transactions->endTransaction();
     return 0;
 }

@@ -33,6 +33,13 @@ public:
     int run() override;
 };
 
+// A DXF file as a new sketch on the selected datum plane, in one undo step.
+class ImportDxfCommand : public xjap::SimpleCommand {
+public:
+    XJRX_DECLARE_CLASS(ImportDxfCommand);
+    int run() override;
+};
+
 // The export path proposed for a document: its path without the extension of
 // the file name ("/a/v1.2/model.orvt" gives "/a/v1.2/model"); a name without
 // a dot, or whose only dot leads it, is kept whole.

@@ -56,8 +56,10 @@ SketchExporterManager& SketchExporterManager::instance()
     return manager;
 }
 
-// The DXF exporter joins here under tr("AutoCAD DXF format (*.dxf)").
-SketchExporterManager::SketchExporterManager() = default;
+SketchExporterManager::SketchExporterManager()
+{
+    map.insert(tr("AutoCAD DXF format (*.dxf)"), std::make_shared<DxfSketchExporter>());
+}
 
 QString SketchExporterManager::filters() const
 {

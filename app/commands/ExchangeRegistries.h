@@ -41,7 +41,6 @@ private:
     QMap<QString, std::shared_ptr<Importer>> map;
 };
 
-// Filled with the sketch formats as their handlers exist.
 class SketchExporterManager : public QObject {
     Q_OBJECT
 public:

@@ -59,6 +59,7 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"ExportSketch", 2, "ExportSketchCommand", "xjap::SimpleCommand"},
         {"ExportSolid", 2, "ExportSolidCommand", "xjap::SimpleCommand"},
         {"ImportFile", 0, "ImportFileCommand", "xjap::SimpleCommand"},
+        {"ImportDXF", 2, "ImportDxfCommand", "xjap::SimpleCommand"},
         {"Undo", 1, "UndoCommand", "xjap::SimpleCommand"},
         {"Redo", 1, "RedoCommand", "xjap::SimpleCommand"},
         {"NewFile", 0, "NewFileCommand", "xjap::SimpleCommand"},

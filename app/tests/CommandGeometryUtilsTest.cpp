@@ -280,4 +280,21 @@ TEST(PlaneHelpers, EllipsePointsAnglesAndRotation)
     EXPECT_NEAR(3 * M_PI / 2, normalizeAngle(-M_PI / 2), 1e-12);
 }
 
+TEST(CommandGeometryUtils, EllipseAnglesAndParametersConvertBothWays)
+{
+    // Ellipse 4 x 2: the point at parameter t is (4 cos t, 2 sin t).
+    const double a = 4.0, b = 2.0;
+    for (double t : {0.0, 0.3, M_PI / 2, 2.0, M_PI, 4.0, 3 * M_PI / 2, 6.0}) {
+        SCOPED_TRACE(t);
+        const double polar = ellipseParameterToAngle(t, a, b);
+        EXPECT_GE(polar, 0.0);
+        EXPECT_LT(polar, 2 * M_PI);
+        EXPECT_NEAR(std::atan2(b * std::sin(t), a * std::cos(t)), std::remainder(polar, 2 * M_PI), 1e-12);
+        EXPECT_NEAR(t, ellipseAngleToParameter(polar, a, b), 1e-12);
+    }
+    EXPECT_NEAR(std::atan(2.0), ellipseAngleToParameter(M_PI / 4, a, b), 1e-12);
+    EXPECT_EQ(0.0, ellipseAngleToParameter(1.0, 1e-11, b));
+    EXPECT_EQ(0.0, ellipseParameterToAngle(1.0, a, 1e-11));
+}
+
 }  // namespace

@@ -3,17 +3,23 @@
 #include "commands/Exchange.h"
 #include "commands/ExchangeCommands.h"
 #include "commands/ExchangeRegistries.h"
+#include "shell/CmdActionMgr.h"
+#include "shell/FeatureTreeWidget.h"
 
+#include <xj3d/DatumPlane.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/SolidImpl.h>
 #include <xj3d/ShapeFile.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchLine.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/CmdStack.h>
 #include <xjap/SelManager.h>
 #include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
@@ -39,6 +45,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <array>
@@ -143,6 +151,25 @@ protected:
         for (const QString& name : expected)
             found.removeAll(name);
         return found;
+    }
+
+    // Runs an import command whose file dialog `answer` works; the import
+    // fails with its message and leaves the document as it was.
+    void expectFailedImport(const char* command, int code, const DialogRunner::Answer& answer, const char* message)
+    {
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.answer(answer);
+        script.click(QMessageBox::Ok);
+        EXPECT_EQ(code, app->executeCommand(command));
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", message));
+        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
+        EXPECT_EQ(elementCount(), before);
+        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+        EXPECT_FALSE(manager().canRedo());
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
     }
 
     size_t elementCount() const
@@ -318,6 +345,50 @@ TEST_F(ExchangeTest, AFailedExportLeavesThePreviousFileUntouched)
     EXPECT_TRUE(QDir(file("folder.step")).isEmpty());
 }
 
+TEST_F(ExchangeTest, AFailedSketchExportLeavesThePreviousFileUntouched)
+{
+    makeBlock();
+    const xj3d::Sketch* sketch = nullptr;
+    for (auto it = db->newIterator(); !it->done(); it->next())
+        if (const auto* found = xj3d::Sketch::cast(db->getElement(it->item())))
+            sketch = found;
+    ASSERT_NE(sketch, nullptr);
+    DxfSketchExporter exporter;
+    ASSERT_TRUE(exporter.exportSketch(sketch, wide("good.dxf")));
+    const QByteArray good = bytesOf(file("good.dxf"));
+    ASSERT_GT(good.size(), 2000);
+    {
+        // The disk fills up in the middle of the new file.
+        FileSizeLimit limit(static_cast<rlim_t>(good.size() / 2));
+        EXPECT_FALSE(exporter.exportSketch(sketch, wide("good.dxf")));
+    }
+    EXPECT_EQ(bytesOf(file("good.dxf")), good);
+    EXPECT_FALSE(exporter.exportSketch(sketch, wide("missing/sketch.dxf")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.dxf"));
+    EXPECT_FALSE(exporter.exportSketch(sketch, wide("folder.dxf")));
+    EXPECT_TRUE(QDir(file("folder.dxf")).isEmpty());
+    EXPECT_TRUE(strayFiles({"good.dxf"}).isEmpty()) << strayFiles({"good.dxf"}).join(", ").toStdString();
+
+    // Through the command, the user is told.
+    xjap::SelManager* selections = app->getSelManager();
+    selections->deselectAll();
+    selections->select(xjap::Selection(sketch->getId()));
+    selections->applyPendingChanges();
+    DialogScript script;
+    script.answer(choosing("AutoCAD DXF format (*.dxf)", file("new.dxf")));
+    script.click(QMessageBox::Ok);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(good.size() / 2));
+        EXPECT_EQ(0, app->executeCommand("ExportSketch"));
+    }
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Export sketch"));
+    EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Export sketch failed!"));
+    EXPECT_TRUE(strayFiles({"good.dxf"}).isEmpty()) << strayFiles({"good.dxf"}).join(", ").toStdString();
+    selections->deselectAll();
+    selections->applyPendingChanges();
+}
+
 TEST_F(ExchangeTest, OnlySolidsWithoutOwnerAreExportedWhole)
 {
     TopoDS_Shape compound;
@@ -363,7 +434,10 @@ TEST_F(ExchangeTest, RegistriesListTheirFormatsSortedByText)
               QStringLiteral("BREP format (*.brep);;STEP format (*.step *.stp)"));
     EXPECT_NE(std::dynamic_pointer_cast<StlExporter>(ExporterManager::instance().find("STL Mesh (*.stl)")), nullptr);
     EXPECT_EQ(ExporterManager::instance().find("Nothing (*.x)"), nullptr);
-    EXPECT_TRUE(SketchExporterManager::instance().exporters().isEmpty());
+    EXPECT_EQ(SketchExporterManager::instance().filters(), QStringLiteral("AutoCAD DXF format (*.dxf)"));
+    EXPECT_NE(std::dynamic_pointer_cast<DxfSketchExporter>(
+                  SketchExporterManager::instance().find("AutoCAD DXF format (*.dxf)")),
+              nullptr);
 }
 
 TEST_F(ExchangeTest, ExportFileWritesTheChosenFormatThroughTheDialog)
@@ -479,23 +553,156 @@ TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
     } cases[] = {{"bad.step", "STEP format (*.step *.stp)"}, {"shell.brep", "BREP format (*.brep)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t before = elementCount();
-        const size_t undoSteps = manager().getUndoStack().size();
-        DialogScript script;
-        script.answer(choosing(c.filter, file(c.name)));
-        script.click(QMessageBox::Ok);
-        EXPECT_EQ(0, app->executeCommand("ImportFile"));
-        ASSERT_EQ(script.shown().size(), 2u);
-        EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Import file failed!"));
-        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
-        EXPECT_EQ(elementCount(), before);
-        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
-        EXPECT_FALSE(manager().canRedo());
-        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+        expectFailedImport("ImportFile", 0, choosing(c.filter, file(c.name)), "Import file failed!");
     }
     EXPECT_FALSE(Importer().importFile(nullptr, wide("bad.step")));
     EXPECT_FALSE(Importer().importFile(db, wide("missing.step")));
     EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+}
+
+// ------------------------------------------------------------ DXF import command
+
+class ImportDxfTest : public ExchangeTest {
+protected:
+    // "Import DXF" clicked in the File menu.
+    void clickImportDxf()
+    {
+        QMenuBar* bar = window()->menuBar();
+        QMenu* file = bar->actions().value(0)->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(cmdbasetest::waitFor([file] { return file->isVisible(); }));
+        QAction* entry = app->getCmdActionMgr()->getAction("ImportDXF");
+        ASSERT_TRUE(file->actions().contains(entry));
+        QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->actionGeometry(entry).center());
+    }
+    // The XY plane, as a new document's TOP plane.
+    void selectTopPlane()
+    {
+        if (topPlane.isNull()) {
+            xjdb::Transaction* leaf = manager().startTransaction();
+            ASSERT_NE(leaf, nullptr);
+            xj3d::DatumPlane* plane = nullptr;
+            ASSERT_EQ(xj3d::DatumPlane::create(db, xj3d::SketchPlane(), plane), 0);
+            ASSERT_EQ(leaf->addElement(plane), 0);
+            ASSERT_EQ(manager().endTransaction(), 0);
+            topPlane = plane->getId();
+        }
+        xjap::SelManager* selections = app->getSelManager();
+        selections->selectOnly(xjap::Selection(topPlane));
+        selections->applyPendingChanges();
+        ASSERT_EQ(selections->getSelectionSet().count(), 1);
+    }
+    void TearDown() override
+    {
+        app->getSelManager()->deselectAll();
+        app->getSelManager()->applyPendingChanges();
+    }
+    const xj3d::Sketch* newestSketch() const
+    {
+        const xj3d::Sketch* found = nullptr;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            if (const auto* sketch = xj3d::Sketch::cast(db->getElement(it->item())))
+                if (!sketch->isErased())
+                    found = sketch;
+        return found;
+    }
+    // Counts the sketch's entities.
+    size_t entityCount(const xj3d::Sketch* sketch) const
+    {
+        size_t count = 0;
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            ++count;
+        return count;
+    }
+    void writeDrawing(const QString& name, const QByteArray& entities)
+    {
+        QFile drawing(file(name));
+        ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+        drawing.write("  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n");
+    }
+    xjdb::ElementId topPlane;
+};
+
+TEST_F(ImportDxfTest, WithoutADatumPlaneTheUserIsAskedForOne)
+{
+    app->getSelManager()->deselectAll();
+    app->getSelManager()->applyPendingChanges();
+    const size_t before = elementCount();
+    DialogScript script;
+    script.click(QMessageBox::Ok);
+    EXPECT_EQ(0, app->executeCommand("ImportDXF"));
+    ASSERT_EQ(script.shown().size(), 1u) << "no file dialog";
+    EXPECT_EQ(script.shown().front().text,
+              QCoreApplication::translate("FileCmds", "Please first select a datum plane."));
+    EXPECT_EQ(script.shown().front().icon, QMessageBox::Warning);
+    EXPECT_EQ(elementCount(), before);
+}
+
+TEST_F(ImportDxfTest, AnImportIsOneUndoStepShownInTheTree)
+{
+    writeDrawing("two.dxf", "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n"
+                            "  0\nCIRCLE\n  8\n0\n 10\n5\n 20\n5\n 40\n2\n");
+    selectTopPlane();
+    const size_t before = elementCount();
+    const size_t undoSteps = manager().getUndoStack().size();
+    DialogScript script;
+    script.answer(choosing("AutoCAD DXF format (*.dxf)", file("two.dxf")));
+    clickImportDxf();
+    ASSERT_TRUE(cmdbasetest::waitFor([&] { return script.shown().size() == 1 && elementCount() == before + 3; }));
+    EXPECT_EQ(script.shown().front().title, QCoreApplication::translate("FileCmds", "Import DXF file"));
+    EXPECT_TRUE(script.shown().front().hasParent);
+    EXPECT_EQ(elementCount(), before + 3);
+    EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
+    const xj3d::Sketch* sketch = newestSketch();
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_EQ(entityCount(sketch), 2u);
+    EXPECT_EQ(sketch->getPlane().getNormal(), xjge::Vector3(0, 0, 1));
+    ASSERT_TRUE(cmdbasetest::waitFor([&] { return app->getFeatureTree()->findItems(sketch->getId()) != nullptr; }));
+
+    EXPECT_EQ(0, app->executeCommand("Undo"));
+    EXPECT_EQ(elementCount(), before);
+    EXPECT_EQ(newestSketch(), nullptr);
+}
+
+TEST_F(ImportDxfTest, UnusableUnreadableAndCancelled)
+{
+    writeDrawing("text.dxf", "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\nhello\n");
+    selectTopPlane();
+    // Nothing usable: an empty sketch all the same.
+    size_t before = elementCount();
+    {
+        DialogScript script;
+        script.answer(choosing("AutoCAD DXF format (*.dxf)", file("text.dxf")));
+        EXPECT_EQ(0, app->executeCommand("ImportDXF"));
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+    EXPECT_EQ(elementCount(), before + 1);
+    ASSERT_NE(newestSketch(), nullptr);
+    EXPECT_EQ(entityCount(newestSketch()), 0u);
+
+    // The chosen file is gone by the time it is read (the command's -1 is
+    // reported as a failed execution).
+    writeDrawing("gone.dxf", "");
+    selectTopPlane();
+    const auto removing = [this](QDialog& dialog) {
+        choosing("AutoCAD DXF format (*.dxf)", file("gone.dxf"))(dialog);
+        QFile::remove(file("gone.dxf"));
+    };
+    const uint32_t largestId = xjdb::DatabaseImpl::of(db)->getLargestIdValue();
+    expectFailedImport("ImportDXF", 404, removing, "Import DXF file failed!");
+    EXPECT_EQ(xjdb::DatabaseImpl::of(db)->getLargestIdValue(), largestId) << "the aborted sketch lingers";
+    before = elementCount();
+    const size_t undoSteps = manager().getUndoStack().size();
+
+    selectTopPlane();
+    {
+        DialogScript script;
+        script.click(QMessageBox::Cancel);
+        EXPECT_EQ(0, app->executeCommand("ImportDXF"));
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+    EXPECT_EQ(elementCount(), before);
+    EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
 }
 
 TEST_F(ExchangeTest, CancelledDialogsChangeNothing)

@@ -636,6 +636,13 @@
     </message>
 </context>
 <context>
+    <name>SketchExporterManager</name>
+    <message>
+        <source>AutoCAD DXF format (*.dxf)</source>
+        <translation>AutoCAD DXF 格式 (*.dxf)</translation>
+    </message>
+</context>
+<context>
     <name>FileCmds</name>
     <message>
         <source>Do you want to save the changes to</source>
@@ -711,6 +718,22 @@
     <message>
         <source>Import file failed!</source>
         <translation>导入文件失败！</translation>
+    </message>
+    <message>
+        <source>Please first select a datum plane.</source>
+        <translation>请先选择一个基准面。</translation>
+    </message>
+    <message>
+        <source>Import DXF file</source>
+        <translation>导入DXF文件</translation>
+    </message>
+    <message>
+        <source>AutoCAD DXF format (*.dxf)</source>
+        <translation>AutoCAD DXF 格式 (*.dxf)</translation>
+    </message>
+    <message>
+        <source>Import DXF file failed!</source>
+        <translation>导入DXF文件失败！</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,637 @@
+// DXF exchange of sketches: what the exporter writes, read back by ezdxf and
+// by the importer; what the importer makes of small files written here and
+// of the DXF files Debian ships.
+
+#include "commands/DxfSketchExporter.h"
+#include "commands/DxfSketchImporter.h"
+
+#include <xj3d/Extrusion.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCenterLine.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchElementIterator.h>
+#include <xj3d/SketchEllipse.h>
+#include <xj3d/SketchEllipseArc.h>
+#include <xj3d/SketchLine.h>
+#include <xj3d/SketchPlane.h>
+#include <xj3d/SketchPoint.h>
+#include <xj3d/SketchProfile.h>
+#include <xj3d/SketchSpline.h>
+#include <xj3d/SketchSplineImpl.h>
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <orvextest/TestData.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+using xjge::Vector2;
+
+std::map<std::string, int> countByClass(const std::vector<const xjdb::Element*>& entities)
+{
+    std::map<std::string, int> counts;
+    for (const xjdb::Element* e : entities)
+        ++counts[e->getClassInfo().className()];
+    return counts;
+}
+
+opencascade::handle<Geom2d_BSplineCurve> curveOf(const xjdb::Element* element)
+{
+    const auto* impl = element ? dynamic_cast<const xj3d::SketchSplineImpl*>(element->getImpl()) : nullptr;
+    return impl ? impl->getOccSpline() : nullptr;
+}
+
+// One DXF group: the code right-aligned as dxflib writes it, then the value.
+std::string group(int code, const std::string& value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%3d", code);
+    return std::string(text) + "\n" + value + "\n";
+}
+std::string group(int code, double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return group(code, std::string(text));
+}
+
+// A drawing with only an ENTITIES section (and the blocks given).
+std::string drawing(const std::string& entities, const std::string& blocks = std::string())
+{
+    std::string text;
+    if (!blocks.empty())
+        text += group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC");
+    return text + group(0, "SECTION") + group(2, "ENTITIES") + entities + group(0, "ENDSEC") + group(0, "EOF");
+}
+
+std::string extrusionDownwards()
+{
+    return group(210, 0.0) + group(220, 0.0) + group(230, -1.0);
+}
+
+std::string line(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    return group(0, "LINE") + group(8, "0") + group(10, x1) + group(20, y1) + group(30, z1) + group(11, x2) +
+           group(21, y2) + group(31, z2);
+}
+
+std::string circle(double x, double y, double z, double r, const std::string& extra = std::string())
+{
+    return group(0, "CIRCLE") + group(8, "0") + group(10, x) + group(20, y) + group(30, z) + group(40, r) + extra;
+}
+
+std::string arc(double x, double y, double r, double start, double end, const std::string& extra = std::string())
+{
+    return group(0, "ARC") + group(8, "0") + group(10, x) + group(20, y) + group(30, 0.0) + group(40, r) + extra +
+           group(50, start) + group(51, end);
+}
+
+struct Vertex {
+    double x, y, bulge;
+};
+
+std::string lwpolyline(const std::vector<Vertex>& vertices, int flags, const std::string& extra = std::string())
+{
+    std::string text = group(0, "LWPOLYLINE") + group(8, "0") + group(90, std::to_string(vertices.size())) +
+                       group(70, std::to_string(flags)) + extra;
+    for (const Vertex& v : vertices)
+        text += group(10, v.x) + group(20, v.y) + group(42, v.bulge);
+    return text;
+}
+
+std::string ellipse(double start, double end, const std::string& extra = std::string())
+{
+    return group(0, "ELLIPSE") + group(8, "0") + group(10, 0.0) + group(20, 0.0) + group(30, 0.0) + group(11, 10.0) +
+           group(21, 0.0) + group(31, 0.0) + extra + group(40, 0.5) + group(41, start) + group(42, end);
+}
+
+// A cubic over four control points with the given knots (and weights).
+std::string spline(const std::vector<double>& knots, const std::vector<double>& weights = {})
+{
+    const double points[4][2] = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+    std::string text = group(0, "SPLINE") + group(8, "0") + group(70, weights.empty() ? "8" : "12") +
+                       group(71, "3") + group(72, std::to_string(knots.size())) + group(73, "4") + group(74, "0");
+    for (double k : knots)
+        text += group(40, k);
+    for (double w : weights)
+        text += group(41, w);
+    for (const auto& p : points)
+        text += group(10, p[0]) + group(20, p[1]) + group(30, 0.0);
+    return text;
+}
+
+// Adds a new entity to the transaction and the sketch, as the commands do.
+template <class Entity>
+Entity* adopt(xjdb::Transaction* leaf, xj3d::Sketch* sketch, Entity* entity, bool construction = false)
+{
+    EXPECT_NE(entity, nullptr);
+    if (!entity)
+        return nullptr;
+    EXPECT_EQ(leaf->addElement(entity), 0);
+    EXPECT_EQ(sketch->addEntity(entity), 0);
+    if constexpr (std::is_base_of_v<xj3d::SketchCurve, Entity>)
+        if (construction)
+            EXPECT_EQ(entity->setConstruction(true), 0);
+    if (auto* impl = dynamic_cast<xj3d::SketchSplineImpl*>(entity->getImpl()))
+        impl->updateGeometry();
+    return entity;
+}
+
+const std::vector<double> kClampedCubic = {0, 0, 0, 0, 1, 1, 1, 1};
+
+class DxfTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    xjdb::TransactionManagerImpl& manager() { return *xjdb::DatabaseImpl::of(&db)->getTransactionManager(); }
+
+    // A sketch on the plane with the entities `fill` makes, as one step.
+    xj3d::Sketch* makeSketch(const std::function<void(xjdb::Transaction*, xj3d::Sketch*)>& fill,
+                             const xj3d::SketchPlane& plane = xj3d::SketchPlane())
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        EXPECT_NE(leaf, nullptr);
+        xj3d::Sketch* sketch = nullptr;
+        EXPECT_EQ(xj3d::Sketch::create(&db, plane, sketch), 0);
+        leaf->addElement(sketch);
+        fill(leaf, sketch);
+        EXPECT_EQ(manager().endTransaction(), 0);
+        return sketch;
+    }
+
+    // The sketch's live entities in their order.
+    std::vector<const xjdb::Element*> entitiesOf(const xj3d::Sketch* sketch)
+    {
+        std::vector<const xjdb::Element*> entities;
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            if (const xjdb::Element* e = db.getElement(it->item()))
+                entities.push_back(e);
+        return entities;
+    }
+
+    QString write(const QString& name, const std::string& text)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return file.fileName();
+    }
+
+    // The file read into a new sketch on the XY plane, as the import
+    // command does; null when the reader fails (nothing is kept then).
+    xj3d::Sketch* import(const QString& path)
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        EXPECT_NE(leaf, nullptr);
+        xj3d::Sketch* sketch = nullptr;
+        EXPECT_EQ(xj3d::Sketch::create(&db, xj3d::SketchPlane(), sketch), 0);
+        leaf->addElement(sketch);
+        if (!DxfSketchImporter().importSketch(leaf, sketch, path.toStdWString())) {
+            manager().abortTransaction();
+            return nullptr;
+        }
+        EXPECT_EQ(manager().endTransaction(), 0);
+        return sketch;
+    }
+    std::vector<const xjdb::Element*> importedEntities(const std::string& text)
+    {
+        const xj3d::Sketch* sketch = import(write("case.dxf", text));
+        EXPECT_NE(sketch, nullptr);
+        return sketch ? entitiesOf(sketch) : std::vector<const xjdb::Element*>();
+    }
+
+    xjdb::Database db;
+    QTemporaryDir folder;
+};
+
+// ------------------------------------------------------------ export
+
+// The sketch of every kind the exporter writes.
+void fillAllKinds(xjdb::Database* db, xjdb::Transaction* leaf, xj3d::Sketch* sketch)
+{
+    auto make = [&](auto* entity, bool construction = false) { adopt(leaf, sketch, entity, construction); };
+    xj3d::SketchPoint* point = nullptr;
+    xj3d::SketchPoint::create(db, Vector2(1, 2), point);
+    make(point);
+    xj3d::SketchLine* line = nullptr;
+    xj3d::SketchLine::create(db, Vector2(0, 0), Vector2(10, 5), line);
+    make(line);
+    xj3d::SketchCenterLine* centreLine = nullptr;
+    xj3d::SketchCenterLine::create(db, Vector2(-5, 0), Vector2(-5, 10), centreLine);
+    make(centreLine);
+    xj3d::SketchCircle* circle = nullptr;
+    xj3d::SketchCircle::create(db, Vector2(3, 4), 2.5, circle);
+    make(circle);
+    xj3d::SketchCircle* constructionCircle = nullptr;
+    xj3d::SketchCircle::create(db, Vector2(-3, 4), 1.5, constructionCircle);
+    make(constructionCircle, true);
+    xj3d::SketchArc* arc = nullptr;
+    xj3d::SketchArc::create(db, Vector2(20, 0), 4, 0.0, kPi / 2, arc);
+    make(arc);
+    xj3d::SketchEllipse* ellipse = nullptr;
+    xj3d::SketchEllipse::create(db, Vector2(0, 20), Vector2(6, 8), 0.5, ellipse);
+    make(ellipse);
+    xj3d::SketchEllipseArc* ellipseArc = nullptr;
+    xj3d::SketchEllipseArc::create(db, Vector2(30, 20), Vector2(0, 5), 0.4, 0.5, 4.0, ellipseArc);
+    make(ellipseArc);
+    xj3d::SketchSpline* cubic = nullptr;
+    xj3d::SketchSpline::create(db, 3, {Vector2(0, 30), Vector2(5, 35), Vector2(10, 25), Vector2(15, 30)}, cubic);
+    make(cubic);
+    xj3d::SketchSpline* fitted = nullptr;
+    xj3d::SketchSpline::create(db, {Vector2(0, 40), Vector2(4, 43), Vector2(9, 41), Vector2(12, 45)}, fitted);
+    make(fitted);
+    xj3d::SketchSpline* closed = nullptr;
+    xj3d::SketchSpline::create(
+        db, {Vector2(20, 40), Vector2(26, 42), Vector2(25, 48), Vector2(19, 46), Vector2(20, 40)}, closed);
+    make(closed);
+}
+
+// Debian's own python3 with ezdxf reads the file and answers in JSON.
+QJsonObject readWithEzdxf(const QString& path)
+{
+    static const char* script = R"(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+before = len(msp)
+auditor = doc.audit()
+out = {"version": doc.dxfversion, "errors": len(auditor.errors), "before": before, "after": len(msp),
+       "entities": []}
+for e in msp:
+    d = {"type": e.dxftype(), "color": e.dxf.get("color", 256), "linetype": e.dxf.get("linetype", "BYLAYER")}
+    if e.dxftype() == "ARC":
+        d["angles"] = [e.dxf.start_angle, e.dxf.end_angle]
+    if e.dxftype() == "ELLIPSE":
+        d["params"] = [e.dxf.start_param, e.dxf.end_param]
+    if e.dxftype() == "SPLINE":
+        d["knots"] = len(e.knots)
+        d["controlPoints"] = len(e.control_points)
+        d["weights"] = len(e.weights)
+        d["flags"] = e.dxf.flags
+    out["entities"].append(d)
+print(json.dumps(out))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+TEST_F(DxfTest, EzdxfReadsEveryKindWithItsAttributes)
+{
+    ORVEXTEST_SKIP_WITHOUT("/usr/lib/python3/dist-packages/ezdxf", "python3-ezdxf");
+    const xj3d::Sketch* sketch = makeSketch([&](auto* leaf, auto* s) { fillAllKinds(&db, leaf, s); });
+    ASSERT_TRUE(DxfSketchExporter().exportSketch(sketch, folder.filePath("all.dxf").toStdWString()));
+    const QJsonObject read = readWithEzdxf(folder.filePath("all.dxf"));
+    EXPECT_EQ(read["version"].toString(), "AC1015");
+    EXPECT_EQ(read["errors"].toInt(), 0);
+    EXPECT_EQ(read["before"].toInt(), 11);
+    EXPECT_EQ(read["after"].toInt(), 11) << "the audit removed an entity";
+    std::map<std::string, int> counts;
+    std::vector<QJsonObject> entities;
+    for (const QJsonValue& value : read["entities"].toArray()) {
+        entities.push_back(value.toObject());
+        ++counts[value.toObject()["type"].toString().toStdString()];
+    }
+    EXPECT_EQ(counts, (std::map<std::string, int>{
+                          {"POINT", 1}, {"LINE", 2}, {"CIRCLE", 2}, {"ARC", 1}, {"ELLIPSE", 2}, {"SPLINE", 3}}));
+    ASSERT_EQ(entities.size(), 11u);
+    // In the sketch's order.
+    EXPECT_EQ(entities[2]["color"].toInt(), 6);
+    EXPECT_EQ(entities[2]["linetype"].toString(), "CENTER");
+    EXPECT_EQ(entities[3]["color"].toInt(), 256);
+    EXPECT_EQ(entities[4]["color"].toInt(), 4);
+    EXPECT_EQ(entities[4]["linetype"].toString(), "DASHED");
+    EXPECT_EQ(entities[5]["angles"].toArray()[0].toDouble(), 0.0);
+    EXPECT_EQ(entities[5]["angles"].toArray()[1].toDouble(), 90.0);
+    EXPECT_EQ(entities[6]["params"].toArray()[0].toDouble(), 0.0);
+    EXPECT_EQ(entities[6]["params"].toArray()[1].toDouble(), 6.283185307179586);
+    EXPECT_EQ(entities[8]["knots"].toInt(), 8);
+    EXPECT_EQ(entities[8]["controlPoints"].toInt(), 4);
+    EXPECT_EQ(entities[8]["weights"].toInt(), 0);
+    EXPECT_EQ(entities[8]["flags"].toInt(), 8);
+    EXPECT_EQ(entities[10]["flags"].toInt(), 9) << "closed, written clamped";
+}
+
+TEST_F(DxfTest, AnEmptySketchIsAnEmptyDrawingAndATiltedOneIsWrittenInItsPlane)
+{
+    const xj3d::Sketch* empty = makeSketch([](auto*, auto*) {});
+    ASSERT_TRUE(DxfSketchExporter().exportSketch(empty, folder.filePath("empty.dxf").toStdWString()));
+    QFile file(folder.filePath("empty.dxf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\nAC1015\n"));
+    EXPECT_TRUE(text.contains("  2\nENTITIES\n  0\nENDSEC\n"));
+    EXPECT_TRUE(text.endsWith("  0\nEOF\n"));
+    const xj3d::Sketch* read = import(file.fileName());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(entitiesOf(read).empty());
+
+    const xj3d::SketchPlane tilted(xjge::Vector3(1, 2, 3), xjge::Vector3(0, 1, 1), xjge::Vector3(1, 0, 0));
+    ASSERT_TRUE(tilted.isValid());
+    const xj3d::Sketch* sketch = makeSketch(
+        [&](auto* leaf, auto* s) {
+            xj3d::SketchLine* line = nullptr;
+            xj3d::SketchLine::create(&db, Vector2(1, 2), Vector2(3, 4), line);
+            adopt(leaf, s, line);
+        },
+        tilted);
+    ASSERT_TRUE(DxfSketchExporter().exportSketch(sketch, folder.filePath("tilted.dxf").toStdWString()));
+    const std::vector<const xjdb::Element*> lines = entitiesOf(import(folder.filePath("tilted.dxf")));
+    ASSERT_EQ(lines.size(), 1u);
+    const auto* back = xj3d::SketchLine::cast(lines[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getStartPoint(), Vector2(1, 2));
+    EXPECT_EQ(back->getEndPoint(), Vector2(3, 4));
+}
+
+TEST_F(DxfTest, ARoundTripKeepsEveryEntity)
+{
+    const xj3d::Sketch* sketch = makeSketch([&](auto* leaf, auto* s) { fillAllKinds(&db, leaf, s); });
+    ASSERT_TRUE(DxfSketchExporter().exportSketch(sketch, folder.filePath("all.dxf").toStdWString()));
+    const std::vector<const xjdb::Element*> before = entitiesOf(sketch);
+    const xj3d::Sketch* read = import(folder.filePath("all.dxf"));
+    ASSERT_NE(read, nullptr);
+    const std::vector<const xjdb::Element*> after = entitiesOf(read);
+    ASSERT_EQ(after.size(), before.size());
+    constexpr double tolerance = 1e-9;
+    auto near = [&](const Vector2& a, const Vector2& b) { return (a - b).length() <= tolerance; };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i]->getClassInfo().className());
+        const xjdb::Element* a = before[i];
+        const xjdb::Element* b = after[i];
+        if (const auto* c = xj3d::SketchCurve::cast(b))
+            EXPECT_FALSE(c->isConstruction());
+        if (xj3d::SketchCenterLine::cast(a)) {
+            ASSERT_NE(xj3d::SketchLine::cast(b), nullptr) << "a centre line comes back as a line";
+        } else {
+            ASSERT_EQ(a->getClassInfo(), b->getClassInfo());
+        }
+        if (const auto* p = xj3d::SketchPoint::cast(a)) {
+            EXPECT_TRUE(near(p->getPosition(), xj3d::SketchPoint::cast(b)->getPosition()));
+        } else if (const auto* c = xj3d::SketchCircle::cast(a)) {
+            EXPECT_TRUE(near(c->getCenter(), xj3d::SketchCircle::cast(b)->getCenter()));
+            EXPECT_NEAR(c->getRadius(), xj3d::SketchCircle::cast(b)->getRadius(), tolerance);
+        } else if (const auto* c = xj3d::SketchArc::cast(a)) {
+            const auto* d = xj3d::SketchArc::cast(b);
+            EXPECT_TRUE(near(c->getCenter(), d->getCenter()));
+            EXPECT_NEAR(c->getRadius(), d->getRadius(), tolerance);
+            EXPECT_NEAR(c->getStartAngle(), d->getStartAngle(), tolerance);
+            EXPECT_NEAR(c->getEndAngle(), d->getEndAngle(), tolerance);
+        } else if (const auto* c = xj3d::SketchEllipse::cast(a)) {
+            const auto* d = xj3d::SketchEllipse::cast(b);
+            EXPECT_TRUE(near(c->getCenter(), d->getCenter()));
+            EXPECT_TRUE(near(c->getMajorAxis(), d->getMajorAxis()));
+            EXPECT_NEAR(c->getRadiusRatio(), d->getRadiusRatio(), tolerance);
+        } else if (const auto* c = xj3d::SketchEllipseArc::cast(a)) {
+            const auto* d = xj3d::SketchEllipseArc::cast(b);
+            EXPECT_TRUE(near(c->getCenter(), d->getCenter()));
+            EXPECT_TRUE(near(c->getMajorAxis(), d->getMajorAxis()));
+            EXPECT_NEAR(c->getRadiusRatio(), d->getRadiusRatio(), tolerance);
+            EXPECT_NEAR(c->getStartAngle(), d->getStartAngle(), tolerance);
+            EXPECT_NEAR(c->getEndAngle(), d->getEndAngle(), tolerance);
+        } else if (xj3d::SketchSpline::cast(a)) {
+            EXPECT_EQ(xj3d::SketchSpline::cast(b)->getMode(), xj3d::ControlPoints);
+            const auto original = curveOf(a), copy = curveOf(b);
+            ASSERT_FALSE(original.IsNull());
+            ASSERT_FALSE(copy.IsNull());
+            ASSERT_NEAR(original->FirstParameter(), copy->FirstParameter(), tolerance);
+            ASSERT_NEAR(original->LastParameter(), copy->LastParameter(), tolerance);
+            for (int k = 0; k <= 50; ++k) {
+                const double t = original->FirstParameter() +
+                                 (original->LastParameter() - original->FirstParameter()) * k / 50.0;
+                EXPECT_LE(original->Value(t).Distance(copy->Value(t)), tolerance) << t;
+            }
+        } else if (const auto* c = xj3d::SketchCurve::cast(a)) {
+            const auto* d = xj3d::SketchCurve::cast(b);
+            EXPECT_TRUE(near(c->getStartPoint(), d->getStartPoint()));
+            EXPECT_TRUE(near(c->getEndPoint(), d->getEndPoint()));
+        }
+    }
+}
+
+// ------------------------------------------------------------ import
+
+struct ArcFacts {
+    Vector2 center;
+    double radius, start, end;  // degrees
+};
+
+void expectArc(const xjdb::Element* element, const ArcFacts& expected)
+{
+    const auto* arc = xj3d::SketchArc::cast(element);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR((arc->getCenter() - expected.center).length(), 0.0, 1e-9);
+    EXPECT_NEAR(arc->getRadius(), expected.radius, 1e-9);
+    EXPECT_NEAR(std::remainder(arc->getStartAngle() * 180 / kPi - expected.start, 360.0), 0.0, 1e-2);
+    EXPECT_NEAR(std::remainder(arc->getEndAngle() * 180 / kPi - expected.end, 360.0), 0.0, 1e-2);
+}
+
+TEST_F(DxfTest, ImportCases)
+{
+    const std::vector<Vertex> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    std::vector<Vertex> bulging = square;
+    for (Vertex& v : bulging)
+        v.bulge = 1;
+    const struct {
+        const char* name;
+        std::string entities;
+        std::map<std::string, int> counts;
+    } cases[] = {
+        {"square", lwpolyline(square, 1), {{"xj3d::SketchLine", 4}}},
+        {"half circles", lwpolyline(bulging, 1), {{"xj3d::SketchArc", 4}}},
+        {"coincident vertices with a bulge", lwpolyline({{1, 1, 0.5}, {1, 1, 0}}, 0), {}},
+        {"rational spline", spline(kClampedCubic, {1, 2, 2, 1}), {{"xj3d::SketchSpline", 1}}},
+        {"circle above the plane, line barely off it",
+         circle(0, 0, 5, 3) + line(0, 0, 0, 10, 0, 1e-8),
+         {{"xj3d::SketchLine", 1}}},
+        {"block contents, insert and text",
+         group(0, "INSERT") + group(8, "0") + group(2, "B") + group(10, 0.0) + group(20, 0.0) + group(30, 0.0) +
+             group(0, "TEXT") + group(8, "0") + group(10, 0.0) + group(20, 0.0) + group(30, 0.0) + group(40, 1.0) +
+             group(1, "hello"),
+         {}},
+        // Fixed faults.
+        {"line-type flag 128 on a closed polyline", lwpolyline(square, 129), {{"xj3d::SketchLine", 4}}},
+        {"a value beyond 1e9 and a spline whose knots do not fit",
+         line(1e300, 0, 0, 1, 1, 0) + spline({0, 0, 0, 0, 1}) + line(0, 0, 0, 1, 1, 0),
+         {{"xj3d::SketchLine", 1}}},
+        {"a tilted circle", circle(0, 0, 0, 3, group(210, 0.0) + group(220, 1.0) + group(230, 1.0)), {}},
+    };
+    const std::string block = group(0, "BLOCK") + group(8, "0") + group(2, "B") + group(70, "0") + group(10, 0.0) +
+                              group(20, 0.0) + group(30, 0.0) + line(0, 0, 0, 5, 5, 0) + circle(0, 0, 0, 2) +
+                              group(0, "ENDBLK") + group(8, "0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entities = importedEntities(drawing(c.entities, block));
+        EXPECT_EQ(countByClass(entities), c.counts);
+        for (const xjdb::Element* e : entities)
+            if (const auto* arc = xj3d::SketchArc::cast(e))
+                EXPECT_NEAR(arc->getRadius(), 5.0, 1e-12);
+    }
+
+    // An arc that runs clockwise in the file, stored counter-clockwise.
+    auto entities = importedEntities(drawing(lwpolyline({{0, 0, -0.5}, {10, 0, 0}}, 0)));
+    ASSERT_EQ(entities.size(), 1u);
+    expectArc(entities[0], {{5, -3.75}, 6.25, 36.8699, 143.1301});
+
+    entities = importedEntities(drawing(ellipse(0, 2 * kPi) + ellipse(0, kPi)));
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_NE(xj3d::SketchEllipse::cast(entities[0]), nullptr);
+    const auto* half = xj3d::SketchEllipseArc::cast(entities[1]);
+    ASSERT_NE(half, nullptr);
+    EXPECT_NEAR(half->getEndAngle(), kPi, 1e-12);
+
+    entities = importedEntities(drawing(spline(kClampedCubic)));
+    ASSERT_EQ(entities.size(), 1u);
+    const auto* impl = dynamic_cast<const xj3d::SketchSplineImpl*>(entities[0]->getImpl());
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(impl->getDegree(), 3u);
+    EXPECT_EQ(impl->getKnots(), (std::vector<double>{0, 1}));
+    EXPECT_EQ(impl->getMultiplicities(), (std::vector<unsigned>{4, 4}));
+    EXPECT_FALSE(curveOf(entities[0])->IsRational());
+}
+
+TEST_F(DxfTest, EntitiesSeenFromBelowAreMirroredIntoPlace)
+{
+    const std::string down = extrusionDownwards();
+    const auto entities = importedEntities(drawing(circle(10, 0, 0, 2, down) + arc(10, 0, 5, 0, 90, down) +
+                                                   lwpolyline({{0, 0, 1}, {10, 0, 0}}, 0, down) +
+                                                   ellipse(0, kPi / 2, down)));
+    ASSERT_EQ(entities.size(), 4u);
+    const auto* circleBack = xj3d::SketchCircle::cast(entities[0]);
+    ASSERT_NE(circleBack, nullptr);
+    EXPECT_EQ(circleBack->getCenter(), Vector2(-10, 0));
+    expectArc(entities[1], {{-10, 0}, 5, 90, 180});
+    // The half circle bulging towards -y in its own axes passes below the
+    // drawing's x axis.
+    expectArc(entities[2], {{-5, 0}, 5, 180, 360});
+    const auto* quarter = xj3d::SketchEllipseArc::cast(entities[3]);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_NEAR(quarter->getStartAngle(), 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(std::remainder(quarter->getEndAngle(), 2 * kPi), 0.0, 1e-12);
+}
+
+TEST_F(DxfTest, UnreadableFilesFailAndLeaveNothing)
+{
+    EXPECT_EQ(import(folder.filePath("missing.dxf")), nullptr);
+    EXPECT_FALSE(manager().canUndo());
+    EXPECT_FALSE(DxfSketchImporter().importSketch(nullptr, nullptr, folder.filePath("missing.dxf").toStdWString()));
+    EXPECT_FALSE(DxfSketchExporter().exportSketch(nullptr, folder.filePath("x.dxf").toStdWString()));
+}
+
+// ------------------------------------------------------------ files from Debian
+
+TEST_F(DxfTest, EveryOpenscadDrawingImports)
+{
+    ORVEXTEST_SKIP_WITHOUT(ORVEX_OPENSCAD_DATA_DIR "/dxf/arc.dxf", "openscad-testing-data");
+    int count = 0;
+    for (QDirIterator it(QStringLiteral(ORVEX_OPENSCAD_DATA_DIR), {QStringLiteral("*.dxf")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_NE(import(path), nullptr);
+        ++count;
+    }
+    EXPECT_GE(count, 30);
+    const QDir samples(QStringLiteral(ORVEX_OPENSCAD_DATA_DIR "/dxf"));
+    const struct {
+        const char* name;
+        std::map<std::string, int> counts;
+    } cases[] = {
+        {"arc.dxf", {{"xj3d::SketchLine", 2}, {"xj3d::SketchArc", 1}}},
+        {"null-polygons.dxf", {{"xj3d::SketchLine", 3}, {"xj3d::SketchArc", 1}}},
+        {"transform-insert.dxf", {{"xj3d::SketchLine", 18}}},
+        {"ellipse-reverse.dxf", {{"xj3d::SketchLine", 2}, {"xj3d::SketchEllipseArc", 2}}},
+        {"nothing-decimal-comma-separated.dxf", {{"xj3d::SketchLine", 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xj3d::Sketch* sketch = import(samples.filePath(c.name));
+        ASSERT_NE(sketch, nullptr);
+        EXPECT_EQ(countByClass(entitiesOf(sketch)), c.counts);
+    }
+}
+
+TEST_F(DxfTest, LibrecadBlockBecomesAProfileThatExtrudes)
+{
+    ORVEXTEST_SKIP_WITHOUT(ORVEX_LIBRECAD_LIBRARY_DIR "/block/blk1.dxf", "librecad-data");
+    xj3d::Sketch* sketch = import(QStringLiteral(ORVEX_LIBRECAD_LIBRARY_DIR "/block/blk1.dxf"));
+    ASSERT_NE(sketch, nullptr);
+    const auto entities = entitiesOf(sketch);
+    EXPECT_EQ(countByClass(entities), (std::map<std::string, int>{{"xj3d::SketchLine", 4}, {"xj3d::SketchArc", 4}}));
+    for (const xjdb::Element* e : entities)
+        if (const auto* a = xj3d::SketchArc::cast(e))
+            EXPECT_NEAR(a->getRadius(), 5.00004, 1e-5);
+    xj3d::SketchProfile profile(sketch, 1e-5);
+    ASSERT_TRUE(profile.check());
+    ASSERT_EQ(profile.getFaces().size(), 1u);
+    EXPECT_EQ(profile.getFaces()[0]->loops.size(), 1u);
+
+    xjdb::Transaction* leaf = manager().startTransaction();
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_NE(leaf->openElement(sketch->getId()), nullptr);
+    xj3d::Extrusion* solid = nullptr;
+    ASSERT_EQ(xj3d::Extrusion::create(&db, sketch, 10.0, solid), 0);
+    leaf->addElement(solid);
+    ASSERT_EQ(manager().endTransaction(), 0);
+    const TopoDS_Shape shape = solid->getShape();
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass() / 10.0, 778.5395, 1e-3);
+    EXPECT_NEAR(props.Mass(), 7785.395, 1e-2);
+    TopTools_IndexedMapOfShape faces, solids;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+    EXPECT_EQ(solids.Extent(), 1);
+    EXPECT_EQ(faces.Extent(), 10);
+}
+
+TEST_F(DxfTest, LibrecadR2007PlanKeepsItsSplines)
+{
+    ORVEXTEST_SKIP_WITHOUT(ORVEX_LIBRECAD_LIBRARY_DIR "/plan/air_water/aw21.dxf", "librecad-data");
+    const xj3d::Sketch* sketch = import(QStringLiteral(ORVEX_LIBRECAD_LIBRARY_DIR "/plan/air_water/aw21.dxf"));
+    ASSERT_NE(sketch, nullptr);
+    const auto entities = entitiesOf(sketch);
+    const std::map<std::string, int> expected = {
+        {"xj3d::SketchLine", 8}, {"xj3d::SketchArc", 2}, {"xj3d::SketchSpline", 15}};
+    EXPECT_EQ(countByClass(entities), expected);
+    for (const xjdb::Element* e : entities)
+        if (xj3d::SketchSpline::cast(e))
+            EXPECT_EQ(xj3d::SketchSpline::cast(e)->getDegree(), 2u);
+}
+
+}  // namespace
