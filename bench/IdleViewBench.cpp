@@ -31,8 +31,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <sys/resource.h>
@@ -59,12 +61,14 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
     return true;
 }
 
+// Runs the event loop like the program's own, sleeping between events.
+// processEvents with a time limit drops WaitForMoreEvents and would spin, so
+// the figure would be this loop's CPU, not the window's.
 void runEventsFor(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, milliseconds - int(clock.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double processCpuSeconds()
