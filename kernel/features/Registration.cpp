@@ -4,17 +4,21 @@
 
 #include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Curve.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Draft.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
 #include <xj3d/Fillet.h>
+#include <xj3d/Helix.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Loft.h>
 #include <xj3d/Mirror.h>
 #include <xj3d/Move.h>
 #include <xj3d/Pattern.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/Sketch.h>
@@ -50,6 +54,8 @@ struct KernelClassRegistration {
         Feature::desc();
         Solid::desc();
         Extrusion::desc();
+        Revolution::desc();
+        Loft::desc();
         SolidModification::desc();
         Chamfer::desc();
         Fillet::desc();
@@ -75,6 +81,8 @@ struct KernelClassRegistration {
         SketchSpline::desc();
         SketchCenterLine::desc();
         TransformComp::desc();
+        Curve::desc();
+        Helix::desc();
         ImportedSolid::desc();
     }
 };
