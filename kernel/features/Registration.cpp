@@ -7,6 +7,7 @@
 #include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Cone.h>
+#include <xj3d/Curve.h>
 #include <xj3d/Cylinder.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
@@ -15,13 +16,16 @@
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
 #include <xj3d/Fillet.h>
+#include <xj3d/Helix.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/Intersection.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Loft.h>
 #include <xj3d/Mirror.h>
 #include <xj3d/Move.h>
 #include <xj3d/Pattern.h>
 #include <xj3d/Primitive.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/Sketch.h>
@@ -73,7 +77,9 @@ struct KernelClassRegistration {
         Difference::desc();
         Intersection::desc();
         Extrusion::desc();
+        Revolution::desc();
         Sweep::desc();
+        Loft::desc();
         ImportedSolid::desc();
         SolidModification::desc();
         Chamfer::desc();
@@ -100,6 +106,8 @@ struct KernelClassRegistration {
         SketchSpline::desc();
         SketchCenterLine::desc();
         TransformComp::desc();
+        Curve::desc();
+        Helix::desc();
     }
 };
 

@@ -35,6 +35,7 @@
 #include <exception>
 #include <memory>
 
+#include "FeatureValues.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
@@ -213,14 +214,7 @@ xj::ErrorStatus SolidImpl::xjIn(xjdb::InFiler& filer)
     filer >> _ownerId;
     uint32_t count = 0;
     filer >> count;
-    // Grown one id at a time: a damaged count must not size anything.
-    _modifications.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        ElementId id;
-        filer >> id;
-        _modifications.push_back(id);
-    }
-    return xjdb::kOk;
+    return detail::readIds(filer, count, _modifications);
 }
 
 void SolidImpl::reportDependencies(std::set<ElementId>& ids) const

@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"xj3d::Sweep", "xj3d::Solid", 22}),
     shortName);
 
+INSTANTIATE_TEST_SUITE_P(
+    SketchFeaturesAndCurves, KernelClassRegistry,
+    ::testing::Values(ClassCase{"xj3d::Revolution", "xj3d::Solid", 21}, ClassCase{"xj3d::Loft", "xj3d::Solid", 23},
+                      ClassCase{"xj3d::Curve", "xj3d::Feature", 1}, ClassCase{"xj3d::Helix", "xj3d::Curve", 34}),
+    shortName);
+
 TEST(KernelClassRegistry, DescReturnsTheRegisteredRecord)
 {
     EXPECT_EQ(&SketchLine::desc(), xjrx::getClassInfo("xj3d::SketchLine"));
