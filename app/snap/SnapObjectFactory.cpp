@@ -2,8 +2,6 @@
 
 #include "snap/SnapObjectCreators.h"
 
-#include "scene/ElementClasses.h"
-
 #include <xj3d/Boolean.h>
 #include <xj3d/Box.h>
 #include <xj3d/Cone.h>
@@ -13,6 +11,8 @@
 #include <xj3d/Extrusion.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/Intersection.h>
+#include <xj3d/Loft.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
@@ -31,9 +31,6 @@
 
 SnapObjectFactory::SnapObjectFactory()
 {
-    // The revolution and the loft go by the names their elements register
-    // under until the kernel exports their handles.
-    using namespace elementClasses;
     registerCreator(xj3d::DatumPlane::className(), std::make_unique<EmptySnapObjectCreator>());
     for (const char* name : {xj3d::Box::className(), xj3d::Cylinder::className()})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
@@ -43,8 +40,8 @@ SnapObjectFactory::SnapObjectFactory()
     for (const char* name : {xj3d::Boolean::className(), xj3d::Union::className(), xj3d::Difference::className(),
                              xj3d::Intersection::className()})
         registerCreator(name, std::make_unique<BooleanSnapObjectCreator>());
-    for (const char* name : {xj3d::Extrusion::className(), kRevolution, xj3d::Sweep::className(), kLoft,
-                             xj3d::ImportedSolid::className()})
+    for (const char* name : {xj3d::Extrusion::className(), xj3d::Revolution::className(), xj3d::Sweep::className(),
+                             xj3d::Loft::className(), xj3d::ImportedSolid::className()})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
     registerCreator(xj3d::Sketch::className(), std::make_unique<SketchSnapObjectCreator>());
     registerCreator(xj3d::SketchPoint::className(), std::make_unique<SketchPointSnapObjectCreator>());

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "FeatureValues.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
@@ -33,9 +34,6 @@ using xjdb::ElementId;
 
 constexpr unsigned int kErrorMissingTarget = 1401;
 constexpr unsigned int kErrorMissingTool = 1402;
-
-// More tools than any document can list: the count of a damaged record.
-constexpr uint32_t kMaxFiledToolCount = 1u << 22;
 
 SolidImpl* solidImplOf(Solid* solid)
 {
@@ -208,16 +206,7 @@ xj::ErrorStatus BooleanImpl::xjIn(xjdb::InFiler& filer)
         return status;
     uint32_t count = 0;
     filer >> count;
-    if (count > kMaxFiledToolCount)
-        return xjdb::kBadDocument;
-    // Grown one id at a time: the count of a damaged file must not size anything.
-    _tools.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        ElementId id;
-        filer >> id;
-        _tools.push_back(id);
-    }
-    return xjdb::kOk;
+    return detail::readIds(filer, count, _tools);
 }
 
 void BooleanImpl::reportDependencies(std::set<ElementId>& ids) const

@@ -1,3 +1,5 @@
+#include <xj3d/Curve.h>
+#include <xj3d/CurveImpl.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchImpl.h>
 #include <xj3d/SketchPath.h>
@@ -12,14 +14,26 @@
 #include <xjdb/ElemChainUpdaterDataPieces.h>
 #include <xjdb/ErrorCodes.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <cmath>
 
+#include "CreateSketchFeature.h"
 #include "FeatureValues.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
@@ -38,11 +52,6 @@ constexpr double kEndPointTolerance = 1e-5;
 constexpr double kOrthogonalityTolerance = 0.001;
 constexpr unsigned int kErrorPathWithoutCurves = 1162;
 constexpr unsigned int kErrorPlanesNotOrthogonal = 1310;
-
-SketchImpl* sketchImplOf(Sketch* sketch)
-{
-    return static_cast<SketchImpl*>(sketch->getImpl());
-}
 
 unsigned int codeOf(const std::shared_ptr<SketchError>& error, unsigned int fallback)
 {
@@ -66,18 +75,29 @@ SweepImpl* Sweep::impl() const
 
 xj::ErrorStatus Sweep::create(xjdb::Database* database, Sketch* path, Sketch* profile, Sweep*& result)
 {
-    return createCut(database, path, profile, nullptr, result, false);
+    return make(database, path, nullptr, profile, nullptr, false, result);
+}
+
+xj::ErrorStatus Sweep::create(xjdb::Database* database, Curve* path, Sketch* profile, Sweep*& result)
+{
+    return make(database, nullptr, path, profile, nullptr, false, result);
 }
 
 xj::ErrorStatus Sweep::createCut(xjdb::Database* database, Sketch* path, Sketch* profile, Solid* target, Sweep*& result)
 {
-    return createCut(database, path, profile, target, result, true);
+    return make(database, path, nullptr, profile, target, true, result);
 }
 
-xj::ErrorStatus Sweep::createCut(xjdb::Database* database, Sketch* path, Sketch* profile, Solid* target, Sweep*& result,
-                                 bool cut)
+xj::ErrorStatus Sweep::createCut(xjdb::Database* database, Curve* path, Sketch* profile, Solid* target, Sweep*& result)
+{
+    return make(database, nullptr, path, profile, target, true, result);
+}
+
+xj::ErrorStatus Sweep::make(xjdb::Database* database, Sketch* pathSketch, Curve* pathCurve, Sketch* profile,
+                            Solid* target, bool cut, Sweep*& result)
 {
     result = nullptr;
+    const Feature* path = pathSketch ? static_cast<Feature*>(pathSketch) : pathCurve;
     if (!database)
         return xjdb::kNullDatabase;
     if (!path || !profile)
@@ -87,10 +107,10 @@ xj::ErrorStatus Sweep::createCut(xjdb::Database* database, Sketch* path, Sketch*
     auto* sweep = new Sweep();
     xj::ErrorStatus status = sweep->initForCreate(database);
     if (status != xjdb::kOk) {
-        delete sweep;
+        xjrx::deleteObject(sweep);
         return status;
     }
-    status = sweep->impl()->setPath(path);
+    status = pathSketch ? sweep->impl()->setPath(pathSketch) : sweep->impl()->setPath(pathCurve);
     if (status == xjdb::kOk)
         status = sweep->impl()->setProfile(profile);
     if (status == xjdb::kOk && cut)
@@ -99,10 +119,9 @@ xj::ErrorStatus Sweep::createCut(xjdb::Database* database, Sketch* path, Sketch*
         status = target->addModification(sweep);
     if (status != xjdb::kOk) {
         // Nothing may stay owned by an element that leaves its table.
-        for (Sketch* sketch : {path, profile})
-            if (sketch->getOwner() == sweep->getId())
-                sketchImplOf(sketch)->setOwnerId(ElementId());
-        xjdb::DatabaseImpl::of(database)->removeElement(sweep);
+        if (pathCurve && pathCurve->getOwner() == sweep->getId())
+            static_cast<CurveImpl*>(pathCurve->getImpl())->setOwnerId(ElementId());
+        detail::withdrawSketchFeature(database, sweep, {pathSketch, profile});
         return status;
     }
     result = sweep;
@@ -200,21 +219,27 @@ TopoDS_Shape SweepImpl::makeShape(TopoNaming& naming)
     xjdb::Database* database = getDatabase();
     if (!database)
         return failWith(kErrorInvalidPath);
-    const Sketch* pathSketch = Sketch::cast(database->getElement(_pathId));
-    if (!pathSketch || !detail::isUsablePlane(pathSketch->getPlane()))
+    const xjdb::Element* pathElement = database->getElement(_pathId);
+    const Sketch* pathSketch = Sketch::cast(pathElement);
+    if (pathSketch && !detail::isUsablePlane(pathSketch->getPlane()))
+        pathSketch = nullptr;
+    const Curve* pathCurve = pathSketch ? nullptr : Curve::cast(pathElement);
+    if (!pathSketch && !pathCurve)
         return failWith(kErrorInvalidPath);
     const Sketch* profile = Sketch::cast(database->getElement(_profileId));
     if (!profile || !detail::isUsablePlane(profile->getPlane()))
         return failWith(kErrorInvalidProfile);
     // Either sense of a parallel plane is refused: a profile in the path's
     // own plane cannot be swept along it.
-    const double cosine =
-        pathSketch->getPlane().getNormal().normalized().dot(profile->getPlane().getNormal().normalized());
-    if (!(std::fabs(cosine) <= kOrthogonalityTolerance))
-        return failWith(kErrorPlanesNotOrthogonal);
+    if (pathSketch) {
+        const double cosine =
+            pathSketch->getPlane().getNormal().normalized().dot(profile->getPlane().getNormal().normalized());
+        if (!(std::fabs(cosine) <= kOrthogonalityTolerance))
+            return failWith(kErrorPlanesNotOrthogonal);
+    }
 
     ProfileWire path;
-    xj::ErrorStatus status = makeSketchPath(pathSketch, path);
+    xj::ErrorStatus status = pathSketch ? makeSketchPath(pathSketch, path) : makeCurvePath(pathCurve, path);
     if (status != 0)
         return failWith(static_cast<unsigned int>(status));
     std::vector<std::vector<ProfileWire>> regions;
@@ -263,6 +288,65 @@ xj::ErrorStatus SweepImpl::makeSketchPath(const Sketch* sketch, ProfileWire& pat
     path.edges.clear();
     collectProfileEdges(path.wire, builder.getCurveMap(), path.edges);
     return 0;
+}
+
+namespace {
+
+// An edge of the same geometry as `stored` that may be given a 3-D curve
+// without changing `stored`, which the curve element keeps: a new edge on
+// the same curve on surface (a copy of the edge fails to get one), or
+// `stored` itself when it has its 3-D curve already. Null when it has
+// neither.
+TopoDS_Edge spaceCurveEdge(const TopoDS_Edge& stored)
+{
+    double first = 0.0;
+    double last = 0.0;
+    if (!BRep_Tool::Curve(stored, first, last).IsNull())
+        return stored;
+    opencascade::handle<Geom2d_Curve> pcurve;
+    opencascade::handle<Geom_Surface> surface;
+    TopLoc_Location location;
+    BRep_Tool::CurveOnSurface(stored, pcurve, surface, location, first, last);
+    if (pcurve.IsNull() || surface.IsNull())
+        return TopoDS_Edge();
+    if (!location.IsIdentity())
+        surface = opencascade::handle<Geom_Surface>::DownCast(surface->Transformed(location.Transformation()));
+    BRepBuilderAPI_MakeEdge made(pcurve, surface, first, last);
+    if (!made.IsDone())
+        return TopoDS_Edge();
+    TopoDS_Edge edge = made.Edge();
+    edge.Orientation(stored.Orientation());
+    return edge;
+}
+
+}  // namespace
+
+xj::ErrorStatus SweepImpl::makeCurvePath(const Curve* curve, ProfileWire& path)
+{
+    const TopoDS_Edge& stored = static_cast<const CurveImpl*>(curve->getImpl())->getEdge();
+    if (stored.IsNull())
+        return kErrorShapeFailed;
+    const TopoDS_Edge source = spaceCurveEdge(stored);
+    if (source.IsNull())
+        return kErrorInvalidPath;
+    BRepBuilderAPI_MakeWire wire(source);
+    if (!wire.IsDone() || wire.Wire().IsNull())
+        return kErrorShapeFailed;
+    path.wire = wire.Wire();
+    const TopoDS_Edge edge = TopoDS::Edge(TopExp_Explorer(path.wire, TopAbs_EDGE).Current());
+    path.edges = {ProfileEdge{edge, curve->getId().value(), -1}};
+    // A helix edge has only its curve on the cylinder; the pipe needs the
+    // curve in space.
+    BRepLib::BuildCurve3d(edge, 1e-7, GeomAbs_C1, 14, 0);
+    double first = 0.0;
+    double last = 0.0;
+    const opencascade::handle<Geom_Curve> curve3d = BRep_Tool::Curve(edge, first, last);
+    if (curve3d.IsNull())
+        return kErrorInvalidPath;
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve3d->D1(first, start, tangent);
+    return tangent.Magnitude() <= 1e-7 ? kErrorInvalidPath : 0;
 }
 
 xj::ErrorStatus SweepImpl::makeProfileRegions(const Sketch* sketch, std::vector<std::vector<ProfileWire>>& regions)
@@ -314,50 +398,35 @@ xj::ErrorStatus SweepImpl::makePipe(const ProfileWire& path, const std::vector<P
 
 xj::ErrorStatus SweepImpl::setPathId(const ElementId& id)
 {
-    if (id == _pathId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_pathId");
-    if (status != xjdb::kOk)
-        return status;
-    _pathId = id;
-    markDataPieceDirty(ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return setShapingId("_pathId", _pathId, id);
 }
 
 xj::ErrorStatus SweepImpl::setProfileId(const ElementId& id)
 {
-    if (id == _profileId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_profileId");
-    if (status != xjdb::kOk)
-        return status;
-    _profileId = id;
-    markDataPieceDirty(ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    return setShapingId("_profileId", _profileId, id);
 }
 
 xj::ErrorStatus SweepImpl::setPath(Sketch* path)
 {
+    return claimSketch("_pathId", _pathId, path);
+}
+
+xj::ErrorStatus SweepImpl::setPath(Curve* path)
+{
     if (!path)
         return xjdb::kNullElement;
-    if (!path->getOwner().isNull())
+    const ElementId owner = path->getOwner();
+    if (!owner.isNull() && owner != getId())
         return xjdb::kInvalidArgument;
     const xj::ErrorStatus status = setPathId(path->getId());
     if (status != xjdb::kOk)
         return status;
-    return sketchImplOf(path)->setOwnerId(getId());
+    return static_cast<CurveImpl*>(path->getImpl())->setOwnerId(getId());
 }
 
 xj::ErrorStatus SweepImpl::setProfile(Sketch* profile)
 {
-    if (!profile)
-        return xjdb::kNullElement;
-    if (!profile->getOwner().isNull())
-        return xjdb::kInvalidArgument;
-    const xj::ErrorStatus status = setProfileId(profile->getId());
-    if (status != xjdb::kOk)
-        return status;
-    return sketchImplOf(profile)->setOwnerId(getId());
+    return claimSketch("_profileId", _profileId, profile);
 }
 
 }  // namespace xj3d

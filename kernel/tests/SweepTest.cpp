@@ -2,9 +2,14 @@
 // the checks of path and profile, ownership, cuts and documents.
 
 #include <xj3d/Box.h>
+#include <xj3d/CurveImpl.h>
+#include <xj3d/Helix.h>
 #include <xj3d/PatternImpl.h>
 #include <xj3d/Sweep.h>
 #include <xj3d/SweepImpl.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRep_Tool.hxx>
 
 #include <any>
 #include <cmath>
@@ -179,6 +184,99 @@ TEST_F(SweepTest, PathAndProfileAreCheckedAtRebuild)
     EXPECT_TRUE(swept()->getShape().IsNull());
 }
 
+class HelixSweepTest : public SweepTest {
+protected:
+    // A helix of radius 5, pitch 10 and two turns about +Z, and a profile
+    // sketch whose plane is normal to the helix where it starts, holding a
+    // circle of radius 1 about that start.
+    void SetUp() override
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* axis = newSketch(leaf);
+            addCircle(leaf, axis, 0, 0, 5);
+            Helix* helix = nullptr;
+            helixId = added(leaf, Helix::create(&db, axis, 10, 2, 0, helix), helix)->getId();
+        });
+        const TopoDS_Edge& edge = static_cast<const CurveImpl*>(element<Helix>(helixId)->getImpl())->getEdge();
+        ASSERT_FALSE(edge.IsNull());
+        const BRepAdaptor_Curve curve(edge);
+        gp_Pnt start;
+        gp_Vec tangent;
+        curve.D1(curve.FirstParameter(), start, tangent);
+        const Vector3 normal(tangent.X(), tangent.Y(), tangent.Z());
+        const Vector3 across = normal.cross(Vector3(0, 0, 1)).normalized();
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* profile = newSketch(leaf, SketchPlane(Vector3(start.X(), start.Y(), start.Z()), normal, across));
+            addCircle(leaf, profile, 0, 0, 1);
+            profileId = profile->getId();
+        });
+    }
+
+    xj::ErrorStatus sweepAlongHelix()
+    {
+        xj::ErrorStatus status = 0;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sweep* made = nullptr;
+            status = Sweep::create(&db, opened<Helix>(leaf, helixId), opened<Sketch>(leaf, profileId), made);
+            if (status == 0) {
+                EXPECT_EQ(leaf.addElement(made), 0);
+                sweepId = made->getId();
+            }
+        });
+        return status;
+    }
+
+    ElementId helixId;
+};
+
+TEST_F(HelixSweepTest, ACircleAlongAHelixIsACoil)
+{
+    ASSERT_EQ(sweepAlongHelix(), 0);
+    EXPECT_EQ(errorOf(sweepId), 0u);
+    EXPECT_EQ(element<Helix>(helixId)->getOwner(), sweepId);
+    const TopoDS_Shape shape = swept()->getShape();
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    // pi r^2 times the helix length, 2 * sqrt((2 pi 5)^2 + 10^2) = 65.94.
+    const double length = 2 * std::sqrt(std::pow(2 * kPi * 5, 2) + 100);
+    EXPECT_NEAR(volumeOf(shape), kPi * length, 0.05);
+    EXPECT_NEAR(volumeOf(shape), 207.15, 0.05);
+    EXPECT_EQ(countOf(shape, TopAbs_FACE), 3);
+    EXPECT_TRUE(test::checksOut(swept()));
+    // The helix keeps its own edge as it was: only a copy got the 3-D curve.
+    const TopoDS_Edge& edge = static_cast<const CurveImpl*>(element<Helix>(helixId)->getImpl())->getEdge();
+    double first = 0;
+    double last = 0;
+    EXPECT_TRUE(BRep_Tool::Curve(edge, first, last).IsNull());
+
+    // A helix without an edge gives the sweep nothing to follow.
+    inLeaf([&](xjdb::Transaction& leaf) {
+        auto* helix = opened<Helix>(leaf, helixId);
+        helix->getImpl()->setFieldValue("_edge", std::any(TopoDS_Edge()));
+        auto* impl = static_cast<SweepImpl*>(opened<Sweep>(leaf, sweepId)->getImpl());
+        EXPECT_EQ(impl->setPathId(ElementId()), 0);
+        EXPECT_EQ(impl->setPathId(helixId), 0);
+    });
+    EXPECT_EQ(errorOf(sweepId), 1100u);
+    EXPECT_TRUE(swept()->getShape().IsNull());
+}
+
+TEST_F(HelixSweepTest, ErasingTheHelixErasesTheSweepAndAFailedCreateFreesIt)
+{
+    const ElementId ownedId = rectangleSketch(2, 2);
+    extrusionOf(ownedId, 1);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sweep* made = nullptr;
+        EXPECT_EQ(Sweep::create(&db, opened<Helix>(leaf, helixId), opened<Sketch>(leaf, ownedId), made), 30);
+        EXPECT_EQ(made, nullptr);
+    });
+    EXPECT_TRUE(element<Helix>(helixId)->getOwner().isNull());
+    ASSERT_EQ(sweepAlongHelix(), 0);
+    inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(leaf.openElement(helixId)->erase(true), 0); });
+    EXPECT_TRUE(swept()->isErased());
+    EXPECT_TRUE(swept()->getPath().isNull());
+}
+
 TEST_F(SweepTest, CreateRefusesAndLeavesNothingBehind)
 {
     upZ([&](xjdb::Transaction& leaf, Sketch* s) { addCircle(leaf, s, 0, 0, 1); });
@@ -190,7 +288,7 @@ TEST_F(SweepTest, CreateRefusesAndLeavesNothingBehind)
         Sketch* path = opened<Sketch>(leaf, pathId);
         Sketch* profile = opened<Sketch>(leaf, profileId);
         EXPECT_EQ(Sweep::create(nullptr, path, profile, made), 22);
-        EXPECT_EQ(Sweep::create(&db, nullptr, profile, made), 20);
+        EXPECT_EQ(Sweep::create(&db, static_cast<Sketch*>(nullptr), profile, made), 20);
         EXPECT_EQ(Sweep::create(&db, path, nullptr, made), 20);
         EXPECT_EQ(Sweep::create(&db, path, path, made), 30);
         // The profile already belongs to an extrusion: the path, taken

@@ -7,6 +7,7 @@
 
 namespace xj3d {
 
+class Curve;
 class Sketch;
 
 class XJ3D_API SweepImpl : public SolidImpl {
@@ -31,8 +32,9 @@ public:
 
     const xjdb::ElementId& getPathId() const { return _pathId; }
     const xjdb::ElementId& getProfileId() const { return _profileId; }
-    // 20 null; 30 for a sketch with an owner; then this becomes its owner.
+    // 20 null; 30 for an element with an owner; then this becomes its owner.
     xj::ErrorStatus setPath(Sketch* path);
+    xj::ErrorStatus setPath(Curve* path);
     xj::ErrorStatus setProfile(Sketch* profile);
     xj::ErrorStatus setPathId(const xjdb::ElementId& id);
     xj::ErrorStatus setProfileId(const xjdb::ElementId& id);
@@ -40,6 +42,10 @@ public:
     // The wire of a path sketch's chain with its edge records: 0, the
     // sketch's path error, 1162 for a chain without curves or 1100.
     static xj::ErrorStatus makeSketchPath(const Sketch* sketch, ProfileWire& path);
+    // The wire of a copy of the curve's edge given its 3-D curve, with one
+    // record: 0, 1100 without an edge, 1161 without a 3-D curve or with a
+    // degenerate start tangent.
+    static xj::ErrorStatus makeCurvePath(const Curve* curve, ProfileWire& path);
     // The wires of each region of a profile sketch, outer boundary first: 0,
     // the sketch's profile error or 1201.
     static xj::ErrorStatus makeProfileRegions(const Sketch* sketch, std::vector<std::vector<ProfileWire>>& regions);
