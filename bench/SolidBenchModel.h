@@ -10,6 +10,7 @@
 #include <xj3d/SketchPlane.h>
 #include <xj3d/SketchProfile.h>
 #include <xj3d/SketchShapeBuilder.h>
+#include <xj3d/Union.h>
 
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
@@ -120,9 +121,10 @@ inline TopoDS_Face profileFace(const xj3d::Sketch* sketch)
 }
 
 // A host square extrusion of depth 1 on z = 0 and `tools` more on z = 1, 2,
-// ... fused into it, in one leaf.
+// ... fused into it, in one leaf: as tool solids of the host's chain, or as
+// the tools of a union whose target is the host.
 struct Stack {
-    explicit Stack(int tools)
+    explicit Stack(int tools, bool asUnion = false)
     {
         xjdb::Transaction& leaf = model.begin();
         for (int k = 0; k <= tools; ++k) {
@@ -133,8 +135,20 @@ struct Stack {
                 hostFace = profileFace(sketch);
         }
         xj3d::Extrusion* host = xj3d::Extrusion::cast(leaf.openElement(ids.front()));
-        for (size_t k = 1; k < ids.size(); ++k)
-            require(host->addModification(xj3d::Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
+        resultId = ids.front();
+        if (asUnion) {
+            std::vector<xj3d::Solid*> toolSolids;
+            for (size_t k = 1; k < ids.size(); ++k)
+                toolSolids.push_back(xj3d::Extrusion::cast(leaf.openElement(ids[k])));
+            xj3d::Union* combined = nullptr;
+            require(xj3d::Union::create(&model.db(), host, toolSolids, combined) == 0 &&
+                        leaf.addElement(combined) == 0,
+                    "union");
+            resultId = combined->getId();
+        } else {
+            for (size_t k = 1; k < ids.size(); ++k)
+                require(host->addModification(xj3d::Extrusion::cast(leaf.openElement(ids[k]))) == 0, "tool");
+        }
         model.commit();
         for (size_t k = 1; k < ids.size(); ++k)
             toolShapes.push_back(model.extrusion(ids[k])->getShape());
@@ -143,6 +157,8 @@ struct Stack {
 
     Model model;
     std::vector<xjdb::ElementId> ids;
+    // The solid holding the whole stack: the host, or the union.
+    xjdb::ElementId resultId;
     TopoDS_Face hostFace;
     std::vector<TopoDS_Shape> toolShapes;
 };

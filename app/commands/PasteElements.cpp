@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 #include "shell/Application.h"
 
+#include <xj3d/Primitive.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchCurve.h>
 #include <xj3d/SketchEntity.h>
@@ -85,6 +86,19 @@ void PasteElements::computeSketchReference()
     reference = box.isEmpty() ? xjge::Vector3(0.0, 0.0, 0.0) : xjge::Vector3(box.min().x(), box.min().y(), 0.0);
 }
 
+void PasteElements::computePrimitiveReference()
+{
+    bool first = true;
+    for (Pasted& record : pasted) {
+        record.startPosition = xj3d::Primitive::cast(record.element)->getPosition();
+        const xjge::Vector3& p = record.startPosition;
+        reference = first ? p
+                          : xjge::Vector3(std::min(reference.x(), p.x()), std::min(reference.y(), p.y()),
+                                          std::min(reference.z(), p.z()));
+        first = false;
+    }
+}
+
 int PasteElements::begin(const xjge::Vector3& cursor)
 {
     if (!database || !group || !pasted.empty() || committed)
@@ -105,7 +119,12 @@ int PasteElements::begin(const xjge::Vector3& cursor)
 
     xjdb::TransactionManager* manager = database->getTransactionManager();
     if (environment != 1) {
-        // Solids keep the places of their originals.
+        // Free primitives follow the cursor; any other solid keeps the place
+        // of its original, and so does everything pasted with it.
+        const bool follows = std::all_of(pasted.begin(), pasted.end(), [](const Pasted& record) {
+            const xj3d::Primitive* primitive = xj3d::Primitive::cast(record.element);
+            return primitive && primitive->getOwner().isNull() && primitive->getModifications().empty();
+        });
         xjdb::Transaction* leaf = startTransaction();
         if (!leaf) {
             discardPasted();
@@ -119,7 +138,14 @@ int PasteElements::begin(const xjge::Vector3& cursor)
             }
         }
         manager->endTransaction();
-        return kPastedInPlace;
+        if (!follows)
+            return kPastedInPlace;
+        computePrimitiveReference();
+        if (!Application::instance()->getActiveScene())
+            return kPastedInPlace;
+        buildGhost();
+        moveGhost(cursor);
+        return kPlacing;
     }
 
     computeSketchReference();
@@ -213,6 +239,15 @@ bool PasteElements::place(const xjge::Vector3& point)
                 continue;
             entity->translate(xjge::Vector2(dx, dy));
             updateSplineGeometry(entity);
+        }
+    } else {
+        const double dz = point.z() - reference.z();
+        for (const Pasted& record : pasted) {
+            xj3d::Primitive* primitive = xj3d::Primitive::cast(record.element);
+            if (!primitive || primitive->upgradeForWrite() != 0)
+                continue;
+            const xjge::Vector3& from = record.startPosition;
+            primitive->setPosition(xjge::Vector3(from.x() + dx, from.y() + dy, from.z() + dz));
         }
     }
     database->getTransactionManager()->endTransaction();

@@ -52,6 +52,9 @@ private:
     };
 
     void computeSketchReference();
+    // Each primitive's position as its start, and their smallest x, y and z
+    // as the reference.
+    void computePrimitiveReference();
     // Hides the real nodes and shows shallow copies of them in the ghost.
     void buildGhost();
 

@@ -1,5 +1,6 @@
 #include "scene/ElementClasses.h"
 
+#include <xj3d/Boolean.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/SketchPlane.h>
 #include <xj3d/Solid.h>
@@ -36,7 +37,7 @@ bool isSolidModification(const xjdb::Element* element)
 
 bool isBoolean(const xjdb::Element* element)
 {
-    return isKindOf(element, kBoolean);
+    return xj3d::Boolean::cast(element) != nullptr;
 }
 
 bool isDatumPlane(const xjdb::Element* element)

@@ -47,6 +47,4 @@ void pasteFromClipboard()
         ::showPasteError(result);
 }
 
-void cancelBoolean(xjdb::Element*) {}
-
 }  // namespace treehooks

@@ -1,9 +1,7 @@
 #pragma once
 
-// Calls of the feature tree into the command framework and the boolean
-// kernel that are not there yet. Each is a stand-in with a harmless answer
-// until its owner provides the real call; the tree already calls them at the
-// right moments.
+// Calls of the feature tree into the command framework: the running
+// command's tree clicks and the clipboard.
 
 #include <xjdb/ElementId.h>
 
@@ -24,9 +22,5 @@ bool canPasteElements();
 int copySelectionToClipboard();
 void showCopyError(int code);
 void pasteFromClipboard();
-
-// Releases the target and tools of a boolean (elementClasses::isBoolean);
-// its result is not used.
-void cancelBoolean(xjdb::Element* element);
 
 }  // namespace treehooks

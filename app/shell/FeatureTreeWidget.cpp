@@ -11,6 +11,7 @@
 #include "shell/CmdActionMgr.h"
 #include "shell/FeatureTreeHooks.h"
 
+#include <xj3d/Boolean.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Feature.h>
 #include <xj3d/Sketch.h>
@@ -431,16 +432,10 @@ xjdb::ElementId FeatureTreeWidget::firstChildOf(const xjdb::Database* database, 
 {
     auto found = cache.find(ownerId);
     if (found == cache.end()) {
-        const xjdb::Element* owner = database->getElement(ownerId);
         // Only a boolean names a first child (its target); there is none
         // other to put first.
-        xjdb::ElementId first;
-        if (owner && elementClasses::isBoolean(owner)) {
-            const auto children = owner->getChildren();
-            if (!children.empty())
-                first = children.front();
-        }
-        found = cache.emplace(ownerId, first).first;
+        const auto* boolean = xj3d::Boolean::cast(database->getElement(ownerId));
+        found = cache.emplace(ownerId, boolean ? boolean->getTarget() : xjdb::ElementId()).first;
     }
     return found->second;
 }
@@ -774,9 +769,9 @@ void FeatureTreeWidget::onContextMenu_CancelBoolean()
     xjdb::Transaction* leaf = manager->startTransaction();
     if (!leaf)
         return;
-    xjdb::Element* element = leaf->openElement(*ids.begin());
-    if (element && elementClasses::isBoolean(element)) {
-        treehooks::cancelBoolean(element);
+    auto* boolean = xj3d::Boolean::cast(leaf->openElement(*ids.begin()));
+    if (boolean) {
+        boolean->cancelBoolean();
         manager->endTransaction();
         refitDatumPlanesOutsideEnvironments(database);
     } else {

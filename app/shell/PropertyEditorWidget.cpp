@@ -2,12 +2,16 @@
 
 #include "commands/MessageBoxes.h"
 #include "scene/ElementClasses.h"
+#include "scene/ElementNode.h"
+#include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/ParamNamesTranslation.h"
 #include "shell/PropertyEdits.h"
+#include "sketch/SketchEnvironment.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Mirror.h>
+#include <xj3d/Primitive.h>
 #include <xj3d/SketchCurve.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/DocManager.h>
@@ -162,8 +166,54 @@ void PropertyEditorWidget::refresh()
         for (auto* edit : findChildren<ParamLineEdit*>())
             if (edit->getParamName() == focusedParam)
                 edit->setFocus();
-    // Position and rotation rows belong to primitives, which the kernel does
-    // not have yet.
+    if (!currentSketchEnvironment())
+        addPlacementRows(elements);
+}
+
+void PropertyEditorWidget::addPlacementRows(const std::vector<const xjdb::Element*>& elements)
+{
+    const Scene* scene = Application::instance()->getActiveScene();
+    if (!scene)
+        return;
+    std::vector<const xj3d::Primitive*> primitives;
+    for (const xjdb::Element* element : elements) {
+        const auto* primitive = xj3d::Primitive::cast(element);
+        // A primitive with modifications, or one merged into another solid
+        // as a cut, is not placed by these rows.
+        const ElementNode* node = primitive ? scene->getElementNode(primitive->getId()) : nullptr;
+        if (!primitive || !primitive->getModifications().empty() ||
+            (node && node->getKind() == ElementNode::kSolidModification))
+            return;
+        primitives.push_back(primitive);
+    }
+    const xjge::Vector3 position = primitives.front()->getPosition();
+    const xjge::Vector3 rotation = primitives.front()->getRotation();
+    const double firstValues[6] = {position.x(), position.y(), position.z(), rotation.x(), rotation.y(), rotation.z()};
+    bool uniform[6] = {true, true, true, true, true, true};
+    for (const xj3d::Primitive* primitive : primitives) {
+        const xjge::Vector3 p = primitive->getPosition();
+        const xjge::Vector3 r = primitive->getRotation();
+        const double values[6] = {p.x(), p.y(), p.z(), r.x(), r.y(), r.z()};
+        for (int i = 0; i < 6; ++i)
+            uniform[i] = uniform[i] && values[i] == firstValues[i];
+    }
+    const QString labels[2] = {tr("Position "), tr("Rotation ")};
+    for (int row = 0; row < 2; ++row) {
+        const int gridRow = grid->rowCount();
+        grid->addWidget(makeLabel(labels[row], this), gridRow, 1);
+        auto* fields = new QGridLayout;
+        const char* axes[3] = {"X", "Y", "Z"};
+        for (int axis = 0; axis < 3; ++axis) {
+            const int index = 3 * row + axis;
+            // Angles are shown in degrees.
+            const double shown = row == 0 ? firstValues[index] : firstValues[index] * 180.0 / 3.141592653589793;
+            fields->addWidget(makeLabel(axes[axis], this), 1, 2 * axis + 1);
+            fields->addWidget(new TransformLineEdit(index + 1, xjdb::ParameterValue::createDoubleUPtr(shown),
+                                                    uniform[index], this),
+                              1, 2 * axis + 2);
+        }
+        grid->addLayout(fields, gridRow, 2);
+    }
 }
 
 void PropertyEditorWidget::buildParameterRows(const std::vector<const xjdb::Element*>& elements)

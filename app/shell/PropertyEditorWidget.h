@@ -70,6 +70,8 @@ private:
     void buildParameterRows(const std::vector<const xjdb::Element*>& elements);
     void addParameterRows(const std::vector<const xjdb::Element*>& elements, const std::list<std::string>& names,
                           const std::string& className);
+    // The position and rotation of primitives without modifications.
+    void addPlacementRows(const std::vector<const xjdb::Element*>& elements);
     void showPlaneControls(const xj3d::SketchPlane& plane);
     bool readPlaneControls(xj3d::SketchPlane& plane);
     bool applyPlaneToSelection(const xj3d::SketchPlane& plane);

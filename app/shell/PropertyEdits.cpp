@@ -5,6 +5,7 @@
 #include "shell/Application.h"
 #include "shell/PropertyEditorWidget.h"
 
+#include <xj3d/Primitive.h>
 #include <xjap/DocManager.h>
 #include <xjap/Document.h>
 #include <xjap/EnvManager.h>
@@ -285,6 +286,77 @@ void ParamLineEdit::onEditingFinished()
     if (editor) {
         editor->setApplying(false);
         editor->refreshParamEdits();
+    }
+}
+
+namespace {
+
+// Degrees are multiplied first and divided second, as the kernel's own
+// conversions do.
+constexpr double kPi = 3.141592653589793;
+
+// The axis (0, 1, 2) of a transform field's kind: kinds 1 to 3 are the
+// position's x, y, z, kinds 4 to 6 the rotation's.
+int axisOf(int kind)
+{
+    return (kind - 1) % 3;
+}
+
+double componentOf(const xjge::Vector3& v, int axis)
+{
+    return axis == 0 ? v.x() : axis == 1 ? v.y() : v.z();
+}
+
+xjge::Vector3 withComponent(xjge::Vector3 v, int axis, double value)
+{
+    if (axis == 0)
+        v.setX(value);
+    else if (axis == 1)
+        v.setY(value);
+    else
+        v.setZ(value);
+    return v;
+}
+
+}  // namespace
+
+TransformLineEdit::TransformLineEdit(int kind, std::unique_ptr<xjdb::ParameterValue> value, bool uniform,
+                                     QWidget* parent)
+    : ParamLineEdit(std::string(), std::move(value), uniform, false, parent), kind(kind)
+{
+}
+
+xj::ErrorStatus TransformLineEdit::applyToElement(xjdb::Element* element, const xjdb::ParameterValue& newValue)
+{
+    auto* primitive = xj3d::Primitive::cast(element);
+    if (!primitive || kind < 1 || kind > 6 || !newValue.isDouble())
+        return 1;
+    if (kind <= 3)
+        return primitive->setPosition(withComponent(primitive->getPosition(), axisOf(kind), newValue.asDouble()));
+    return primitive->setRotation(
+        withComponent(primitive->getRotation(), axisOf(kind), newValue.asDouble() * kPi / 180.0));
+}
+
+void TransformLineEdit::collectSelectionValue(bool& uniformOut, std::unique_ptr<xjdb::ParameterValue>& valueOut)
+{
+    uniformOut = true;
+    valueOut.reset();
+    xjap::SelManager* selManager = Application::instance()->getSelManager();
+    const xjdb::Database* database = Application::instance()->getCurrentDatabase();
+    if (!selManager || !database)
+        return;
+    for (const xjap::Selection& selection : selManager->getSelectionSet().items()) {
+        const auto* primitive = xj3d::Primitive::cast(database->getElement(selection.getElementId()));
+        if (!primitive)
+            continue;
+        const double shown = kind <= 3 ? componentOf(primitive->getPosition(), axisOf(kind))
+                                       : componentOf(primitive->getRotation(), axisOf(kind)) * 180.0 / kPi;
+        if (!valueOut) {
+            valueOut = xjdb::ParameterValue::createDoubleUPtr(shown);
+        } else if (!(valueOut->asDouble() == shown)) {
+            uniformOut = false;
+            return;
+        }
     }
 }
 

@@ -72,6 +72,24 @@ private:
     std::unique_ptr<xjdb::ParameterValue> referenceValue;
 };
 
+// One component of the selected primitives' placement: kinds 1 to 3 the
+// position's x, y and z, kinds 4 to 6 the rotation about x, y and z, shown
+// and typed in degrees.
+class TransformLineEdit : public ParamLineEdit {
+    Q_OBJECT
+public:
+    TransformLineEdit(int kind, std::unique_ptr<xjdb::ParameterValue> value, bool uniform, QWidget* parent);
+
+    xj::ErrorStatus applyToElement(xjdb::Element* element, const xjdb::ParameterValue& value) override;
+    void collectSelectionValue(bool& uniform, std::unique_ptr<xjdb::ParameterValue>& value) override;
+    QSize sizeHint() const override { return QSize(50, 15); }
+
+    int getKind() const { return kind; }
+
+private:
+    int kind;
+};
+
 // A boolean parameter of the selected elements.
 class ParamCheckBox : public QCheckBox {
     Q_OBJECT

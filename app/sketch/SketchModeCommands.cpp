@@ -6,6 +6,7 @@
 
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/Sweep.h>
 #include <xjap/EnvManager.h>
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
@@ -74,10 +75,13 @@ bool checkSketchForOwner(const xjdb::ElementId& sketchId)
         return true;
     QString message;
     bool passed = true;
-    // The kernel's other sketch-based features (revolution, sweep, loft,
-    // helix) get their checks here once they exist.
-    if (xj3d::Extrusion::cast(owner))
+    // The kernel's other sketch-based features (revolution, loft, helix) get
+    // their checks here once they exist.
+    if (xj3d::Extrusion::cast(owner)) {
         passed = checkProfileSketch(sketch, message);
+    } else if (const auto* sweep = xj3d::Sweep::cast(owner)) {
+        passed = sweep->getPath() == sketchId ? checkPathSketch(sketch, message) : checkProfileSketch(sketch, message);
+    }
     if (passed)
         return true;
     if (!message.isEmpty())

@@ -2,11 +2,10 @@
 
 #include "snap/ShapeSnapPoints.h"
 
-#include <xj3d/Solid.h>
+#include <xj3d/Boolean.h>
 
-// A boolean is a solid; its own handle class is not needed to reach the shape.
 SnapObjectList BooleanSnapObjectCreator::createSnapObjects(const xjdb::Element* element) const
 {
-    const xj3d::Solid* solid = xj3d::Solid::cast(element);
-    return solid ? shapeSnapPoints(solid->getId(), solid->getShape()) : SnapObjectList{};
+    const xj3d::Boolean* boolean = xj3d::Boolean::cast(element);
+    return boolean ? shapeSnapPoints(boolean->getId(), boolean->getShape()) : SnapObjectList{};
 }

@@ -17,3 +17,4 @@
 #include "snap/SketchSnapObjectCreator.h"
 #include "snap/SketchSplineSnapObjectCreator.h"
 #include "snap/SolidSnapObjectCreator.h"
+#include "snap/SphereSnapObjectCreator.h"

@@ -2,10 +2,17 @@
 
 #include "snap/SnapObjectCreators.h"
 
-#include "scene/ElementClasses.h"
-
+#include <xj3d/Boolean.h>
+#include <xj3d/Box.h>
+#include <xj3d/Cone.h>
+#include <xj3d/Cylinder.h>
 #include <xj3d/DatumPlane.h>
+#include <xj3d/Difference.h>
 #include <xj3d/Extrusion.h>
+#include <xj3d/ImportedSolid.h>
+#include <xj3d/Intersection.h>
+#include <xj3d/Loft.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
@@ -15,22 +22,26 @@
 #include <xj3d/SketchLine.h>
 #include <xj3d/SketchPoint.h>
 #include <xj3d/SketchSpline.h>
+#include <xj3d/Sphere.h>
+#include <xj3d/Sweep.h>
+#include <xj3d/Torus.h>
+#include <xj3d/Tube.h>
+#include <xj3d/Union.h>
 #include <xjdb/Element.h>
 
 SnapObjectFactory::SnapObjectFactory()
 {
-    // Classes whose handles the kernel does not export yet go by the names
-    // their elements register under.
-    using namespace elementClasses;
     registerCreator(xj3d::DatumPlane::className(), std::make_unique<EmptySnapObjectCreator>());
-    for (const char* name : {kBox, kCylinder})
+    for (const char* name : {xj3d::Box::className(), xj3d::Cylinder::className()})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : {kCone, kTorus, kTube})
+    registerCreator(xj3d::Sphere::className(), std::make_unique<SphereSnapObjectCreator>());
+    for (const char* name : {xj3d::Cone::className(), xj3d::Torus::className(), xj3d::Tube::className()})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : kBooleanClasses)
+    for (const char* name : {xj3d::Boolean::className(), xj3d::Union::className(), xj3d::Difference::className(),
+                             xj3d::Intersection::className()})
         registerCreator(name, std::make_unique<BooleanSnapObjectCreator>());
-    registerCreator(xj3d::Extrusion::className(), std::make_unique<SolidSnapObjectCreator>());
-    for (const char* name : {kRevolution, kSweep, kLoft, kImportedSolid})
+    for (const char* name : {xj3d::Extrusion::className(), xj3d::Revolution::className(), xj3d::Sweep::className(),
+                             xj3d::Loft::className(), xj3d::ImportedSolid::className()})
         registerCreator(name, std::make_unique<SolidSnapObjectCreator>());
     registerCreator(xj3d::Sketch::className(), std::make_unique<SketchSnapObjectCreator>());
     registerCreator(xj3d::SketchPoint::className(), std::make_unique<SketchPointSnapObjectCreator>());

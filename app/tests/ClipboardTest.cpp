@@ -15,6 +15,7 @@
 #include "scene/Scene.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xj3d/Box.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchElementIterator.h>
@@ -46,6 +47,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -538,6 +540,63 @@ TEST_F(ClipboardTest, PasteKeyInsideASketchPlacesTheCopiesAtTheClickedPoint)
     EXPECT_NEAR(target.x(), line->getStartPoint().x(), 1e-5);
     EXPECT_NEAR(target.y(), line->getStartPoint().y(), 1e-5);
     EXPECT_NEAR(target.x() + 5.0, line->getEndPoint().x(), 1e-5);
+}
+
+TEST_F(ClipboardTest, PastedPrimitivesOutsideASketchFollowTheCursorAndLandAtTheTypedPoint)
+{
+    std::vector<xjdb::ElementId> boxes;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        for (const xjge::Vector3& at : {xjge::Vector3(10, 0, 5), xjge::Vector3(0, 20, 0)}) {
+            xj3d::Box* box = nullptr;
+            added(leaf, xj3d::Box::create(db, 1, 2, 3, box), box);
+            ASSERT_EQ(0, box->setPosition(at));
+            boxes.push_back(box->getId());
+        }
+    });
+    setSelection({xjap::Selection(boxes[0]), xjap::Selection(boxes[1])});
+    copyKeys();
+    ASSERT_TRUE(waitFor([&] { return hasClipData(""); }));
+    const size_t undoDepth =
+        dynamic_cast<xjdb::TransactionManagerImpl*>(db->getTransactionManager())->getUndoStack().size();
+
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "placed" : "abandoned");
+        pasteKeys();
+        ASSERT_TRUE(waitFor([&] { return select() && select()->isPasting(); }));
+        const std::set<xjdb::ElementId> pasted = select()->getPaste()->maker->getPastedIds();
+        ASSERT_EQ(2u, pasted.size());
+        const xjge::Vector3 reference = select()->getPaste()->maker->getReferencePoint();
+        EXPECT_EQ(xjge::Vector3(0, 0, 0), reference);
+        EXPECT_EQ(2u, select()->getPaste()->maker->getGhost()->getNumChildren());
+        if (!typed) {
+            // Esc leaves the paste running; another command drops it whole.
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(select()->isPasting());
+            startSelect();
+            for (const xjdb::ElementId& id : pasted) {
+                const xjdb::Element* element = db->getElement(id);
+                EXPECT_TRUE(!element || element->isErased()) << "no trace of the paste";
+            }
+            EXPECT_EQ(2u, topLevelSolids().size());
+            continue;
+        }
+        QTest::keyClicks(gl, "100,100,0");
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !select()->isPasting(); }));
+        std::vector<xjge::Vector3> positions;
+        for (const xjdb::ElementId& id : pasted)
+            positions.push_back(xj3d::Box::cast(db->getElement(id))->getPosition());
+        std::sort(positions.begin(), positions.end(),
+                  [](const xjge::Vector3& a, const xjge::Vector3& b) { return a.x() > b.x(); });
+        EXPECT_EQ(xjge::Vector3(110, 100, 5), positions[0]);
+        EXPECT_EQ(xjge::Vector3(100, 120, 0), positions[1]);
+        EXPECT_EQ(xjge::Vector3(10, 0, 5), xj3d::Box::cast(db->getElement(boxes[0]))->getPosition());
+        EXPECT_EQ(4u, topLevelSolids().size());
+        EXPECT_EQ(undoDepth + 1,
+                  dynamic_cast<xjdb::TransactionManagerImpl*>(db->getTransactionManager())->getUndoStack().size());
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(2u, topLevelSolids().size()) << "one undo removes the whole paste";
+    }
 }
 
 TEST_F(ClipboardTest, StartingAnotherCommandWhilePlacingRollsThePasteBack)

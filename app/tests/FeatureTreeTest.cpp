@@ -3,6 +3,7 @@
 
 #include "PanelTestSupport.h"
 
+#include <xj3d/Union.h>
 #include <xjdb/Element.h>
 
 #include <QAction>
@@ -197,4 +198,65 @@ TEST_F(FeatureTreeTest, SelectionFollowsBothWaysWithOneNotificationPerChange)
     EXPECT_TRUE(isRowSelected(a));
     EXPECT_FALSE(isRowSelected(b));
     EXPECT_EQ(1u, sel->getSelectionSet().count());
+}
+
+TEST_F(FeatureTreeTest, AUnionListsItsTargetFirstAndCancelBooleanFreesAllInOneStep)
+{
+    defaultPlanes();
+    const auto c = extrusion(1, 1);
+    const auto b = extrusion(2, 2);
+    const auto a = extrusion(3, 3);
+    xjdb::ElementId unionId;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        xj3d::Union* joined = nullptr;
+        auto* target = xj3d::Solid::cast(leaf.openElement(a));
+        std::vector<xj3d::Solid*> tools{xj3d::Solid::cast(leaf.openElement(b)), xj3d::Solid::cast(leaf.openElement(c))};
+        added(leaf, xj3d::Union::create(db, target, tools, joined), joined);
+        unionId = joined->getId();
+    });
+    const auto* entry = tree->findItems(unionId);
+    ASSERT_NE(nullptr, entry);
+    // The target first, though both tools have smaller ids.
+    ASSERT_EQ(3, entry->nameItem->rowCount());
+    EXPECT_EQ(nameOf(a), entry->nameItem->child(0)->text());
+    EXPECT_EQ(nameOf(b), entry->nameItem->child(1)->text());
+    EXPECT_EQ(nameOf(c), entry->nameItem->child(2)->text());
+    const QStringList before = topLevelNames(*tree);
+    EXPECT_FALSE(before.contains(nameOf(a)));
+
+    const size_t undoDepth = manager().getUndoStack().size();
+    select({unionId});
+    QTreeView* view = tree->getTreeView();
+    const QRect rect = view->visualRect(entry->nameItem->index());
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitFor([&menu] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible())
+                    menu = shown;
+            return menu != nullptr;
+        }));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Cancel Boolean") {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                clicked = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    emit view->customContextMenuRequested(rect.center());
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(waitFor([&] { return db->getElement(unionId)->isErased(); }));
+    EXPECT_EQ(undoDepth + 1, manager().getUndoStack().size());
+    const QStringList after = topLevelNames(*tree);
+    for (const auto& id : {a, b, c}) {
+        EXPECT_TRUE(db->getElement(id)->getOwner().isNull());
+        EXPECT_TRUE(after.contains(nameOf(id)));
+    }
+    EXPECT_EQ(nullptr, tree->findItems(unionId));
+    ASSERT_EQ(0, manager().undo());
+    ASSERT_NE(nullptr, tree->findItems(unionId));
+    EXPECT_EQ(nameOf(a), tree->findItems(unionId)->nameItem->child(0)->text());
 }

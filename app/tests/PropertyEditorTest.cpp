@@ -5,6 +5,8 @@
 
 #include "shell/PropertyEdits.h"
 
+#include <xj3d/Box.h>
+#include <xj3d/Fillet.h>
 #include <xj3d/SketchElementIterator.h>
 #include <xj3d/Solid.h>
 #include <xjdb/Element.h>
@@ -63,6 +65,78 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+class PlacementRowsTest : public PropertyEditorTest {
+protected:
+    xjdb::ElementId box(double x)
+    {
+        xjdb::ElementId id;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::Box* made = nullptr;
+            added(leaf, xj3d::Box::create(db, 10, 20, 30, made), made);
+            EXPECT_EQ(0, made->setPosition(xjge::Vector3(x, 0, 0)));
+            id = made->getId();
+        });
+        return id;
+    }
+
+    const xj3d::Box* boxOf(const xjdb::ElementId& id) const { return xj3d::Box::cast(db->getElement(id)); }
+
+    TransformLineEdit* transformField(int kind) const
+    {
+        for (auto* edit : editor->findChildren<TransformLineEdit*>())
+            if (edit->getKind() == kind)
+                return edit;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlacementRowsTest, OneBoxShowsPositionAndRotationInDegrees)
+{
+    const auto a = box(5);
+    select({a});
+    EXPECT_TRUE(labels().contains("Position "));
+    EXPECT_TRUE(labels().contains("Rotation "));
+    EXPECT_EQ(6, editor->findChildren<TransformLineEdit*>().size());
+    ASSERT_NE(nullptr, transformField(1));
+    EXPECT_EQ(QString("5"), transformField(1)->text());
+    // The box's sizes have their rows too.
+    ASSERT_NE(nullptr, field("Length"));
+
+    const size_t undoDepth = manager().getUndoStack().size();
+    typeInto(transformField(6), "90");
+    EXPECT_EQ(3.141592653589793 / 2, boxOf(a)->getRotation().z());
+    EXPECT_EQ(undoDepth + 1, manager().getUndoStack().size());
+    ASSERT_NE(nullptr, transformField(6));
+    EXPECT_EQ(QString("90"), transformField(6)->text());
+    typeInto(transformField(2), "-7");
+    EXPECT_EQ(-7.0, boxOf(a)->getPosition().y());
+}
+
+TEST_F(PlacementRowsTest, DifferingComponentsShowADashAndModifiedBoxesShowNoRows)
+{
+    const auto a = box(0);
+    const auto b = box(5);
+    select({a, b});
+    ASSERT_NE(nullptr, transformField(1));
+    EXPECT_EQ(QString("-"), transformField(1)->text());
+    EXPECT_EQ(QString("0"), transformField(2)->text());
+
+    inLeaf([&](xjdb::Transaction& leaf) {
+        xj3d::Fillet* fillet = nullptr;
+        auto* solid = xj3d::Solid::cast(leaf.openElement(b));
+        added(leaf, xj3d::Fillet::create(db, solid, {}, {0}, 1, fillet), fillet);
+    });
+    select({b});
+    EXPECT_TRUE(editor->findChildren<TransformLineEdit*>().isEmpty());
+    EXPECT_FALSE(labels().contains("Position "));
+    select({a, b});
+    EXPECT_TRUE(editor->findChildren<TransformLineEdit*>().isEmpty());
+}
 
 TEST_F(PropertyEditorTest, OneExtrusionShowsItsRowsTwoDifferentDepthsShowADash)
 {

@@ -13,11 +13,14 @@
 
 #include "ViewTestSupport.h"
 
+#include <xj3d/Box.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
 #include <xj3d/SketchEllipse.h>
 #include <xj3d/SketchSpline.h>
+#include <xj3d/Sphere.h>
+#include <xj3d/Union.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -279,6 +282,38 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
             EXPECT_TRUE(near(c.expected[i].point, snaps[i].point)) << c.name << " #" << i;
         }
     }
+}
+
+TEST_F(SnapFactoryTest, SphereOffersItsShapePointsThenItsCentre)
+{
+    xjdb::ElementId sphereId;
+    xjdb::ElementId unionId;
+    model.inLeaf([&](xjdb::Transaction& leaf) {
+        xj3d::Sphere* sphere = nullptr;
+        model.added(leaf, xj3d::Sphere::create(&db, 2, sphere), sphere);
+        EXPECT_EQ(0, sphere->setPosition(xjge::Vector3(10, 20, 30)));
+        EXPECT_EQ(0, sphere->setRotation(xjge::Vector3(0.3, 0.2, 0.1)));
+        sphereId = sphere->getId();
+        xj3d::Box* a = nullptr;
+        model.added(leaf, xj3d::Box::create(&db, 1, 1, 1, a), a);
+        xj3d::Box* b = nullptr;
+        model.added(leaf, xj3d::Box::create(&db, 1, 1, 1, b), b);
+        EXPECT_EQ(0, b->setPosition(xjge::Vector3(1, 0, 0)));
+        xj3d::Union* joined = nullptr;
+        model.added(leaf, xj3d::Union::create(&db, a, b, joined), joined);
+        unionId = joined->getId();
+    });
+    const std::vector<Snap> snaps = describe(snapsOf(sphereId));
+    ASSERT_FALSE(snaps.empty());
+    EXPECT_EQ(3, snaps.back().type);
+    EXPECT_TRUE(near(osg::Vec3d(10, 20, 30), snaps.back().point));
+    EXPECT_EQ(sphereId, snaps.back().id);
+    // The sphere's own points come first: its two pole vertices lie 2 from
+    // the centre.
+    EXPECT_EQ(1, snaps.front().type);
+    EXPECT_NEAR(2.0, (snaps.front().point - osg::Vec3d(10, 20, 30)).length(), 1e-9);
+    // A union of two unit cubes side by side: the eight corners of its box.
+    EXPECT_EQ(8u, describe(snapsOf(unionId)).size());
 }
 
 TEST_F(SnapFactoryTest, ElementsWithoutCreatorsOfferNothing)

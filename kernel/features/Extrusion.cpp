@@ -5,7 +5,6 @@
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchImpl.h>
 #include <xj3d/SketchPlane.h>
-#include <xj3d/SketchProfile.h>
 #include <xj3d/SketchShapeBuilder.h>
 #include <xj3d/TopoNaming.h>
 
@@ -16,18 +15,16 @@
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
 
-#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
 #include <cmath>
 
+#include "CreateSketchFeature.h"
 #include "FeatureValues.h"
+#include "ProfileSweep.h"
 #include "RebuildError.h"
 #include "../sketch/FieldTable.h"
 
@@ -38,8 +35,6 @@ namespace {
 using xjdb::ElemDataPiece;
 using xjdb::ElemDataPieceType;
 using xjdb::ElementId;
-
-constexpr double kProfileTolerance = 1e-5;
 
 // Written so that NaN fails both checks.
 bool isValidDepth(double depth)
@@ -83,41 +78,20 @@ xj::ErrorStatus Extrusion::create(xjdb::Database* database, Sketch* sketch, doub
     if (!sketch->getOwner().isNull() || !isValidDepth(depth))
         return xjdb::kInvalidArgument;
     auto* extrusion = new Extrusion();
-    xj::ErrorStatus status = extrusion->initForCreate(database);
-    if (status != xjdb::kOk) {
-        delete extrusion;
-        return status;
-    }
-    status = extrusion->impl()->setSketch(sketch);
-    if (status == xjdb::kOk)
-        status = extrusion->impl()->setDepth(depth);
-    if (status != xjdb::kOk) {
-        if (sketch->getOwner() == extrusion->getId())
-            static_cast<SketchImpl*>(sketch->getImpl())->setOwnerId(ElementId());
-        xjdb::DatabaseImpl::of(database)->removeElement(extrusion);
-        return status;
-    }
-    result = extrusion;
-    return xjdb::kOk;
+    return detail::bindSketchFeature(
+        database, extrusion, extrusion->initForCreate(database), {sketch},
+        [&](Extrusion& made) {
+            xj::ErrorStatus status = made.impl()->setSketch(sketch);
+            return status == xjdb::kOk ? made.impl()->setDepth(depth) : status;
+        },
+        result);
 }
 
 xj::ErrorStatus Extrusion::createCut(xjdb::Database* database, Sketch* sketch, double depth, Solid* target,
                                      Extrusion*& result)
 {
-    xj::ErrorStatus status = create(database, sketch, depth, result);
-    if (status != xjdb::kOk)
-        return status;
-    status = result->impl()->setCut(true);
-    if (status == xjdb::kOk && target)
-        status = target->addModification(result);
-    if (status != xjdb::kOk) {
-        // Withdrawn whole: the sketch is free again and the element leaves
-        // its table.
-        static_cast<SketchImpl*>(sketch->getImpl())->setOwnerId(ElementId());
-        xjdb::DatabaseImpl::of(database)->removeElement(result);
-        result = nullptr;
-    }
-    return status;
+    const xj::ErrorStatus status = create(database, sketch, depth, result);
+    return status == xjdb::kOk ? detail::makeCutTool(database, target, {sketch}, result) : status;
 }
 
 const ElementId& Extrusion::getSketch() const
@@ -228,7 +202,7 @@ bool ExtrusionImpl::onResponseOfDependencyErased(const std::set<ElementId>& eras
 {
     if (!_sketchId.isNull() && erased.count(_sketchId) != 0) {
         erase(true);
-        setSketchId(ElementId());
+        setShapingId("_sketchId", _sketchId, ElementId());
         return true;
     }
     return SolidImpl::onResponseOfDependencyErased(erased);
@@ -266,76 +240,30 @@ TopoDS_Shape ExtrusionImpl::makeShape(TopoNaming& naming)
 
     const xjge::Vector3 n = plane.getNormal();
     const gp_Vec normal(n.x(), n.y(), n.z());
-    SketchProfile profile(sketch, kProfileTolerance);
-    if (!profile.check()) {
-        const std::shared_ptr<SketchError> error = profile.getError();
-        return failWith(error && error->code != 0 ? static_cast<unsigned int>(error->code) : kErrorInvalidProfile);
-    }
-    const auto& faces = profile.getFaces();
-    const bool severalFaces = faces.size() > 1;
-    std::vector<TopoDS_Shape> prisms;
-    prisms.reserve(faces.size());
-    for (const auto& face : faces) {
-        std::vector<ProfileEdge> records;
-        const ProfileFaceResult made = makeProfileFace(sketch, *face, records);
-        if (made.status != 0)
-            return failWith(static_cast<unsigned int>(made.status));
-        if (made.face.IsNull())
-            return failWith(kErrorNullShape);
-        TopoDS_Face profileFace = TopoDS::Face(made.face);
-        if (_startOffset != 0.0) {
-            gp_Trsf move;
-            move.SetTranslation(normal * _startOffset);
-            BRepBuilderAPI_Transform transform(profileFace, move, false);
-            const TopoDS_Shape moved = transform.IsDone() ? transform.Shape() : TopoDS_Shape();
-            if (moved.IsNull())
-                return failWith(kErrorNullShape);
-            profileFace = TopoDS::Face(moved);
-            for (ProfileEdge& record : records)
-                record.edge = TopoDS::Edge(transform.ModifiedShape(record.edge));
-        }
-        BRepPrimAPI_MakePrism prism(profileFace, normal * _depth, true, true);
-        if (!prism.IsDone())
-            return failWith(kErrorShapeFailed);
-        prisms.push_back(prism.Shape());
-        naming.nameSweptShape(profileFace, prism, records, getId().value(), severalFaces);
-    }
-    if (prisms.empty())
-        return failWith(kErrorNullShape);
-    if (prisms.size() == 1)
-        return prisms.front();
-    // Separate bodies stay separate: they are not fused.
-    TopoDS_Compound compound;
-    BRep_Builder builder;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& prism : prisms)
-        builder.Add(compound, prism);
-    return compound;
-}
-
-xj::ErrorStatus ExtrusionImpl::setSketchId(const ElementId& id)
-{
-    if (id == _sketchId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_sketchId");
-    if (status != xjdb::kOk)
-        return status;
-    _sketchId = id;
-    markDataPieceDirty(ElemDataPieceType::Shape);
-    return xjdb::kOk;
+    gp_Trsf move;
+    move.SetTranslation(normal * _startOffset);
+    unsigned int error = 0;
+    const TopoDS_Shape shape = detail::sweepProfileFaces(
+        *sketch,
+        [&](TopoDS_Face& face, std::vector<ProfileEdge>& records, bool severalFaces, TopoDS_Shape& prism) {
+            if (_startOffset != 0.0 && !detail::moveProfileFace(face, move, records))
+                return kErrorNullShape;
+            BRepPrimAPI_MakePrism builder(face, normal * _depth, true, true);
+            if (!builder.IsDone())
+                return kErrorShapeFailed;
+            prism = builder.Shape();
+            naming.nameSweptShape(face, builder, records, getId().value(), severalFaces);
+            return 0u;
+        },
+        error);
+    if (error != 0)
+        return failWith(error);
+    return shape;
 }
 
 xj::ErrorStatus ExtrusionImpl::setSketch(Sketch* sketch)
 {
-    if (!sketch)
-        return xjdb::kNullElement;
-    const ElementId owner = sketch->getOwner();
-    if (!owner.isNull() && owner != getId())
-        return xjdb::kInvalidArgument;
-    const xj::ErrorStatus status = setSketchId(sketch->getId());
-    if (status != xjdb::kOk)
-        return status;
-    return static_cast<SketchImpl*>(sketch->getImpl())->setOwnerId(getId());
+    return claimSketch("_sketchId", _sketchId, sketch);
 }
 
 xj::ErrorStatus ExtrusionImpl::setDepth(double depth)

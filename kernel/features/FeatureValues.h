@@ -5,12 +5,16 @@
 
 #include <xj3d/SketchPlane.h>
 
+#include <xjdb/ElementId.h>
+#include <xjdb/ErrorCodes.h>
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
 #include <xjge/Vector3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xj3d::detail {
 
@@ -63,6 +67,28 @@ inline SketchPlane readPlane(xjdb::InFiler& filer)
                                                           xjge::Vector3(values[3], values[4], values[5]),
                                                           xjge::Vector3(values[6], values[7], values[8]));
     return hasFiniteNumbers(read) ? read : SketchPlane::kInvalid;
+}
+
+// A list of ids longer than this is not something a document can hold
+// sensibly; a count above it only comes from a damaged file.
+constexpr int64_t kMaxFiledIdCount = int64_t(1) << 22;
+
+// Reads `count` ids into `ids`, grown one at a time so that a damaged count
+// sizes nothing: 302 for a count outside 0..kMaxFiledIdCount or a null id,
+// which is what a read past the record's end gives.
+inline xj::ErrorStatus readIds(xjdb::InFiler& filer, int64_t count, std::vector<xjdb::ElementId>& ids)
+{
+    ids.clear();
+    if (count < 0 || count > kMaxFiledIdCount)
+        return xjdb::kBadDocument;
+    for (int64_t i = 0; i < count; ++i) {
+        xjdb::ElementId id;
+        filer >> id;
+        if (id.isNull())
+            return xjdb::kBadDocument;
+        ids.push_back(id);
+    }
+    return xjdb::kOk;
 }
 
 // Parameters that are the x, y and z components of one stored vector.

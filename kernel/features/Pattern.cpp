@@ -1,11 +1,20 @@
+#include <xj3d/Box.h>
+#include <xj3d/Cone.h>
+#include <xj3d/Cylinder.h>
 #include <xj3d/Extrusion.h>
+#include <xj3d/Loft.h>
 #include <xj3d/ParamNames.h>
 #include <xj3d/Pattern.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Solid.h>
 #include <xj3d/SolidImpl.h>
+#include <xj3d/Sphere.h>
+#include <xj3d/Sweep.h>
 #include <xj3d/TopoNaming.h>
 #include <xj3d/TopoShapeComparer.h>
+#include <xj3d/Torus.h>
+#include <xj3d/Tube.h>
 
 #include <xjdb/Database.h>
 #include <xjdb/ElemChainUpdaterDataPieces.h>
@@ -135,7 +144,10 @@ bool PatternImpl::isValidSource(const Solid* source)
         return false;
     // The class itself, not a subclass: the host must be one whose shape a
     // copy of its tool can meet the way the tool does.
-    const xjrx::ClassInfo* const hosts[] = {&Extrusion::desc()};
+    const xjrx::ClassInfo* const hosts[] = {&Extrusion::desc(), &Revolution::desc(), &Sweep::desc(),
+                                            &Loft::desc(),      &Box::desc(),        &Cylinder::desc(),
+                                            &Sphere::desc(),    &Cone::desc(),       &Torus::desc(),
+                                            &Tube::desc()};
     for (const xjrx::ClassInfo* host : hosts)
         if (&owner->getClassInfo() == host)
             return true;

@@ -2,19 +2,30 @@
 // registration of every kernel class with the database's class registry, so
 // that documents and the clipboard can re-create kernel elements by name.
 
+#include <xj3d/Boolean.h>
+#include <xj3d/Box.h>
 #include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Cone.h>
+#include <xj3d/Curve.h>
+#include <xj3d/Cylinder.h>
 #include <xj3d/Datum.h>
 #include <xj3d/DatumPlane.h>
+#include <xj3d/Difference.h>
 #include <xj3d/Draft.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Feature.h>
 #include <xj3d/Fillet.h>
+#include <xj3d/Helix.h>
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/Intersection.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Loft.h>
 #include <xj3d/Mirror.h>
 #include <xj3d/Move.h>
 #include <xj3d/Pattern.h>
+#include <xj3d/Primitive.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/Sketch.h>
@@ -31,7 +42,12 @@
 #include <xj3d/SketchSpline.h>
 #include <xj3d/Solid.h>
 #include <xj3d/SolidModification.h>
+#include <xj3d/Sphere.h>
+#include <xj3d/Sweep.h>
+#include <xj3d/Torus.h>
 #include <xj3d/TransformComp.h>
+#include <xj3d/Tube.h>
+#include <xj3d/Union.h>
 
 namespace xj3d {
 
@@ -49,7 +65,22 @@ struct KernelClassRegistration {
     {
         Feature::desc();
         Solid::desc();
+        Primitive::desc();
+        Box::desc();
+        Cylinder::desc();
+        Sphere::desc();
+        Cone::desc();
+        Torus::desc();
+        Tube::desc();
+        Boolean::desc();
+        Union::desc();
+        Difference::desc();
+        Intersection::desc();
         Extrusion::desc();
+        Revolution::desc();
+        Sweep::desc();
+        Loft::desc();
+        ImportedSolid::desc();
         SolidModification::desc();
         Chamfer::desc();
         Fillet::desc();
@@ -75,7 +106,8 @@ struct KernelClassRegistration {
         SketchSpline::desc();
         SketchCenterLine::desc();
         TransformComp::desc();
-        ImportedSolid::desc();
+        Curve::desc();
+        Helix::desc();
     }
 };
 

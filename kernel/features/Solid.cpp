@@ -15,6 +15,7 @@
 #include <xjdb/TransactionLeaf.h>
 #include <xjdb/TransactionManager.h>
 
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRep_CurveRepresentation.hxx>
@@ -34,6 +35,7 @@
 #include <exception>
 #include <memory>
 
+#include "FeatureValues.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
@@ -212,14 +214,7 @@ xj::ErrorStatus SolidImpl::xjIn(xjdb::InFiler& filer)
     filer >> _ownerId;
     uint32_t count = 0;
     filer >> count;
-    // Grown one id at a time: a damaged count must not size anything.
-    _modifications.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        ElementId id;
-        filer >> id;
-        _modifications.push_back(id);
-    }
-    return xjdb::kOk;
+    return detail::readIds(filer, count, _modifications);
 }
 
 void SolidImpl::reportDependencies(std::set<ElementId>& ids) const
@@ -384,12 +379,22 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              const std::function<void(const TopoShapeComparer&)>& onDone)
 {
+    return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
+                            onDone);
+}
+
+ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
+                             const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
+                             const std::function<void(const TopoShapeComparer&)>& onDone)
+{
     naming.copyNamesFrom(toolNaming, tool, tool);
     try {
         OCC_CATCH_SIGNALS
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-        if (cut)
+        if (kind == ToolOperation::Cut)
             operation = std::make_unique<BRepAlgoAPI_Cut>();
+        else if (kind == ToolOperation::Common)
+            operation = std::make_unique<BRepAlgoAPI_Common>();
         else
             operation = std::make_unique<BRepAlgoAPI_Fuse>();
         TopTools_ListOfShape arguments;
@@ -404,7 +409,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         // rebuild, never taken away).
         operation->SetNonDestructive(true);
         operation->Build();
-        if (!cut && operation->IsDone())
+        if (kind == ToolOperation::Fuse && operation->IsDone())
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull()) {
             recordRebuildError(element, kErrorShapeFailed);

@@ -15,7 +15,12 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformComp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchPlaneToAx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProfileSweep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Extrusion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Revolution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Loft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Curve.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Helix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NameList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacePlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DressUp.cpp
@@ -42,6 +47,9 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DressUpTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveRotateMirrorTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/RevolutionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/LoftTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/HelixTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
 endif()

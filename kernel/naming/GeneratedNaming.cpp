@@ -263,7 +263,8 @@ bool TopoNaming::nameLoftShape(const std::vector<ProfileWire>& sections, BRepOff
 
 void TopoNaming::namePipeShape(const ProfileWire& profile, BRepOffsetAPI_MakePipeShell& builder,
                                const std::vector<ProfileEdge>& pathRecords,
-                               const std::vector<ProfileEdge>& profileRecords, uint32_t featureId)
+                               const std::vector<ProfileEdge>& profileRecords, uint32_t featureId,
+                               bool severalFaces)
 {
     // Side faces: one profile entity and one path entity each.
     ShapeMap<std::array<uint32_t, 2>> sideFaces;
@@ -292,15 +293,22 @@ void TopoNaming::namePipeShape(const ProfileWire& profile, BRepOffsetAPI_MakePip
     const TopTools_IndexedMapOfShape endEdges = mapOf(endCap, TopAbs_EDGE);
     const bool startIsFace = !startCap.IsNull() && startCap.ShapeType() == TopAbs_FACE;
     const bool endIsFace = !endCap.IsNull() && endCap.ShapeType() == TopAbs_FACE;
+    // Caps of separate bodies must not share a name (see nameSweptShape).
+    const uint32_t bodyKey = severalFaces ? smallestOuterLoopId(profileRecords) : 0;
+    const auto capName = [&](TopoName name) {
+        if (bodyKey != 0)
+            name.push_back(bodyKey);
+        return name;
+    };
     if (startIsFace) {
-        setName(startCap, {featureId});
+        setName(startCap, capName({featureId}));
     } else if (!startCap.IsNull() && startCap.ShapeType() == TopAbs_WIRE && profileEdges.Extent() == recordCount &&
                startEdges.Extent() == recordCount) {
         for (int i = 1; i <= recordCount; ++i)
             setName(startEdges(i), {profileRecords[static_cast<size_t>(i - 1)].entityId});
     }
     if (endIsFace)
-        setName(endCap, {featureId, featureId});
+        setName(endCap, capName({featureId, featureId}));
     if (startIsFace && endIsFace && profileEdges.Extent() == recordCount && startEdges.Extent() == recordCount &&
         endEdges.Extent() == recordCount) {
         for (int i = 1; i <= recordCount; ++i) {

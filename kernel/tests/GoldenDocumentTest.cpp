@@ -9,12 +9,19 @@
 #include <xj3d/DraftImpl.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/FilletImpl.h>
+#include <xj3d/Helix.h>
+#include <xj3d/HelixImpl.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/ImportedSolidImpl.h>
+#include <xj3d/Loft.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Shell.h>
 #include <xj3d/ShellImpl.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/TransactionManagerImpl.h>
+
+#include <BRep_Tool.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include <unistd.h>
 
@@ -178,6 +185,47 @@ void checkDressUpFeatures(const xjdb::Database& db)
     EXPECT_NEAR(volume(as<Extrusion>(db, 1021)), 584, 1e-6);
 }
 
+// A quarter turn of the rectangle x 2..4, y 0..1 about the y axis; a cone of
+// radius 5 and height 10 lofted from a circle to a point; a reversed helix of
+// two turns about a circle of radius 5; a ring cut by a full turn from a
+// 10 x 10 x 5 block.
+void checkRevolutionLoftHelix(const xjdb::Database& db)
+{
+    const auto* quarter = as<Revolution>(db, 1007);
+    const auto* loft = as<Loft>(db, 1012);
+    const auto* helix = as<Helix>(db, 1015);
+    const auto* ring = as<Revolution>(db, 1028);
+    ASSERT_TRUE(quarter && loft && helix && ring);
+    EXPECT_EQ(quarter->getSketch(), ElementId(1001));
+    EXPECT_EQ(quarter->getAxis(), ElementId(1006));
+    EXPECT_EQ(quarter->getStartAngle(), 0.0);
+    EXPECT_EQ(quarter->getEndAngle(), 1.57079632679);
+    EXPECT_FALSE(quarter->isCut());
+    EXPECT_NEAR(test::volumeOf(quarter->getShape()), 3 * test::kPi, 1e-4);
+    EXPECT_TRUE(test::checksOut(quarter));
+    EXPECT_EQ(loft->getProfiles(), (std::vector<ElementId>{ElementId(1008), ElementId(1010)}));
+    EXPECT_NEAR(test::volumeOf(loft->getShape()), 250 * test::kPi / 3, 1e-4);
+    EXPECT_TRUE(test::checksOut(loft));
+    EXPECT_EQ(helix->getSketch(), ElementId(1013));
+    EXPECT_EQ(helix->getPitch(), 10.0);
+    EXPECT_EQ(helix->getTurns(), 2.0);
+    EXPECT_FALSE(helix->isClockWise());
+    EXPECT_TRUE(helix->isReversed());
+    const TopoDS_Edge& edge = static_cast<const HelixImpl*>(helix->getImpl())->getEdge();
+    ASSERT_FALSE(edge.IsNull());
+    TopoDS_Vertex first;
+    TopoDS_Vertex last;
+    TopExp::Vertices(edge, first, last, true);
+    EXPECT_LT(BRep_Tool::Pnt(first).Distance(gp_Pnt(5, 0, 0)), 1e-7);
+    EXPECT_LT(BRep_Tool::Pnt(last).Distance(gp_Pnt(5, 0, -20)), 1e-7);
+    EXPECT_TRUE(ring->isCut());
+    EXPECT_EQ(ring->getOwner(), ElementId(1021));
+    const auto* block = as<Extrusion>(db, 1021);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NEAR(test::volumeOf(block->getShape()), 500 - 6 * test::kPi, 1e-4);
+    EXPECT_TRUE(test::checksOut(block));
+}
+
 struct GoldenCase {
     const char* file;
     std::function<void(const xjdb::Database&)> check;
@@ -189,6 +237,7 @@ const GoldenCase kGolden[] = {
     {"datum_planes.orvt", checkDatumPlanes},
     {"imported_box.orvt", checkImportedBox},
     {"dress_up_features.orvt", checkDressUpFeatures},
+    {"revolution_loft_helix.orvt", checkRevolutionLoftHelix},
 };
 
 class GoldenDocumentTest : public ::testing::TestWithParam<GoldenCase> {};

@@ -75,6 +75,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"xj3d::Draft", "xj3d::SolidModification", 31}),
     shortName);
 
+INSTANTIATE_TEST_SUITE_P(
+    PrimitivesBooleansSweep, KernelClassRegistry,
+    ::testing::Values(ClassCase{"xj3d::Primitive", "xj3d::Solid", 1}, ClassCase{"xj3d::Box", "xj3d::Primitive", 2},
+                      ClassCase{"xj3d::Cylinder", "xj3d::Primitive", 3},
+                      ClassCase{"xj3d::Sphere", "xj3d::Primitive", 4}, ClassCase{"xj3d::Cone", "xj3d::Primitive", 5},
+                      ClassCase{"xj3d::Torus", "xj3d::Primitive", 6}, ClassCase{"xj3d::Tube", "xj3d::Primitive", 7},
+                      ClassCase{"xj3d::Boolean", "xj3d::Solid", 8}, ClassCase{"xj3d::Union", "xj3d::Boolean", 8},
+                      ClassCase{"xj3d::Difference", "xj3d::Boolean", 8},
+                      ClassCase{"xj3d::Intersection", "xj3d::Boolean", 8},
+                      ClassCase{"xj3d::Sweep", "xj3d::Solid", 22}),
+    shortName);
+
+INSTANTIATE_TEST_SUITE_P(
+    SketchFeaturesAndCurves, KernelClassRegistry,
+    ::testing::Values(ClassCase{"xj3d::Revolution", "xj3d::Solid", 21}, ClassCase{"xj3d::Loft", "xj3d::Solid", 23},
+                      ClassCase{"xj3d::Curve", "xj3d::Feature", 1}, ClassCase{"xj3d::Helix", "xj3d::Curve", 34}),
+    shortName);
+
 TEST(KernelClassRegistry, DescReturnsTheRegisteredRecord)
 {
     EXPECT_EQ(&SketchLine::desc(), xjrx::getClassInfo("xj3d::SketchLine"));

@@ -12,6 +12,8 @@ constexpr unsigned int kErrorShapeFailed = 1100;      // Open CASCADE could not 
 constexpr unsigned int kErrorNullShape = 1101;
 constexpr unsigned int kErrorInvalidPath = 1161;      // not one open or closed chain of curves
 constexpr unsigned int kErrorInvalidProfile = 1201;
+constexpr unsigned int kErrorNoAxis = 1301;            // a revolution whose axis line was erased
+constexpr unsigned int kErrorInvalidAxis = 1304;       // not a centre line of the sketch, or of no length
 constexpr unsigned int kErrorHelixNeedsCircle = 1702;  // a helix is made about one circle
 
 }  // namespace xj3d

@@ -45,8 +45,6 @@ protected:
 private:
     struct Fields;  // the field list (FieldTable.h)
 
-    xj::ErrorStatus setSketchId(const xjdb::ElementId& id);
-
     xjdb::ElementId _sketchId;
     double _depth = 0.0;
     double _startOffset = 0.0;

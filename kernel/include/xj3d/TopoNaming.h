@@ -92,9 +92,12 @@ public:
                         const std::vector<ProfileEdge>& records, uint32_t featureId, bool severalFaces = false);
     bool nameLoftShape(const std::vector<ProfileWire>& sections, BRepOffsetAPI_ThruSections& builder,
                        uint32_t featureId);
+    // One wire swept along a path. With several profile faces in one solid,
+    // `severalFaces` adds the smallest entity id of the wire's records to the
+    // caps' names, as nameSweptShape does.
     void namePipeShape(const ProfileWire& profile, BRepOffsetAPI_MakePipeShell& builder,
                        const std::vector<ProfileEdge>& pathRecords, const std::vector<ProfileEdge>& profileRecords,
-                       uint32_t featureId);
+                       uint32_t featureId, bool severalFaces = false);
     // Faces [F, 1] .. [F, n], then edges [F, n + 1] ...
     bool nameByEnumeration(const TopoDS_Shape& shape, uint32_t featureId);
     // Names a transformed copy after its source, followed by the instance key.

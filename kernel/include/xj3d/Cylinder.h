@@ -1,0 +1,29 @@
+#pragma once
+
+#include <xj3d/Primitive.h>
+
+namespace xj3d {
+
+// A cylinder about +Z with its base circle in the plane z = 0.
+// Sizes are kMinValue..kMaxValue; a refused size returns 30 and keeps the
+// stored one.
+class XJ3D_API Cylinder : public Primitive {
+public:
+    XJRX_DECLARE_CLASS(Cylinder);
+
+    // 22 without database; 30 for a size the rules refuse, checked in
+    // argument order (nothing of the element stays then). The creator adds
+    // the element to its transaction.
+    static xj::ErrorStatus create(xjdb::Database* database, double radius, double height, Cylinder*& result);
+
+    double getRadius() const;
+    double getHeight() const;
+    xj::ErrorStatus setRadius(double radius);
+    xj::ErrorStatus setHeight(double height);
+
+protected:
+    Cylinder();
+    ~Cylinder() override;
+};
+
+}  // namespace xj3d
