@@ -1,6 +1,7 @@
 #include "shell/PropertyEdits.h"
 
 #include "commands/MessageBoxes.h"
+#include "dialogs/ExpressionConstants.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/PropertyEditorWidget.h"
@@ -27,18 +28,6 @@
 #include <cmath>
 
 namespace {
-
-void defineExpressionConstants(mu::Parser& parser)
-{
-    const double pi = 3.141592653589793;
-    const double e = 2.718281828459045;
-    parser.DefineConst("PI", pi);
-    parser.DefineConst("pi", pi);
-    parser.DefineConst("Pi", pi);
-    parser.DefineConst("pI", pi);
-    parser.DefineConst("e", e);
-    parser.DefineConst("E", e);
-}
 
 // Runs `body` with every selected element opened for write inside one leaf
 // transaction; `body` returns 0 to go on. The first non-zero result aborts the

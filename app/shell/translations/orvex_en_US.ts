@@ -149,4 +149,382 @@
         <translation>Insertion point</translation>
     </message>
 </context>
+<context>
+    <name>ChamferDialog</name>
+    <message>
+        <source>Chamfer</source>
+        <translation>Chamfer</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</source>
+        <translation>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</translation>
+    </message>
+</context>
+<context>
+    <name>FilletDialog</name>
+    <message>
+        <source>Fillet</source>
+        <translation>Fillet</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</source>
+        <translation>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleValueInputDialog</name>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to </source>
+        <translation>Please enter a number that is greater than or equal to </translation>
+    </message>
+    <message>
+        <source> and less than or equal to </source>
+        <translation> and less than or equal to </translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>HelixDialog</name>
+    <message>
+        <source>Helix</source>
+        <translation>Helix</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>Turns</source>
+        <translation>Turns</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <translation>Start Angle</translation>
+    </message>
+    <message>
+        <source>Handedness</source>
+        <translation>Handedness</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>Counter-Clockwise</source>
+        <translation>Counter-Clockwise</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LinearPatternDialog</name>
+    <message>
+        <source>Linear Pattern</source>
+        <translation>Linear Pattern</translation>
+    </message>
+    <message>
+        <source>Direction 1</source>
+        <translation>Direction 1</translation>
+    </message>
+    <message>
+        <source>Direction 2</source>
+        <translation>Direction 2</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>At least one of the count in Direction 1 and Direction 2 must be greater than 1.</source>
+        <translation>At least one of the count in Direction 1 and Direction 2 must be greater than 1.</translation>
+    </message>
+</context>
+<context>
+    <name>EquationDrivenSplineDialog</name>
+    <message>
+        <source>Equation Driven Spline</source>
+        <translation>Equation Driven Spline</translation>
+    </message>
+    <message>
+        <source>Equation</source>
+        <translation>Equation</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Sample Points</source>
+        <translation>Sample Points</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Expression is empty.</source>
+        <translation>Expression is empty.</translation>
+    </message>
+    <message>
+        <source>Parameter values cannot be equal.</source>
+        <translation>Parameter values cannot be equal.</translation>
+    </message>
+    <message>
+        <source>The expression has no finite value at t = %1.</source>
+        <translation>The expression has no finite value at t = %1.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SketchTextDialog</name>
+    <message>
+        <source>Sketch Text</source>
+        <translation>Sketch Text</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Horz Spacing</source>
+        <translation>Horz Spacing</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Font...</translation>
+    </message>
+    <message>
+        <source>Select Font</source>
+        <translation>Select Font</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Text is empty!</source>
+        <translation>Text is empty!</translation>
+    </message>
+    <message>
+        <source>Font file not found!</source>
+        <translation>Font file not found!</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Microsoft YaHei</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>Noto Sans SC</source>
+        <translation>Noto Sans SC</translation>
+    </message>
+    <message>
+        <source>SimHei</source>
+        <translation>SimHei</translation>
+    </message>
+    <message>
+        <source>SimSun</source>
+        <translation>SimSun</translation>
+    </message>
+</context>
+<context>
+    <name>SketchPolarArrayDialog</name>
+    <message>
+        <source>Sketch Polar Array</source>
+        <translation>Sketch Polar Array</translation>
+    </message>
+    <message>
+        <source>Total Angle</source>
+        <translation>Total Angle</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>CCW</source>
+        <translation>CCW</translation>
+    </message>
+    <message>
+        <source>CW</source>
+        <translation>CW</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SketchPolygonDialog</name>
+    <message>
+        <source>Sketch Polygon</source>
+        <translation>Sketch Polygon</translation>
+    </message>
+    <message>
+        <source>Sides</source>
+        <translation>Sides</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>Inscribed polygon</source>
+        <translation>Inscribed polygon</translation>
+    </message>
+    <message>
+        <source>Circumscribed polygon</source>
+        <translation>Circumscribed polygon</translation>
+    </message>
+    <message>
+        <source>Number of sides must be an integer between 3 and 100.</source>
+        <translation>Number of sides must be an integer between 3 and 100.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>SketchRectArrayDialog</name>
+    <message>
+        <source>Sketch Rectangular Array</source>
+        <translation>Sketch Rectangular Array</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>The number of rows and columns in a rectangular array must be non-zero.</source>
+        <translation>The number of rows and columns in a rectangular array must be non-zero.</translation>
+    </message>
+    <message>
+        <source>The number of rows and columns in a rectangular array cannot both be 1 at the same time.</source>
+        <translation>The number of rows and columns in a rectangular array cannot both be 1 at the same time.</translation>
+    </message>
+    <message>
+        <source>The number of elements in a rectangular array must be less than or equal to 10,000.</source>
+        <translation>The number of elements in a rectangular array must be less than or equal to 10,000.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+</context>
 </TS>

@@ -1608,4 +1608,382 @@
         <translation>输入框不接受此按键。</translation>
     </message>
 </context>
+<context>
+    <name>ChamferDialog</name>
+    <message>
+        <source>Chamfer</source>
+        <translation>倒角</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</source>
+        <translation>请输入一个大于或等于0.001且小于或等于1000000的数字。</translation>
+    </message>
+</context>
+<context>
+    <name>FilletDialog</name>
+    <message>
+        <source>Fillet</source>
+        <translation>圆角</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to 0.001 and less than or equal to 1000000.</source>
+        <translation>请输入一个大于或等于0.001且小于或等于1000000的数字。</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleValueInputDialog</name>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please enter a number that is greater than or equal to </source>
+        <translation>请输入一个大于或等于</translation>
+    </message>
+    <message>
+        <source> and less than or equal to </source>
+        <translation>且小于或等于</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>的数值。</translation>
+    </message>
+</context>
+<context>
+    <name>HelixDialog</name>
+    <message>
+        <source>Helix</source>
+        <translation>螺旋线</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>螺距</translation>
+    </message>
+    <message>
+        <source>Turns</source>
+        <translation>圈数</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>Handedness</source>
+        <translation>旋向</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>Counter-Clockwise</source>
+        <translation>逆时针</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LinearPatternDialog</name>
+    <message>
+        <source>Linear Pattern</source>
+        <translation>线性阵列</translation>
+    </message>
+    <message>
+        <source>Direction 1</source>
+        <translation>方向1</translation>
+    </message>
+    <message>
+        <source>Direction 2</source>
+        <translation>方向2</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>实例数量</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>实例间隙</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>At least one of the count in Direction 1 and Direction 2 must be greater than 1.</source>
+        <translation>方向1和方向2上的数量必须至少有一个大于1。</translation>
+    </message>
+</context>
+<context>
+    <name>EquationDrivenSplineDialog</name>
+    <message>
+        <source>Equation Driven Spline</source>
+        <translation>方程式驱动的样条曲线</translation>
+    </message>
+    <message>
+        <source>Equation</source>
+        <translation>方程式</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Sample Points</source>
+        <translation>采样点</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Expression is empty.</source>
+        <translation>表达式为空。</translation>
+    </message>
+    <message>
+        <source>Parameter values cannot be equal.</source>
+        <translation>参数值不能相等。</translation>
+    </message>
+    <message>
+        <source>The expression has no finite value at t = %1.</source>
+        <translation>表达式在 t = %1 处的值不是有限数。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>SketchTextDialog</name>
+    <message>
+        <source>Sketch Text</source>
+        <translation>草图文字</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Horz Spacing</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>字体...</translation>
+    </message>
+    <message>
+        <source>Select Font</source>
+        <translation>选择字体</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Text is empty!</source>
+        <translation>空文本！</translation>
+    </message>
+    <message>
+        <source>Font file not found!</source>
+        <translation>未找到字体文件！</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>加粗</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>倾斜</translation>
+    </message>
+    <message>
+        <source>Microsoft YaHei</source>
+        <translation>微软雅黑</translation>
+    </message>
+    <message>
+        <source>Noto Sans SC</source>
+        <translation>思源黑体</translation>
+    </message>
+    <message>
+        <source>SimHei</source>
+        <translation>黑体</translation>
+    </message>
+    <message>
+        <source>SimSun</source>
+        <translation>宋体</translation>
+    </message>
+</context>
+<context>
+    <name>SketchPolarArrayDialog</name>
+    <message>
+        <source>Sketch Polar Array</source>
+        <translation>环形阵列</translation>
+    </message>
+    <message>
+        <source>Total Angle</source>
+        <translation>总角度</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>项目数</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>旋转方向</translation>
+    </message>
+    <message>
+        <source>CCW</source>
+        <translation>逆时针</translation>
+    </message>
+    <message>
+        <source>CW</source>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>SketchPolygonDialog</name>
+    <message>
+        <source>Sketch Polygon</source>
+        <translation>绘制正多边形</translation>
+    </message>
+    <message>
+        <source>Sides</source>
+        <translation>边数</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>Inscribed polygon</source>
+        <translation>内接多边形</translation>
+    </message>
+    <message>
+        <source>Circumscribed polygon</source>
+        <translation>外接多边形</translation>
+    </message>
+    <message>
+        <source>Number of sides must be an integer between 3 and 100.</source>
+        <translation>需要 3 和 100 之间的整数。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>SketchRectArrayDialog</name>
+    <message>
+        <source>Sketch Rectangular Array</source>
+        <translation>矩形阵列</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>The number of rows and columns in a rectangular array must be non-zero.</source>
+        <translation>矩形阵列的行数和列数不能为0。</translation>
+    </message>
+    <message>
+        <source>The number of rows and columns in a rectangular array cannot both be 1 at the same time.</source>
+        <translation>矩形阵列的行数和列数不能同时为1。</translation>
+    </message>
+    <message>
+        <source>The number of elements in a rectangular array must be less than or equal to 10,000.</source>
+        <translation>矩形阵列中的元素个数必须小于等于10000。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
 </TS>
