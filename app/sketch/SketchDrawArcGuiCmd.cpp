@@ -24,10 +24,7 @@ QString tr(const char* text) { return QCoreApplication::translate("SketchDrawArc
 
 constexpr double kTwoPi = 2.0 * M_PI;
 
-xjdb::ElementId idOf(const MakeSketchArc* maker)
-{
-    return maker && maker->element ? maker->element->getId() : xjdb::ElementId();
-}
+xjdb::ElementId idOf(const MakeSketchArc* maker) { return maker ? maker->elementId : xjdb::ElementId(); }
 
 // The sweep reduced below a full turn.
 double reducedSweep(double sweep)
@@ -190,13 +187,9 @@ std::vector<SketchPointStep> SketchDrawArcGuiCmd::pointSteps()
 
 bool SketchDrawArcGuiCmd::acceptSweep(double sweep)
 {
-    if (maker) {
-        if (!maker->isShaping() || !maker->setSweep(sweep) || !maker->commit())
-            return false;
-        maker.reset();
-    }
+    if (!commitAfter([sweep](MakeSketchArc& made) { return made.setSweep(sweep); }))
+        return false;
     centerMarker.reset();
-    setStep(1);
     return true;
 }
 
@@ -211,8 +204,7 @@ std::shared_ptr<MakeSketchArcBy3Points> SketchDrawArcBy3PointsGuiCmd::newMaker()
 
 void SketchDrawArcBy3PointsGuiCmd::cleanup()
 {
-    SketchMakerSteps::cleanup();
-    points = {};
+    SketchThreePointSteps::cleanup();
     centerMarker.reset();
 }
 
@@ -224,71 +216,26 @@ void SketchDrawArcBy3PointsGuiCmd::updateCenterMarker()
 
 std::vector<SketchPointStep> SketchDrawArcBy3PointsGuiCmd::pointSteps()
 {
-    auto lostMaker = [this] {
-        maker.reset();
-        exitCommand();
-        return false;
-    };
-
-    SketchPointStep first;
-    first.prompt = {tr("Specify the first end point on arc; you can directly input the coordinate values."),
-                    tr("The First End Point")};
-    first.accept = [this](const xjge::Vector2& p) {
-        points[0] = p;
-        maker = newMaker();
-        // A tiny quarter arc ending at the first point.
+    const std::array<SketchStepPrompt, 3> prompts = {{
+        {tr("Specify the first end point on arc; you can directly input the coordinate values."),
+         tr("The First End Point")},
+        {tr("Specify the second end point on arc; you can directly input the coordinate values."),
+         tr("The Second End Point")},
+        {tr("Specify the third point on arc; you can directly input the coordinate values."), tr("The Third Point")},
+    }};
+    // A tiny quarter arc ending at the first point.
+    auto make = [this](const xjge::Vector2& p) {
         const xjge::Vector2 center = p - xjge::Vector2(0.0, xj3d::kMinValue);
-        if (!maker->create(sketchId, center, xj3d::kMinValue, 0.0, M_PI / 2.0)) {
-            maker.reset();
-            exitCommand();
+        if (!maker->create(sketchId, center, xj3d::kMinValue, 0.0, M_PI / 2.0))
             return false;
-        }
         centerMarker = makeCenterMarker(sketchPlane, center);
-        setStep(2);
         return true;
     };
-
-    SketchPointStep second;
-    second.prompt = {tr("Specify the second end point on arc; you can directly input the coordinate values."),
-                     tr("The Second End Point")};
-    second.snapContext = [this]() -> std::shared_ptr<SketchSnapContext> {
-        return std::make_shared<SketchDrawLineContext>(idOf(maker.get()), points[0]);
+    auto shaped = [this](int step, bool accepted) {
+        if (accepted && step == 3)
+            centerMarker.reset();
+        else
+            updateCenterMarker();
     };
-    second.follow = [this](const xjge::Vector2& p) {
-        maker->update(points[0], p, p, false);
-        updateCenterMarker();
-    };
-    second.accept = [this, lostMaker](const xjge::Vector2& p) {
-        if (!maker)
-            return lostMaker();
-        if (!maker->update(points[0], p, p, false))
-            return false;
-        points[1] = p;
-        updateCenterMarker();
-        setStep(3);
-        return true;
-    };
-
-    SketchPointStep third;
-    third.prompt = {tr("Specify the third point on arc; you can directly input the coordinate values."),
-                    tr("The Third Point")};
-    third.snapContext = [this]() -> std::shared_ptr<SketchSnapContext> {
-        return std::make_shared<SketchLocateContext>(idOf(maker.get()));
-    };
-    third.follow = [this](const xjge::Vector2& p) {
-        maker->update(points[0], points[1], p, true);
-        updateCenterMarker();
-    };
-    third.accept = [this, lostMaker](const xjge::Vector2& p) {
-        if (!maker)
-            return lostMaker();
-        if (!maker->update(points[0], points[1], p, true) || !maker->commit())
-            return false;
-        points[2] = p;
-        maker.reset();
-        centerMarker.reset();
-        setStep(1);
-        return true;
-    };
-    return {first, second, third};
+    return threePointSteps(prompts, make, shaped);
 }

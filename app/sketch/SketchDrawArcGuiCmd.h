@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sketch/MakeSketchEntity.h"
+#include "sketch/SketchDrawCircleGuiCmd.h"
 #include "sketch/SketchPointSteps.h"
 
 #include <xjge/Vector2.h>
@@ -62,7 +63,7 @@ private:
 };
 
 // "ArcBy3Points": both end points, then a point the arc passes through.
-class SketchDrawArcBy3PointsGuiCmd : public SketchMakerSteps<MakeSketchArcBy3Points> {
+class SketchDrawArcBy3PointsGuiCmd : public SketchThreePointSteps<MakeSketchArcBy3Points> {
 public:
     ~SketchDrawArcBy3PointsGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawArcBy3PointsGuiCmd);
@@ -72,7 +73,6 @@ public:
     // Puts the centre cross on the arc's present centre.
     void updateCenterMarker();
 
-    std::array<xjge::Vector2, 3> points;
     std::shared_ptr<CenterPointTransient> centerMarker;
 
 protected:

@@ -19,10 +19,7 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("SketchDrawCircle", text); }
 
-xjdb::ElementId idOf(const MakeSketchCircle* maker)
-{
-    return maker && maker->element ? maker->element->getId() : xjdb::ElementId();
-}
+xjdb::ElementId idOf(const MakeSketchCircle* maker) { return maker ? maker->elementId : xjdb::ElementId(); }
 
 }  // namespace
 
@@ -126,13 +123,9 @@ std::vector<SketchPointStep> SketchDrawCircleGuiCmd::pointSteps()
 
 bool SketchDrawCircleGuiCmd::acceptRadius(double radius)
 {
-    if (maker) {
-        if (!maker->isShaping() || !maker->setRadius(radius) || !maker->commit())
-            return false;
-        maker.reset();
-    }
+    if (!commitAfter([radius](MakeSketchCircle& made) { return made.setRadius(radius); }))
+        return false;
     centerMarker.reset();
-    setStep(1);
     return true;
 }
 
@@ -147,74 +140,35 @@ std::shared_ptr<MakeSketchCircleBy3Points> SketchDrawCircleBy3PointsGuiCmd::newM
 
 void SketchDrawCircleBy3PointsGuiCmd::cleanup()
 {
-    SketchMakerSteps::cleanup();
-    points = {};
+    SketchThreePointSteps::cleanup();
     firstMarker.reset();
     secondMarker.reset();
 }
 
 std::vector<SketchPointStep> SketchDrawCircleBy3PointsGuiCmd::pointSteps()
 {
-    // Without a maker past the first point the command cannot go on.
-    auto lostMaker = [this] {
-        maker.reset();
-        exitCommand();
-        return false;
-    };
-
-    SketchPointStep first;
-    first.prompt = {tr("Specify the first point on circle; you can directly input the coordinate values."),
-                    tr("The First Point")};
-    first.accept = [this](const xjge::Vector2& p) {
-        points[0] = p;
-        maker = newMaker();
-        // Through the first point from the start.
-        if (!maker->create(sketchId, p + xjge::Vector2(xj3d::kMinValue, 0.0), xj3d::kMinValue)) {
-            maker.reset();
-            exitCommand();
+    const std::array<SketchStepPrompt, 3> prompts = {{
+        {tr("Specify the first point on circle; you can directly input the coordinate values."),
+         tr("The First Point")},
+        {tr("Specify the second point on circle; you can directly input the coordinate values."),
+         tr("The Second Point")},
+        {tr("Specify the third point on circle; you can directly input the coordinate values."),
+         tr("The Third Point")},
+    }};
+    // The tiny first circle passes through the first point.
+    auto make = [this](const xjge::Vector2& p) {
+        if (!maker->create(sketchId, p + xjge::Vector2(xj3d::kMinValue, 0.0), xj3d::kMinValue))
             return false;
-        }
         firstMarker = makePlacedPointMarker(sketchPlane, p);
-        setStep(2);
         return true;
     };
-
-    SketchPointStep second;
-    second.prompt = {tr("Specify the second point on circle; you can directly input the coordinate values."),
-                     tr("The Second Point")};
-    second.snapContext = [this]() -> std::shared_ptr<SketchSnapContext> {
-        return std::make_shared<SketchDrawLineContext>(idOf(maker.get()), points[0]);
+    auto shaped = [this](int step, bool accepted) {
+        if (accepted && step == 2)
+            secondMarker = makePlacedPointMarker(sketchPlane, points[1]);
+        if (accepted && step == 3) {
+            firstMarker.reset();
+            secondMarker.reset();
+        }
     };
-    second.follow = [this](const xjge::Vector2& p) { maker->update(points[0], p, p, false); };
-    second.accept = [this, lostMaker](const xjge::Vector2& p) {
-        if (!maker)
-            return lostMaker();
-        if (!maker->update(points[0], p, p, false))
-            return false;
-        points[1] = p;
-        secondMarker = makePlacedPointMarker(sketchPlane, p);
-        setStep(3);
-        return true;
-    };
-
-    SketchPointStep third;
-    third.prompt = {tr("Specify the third point on circle; you can directly input the coordinate values."),
-                    tr("The Third Point")};
-    third.snapContext = [this]() -> std::shared_ptr<SketchSnapContext> {
-        return std::make_shared<SketchLocateContext>(idOf(maker.get()));
-    };
-    third.follow = [this](const xjge::Vector2& p) { maker->update(points[0], points[1], p, true); };
-    third.accept = [this, lostMaker](const xjge::Vector2& p) {
-        if (!maker)
-            return lostMaker();
-        if (!maker->update(points[0], points[1], p, true) || !maker->commit())
-            return false;
-        points[2] = p;
-        maker.reset();
-        firstMarker.reset();
-        secondMarker.reset();
-        setStep(1);
-        return true;
-    };
-    return {first, second, third};
+    return threePointSteps(prompts, make, shaped);
 }

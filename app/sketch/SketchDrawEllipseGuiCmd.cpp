@@ -187,14 +187,10 @@ std::vector<SketchPointStep> SketchDrawEllipseGuiCmd::pointSteps()
 
 bool SketchDrawEllipseGuiCmd::acceptOtherRadius(double radius)
 {
-    if (maker) {
-        if (!maker->isShaping() || !maker->setOtherRadius(radius, true) || !maker->commit())
-            return false;
-        maker.reset();
-    }
+    if (!commitAfter([radius](MakeSketchEllipse& made) { return made.setOtherRadius(radius, true); }))
+        return false;
     otherRadius = radius;
     hidePreviews();
-    setStep(1);
     return true;
 }
 
@@ -310,16 +306,12 @@ bool SketchDrawEllipseArcGuiCmd::acceptStartAngle(double angle)
 
 bool SketchDrawEllipseArcGuiCmd::acceptEndAngle(double angle)
 {
-    if (maker) {
-        // An end in the start's direction would sweep nothing.
-        if (!std::isfinite(angle) || !(normalizeAngle(angle - startAngle) >= xj3d::kMinValue))
-            return false;
-        if (!maker->isShaping() || !maker->setEndAngle(angle) || !maker->commit())
-            return false;
-        maker.reset();
-    }
+    // An end in the start's direction would sweep nothing.
+    if (maker && (!std::isfinite(angle) || !(normalizeAngle(angle - startAngle) >= xj3d::kMinValue)))
+        return false;
+    if (!commitAfter([angle](MakeSketchEllipseArc& made) { return made.setEndAngle(angle); }))
+        return false;
     endAngle = angle;
     hidePreviews();
-    setStep(1);
     return true;
 }

@@ -137,10 +137,16 @@ protected:
     // The maker takes its last point and commits; the steps start over.
     bool finishAt(const xjge::Vector2& point)
     {
+        return commitAfter([&](Maker& made) { return made.finish(point); });
+    }
+    // The maker's last change, then its commit; the steps start over. False,
+    // with nothing committed, when the change is refused. Without a maker
+    // the steps just start over.
+    bool commitAfter(const std::function<bool(Maker&)>& last)
+    {
         if (maker) {
-            if (!maker->finish(point))
+            if (!last(*maker) || !maker->commit())
                 return false;
-            maker->commit();
             maker.reset();
         }
         setStep(1);

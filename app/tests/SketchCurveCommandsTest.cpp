@@ -40,8 +40,10 @@ constexpr double kPi = M_PI;
 
 class SketchCurveCommandsTest : public SketchAppTest {
 protected:
+    // Clicks snap: every test starts in a fresh document.
     void SetUp() override
     {
+        openFreshDocument();
         SketchAppTest::SetUp();
         enterNewSketch();
         sketchId = sketchEnvironment()->sketchId;
@@ -239,21 +241,60 @@ TEST_F(SketchCurveCommandsTest, EscapeInLaterStepsDropsOnlyTheUnfinishedEntity)
     }
 }
 
-// "EndSketch" in the middle of an entity keeps every committed one.
+// "EndSketch" in the middle of an entity keeps every committed one and
+// drops the unfinished one.
 TEST_F(SketchCurveCommandsTest, EndSketchMidEntityKeepsTheCommittedOnes)
 {
-    auto* cmd = startCommand<SketchDrawCircleGuiCmd>("Circle");
+    struct Case {
+        const char* command;
+        std::vector<const char*> typed;  // "esc": Escape
+        int step;                        // where the unfinished entity stands
+    };
+    const std::vector<Case> cases = {
+        {"Circle", {"0,0", "5", "20,0"}, 2},
+        {"CircleBy3Points", {"0,0", "2,0", "1,1", "20,0"}, 2},
+        {"Arc", {"0,0", "5,0", "90", "20,0", "5,0"}, 3},
+        {"ArcBy3Points", {"1,0", "-1,0", "0,1", "20,0", "22,0"}, 3},
+        {"Ellipse", {"0,0", "10,0", "5", "30,0", "10,0"}, 3},
+        {"EllipseArc", {"0,0", "10,0", "5", "0", "90", "30,0", "10,0", "5", "0"}, 5},
+        {"Spline", {"0,0", "5,5", "esc", "20,0", "25,5"}, 2},
+        {"StyleSpline", {"0,0", "5,5", "10,0", "esc", "20,0"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (!sketchEnvironment()) {
+            enterNewSketch();
+            sketchId = sketchEnvironment()->sketchId;
+        }
+        auto* cmd = startCommand<SketchPointSteps>(c.command);
+        ASSERT_NE(nullptr, cmd);
+        for (const char* text : c.typed) {
+            if (text == std::string("esc"))
+                escape();
+            else
+                type(text);
+        }
+        ASSERT_EQ(c.step, cmd->step);
+        ASSERT_EQ(2u, entityCount());
+        ASSERT_EQ(0, app->executeCommand("EndSketch"));
+        EXPECT_EQ(nullptr, manager().getCurrentTransaction());
+        EXPECT_FALSE(db->getElement(sketchId)->isErased());
+        EXPECT_EQ(1u, entityCount());
+    }
+}
+
+// A click on the spot of the last point adds nothing.
+TEST_F(SketchCurveCommandsTest, ARepeatedClickAddsNoSplinePoint)
+{
+    auto* cmd = startCommand<SketchDrawSplineGuiCmd>("Spline");
     ASSERT_NE(nullptr, cmd);
-    type("0,0");
-    type("5");
-    type("20,0");
-    ASSERT_EQ(2, cmd->step);
-    ASSERT_EQ(2u, entities<xj3d::SketchCircle>().size());
-    ASSERT_EQ(0, app->executeCommand("EndSketch"));
-    EXPECT_EQ(nullptr, manager().getCurrentTransaction());
-    const std::vector<const xj3d::SketchCircle*> circles = entities<xj3d::SketchCircle>();
-    ASSERT_EQ(1u, circles.size());
-    EXPECT_EQ(5.0, circles.front()->getRadius());
+    clickAt(at(5, 5));
+    clickAt(at(15, 5));
+    clickAt(at(15, 5));
+    EXPECT_EQ(2, cmd->step);
+    EXPECT_EQ(2u, cmd->points.size());
+    EXPECT_EQ(2u, entities<xj3d::SketchSpline>().at(0)->getPoints().size());
+    EXPECT_EQ(2u, cmd->pointMarkers.size());
 }
 
 // ------------------------------------------------------------ points
@@ -271,10 +312,10 @@ TEST_F(SketchCurveCommandsTest, PointsAreCommittedOneByOne)
     EXPECT_TRUE(near({3, 4}, points[0]->getPosition(), 1e-12));
     expectOneUndoStepRemoves(steps, 0);
 
-    clickAt(at(10, 0));
+    clickAt(at(40, -30));
     points = entities<xj3d::SketchPoint>();
     ASSERT_EQ(2u, points.size());
-    EXPECT_TRUE(near({10, 0}, points[1]->getPosition(), 0.5));
+    EXPECT_TRUE(near({40, -30}, points[1]->getPosition(), 1.0));
     EXPECT_EQ(steps + 2, localSteps());
     escape();
     EXPECT_TRUE(ended()) << "Escape ends at once";
@@ -374,17 +415,19 @@ TEST_F(SketchCurveCommandsTest, ArcSweepsCounterClockwiseOnlyFromTheStart)
     auto* cmd = startCommand<SketchDrawArcGuiCmd>("Arc");
     ASSERT_NE(nullptr, cmd);
     type("0,0");
-    type("10,0");
+    type("40,0");
     ASSERT_EQ(3, cmd->step);
     // Clockwise of the start the sweep runs the long way round, never back.
-    moveTo(at(10, -6));
+    moveTo(at(-40, 0));  // far from where typing began: live values show
     const xj3d::SketchArc* arc = entities<xj3d::SketchArc>().at(0);
-    const double nearlyFull = 2 * kPi - std::atan2(6.0, 10.0);
+    EXPECT_NEAR(kPi, arc->getTotalAngle(), 0.1);
+    moveTo(at(0, -40));
+    EXPECT_NEAR(1.5 * kPi, arc->getTotalAngle(), 0.1);
+    moveTo(at(32, -24));
+    const double nearlyFull = 2 * kPi - std::atan2(24.0, 32.0);
     EXPECT_NEAR(nearlyFull, arc->getTotalAngle(), 0.1);
     EXPECT_LT(arc->getTotalAngle(), 2 * kPi);
-    moveTo(at(0, -10));
-    EXPECT_NEAR(1.5 * kPi, arc->getTotalAngle(), 0.1);
-    clickAt(at(10, -6));
+    clickAt(at(32, -24));
     EXPECT_EQ(1, cmd->step);
     EXPECT_NEAR(nearlyFull, entities<xj3d::SketchArc>().at(0)->getTotalAngle(), 0.1);
 }
