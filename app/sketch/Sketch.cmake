@@ -25,6 +25,19 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawCenterLineGuiCmd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawRectangleGuiCmd.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchDrawRectangleGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSketchEntity.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawPointGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawPointGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawLineTangentGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawLineTangentGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawCircleGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawCircleGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawArcGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawArcGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawEllipseGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawEllipseGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawSplineGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawSplineGuiCmd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.h
   ${CMAKE_CURRENT_LIST_DIR}/CurveParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTable.h

@@ -1,9 +1,15 @@
 #include "sketch/SketchCommandTable.h"
 
 #include "sketch/NewSketchGuiCmd.h"
+#include "sketch/SketchDrawArcGuiCmd.h"
 #include "sketch/SketchDrawCenterLineGuiCmd.h"
+#include "sketch/SketchDrawCircleGuiCmd.h"
+#include "sketch/SketchDrawEllipseGuiCmd.h"
 #include "sketch/SketchDrawLineGuiCmd.h"
+#include "sketch/SketchDrawLineTangentGuiCmd.h"
+#include "sketch/SketchDrawPointGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
+#include "sketch/SketchDrawSplineGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
 
 namespace cmdnames {
@@ -15,10 +21,22 @@ const std::string kLine = "Line";
 const std::string kRectangle = "Rectangle";
 const std::string kCenterRectangle = "CenterRectangle";
 const std::string kCenterLine = "CenterLine";
+const std::string kPoint = "Point";
+const std::string kLineTangent = "LineTangent";
+const std::string kCircle = "Circle";
+const std::string kCircleBy3Points = "CircleBy3Points";
+const std::string kArc = "Arc";
+const std::string kArcBy3Points = "ArcBy3Points";
+const std::string kEllipse = "Ellipse";
+const std::string kEllipseArc = "EllipseArc";
+const std::string kSpline = "Spline";
+const std::string kStyleSpline = "StyleSpline";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
 {
+    // Registered without a command name of its own.
+    SketchDrawSplineGuiCmd::desc();
     return {
         {&cmdnames::kNewSketch, kKeepSelection | kRepeatable, &NewSketchGuiCmd::desc},
         {&cmdnames::kEditSketch, kKeepSelection, &EditSketchCommand::desc},
@@ -28,5 +46,15 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kRectangle, kRepeatable, &SketchDrawRectangleGuiCmd::desc},
         {&cmdnames::kCenterRectangle, kRepeatable, &SketchDrawCenterRectangleGuiCmd::desc},
         {&cmdnames::kCenterLine, kRepeatable, &SketchDrawCenterLineGuiCmd::desc},
+        {&cmdnames::kPoint, kRepeatable, &SketchDrawPointGuiCmd::desc},
+        {&cmdnames::kLineTangent, kRepeatable, &SketchDrawLineTangentGuiCmd::desc},
+        {&cmdnames::kCircle, kRepeatable, &SketchDrawCircleGuiCmd::desc},
+        {&cmdnames::kCircleBy3Points, kRepeatable, &SketchDrawCircleBy3PointsGuiCmd::desc},
+        {&cmdnames::kArc, kRepeatable, &SketchDrawArcGuiCmd::desc},
+        {&cmdnames::kArcBy3Points, kRepeatable, &SketchDrawArcBy3PointsGuiCmd::desc},
+        {&cmdnames::kEllipse, kRepeatable, &SketchDrawEllipseGuiCmd::desc},
+        {&cmdnames::kEllipseArc, kRepeatable, &SketchDrawEllipseArcGuiCmd::desc},
+        {&cmdnames::kSpline, kRepeatable, &SketchDrawSplineGuiCmd_FitPoints::desc},
+        {&cmdnames::kStyleSpline, kRepeatable, &SketchDrawSplineGuiCmd_ControlPoints::desc},
     };
 }

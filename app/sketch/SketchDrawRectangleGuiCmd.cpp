@@ -1,10 +1,13 @@
 #include "sketch/SketchDrawRectangleGuiCmd.h"
 
 #include "commands/SnapContexts.h"
+#include "commands/previews/LineTransient.h"
 #include "sketch/SketchDrawing.h"
 
 #include <xj3d/Limits.h>
 #include <xj3d/SketchLine.h>
+
+#include <osg/StateAttribute>
 
 #include <QCoreApplication>
 
@@ -130,7 +133,12 @@ std::vector<SketchPointStep> SketchDrawCenterRectangleGuiCmd::pointSteps()
                          tr("Center point")};
     centreStep.accept = [this](const xjge::Vector2& p) {
         centre = p;
-        return makeAt(p);
+        if (!makeAt(p))
+            return false;
+        firstDiagonal = std::make_shared<LineTransient>(nullptr, nullptr);
+        secondDiagonal = std::make_shared<LineTransient>(nullptr, nullptr);
+        updateDiagonals(centre, centre);
+        return true;
     };
 
     SketchPointStep corner;
@@ -147,7 +155,32 @@ std::vector<SketchPointStep> SketchDrawCenterRectangleGuiCmd::pointSteps()
     corner.measure = [this](const xjge::Vector2& c) {
         return std::vector<double>{std::fabs(2.0 * (c.x() - centre.x())), std::fabs(2.0 * (c.y() - centre.y()))};
     };
-    corner.follow = [this](const xjge::Vector2& c) { maker->setCorner(c); };
-    corner.accept = [this](const xjge::Vector2& c) { return finishAt(c); };
+    corner.follow = [this](const xjge::Vector2& c) {
+        maker->setCorner(c);
+        updateDiagonals(centre, c);
+    };
+    corner.accept = [this](const xjge::Vector2& c) {
+        if (!finishAt(c))
+            return false;
+        firstDiagonal.reset();
+        secondDiagonal.reset();
+        return true;
+    };
     return {centreStep, corner};
+}
+
+void SketchDrawCenterRectangleGuiCmd::cleanup()
+{
+    SketchMakerSteps::cleanup();
+    firstDiagonal.reset();
+    secondDiagonal.reset();
+}
+
+void SketchDrawCenterRectangleGuiCmd::updateDiagonals(const xjge::Vector2& centre, const xjge::Vector2& c)
+{
+    if (!firstDiagonal || !secondDiagonal)
+        return;
+    const xjge::Vector2 o = centre * 2.0 - c;
+    firstDiagonal->setPoints(sketchPlane, o, c);
+    secondDiagonal->setPoints(sketchPlane, xjge::Vector2(c.x(), o.y()), xjge::Vector2(o.x(), c.y()));
 }

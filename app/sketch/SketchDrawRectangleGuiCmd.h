@@ -3,6 +3,8 @@
 #include "sketch/MakeSketchSegments.h"
 #include "sketch/SketchPointSteps.h"
 
+class LineTransient;
+
 #include <xjge/Vector2.h>
 
 #include <memory>
@@ -44,15 +46,21 @@ protected:
     std::vector<SketchPointStep> pointSteps() override;
 };
 
-// "CenterRectangle": the centre, then a corner or a typed length and width.
+// "CenterRectangle": the centre, then a corner or a typed length and width;
+// the two diagonals show while the corner follows the cursor.
 class SketchDrawCenterRectangleGuiCmd : public SketchMakerSteps<MakeSketchRectangle> {
 public:
     ~SketchDrawCenterRectangleGuiCmd() override;
     XJRX_DECLARE_CLASS(SketchDrawCenterRectangleGuiCmd);
 
     std::shared_ptr<MakeSketchRectangle> newMaker() override;
+    void cleanup() override;
+    // Both diagonals of the rectangle about `centre` with a corner at `corner`.
+    void updateDiagonals(const xjge::Vector2& centre, const xjge::Vector2& corner);
 
     xjge::Vector2 centre;
+    std::shared_ptr<LineTransient> firstDiagonal;
+    std::shared_ptr<LineTransient> secondDiagonal;
 
 protected:
     std::vector<SketchPointStep> pointSteps() override;

@@ -8,6 +8,8 @@
 
 #include <osgGA/GUIEventAdapter>
 
+#include <cmath>
+
 SketchPointSteps::~SketchPointSteps() = default;
 
 xjap::CmdStartResult SketchPointSteps::onStart()
@@ -83,8 +85,9 @@ std::set<xjdb::ElementId> SketchPointSteps::collectSnapExclusions() const
 bool SketchPointSteps::pickStepPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                                      xjge::Vector2& point)
 {
-    return pickSketchPoint(event, adapter, sketchPlane, collectSnapExclusions(), snapContext, sketchSnapSystem, true,
-                           point);
+    const SketchPointStep* current = currentStep();
+    return pickSketchPoint(event, adapter, sketchPlane, collectSnapExclusions(), snapContext, sketchSnapSystem,
+                           !current || current->use3dSnap, point);
 }
 
 bool SketchPointSteps::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
@@ -107,7 +110,11 @@ bool SketchPointSteps::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::G
         return false;
     const std::vector<double> values =
         current->measure ? current->measure(point) : std::vector<double>{point.x(), point.y()};
-    if (prompt.showLiveValues(event.getX(), event.getY(), values) && current->follow && currentMaker())
+    if (!prompt.showLiveValues(event.getX(), event.getY(), values))
+        return false;
+    if (current->preview)
+        current->preview(point);
+    if (current->follow && currentMaker())
         current->follow(point);
     return false;
 }
@@ -118,6 +125,10 @@ bool SketchPointSteps::onInputValue(const osgGA::GUIEventAdapter& event, osgGA::
     xjge::Vector2 point;
     if (!current)
         return false;
+    if (current->acceptNumber) {
+        double value = 0.0;
+        return parseNumber(prompt.typedText, value) && std::isfinite(value) && current->acceptNumber(value);
+    }
     const bool parsed = current->parse ? current->parse(event, adapter, point) : parseTypedPoint(*this, point);
     return parsed && acceptPoint(point);
 }

@@ -43,6 +43,14 @@ struct SketchPointStep {
     // What the point under the cursor shapes while the values show; runs
     // only while a maker is held.
     std::function<void(const xjge::Vector2&)> follow;
+    // What the point under the cursor moves of the step's previews while the
+    // values show, with or without a maker.
+    std::function<void(const xjge::Vector2&)> preview;
+    // When set, the step takes one typed number (a radius, an angle) instead
+    // of a point: false refuses it and the text stays.
+    std::function<bool(double)> acceptNumber;
+    // Whether 3-D snap points come before the sketch snapping.
+    bool use3dSnap = true;
     // What a click adds to the picked point before it is accepted (the
     // snap result is then the click's).
     std::function<void()> clicked;
@@ -129,10 +137,16 @@ protected:
     // The maker takes its last point and commits; the steps start over.
     bool finishAt(const xjge::Vector2& point)
     {
+        return commitAfter([&](Maker& made) { return made.finish(point); });
+    }
+    // The maker's last change, then its commit; the steps start over. False,
+    // with nothing committed, when the change is refused. Without a maker
+    // the steps just start over.
+    bool commitAfter(const std::function<bool(Maker&)>& last)
+    {
         if (maker) {
-            if (!maker->finish(point))
+            if (!last(*maker) || !maker->commit())
                 return false;
-            maker->commit();
             maker.reset();
         }
         setStep(1);

@@ -93,6 +93,17 @@ protected:
         leaveSketch();
     }
 
+    // Closes the current document and opens a new one: geometry of other
+    // tests would offer its own snap points.
+    void openFreshDocument()
+    {
+        leaveSketch();
+        xjap::DocManager* docs = app->getDocManager();
+        if (xjap::Document* old = docs->getCurrentDocument())
+            docs->closeDocument(old);
+        ASSERT_TRUE(docs->setCurrentDocument(docs->newDocument(L"Untitled")));
+    }
+
     void leaveSketch()
     {
         while (app->getEnvManager()->getCurrentEnvironment())

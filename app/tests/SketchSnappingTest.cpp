@@ -47,11 +47,7 @@ protected:
     // offer its own snap points.
     void SetUp() override
     {
-        leaveSketch();
-        xjap::DocManager* docs = app->getDocManager();
-        if (xjap::Document* old = docs->getCurrentDocument())
-            docs->closeDocument(old);
-        ASSERT_TRUE(docs->setCurrentDocument(docs->newDocument(L"Untitled")));
+        openFreshDocument();
         SketchAppTest::SetUp();
     }
 

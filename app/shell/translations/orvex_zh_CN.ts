@@ -1986,4 +1986,209 @@
         <translation>警告</translation>
     </message>
 </context>
+<context>
+    <name>SketchDrawPoint</name>
+    <message>
+        <source>Specify the position of the point; you can directly input the coordinate values.</source>
+        <translation>指定点的位置；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawLineTangent</name>
+    <message>
+        <source>Select the start position on a circle or arc.</source>
+        <translation>在圆或圆弧上选择起始位置。</translation>
+    </message>
+    <message>
+        <source>Select the end position on a circle or arc.</source>
+        <translation>在圆或圆弧上选择终止位置。</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawCircle</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定圆心；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center point</source>
+        <translation>圆心</translation>
+    </message>
+    <message>
+        <source>Specify the radius; you can directly input the value.</source>
+        <translation>指定半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Specify the first point on circle; you can directly input the coordinate values.</source>
+        <translation>指定圆上的第一点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The First Point</source>
+        <translation>第一点</translation>
+    </message>
+    <message>
+        <source>Specify the second point on circle; you can directly input the coordinate values.</source>
+        <translation>指定圆上的第二点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The Second Point</source>
+        <translation>第二点</translation>
+    </message>
+    <message>
+        <source>Specify the third point on circle; you can directly input the coordinate values.</source>
+        <translation>指定圆上的第三点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The Third Point</source>
+        <translation>第三点</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawArc</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定圆心；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center point</source>
+        <translation>圆心</translation>
+    </message>
+    <message>
+        <source>Specify the start point; you can directly input the values.</source>
+        <translation>指定起点；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius &amp; Angle</source>
+        <translation>半径和角度</translation>
+    </message>
+    <message>
+        <source>Specify the total angle; you can directly input the value.</source>
+        <translation>指定总角度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Specify the first end point on arc; you can directly input the coordinate values.</source>
+        <translation>指定圆弧的第一个端点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The First End Point</source>
+        <translation>第一个端点</translation>
+    </message>
+    <message>
+        <source>Specify the second end point on arc; you can directly input the coordinate values.</source>
+        <translation>指定圆弧的第二个端点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The Second End Point</source>
+        <translation>第二个端点</translation>
+    </message>
+    <message>
+        <source>Specify the third point on arc; you can directly input the coordinate values.</source>
+        <translation>指定圆弧上的第三点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>The Third Point</source>
+        <translation>第三点</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawEllipse</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center point</source>
+        <translation>中心点</translation>
+    </message>
+    <message>
+        <source>Specify the axis vector; you can directly input the values.</source>
+        <translation>指定轴向量；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Axis vector</source>
+        <translation>轴向量</translation>
+    </message>
+    <message>
+        <source>Specify the other radius; you can directly input the value.</source>
+        <translation>指定另一半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawEllipseArc</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center point</source>
+        <translation>中心点</translation>
+    </message>
+    <message>
+        <source>Specify the axis vector; you can directly input the values.</source>
+        <translation>指定轴向量；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Axis vector</source>
+        <translation>轴向量</translation>
+    </message>
+    <message>
+        <source>Specify the other radius; you can directly input the value.</source>
+        <translation>指定另一半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Specify the start angle; you can directly input the value.</source>
+        <translation>指定起始角度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Start Angle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>Specify the end angle; you can directly input the value.</source>
+        <translation>指定终止角度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>End Angle</source>
+        <translation>终止角度</translation>
+    </message>
+</context>
+<context>
+    <name>SketchDrawSplineGuiCmd</name>
+    <message>
+        <source>Specify the start point; you can directly input the coordinate values.</source>
+        <translation>指定起点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Start Point</source>
+        <translation>起点</translation>
+    </message>
+    <message>
+        <source>Specify the next point; you can directly input the coordinate values.</source>
+        <translation>指定下一点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Next Point</source>
+        <translation>下一点</translation>
+    </message>
+</context>
 </TS>
