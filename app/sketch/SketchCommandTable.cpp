@@ -4,7 +4,9 @@
 #include "sketch/SketchDrawCenterLineGuiCmd.h"
 #include "sketch/SketchDrawLineGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
+#include "sketch/SketchExtendGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
+#include "sketch/SketchTrimGuiCmd.h"
 
 namespace cmdnames {
 const std::string kNewSketch = "NewSketch";
@@ -15,6 +17,8 @@ const std::string kLine = "Line";
 const std::string kRectangle = "Rectangle";
 const std::string kCenterRectangle = "CenterRectangle";
 const std::string kCenterLine = "CenterLine";
+const std::string kExtend = "Extend";
+const std::string kTrim = "Trim";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
@@ -28,5 +32,7 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kRectangle, kRepeatable, &SketchDrawRectangleGuiCmd::desc},
         {&cmdnames::kCenterRectangle, kRepeatable, &SketchDrawCenterRectangleGuiCmd::desc},
         {&cmdnames::kCenterLine, kRepeatable, &SketchDrawCenterLineGuiCmd::desc},
+        {&cmdnames::kExtend, kRepeatable, &SketchExtendGuiCmd::desc},
+        {&cmdnames::kTrim, kRepeatable, &SketchTrimGuiCmd::desc},
     };
 }
