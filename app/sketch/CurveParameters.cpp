@@ -201,27 +201,30 @@ double splineParameterClamped(const xj3d::SketchSpline& spline, const xjge::Vect
     return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
 }
 
+double curveParameterAt(const xjdb::Element* element, const xjge::Vector2& point, double tol)
+{
+    if (const auto* line = xj3d::SketchLine::cast(element))
+        return lineParameterAt(*line, point, tol);
+    if (const auto* axis = xj3d::SketchCenterLine::cast(element))
+        return centerLineParameterAt(*axis, point, tol);
+    if (const auto* circle = xj3d::SketchCircle::cast(element))
+        return circleParameterAt(*circle, point);
+    if (const auto* arc = xj3d::SketchArc::cast(element))
+        return arcParameterAt(*arc, point);
+    if (const auto* ellipse = xj3d::SketchEllipse::cast(element))
+        return ellipseParameterAt(*ellipse, point);
+    if (const auto* ellipseArc = xj3d::SketchEllipseArc::cast(element))
+        return ellipseArcParameterAt(*ellipseArc, point);
+    if (const auto* spline = xj3d::SketchSpline::cast(element))
+        return splineParameterAt(*spline, point, tol);
+    return kUnsetParameter;
+}
+
 bool isPointWithinCurve(const xjdb::ElementId& curveId, const xjdb::Database* database, const xjge::Vector2& point)
 {
     const xjdb::Element* element = database ? database->getElement(curveId) : nullptr;
     if (!element || element->isErased())
         return false;
-    double t = kUnsetParameter;
-    if (const auto* line = xj3d::SketchLine::cast(element))
-        t = lineParameterAt(*line, point, kParameterSnapTolerance);
-    else if (const auto* axis = xj3d::SketchCenterLine::cast(element))
-        t = centerLineParameterAt(*axis, point, kParameterSnapTolerance);
-    else if (const auto* circle = xj3d::SketchCircle::cast(element))
-        t = circleParameterAt(*circle, point);
-    else if (const auto* arc = xj3d::SketchArc::cast(element))
-        t = arcParameterAt(*arc, point);
-    else if (const auto* ellipse = xj3d::SketchEllipse::cast(element))
-        t = ellipseParameterAt(*ellipse, point);
-    else if (const auto* ellipseArc = xj3d::SketchEllipseArc::cast(element))
-        t = ellipseArcParameterAt(*ellipseArc, point);
-    else if (const auto* spline = xj3d::SketchSpline::cast(element))
-        t = splineParameterAt(*spline, point, kParameterSnapTolerance);
-    else
-        return false;
+    const double t = curveParameterAt(element, point, kParameterSnapTolerance);
     return t >= 0.0 && t <= 1.0;
 }

@@ -11,7 +11,8 @@ class Geom2d_Curve;
 
 namespace xjdb {
 class Database;
-}
+class Element;
+}  // namespace xjdb
 namespace xj3d {
 class SketchArc;
 class SketchCenterLine;
@@ -54,6 +55,11 @@ double splineParameterClamped(const xj3d::SketchSpline& spline, const xjge::Vect
 // a vanishing derivative.
 bool getCurveEndTangents(const opencascade::handle<Geom2d_Curve>& curve, xjge::Vector2& startPoint,
                          xjge::Vector2& startTangent, xjge::Vector2& endPoint, xjge::Vector2& endTangent);
+
+// The parameter of a point on any sketch curve, by the curve's kind (the
+// functions above, lines and splines with tolerance tol); unset for an
+// element that is no curve or is missing.
+double curveParameterAt(const xjdb::Element* curve, const xjge::Vector2& point, double tol);
 
 // Whether a point already on the curve's carrier lies within the curve's extent.
 bool isPointWithinCurve(const xjdb::ElementId& curveId, const xjdb::Database* database,

@@ -43,3 +43,19 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTable.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTable.cpp
 )
+
+# Extend and trim: the intersection graphs and their commands.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEditGraph.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEditGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExtendGraph.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExtendGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGraph.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGraphGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGraphGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExtendGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchExtendGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGuiCmd.cpp
+)

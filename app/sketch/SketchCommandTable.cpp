@@ -10,7 +10,9 @@
 #include "sketch/SketchDrawPointGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
 #include "sketch/SketchDrawSplineGuiCmd.h"
+#include "sketch/SketchExtendGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
+#include "sketch/SketchTrimGuiCmd.h"
 
 namespace cmdnames {
 const std::string kNewSketch = "NewSketch";
@@ -31,6 +33,8 @@ const std::string kEllipse = "Ellipse";
 const std::string kEllipseArc = "EllipseArc";
 const std::string kSpline = "Spline";
 const std::string kStyleSpline = "StyleSpline";
+const std::string kExtend = "Extend";
+const std::string kTrim = "Trim";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
@@ -56,5 +60,7 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kEllipseArc, kRepeatable, &SketchDrawEllipseArcGuiCmd::desc},
         {&cmdnames::kSpline, kRepeatable, &SketchDrawSplineGuiCmd_FitPoints::desc},
         {&cmdnames::kStyleSpline, kRepeatable, &SketchDrawSplineGuiCmd_ControlPoints::desc},
+        {&cmdnames::kExtend, kRepeatable, &SketchExtendGuiCmd::desc},
+        {&cmdnames::kTrim, kRepeatable, &SketchTrimGuiCmd::desc},
     };
 }

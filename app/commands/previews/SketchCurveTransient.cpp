@@ -116,7 +116,14 @@ bool SketchCurveTransient::buildFromCurve(const xj3d::SketchCurve* curve, double
         const auto* impl = dynamic_cast<const xj3d::SketchSplineImpl*>(spline->getImpl());
         if (!impl)
             return false;
-        addLinearization(plane, SketchEntityLinearization(impl->getOccSpline(), 0.0, 1.0));
+        // The range; outside [0, 1] it goes on along the end tangents. A
+        // closed spline's piece across the seam is drawn in two parts.
+        if (a > b && curve->isClosed()) {
+            addLinearization(plane, SketchEntityLinearization(impl->getOccSpline(), a, 1.0));
+            addLinearization(plane, SketchEntityLinearization(impl->getOccSpline(), 0.0, b));
+        } else {
+            addLinearization(plane, SketchEntityLinearization(impl->getOccSpline(), a, b));
+        }
     } else {
         return false;
     }

@@ -1583,6 +1583,20 @@
     </message>
 </context>
 <context>
+    <name>Extend</name>
+    <message>
+        <source>Select sketch entities to extend.</source>
+        <translation>选择要延伸的草图实体。</translation>
+    </message>
+</context>
+<context>
+    <name>Trim</name>
+    <message>
+        <source>Select sketch entities to trim.</source>
+        <translation>选择要修剪的草图实体。</translation>
+    </message>
+</context>
+<context>
     <name>SelectGuiCmd</name>
     <message>
         <source>Select elements. Pick individual items or use window selection.</source>
