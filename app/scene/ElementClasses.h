@@ -17,7 +17,7 @@ class Element;
 // What the scene reads of the kernel's solid, modification, datum-plane and
 // curve elements, in one place. Classes are told apart through the class
 // registry by name, so the scene needs no header of classes it only tells
-// apart (booleans, curves).
+// apart (booleans).
 namespace elementClasses {
 
 // The names kernel classes register under, for every class the program tells

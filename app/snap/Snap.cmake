@@ -29,6 +29,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EmptySnapObjectCreator.h
   ${CMAKE_CURRENT_LIST_DIR}/SolidSnapObjectCreator.h
   ${CMAKE_CURRENT_LIST_DIR}/SolidSnapObjectCreator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelixSnapObjectCreator.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelixSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BooleanSnapObjectCreator.h
   ${CMAKE_CURRENT_LIST_DIR}/BooleanSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchSnapObjectCreator.h

@@ -13,6 +13,7 @@
 
 #include "ViewTestSupport.h"
 
+#include <xj3d/Helix.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
@@ -279,6 +280,39 @@ TEST_F(SnapFactoryTest, SketchEntitiesOnTheirPlaneAndThroughTheWholeSketch)
             EXPECT_TRUE(near(c.expected[i].point, snaps[i].point)) << c.name << " #" << i;
         }
     }
+}
+
+TEST_F(SnapFactoryTest, HelixOffersItsTwoEndsWhileItHasAnEdge)
+{
+    // Two turns of pitch 10 about the circle of radius 5 at the origin; the
+    // second helix's sketch holds two circles, so it has no edge.
+    std::vector<xjdb::ElementId> helices;
+    for (int circles : {1, 2}) {
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::Sketch* sketch = nullptr;
+            model.added(leaf, xj3d::Sketch::create(&db, xj3d::SketchPlane(), sketch), sketch);
+            for (int i = 0; i < circles; ++i) {
+                xj3d::SketchCircle* circle = nullptr;
+                addToSketch(leaf, sketch, xj3d::SketchCircle::create(&db, xjge::Vector2(20 * i, 0), 5, circle),
+                            circle);
+            }
+            xj3d::Helix* helix = nullptr;
+            model.added(leaf, xj3d::Helix::create(&db, sketch, 10, 2, 0, helix), helix);
+            helices.push_back(helix->getId());
+        });
+    }
+    const std::vector<Snap> snaps = describe(snapsOf(helices[0]));
+    ASSERT_EQ(std::vector<int>({1, 1}), typesOf(snaps));
+    std::vector<double> heights;
+    for (const Snap& snap : snaps) {
+        EXPECT_EQ(helices[0], snap.id);
+        EXPECT_NEAR(0.0, (snap.point - osg::Vec3d(5, 0, snap.point.z())).length(), 1e-7);
+        heights.push_back(snap.point.z());
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NEAR(0.0, heights[0], 1e-7);
+    EXPECT_NEAR(20.0, heights[1], 1e-7);
+    EXPECT_TRUE(snapsOf(helices[1]).empty());
 }
 
 TEST_F(SnapFactoryTest, ElementsWithoutCreatorsOfferNothing)
