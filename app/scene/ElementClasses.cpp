@@ -1,6 +1,7 @@
 #include "scene/ElementClasses.h"
 
 #include <xj3d/Boolean.h>
+#include <xj3d/Curve.h>
 #include <xj3d/DatumPlane.h>
 #include <xj3d/SketchPlane.h>
 #include <xj3d/Solid.h>
@@ -11,6 +12,7 @@
 #include <xjdb/ElementImpl.h>
 #include <xjrx/ClassInfo.h>
 
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <any>
@@ -47,7 +49,7 @@ bool isDatumPlane(const xjdb::Element* element)
 
 bool isCurve(const xjdb::Element* element)
 {
-    return isKindOf(element, kCurve);
+    return xj3d::Curve::cast(element) != nullptr;
 }
 
 bool isCutSolid(const xjdb::Element* element)
@@ -97,10 +99,10 @@ bool getCurveEdge(const xjdb::Element* element, TopoDS_Shape& edge)
 {
     if (!isCurve(element))
         return false;
-    // The curve keeps its current edge in its "_edge" field.
+    // The curve keeps its current edge, as a TopoDS_Edge, in its "_edge" field.
     std::any value;
     element->getImpl()->getFieldValue("_edge", value);
-    if (const auto* stored = std::any_cast<TopoDS_Shape>(&value))
+    if (const auto* stored = std::any_cast<TopoDS_Edge>(&value))
         edge = *stored;
     else
         edge.Nullify();

@@ -16,7 +16,8 @@ class Element;
 
 // What the scene reads of the kernel's solid, modification, datum-plane and
 // curve elements, in one place. Classes are told apart through the class
-// registry by name where the scene needs no header of them (curves).
+// curve elements, in one place. Classes are told apart through their kernel
+// casts; the names below serve the lookups by name.
 namespace elementClasses {
 
 // The names kernel classes register under, for every class the program tells

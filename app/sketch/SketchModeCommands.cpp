@@ -1,19 +1,27 @@
 #include "sketch/SketchModeCommands.h"
 
+#include "commands/DialogRunner.h"
 #include "commands/SketchChecks.h"
+#include "commands/TransactionUtils.h"
 #include "shell/Application.h"
 #include "sketch/SketchEnvironment.h"
 
 #include <xj3d/Extrusion.h>
+#include <xj3d/Helix.h>
+#include <xj3d/Loft.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchCenterLine.h>
+#include <xj3d/SketchElementIterator.h>
 #include <xj3d/Sweep.h>
 #include <xjap/EnvManager.h>
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManager.h>
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 XJRX_DEFINE_CLASS(EditSketchCommand, xjap::SimpleCommand, "EditSketchCommand")
 XJRX_DEFINE_CLASS(EndSketchCommand, xjap::SimpleCommand, "EndSketchCommand")
@@ -75,16 +83,44 @@ bool checkSketchForOwner(const xjdb::ElementId& sketchId)
         return true;
     QString message;
     bool passed = true;
-    // The kernel's other sketch-based features (revolution, loft, helix) get
-    // their checks here once they exist.
     if (xj3d::Extrusion::cast(owner)) {
         passed = checkProfileSketch(sketch, message);
+    } else if (const auto* revolution = xj3d::Revolution::cast(owner)) {
+        passed = checkRevolutionSketch(sketch, message);
+        if (passed)
+            updateRevolutionAxis(*revolution, *sketch);
     } else if (const auto* sweep = xj3d::Sweep::cast(owner)) {
         passed = sweep->getPath() == sketchId ? checkPathSketch(sketch, message) : checkProfileSketch(sketch, message);
+    } else if (xj3d::Loft::cast(owner)) {
+        passed = checkPointOrProfileSketch(sketch, message);
+    } else if (xj3d::Helix::cast(owner)) {
+        passed = checkHelixSketch(sketch, message);
     }
     if (passed)
         return true;
     if (!message.isEmpty())
-        QMessageBox::warning(nullptr, QCoreApplication::translate("SketchCommand", "Orvex"), message, QMessageBox::Ok);
+        DialogRunner::showMessageBox(QMessageBox::Warning, QCoreApplication::translate("SketchCommand", "Orvex"),
+                                     message, QMessageBox::Ok);
     return false;
+}
+
+void updateRevolutionAxis(const xj3d::Revolution& revolution, const xj3d::Sketch& sketch)
+{
+    xjdb::Database* database = revolution.getDatabase();
+    if (!database)
+        return;
+    const xj3d::SketchCenterLine* axis = nullptr;
+    for (auto it = sketch.newIterator(); !it->done() && !axis; it->next())
+        axis = xj3d::SketchCenterLine::cast(database->getElement(it->item()));
+    if (!axis || revolution.getAxis() == axis->getId())
+        return;
+    xjdb::Transaction* leaf = startTransactionWithoutUpdate(database);
+    if (!leaf)
+        return;
+    auto* open = xj3d::Revolution::cast(leaf->openElement(revolution.getId()));
+    if (!open || open->setAxis(axis) != 0) {
+        database->getTransactionManager()->abortTransaction();
+        return;
+    }
+    database->getTransactionManager()->endTransaction();
 }

@@ -25,6 +25,18 @@ public:
     int run() override;
 };
 
+namespace xj3d {
+class Revolution;
+class Sketch;
+}
+
 // Whether the feature that uses the sketch still accepts it; shows the
-// reason in a warning when it does not.
+// reason in a warning when it does not. A revolution that accepts it turns
+// about the sketch's first centre line from then on.
 bool checkSketchForOwner(const xjdb::ElementId& sketchId);
+
+// Makes the revolution use the sketch's first centre line, in a leaf of its
+// own inside the open transaction (without chain update); nothing when the
+// sketch has no centre line or the revolution already uses it. A failure
+// rolls back only that leaf.
+void updateRevolutionAxis(const xj3d::Revolution& revolution, const xj3d::Sketch& sketch);

@@ -31,6 +31,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SolidSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SphereSnapObjectCreator.h
   ${CMAKE_CURRENT_LIST_DIR}/SphereSnapObjectCreator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelixSnapObjectCreator.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelixSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BooleanSnapObjectCreator.h
   ${CMAKE_CURRENT_LIST_DIR}/BooleanSnapObjectCreator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchSnapObjectCreator.h

@@ -6,6 +6,7 @@
 #include "snap/BooleanSnapObjectCreator.h"
 #include "snap/ElemSnapObjectCreator.h"
 #include "snap/EmptySnapObjectCreator.h"
+#include "snap/HelixSnapObjectCreator.h"
 #include "snap/ShapeSnapPoints.h"
 #include "snap/SketchArcSnapObjectCreator.h"
 #include "snap/SketchCenterLineSnapObjectCreator.h"

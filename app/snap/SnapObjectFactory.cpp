@@ -9,6 +9,7 @@
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Difference.h>
 #include <xj3d/Extrusion.h>
+#include <xj3d/Helix.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/Intersection.h>
 #include <xj3d/Loft.h>
@@ -52,6 +53,7 @@ SnapObjectFactory::SnapObjectFactory()
     registerCreator(xj3d::SketchEllipse::className(), std::make_unique<SketchEllipseSnapObjectCreator>());
     registerCreator(xj3d::SketchEllipseArc::className(), std::make_unique<SketchEllipseArcSnapObjectCreator>());
     registerCreator(xj3d::SketchSpline::className(), std::make_unique<SketchSplineSnapObjectCreator>());
+    registerCreator(xj3d::Helix::className(), std::make_unique<HelixSnapObjectCreator>());
 }
 
 SnapObjectFactory::~SnapObjectFactory() = default;

@@ -14,6 +14,7 @@
 #include "ViewTestSupport.h"
 
 #include <xj3d/Box.h>
+#include <xj3d/Helix.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
@@ -314,6 +315,37 @@ TEST_F(SnapFactoryTest, SphereOffersItsShapePointsThenItsCentre)
     EXPECT_NEAR(2.0, (snaps.front().point - osg::Vec3d(10, 20, 30)).length(), 1e-9);
     // A union of two unit cubes side by side: the eight corners of its box.
     EXPECT_EQ(8u, describe(snapsOf(unionId)).size());
+TEST_F(SnapFactoryTest, HelixOffersItsTwoEndsWhileItHasAnEdge)
+{
+    // Two turns of pitch 10 about the circle of radius 5 at the origin; the
+    // second helix's sketch holds two circles, so it has no edge.
+    std::vector<xjdb::ElementId> helices;
+    for (int circles : {1, 2}) {
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::Sketch* sketch = nullptr;
+            model.added(leaf, xj3d::Sketch::create(&db, xj3d::SketchPlane(), sketch), sketch);
+            for (int i = 0; i < circles; ++i) {
+                xj3d::SketchCircle* circle = nullptr;
+                addToSketch(leaf, sketch, xj3d::SketchCircle::create(&db, xjge::Vector2(20 * i, 0), 5, circle),
+                            circle);
+            }
+            xj3d::Helix* helix = nullptr;
+            model.added(leaf, xj3d::Helix::create(&db, sketch, 10, 2, 0, helix), helix);
+            helices.push_back(helix->getId());
+        });
+    }
+    const std::vector<Snap> snaps = describe(snapsOf(helices[0]));
+    ASSERT_EQ(std::vector<int>({1, 1}), typesOf(snaps));
+    std::vector<double> heights;
+    for (const Snap& snap : snaps) {
+        EXPECT_EQ(helices[0], snap.id);
+        EXPECT_NEAR(0.0, (snap.point - osg::Vec3d(5, 0, snap.point.z())).length(), 1e-7);
+        heights.push_back(snap.point.z());
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NEAR(0.0, heights[0], 1e-7);
+    EXPECT_NEAR(20.0, heights[1], 1e-7);
+    EXPECT_TRUE(snapsOf(helices[1]).empty());
 }
 
 TEST_F(SnapFactoryTest, ElementsWithoutCreatorsOfferNothing)

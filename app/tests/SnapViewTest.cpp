@@ -11,6 +11,8 @@
 
 #include "ViewerTestSupport.h"
 
+#include <xj3d/Helix.h>
+#include <xj3d/SketchCircle.h>
 #include <xjap/SnapSystemImpl.h>
 
 #include <osgGA/GUIEventAdapter>
@@ -197,4 +199,69 @@ TEST_F(SnapViewTest, PointInputReadsTheSnappedCornerOrTheCursorRay)
     EXPECT_TRUE(probe->angleFound);
     const double tenths = probe->angle * 180.0 / M_PI * 10.0;
     EXPECT_NEAR(std::round(tenths), tenths, 1e-6) << "a free angle is rounded to a tenth of a degree";
+}
+
+namespace {
+
+// A helix beside the block: one and a half turns of pitch 5 about the circle
+// of radius 5 centred at (60, 0), from (65, 0, 0) to (55, 0, 7.5).
+class HelixViewTest : public SnapViewTest {
+protected:
+    void SetUp() override
+    {
+        SnapViewTest::SetUp();
+        viewtest::ModelBuilder model(*database());
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::Sketch* sketch = nullptr;
+            model.added(leaf, xj3d::Sketch::create(database(), xj3d::SketchPlane(), sketch), sketch);
+            xj3d::SketchCircle* circle = nullptr;
+            model.added(leaf, xj3d::SketchCircle::create(database(), xjge::Vector2(60, 0), 5, circle), circle);
+            ASSERT_EQ(0, sketch->addEntity(circle));
+            xj3d::Helix* made = nullptr;
+            helix = model.added(leaf, xj3d::Helix::create(database(), sketch, 5, 1.5, 0, made), made)->getId();
+        });
+        app->fitActiveViewToScene();
+        ASSERT_TRUE(waitFrames(3));
+    }
+
+    // Whether a pixel within `radius` of the window position (device pixels,
+    // y up, as windowOf gives them) differs between the two images.
+    static bool differsNear(const QImage& a, const QImage& b, const osg::Vec2d& window, int radius)
+    {
+        const int cx = int(std::lround(window.x()));
+        const int cy = a.height() - 1 - int(std::lround(window.y()));
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if (a.valid(x, y) && b.valid(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+        return false;
+    }
+
+    xjdb::ElementId helix;
+};
+
+}  // namespace
+
+TEST_F(HelixViewTest, HelixIsDrawnAndItsEndsAreSnapPoints)
+{
+    // Near its far end the cursor snaps to that end.
+    const osg::Vec3d end(55, 0, 7.5);
+    moveTo(windowOf(end) + osg::Vec2d(3, -2));
+    SnapPoint* caught = currentSnapPoint();
+    ASSERT_NE(nullptr, caught);
+    EXPECT_EQ(1, caught->getPointType());
+    EXPECT_EQ(helix, caught->getElementId());
+    EXPECT_LT((caught->getPoint() - end).length(), 1e-7);
+
+    // Drawn: pixels along the helix change when it is erased.
+    app->getSnapSystem()->clearSnapResult();
+    ASSERT_TRUE(waitFrames(2));
+    const QImage drawn = grab();
+    viewtest::ModelBuilder model(*database());
+    model.inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(0, leaf.openElement(helix)->erase(true)); });
+    ASSERT_TRUE(waitFrames(2));
+    const QImage erased = grab();
+    for (const osg::Vec3d& onHelix : {osg::Vec3d(60, 5, 1.25), osg::Vec3d(55, 0, 2.5), osg::Vec3d(60, -5, 3.75)})
+        EXPECT_TRUE(differsNear(drawn, erased, windowOf(onHelix), 2))
+            << onHelix.x() << ", " << onHelix.y() << ", " << onHelix.z();
 }

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "RebuildError.h"
+#include "../sketch/EntityOps.h"
 #include "../sketch/FieldTable.h"
 
 namespace xj3d {
@@ -99,15 +100,7 @@ TopoDS_Edge CurveImpl::makeEdge()
 
 xj::ErrorStatus CurveImpl::setOwnerId(const ElementId& id)
 {
-    if (id == _ownerId)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_ownerId");
-    if (status != xjdb::kOk)
-        return status;
-    _ownerId = id;
-    markDataPieceDirty(xjdb::ElemDataPieceType::Apperance);
-    markDataPieceDirty(xjdb::ElemDataPieceType::Level);
-    return xjdb::kOk;
+    return detail::setOwnerField(*this, _ownerId, id);
 }
 
 xj::ErrorStatus CurveImpl::setEdge(const TopoDS_Edge& edge)

@@ -222,21 +222,16 @@ void ExtrusionImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPiece
 
 TopoDS_Shape ExtrusionImpl::makeShape(TopoNaming& naming)
 {
-    auto failWith = [this](unsigned int code) {
-        recordRebuildError(code);
-        return TopoDS_Shape();
-    };
-    xjdb::Database* database = getDatabase();
-    const Sketch* sketch = database ? Sketch::cast(database->getElement(_sketchId)) : nullptr;
+    const Sketch* sketch = detail::sketchOf(*this, _sketchId);
     if (!sketch)
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
     const SketchPlane& plane = sketch->getPlane();
     if (!detail::isUsablePlane(plane))
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
     // Only a document can hold values the setters refuse; Open CASCADE would
     // build a flat or an enormous solid from them without complaint.
     if (!isValidDepth(_depth) || !isValidStartOffset(_startOffset))
-        return failWith(kErrorInvalidData);
+        return detail::failedBuild(*this, kErrorInvalidData);
 
     const xjge::Vector3 n = plane.getNormal();
     const gp_Vec normal(n.x(), n.y(), n.z());
@@ -257,7 +252,7 @@ TopoDS_Shape ExtrusionImpl::makeShape(TopoNaming& naming)
         },
         error);
     if (error != 0)
-        return failWith(error);
+        return detail::failedBuild(*this, error);
     return shape;
 }
 

@@ -26,6 +26,7 @@
 
 #include "CreateSketchFeature.h"
 #include "FeatureValues.h"
+#include "ProfileSweep.h"
 #include "RebuildError.h"
 #include "../sketch/FieldTable.h"
 #include "../sketch/SketchMath.h"
@@ -297,12 +298,11 @@ TopoDS_Edge HelixImpl::makeEdge()
         recordRebuildError(*this, code);
         return TopoDS_Edge();
     };
-    const xjdb::Database* database = getDatabase();
-    const Sketch* sketch = database ? Sketch::cast(database->getElement(_sketchId)) : nullptr;
+    const Sketch* sketch = detail::sketchOf(*this, _sketchId);
     if (!sketch)
         return failWith(kErrorInvalidProfile);
     const SketchCircle* circle = nullptr;
-    if (const unsigned int error = findCircle(*database, *sketch, circle))
+    if (const unsigned int error = findCircle(*getDatabase(), *sketch, circle))
         return failWith(error);
     const SketchPlane& plane = sketch->getPlane();
     if (!detail::isUsablePlane(plane))

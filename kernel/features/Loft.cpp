@@ -21,6 +21,7 @@
 
 #include "CreateSketchFeature.h"
 #include "FeatureValues.h"
+#include "ProfileSweep.h"
 #include "RebuildError.h"
 #include "../sketch/FieldTable.h"
 
@@ -237,20 +238,16 @@ xj::ErrorStatus LoftImpl::buildLoftSections(const xjdb::Database& database, cons
 
 TopoDS_Shape LoftImpl::makeShape(TopoNaming& naming)
 {
-    auto failWith = [this](unsigned int code) {
-        recordRebuildError(code);
-        return TopoDS_Shape();
-    };
     const xjdb::Database* database = getDatabase();
     if (!database)
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
     std::vector<ProfileWire> sections;
     std::vector<gp_Pnt> points;
     const xj::ErrorStatus status = buildLoftSections(*database, _profileIds, sections, points);
     if (status != 0)
-        return failWith(static_cast<unsigned int>(status));
+        return detail::failedBuild(*this, static_cast<unsigned int>(status));
     if (sections.size() < 2)
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
 
     BRepOffsetAPI_ThruSections builder(true, false, kLoftPrecision);
     size_t nextPoint = 0;
@@ -260,12 +257,12 @@ TopoDS_Shape LoftImpl::makeShape(TopoNaming& naming)
             continue;
         }
         if (nextPoint >= points.size())
-            return failWith(kErrorInvalidProfile);
+            return detail::failedBuild(*this, kErrorInvalidProfile);
         builder.AddVertex(BRepBuilderAPI_MakeVertex(points[nextPoint++]).Vertex());
     }
     builder.Build();
     if (!builder.IsDone())
-        return failWith(kErrorShapeFailed);
+        return detail::failedBuild(*this, kErrorShapeFailed);
     const TopoDS_Shape shape = builder.Shape();
     naming.nameLoftShape(sections, builder, getId().value());
     return shape;

@@ -1,9 +1,12 @@
 #include "ProfileSweep.h"
+#include "RebuildError.h"
 
 #include <xj3d/ErrorCodes.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchError.h>
 #include <xj3d/SketchProfile.h>
+
+#include <xjdb/Database.h>
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
@@ -17,6 +20,18 @@ namespace {
 constexpr double kProfileTolerance = 1e-5;
 
 }  // namespace
+
+const Sketch* sketchOf(const xjdb::ElementImpl& element, const xjdb::ElementId& id)
+{
+    const xjdb::Database* database = element.getDatabase();
+    return database ? Sketch::cast(database->getElement(id)) : nullptr;
+}
+
+TopoDS_Shape failedBuild(const xjdb::ElementImpl& element, unsigned int code)
+{
+    recordRebuildError(element, code);
+    return TopoDS_Shape();
+}
 
 TopoDS_Shape sweepProfileFaces(const Sketch& sketch, const FaceSweep& sweep, unsigned int& error)
 {

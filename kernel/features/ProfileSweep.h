@@ -4,6 +4,9 @@
 
 #include <xj3d/SketchShapeBuilder.h>
 
+#include <xjdb/ElementId.h>
+#include <xjdb/ElementImpl.h>
+
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
@@ -16,6 +19,13 @@ namespace xj3d {
 class Sketch;
 
 namespace detail {
+
+// The sketch `id` names in the element's database; null when there is none.
+const Sketch* sketchOf(const xjdb::ElementImpl& element, const xjdb::ElementId& id);
+
+// Records `code` as the element's rebuild error and gives the null shape of
+// a build that failed.
+TopoDS_Shape failedBuild(const xjdb::ElementImpl& element, unsigned int code);
 
 // Sweeps one profile face into `solid` and names it; 0 or an error code.
 // `severalFaces` is true when the profile has more than one face.

@@ -240,30 +240,25 @@ void RevolutionImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPiec
 
 TopoDS_Shape RevolutionImpl::makeShape(TopoNaming& naming)
 {
-    auto failWith = [this](unsigned int code) {
-        recordRebuildError(code);
-        return TopoDS_Shape();
-    };
-    xjdb::Database* database = getDatabase();
-    const Sketch* sketch = database ? Sketch::cast(database->getElement(_sketchId)) : nullptr;
+    const Sketch* sketch = detail::sketchOf(*this, _sketchId);
     if (!sketch)
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
     if (_axisId.isNull())
-        return failWith(kErrorNoAxis);
-    const SketchCenterLine* axisLine = SketchCenterLine::cast(database->getElement(_axisId));
+        return detail::failedBuild(*this, kErrorNoAxis);
+    const SketchCenterLine* axisLine = SketchCenterLine::cast(getDatabase()->getElement(_axisId));
     if (!isAxisOf(axisLine, _sketchId))
-        return failWith(kErrorInvalidAxis);
+        return detail::failedBuild(*this, kErrorInvalidAxis);
     const SketchPlane& plane = sketch->getPlane();
     if (!detail::isUsablePlane(plane))
-        return failWith(kErrorInvalidProfile);
+        return detail::failedBuild(*this, kErrorInvalidProfile);
     // Only a document can hold angles the setters refuse.
     if (!std::isfinite(_startAngle) || !std::isfinite(_endAngle))
-        return failWith(kErrorInvalidData);
+        return detail::failedBuild(*this, kErrorInvalidData);
     const xjge::Vector3 p1 = plane.value(axisLine->getStartPoint());
     const xjge::Vector3 p2 = plane.value(axisLine->getEndPoint());
     const xjge::Vector3 direction = p2 - p1;
     if (!(direction.length() > kMinAxisLength))
-        return failWith(kErrorInvalidAxis);
+        return detail::failedBuild(*this, kErrorInvalidAxis);
     const gp_Ax1 axis(gp_Pnt(p1.x(), p1.y(), p1.z()), gp_Dir(direction.x(), direction.y(), direction.z()));
 
     // A sweep of a whole turn or more is the whole turn from the face's own
@@ -290,7 +285,7 @@ TopoDS_Shape RevolutionImpl::makeShape(TopoNaming& naming)
         },
         error);
     if (error != 0)
-        return failWith(error);
+        return detail::failedBuild(*this, error);
     return shape;
 }
 

@@ -167,6 +167,28 @@ TEST_F(LoftTest, CreateRefusesBadListsAndChangesNothing)
     });
 }
 
+TEST_F(LoftTest, CreateStoppedHalfWayGivesBackTheOwnersItSet)
+{
+    ElementId firstId;
+    ElementId secondId;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        firstId = square(leaf, 0)->getId();
+        secondId = square(leaf, 10)->getId();
+    });
+    inLeaf([&](xjdb::Transaction& leaf) {
+        // The second section is not open for write: claiming it fails after
+        // the first has been claimed.
+        auto* second = const_cast<Sketch*>(element<Sketch>(secondId));
+        Loft* result = nullptr;
+        EXPECT_NE(Loft::create(&db, {opened<Sketch>(leaf, firstId), second}, result), 0);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_TRUE(element<Sketch>(firstId)->getOwner().isNull());
+        EXPECT_TRUE(element<Sketch>(secondId)->getOwner().isNull());
+        EXPECT_EQ(db.getElement(ElementId(idCounter())), nullptr);
+    });
+    EXPECT_TRUE(element<Sketch>(firstId)->getOwner().isNull());
+}
+
 TEST_F(LoftTest, ErasedSectionsAreDroppedWhileTwoRemain)
 {
     std::vector<ElementId> sections;
