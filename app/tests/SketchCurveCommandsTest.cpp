@@ -6,6 +6,7 @@
 #include "commands/CommandGeometryUtils.h"
 #include "commands/previews/LineTransient.h"
 #include "commands/previews/SketchEllipseTransient.h"
+#include "scene/CameraOperations.h"
 #include "scene/HighlightSet.h"
 #include "sketch/SketchDrawArcGuiCmd.h"
 #include "sketch/SketchDrawCircleGuiCmd.h"
@@ -47,6 +48,12 @@ protected:
         SketchAppTest::SetUp();
         enterNewSketch();
         sketchId = sketchEnvironment()->sketchId;
+        // The same scale in every run: straight down onto 100 by 100 units.
+        osgViewer::View* view = app->getActiveView()->getOsgView();
+        setOrthoProjection(view);
+        setViewDirection(view, osg::Vec3d(0, 0, -1), osg::Vec3d(0, 1, 0));
+        fitViewToBound(view, osg::BoundingSphere(osg::Vec3d(0, 0, 0), 50.0));
+        settle();
     }
 
     // The live entities of a kind in the sketch, in sketch order.
