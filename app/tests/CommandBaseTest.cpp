@@ -53,6 +53,8 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"Rectangle", 16, "SketchDrawRectangleGuiCmd", "SketchGuiCmdBase"},
         {"CenterRectangle", 16, "SketchDrawCenterRectangleGuiCmd", "SketchGuiCmdBase"},
         {"CenterLine", 16, "SketchDrawCenterLineGuiCmd", "SketchGuiCmdBase"},
+        {"Extend", 16, "SketchExtendGuiCmd", "SketchGuiCmdBase"},
+        {"Trim", 16, "SketchTrimGuiCmd", "SketchGuiCmdBase"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
         {"ExportFile", 0, "ExportFileCommand", "xjap::SimpleCommand"},
