@@ -10,7 +10,8 @@
 // `TrimGraphVsRaw` builds the trim graph and, in the same iteration, lets
 // raw Open CASCADE intersect the same box-overlapping pairs of curves
 // (`Geom2dAPI_InterCurveCurve` on the trimmed curves, made beforehand);
-// "ratio" is graph time over raw time. `FindPiece` is one hover lookup on
+// "ratio" is graph time over raw time; `TrimParameters` is the part of the
+// build that measures the points on their curves. `FindPiece` is one hover lookup on
 // the curve with the most points; `ExtendGraph` the extend graph's build.
 
 #include "sketch/SketchEditGraph.h"
@@ -168,6 +169,21 @@ void TrimGraphVsRaw(benchmark::State& state)
     state.counters["raw_points"] = static_cast<double>(points);
 }
 BENCHMARK(TrimGraphVsRaw)->Unit(benchmark::kMillisecond);
+
+// The share of the build that measures the points on their curves: every
+// node's parameters computed again and sorted.
+void TrimParameters(benchmark::State& state)
+{
+    SketchTrimGraph graph(model().sketch(), 1e-6);
+    std::size_t points = 0;
+    for (const auto& entry : graph.nodes)
+        points += entry.second->points.size();
+    for (auto _ : state)
+        for (const auto& entry : graph.nodes)
+            entry.second->updateParameters(&model().db);
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(TrimParameters)->Unit(benchmark::kMillisecond);
 
 void FindPiece(benchmark::State& state)
 {

@@ -63,6 +63,8 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"EllipseArc", 16, "SketchDrawEllipseArcGuiCmd", "SketchGuiCmdBase"},
         {"Spline", 16, "SketchDrawSplineGuiCmd_FitPoints", "SketchDrawSplineGuiCmd"},
         {"StyleSpline", 16, "SketchDrawSplineGuiCmd_ControlPoints", "SketchDrawSplineGuiCmd"},
+        {"Extend", 16, "SketchExtendGuiCmd", "SketchGuiCmdBase"},
+        {"Trim", 16, "SketchTrimGuiCmd", "SketchGuiCmdBase"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
         {"ExportFile", 0, "ExportFileCommand", "xjap::SimpleCommand"},
