@@ -315,6 +315,8 @@ TEST_F(SnapFactoryTest, SphereOffersItsShapePointsThenItsCentre)
     EXPECT_NEAR(2.0, (snaps.front().point - osg::Vec3d(10, 20, 30)).length(), 1e-9);
     // A union of two unit cubes side by side: the eight corners of its box.
     EXPECT_EQ(8u, describe(snapsOf(unionId)).size());
+}
+
 TEST_F(SnapFactoryTest, HelixOffersItsTwoEndsWhileItHasAnEdge)
 {
     // Two turns of pitch 10 about the circle of radius 5 at the origin; the
