@@ -8,16 +8,14 @@
 #include "scene/View.h"
 #include "shell/ProgramEntry.h"
 
+#include <orvextest/FileSizeLimit.h>
+
 #include <osgViewer/View>
 
 #include <QDir>
 
 #include <algorithm>
 #include <QTemporaryDir>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace doctest {
 namespace {
@@ -316,29 +314,7 @@ TEST_F(DocumentCommandTest, ClosingAModifiedDocumentAsksAndHonoursCancel)
     }
 }
 
-// Writes of more than `bytes` bytes into any file fail for as long as it
-// lives, for every user including root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool ok = false;
-
-private:
-    rlimit previous {};
-    void (*previousHandler)(int) = nullptr;
-};
+using orvextest::FileSizeLimit;
 
 TEST_F(DocumentCommandTest, AFailedSaveKeepsTheFileSaysSoOnceAndStopsWhatWouldDropTheChanges)
 {

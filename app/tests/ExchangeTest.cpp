@@ -37,6 +37,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <orvextest/FileSizeLimit.h>
 #include <orvextest/ShapeCheck.h>
 #include <orvextest/TestData.h>
 
@@ -50,10 +51,8 @@
 #include <QTemporaryDir>
 
 #include <array>
-#include <csignal>
 #include <cstring>
 #include <map>
-#include <sys/resource.h>
 
 namespace {
 
@@ -289,28 +288,7 @@ TEST_F(ExchangeTest, StlOfADocumentWithoutSolidsWritesNothing)
     EXPECT_TRUE(strayFiles({}).isEmpty());
 }
 
-// Limits every file written by this process to `bytes` while it lives; a
-// write beyond fails instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
+using orvextest::FileSizeLimit;
 
 TEST_F(ExchangeTest, AFailedExportLeavesThePreviousFileUntouched)
 {
