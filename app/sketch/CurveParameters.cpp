@@ -18,10 +18,14 @@
 #include <Geom2d_Curve.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec2d.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,88 @@ bool nearestProjection(const opencascade::handle<Geom2d_BSplineCurve>& curve, co
         return false;
     }
 }
+
+// Samples per knot span for the local search, and its iteration limit.
+constexpr int kSpanSamples = 8;
+constexpr int kNewtonSteps = 30;
+constexpr double kAtEndDistance = 1e-9;
+
+// The parameters of points on one spline, found by Newton's method on
+// (C(u) - P) . C'(u) from the nearest sample.
+class SplineLocator {
+public:
+    explicit SplineLocator(const opencascade::handle<Geom2d_BSplineCurve>& curve) : curve(curve)
+    {
+        first = curve->FirstParameter();
+        last = curve->LastParameter();
+        TColStd_Array1OfReal knots(1, curve->NbKnots());
+        curve->Knots(knots);
+        for (int k = knots.Lower(); k < knots.Upper(); ++k)
+            for (int i = 0; i < kSpanSamples; ++i) {
+                const double u = knots(k) + (knots(k + 1) - knots(k)) * i / kSpanSamples;
+                if (u >= first && u <= last)
+                    add(u);
+            }
+        add(last);
+    }
+
+    // The parameter of the local projection; false when it is farther than
+    // `within` (than a hair where it lands on an end) or the search fails.
+    bool locate(const xjge::Vector2& point, double within, double& parameter) const
+    {
+        if (samples.empty())
+            return false;
+        const gp_Pnt2d p(point.x(), point.y());
+        std::size_t nearest = 0;
+        double best = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double d = samples[i].second.SquareDistance(p);
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        double u = samples[nearest].first;
+        const double step = 1e-14 * (last - first);
+        try {
+            OCC_CATCH_SIGNALS
+            gp_Pnt2d c;
+            gp_Vec2d d1, d2;
+            for (int i = 0; i < kNewtonSteps; ++i) {
+                curve->D2(u, c, d1, d2);
+                const gp_Vec2d r(p, c);
+                const double f = r.Dot(d1);
+                const double df = d1.Dot(d1) + r.Dot(d2);
+                if (!(df > 0.0))
+                    break;
+                const double next = std::clamp(u - f / df, first, last);
+                const double du = next - u;
+                u = next;
+                if (std::fabs(du) <= step)
+                    break;
+            }
+            // Near an end of the knot range only a point on the end itself
+            // is taken; the rest are left to the full projection, which also
+            // measures points on the end rays.
+            const double distance = curve->Value(u).Distance(p);
+            const bool atEnd = u <= first || u >= last;
+            if (!(distance <= (atEnd ? kAtEndDistance : within)))
+                return false;
+        } catch (const Standard_Failure&) {
+            return false;
+        }
+        parameter = u;
+        return true;
+    }
+
+private:
+    void add(double u) { samples.emplace_back(u, curve->Value(u)); }
+
+    opencascade::handle<Geom2d_BSplineCurve> curve;
+    double first = 0.0;
+    double last = 0.0;
+    std::vector<std::pair<double, gp_Pnt2d>> samples;
+};
 
 }  // namespace
 
@@ -218,6 +304,38 @@ double curveParameterAt(const xjdb::Element* element, const xjge::Vector2& point
     if (const auto* spline = xj3d::SketchSpline::cast(element))
         return splineParameterAt(*spline, point, tol);
     return kUnsetParameter;
+}
+
+std::vector<double> curveParametersAt(const xjdb::Element* element, const std::vector<xjge::Vector2>& points,
+                                      double tol)
+{
+    std::vector<double> parameters(points.size(), kUnsetParameter);
+    const auto* spline = xj3d::SketchSpline::cast(element);
+    const opencascade::handle<Geom2d_BSplineCurve> curve = spline ? occSpline(*spline) : nullptr;
+    if (curve.IsNull() || points.empty()) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            parameters[i] = curveParameterAt(element, points[i], tol);
+        return parameters;
+    }
+    const double f = curve->FirstParameter();
+    const double l = curve->LastParameter();
+    xjge::Vector2 p0, t0, p1, t1;
+    if (!(tol < l - f) || !getCurveEndTangents(curve, p0, t0, p1, t1))
+        return parameters;
+    std::unique_ptr<SplineLocator> locator;
+    try {
+        OCC_CATCH_SIGNALS
+        locator = std::make_unique<SplineLocator>(curve);
+    } catch (const Standard_Failure&) {
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        double u = 0.0;
+        if (locator && locator->locate(points[i], kOnSplineDistance, u))
+            parameters[i] = snapUnitParameter((u - f) / (l - f), kParameterSnapTolerance);
+        else
+            parameters[i] = splineParameterAt(*spline, points[i], tol);
+    }
+    return parameters;
 }
 
 bool isPointWithinCurve(const xjdb::ElementId& curveId, const xjdb::Database* database, const xjge::Vector2& point)

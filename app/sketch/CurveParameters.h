@@ -6,6 +6,7 @@
 #include <Standard_Handle.hxx>
 
 #include <limits>
+#include <vector>
 
 class Geom2d_Curve;
 
@@ -60,6 +61,13 @@ bool getCurveEndTangents(const opencascade::handle<Geom2d_Curve>& curve, xjge::V
 // functions above, lines and splines with tolerance tol); unset for an
 // element that is no curve or is missing.
 double curveParameterAt(const xjdb::Element* curve, const xjge::Vector2& point, double tol);
+
+// curveParameterAt for many points of one curve. On a spline the points
+// that lie on it are measured by a local search from the nearest of a few
+// samples per knot span, shared by all the points; the rest take the full
+// projection.
+std::vector<double> curveParametersAt(const xjdb::Element* curve, const std::vector<xjge::Vector2>& points,
+                                      double tol);
 
 // Whether a point already on the curve's carrier lies within the curve's extent.
 bool isPointWithinCurve(const xjdb::ElementId& curveId, const xjdb::Database* database,

@@ -52,9 +52,15 @@ void SketchTrimNode::updateParameters(const xjdb::Database* database)
         sweep = arc->getTotalAngle();
     else if (const auto* ellipseArc = xj3d::SketchEllipseArc::cast(element))
         sweep = ellipseArc->getTotalAngle();
-    for (TrimPoint& p : points)
-        p.param = sweep > kMinGraphSweep ? curveParameterAt(element, p.point, kParameterSnapTolerance)
-                                         : kUnsetParameter;
+    std::vector<xjge::Vector2> at;
+    at.reserve(points.size());
+    for (const TrimPoint& p : points)
+        at.push_back(p.point);
+    const std::vector<double> params = sweep > kMinGraphSweep
+                                           ? curveParametersAt(element, at, kParameterSnapTolerance)
+                                           : std::vector<double>(points.size(), kUnsetParameter);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i].param = params[i];
     sortByParameter(points, &TrimPoint::param);
 }
 
