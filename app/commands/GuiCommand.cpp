@@ -255,13 +255,13 @@ xjap::CmdStartResult GuiCommand::onStart()
     Application* app = Application::instance();
     inSketch = 0;
     sketchId = xjdb::ElementId();
-    sketchSnapSystem = nullptr;
+    snapSystemOfSketch.reset();
     sketchPlane = xj3d::SketchPlane();
     if (std::shared_ptr<SketchEnvironment> sketching = currentSketchEnvironment()) {
         inSketch = 1;
         sketchId = sketching->sketchId;
         sketchPlane = sketching->sketchPlane;
-        sketchSnapSystem = sketching->snapSystem.get();
+        snapSystemOfSketch = sketching->snapSystem;
     }
     if (CmdEventHandlerMgr* mgr = activeHandlerMgr()) {
         mgr->resetSelectHandler();

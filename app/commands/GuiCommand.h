@@ -136,7 +136,11 @@ public:
     uint32_t inSketch = 0;
     xjdb::ElementId sketchId;
     xj3d::SketchPlane sketchPlane;
-    SketchSnapSystem* sketchSnapSystem = nullptr;
+    // The edited sketch's snap system while it lives: the sketch environment
+    // owns it, and a test or a closing window can end the edit before this
+    // command ends.
+    SketchSnapSystem* sketchSnapSystem() const { return snapSystemOfSketch.lock().get(); }
+    std::weak_ptr<SketchSnapSystem> snapSystemOfSketch;
     std::shared_ptr<GuiCmdEventHandler> eventHandler;
     SelectSettings selectSettings;
     GuiCmdPrompt prompt;

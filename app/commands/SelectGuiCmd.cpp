@@ -52,8 +52,8 @@ xjap::CmdStartResult SelectGuiCmd::onStart()
     paste.reset();
     showIdlePrompt();
     applyIdleSelectSettings();
-    if (sketchSnapSystem)
-        sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
+    if (sketchSnapSystem())
+        sketchSnapSystem()->update(Application::instance()->getCurrentDatabase());
     return xjap::kCmdStartResultOk;
 }
 
@@ -66,8 +66,8 @@ int SelectGuiCmd::onEnd()
 void SelectGuiCmd::dropPaste()
 {
     paste.reset();
-    if (sketchSnapSystem)
-        sketchSnapSystem->clearSnapResult();
+    if (sketchSnapSystem())
+        sketchSnapSystem()->clearSnapResult();
 }
 
 int SelectGuiCmd::onAbort() { return onEnd(); }
@@ -150,7 +150,7 @@ bool SelectGuiCmd::pickInsertionPoint(const osgGA::GUIEventAdapter& event, osgGA
     if (sketching) {
         xjge::Vector2 uv;
         if (!pickSketchPoint(event, adapter, plane, paste ? paste->excluded : none, paste ? paste->context : nullptr,
-                             sketchSnapSystem, true, uv))
+                             sketchSnapSystem(), true, uv))
             return false;
         point = xjge::Vector3(uv.x(), uv.y(), 0.0);
         return true;

@@ -115,12 +115,12 @@ bool SketchDrawLineGuiCmd::parseEnd(const osgGA::GUIEventAdapter& event, osgGA::
 
 std::shared_ptr<SketchDrawLineContext::SnapStartTangent> SketchDrawLineGuiCmd::getStartTangent() const
 {
-    if (!sketchSnapSystem || !sketchSnapSystem->currentResult)
+    if (!sketchSnapSystem() || !sketchSnapSystem()->currentResult)
         return {};
     xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!database)
         return {};
-    const SketchSnapResult& result = *sketchSnapSystem->currentResult;
+    const SketchSnapResult& result = *sketchSnapSystem()->currentResult;
     bool met = false;
     xjdb::ElementId curveId;
     xjge::Vector2 direction;

@@ -28,8 +28,8 @@ void SketchPointSteps::cleanup()
     step = 0;
     snapContext.reset();
     // The feedback of the last snap goes with the step that showed it.
-    if (sketchSnapSystem)
-        sketchSnapSystem->clearSnapResult();
+    if (sketchSnapSystem())
+        sketchSnapSystem()->clearSnapResult();
 }
 
 void SketchPointSteps::restart()
@@ -63,8 +63,8 @@ void SketchPointSteps::setStep(int newStep)
     }
     prompt.setPrompt(current->prompt.text);
     prompt.setTitle(current->prompt.title);
-    if (step == 1 && sketchSnapSystem)
-        sketchSnapSystem->update(Application::instance()->getCurrentDatabase());
+    if (step == 1 && sketchSnapSystem())
+        sketchSnapSystem()->update(Application::instance()->getCurrentDatabase());
     snapContext = current->snapContext ? current->snapContext()
                                        : std::make_shared<SketchLocateContext>(xjdb::ElementId());
 }
@@ -86,7 +86,7 @@ bool SketchPointSteps::pickStepPoint(const osgGA::GUIEventAdapter& event, osgGA:
                                      xjge::Vector2& point)
 {
     const SketchPointStep* current = currentStep();
-    return pickSketchPoint(event, adapter, sketchPlane, collectSnapExclusions(), snapContext, sketchSnapSystem,
+    return pickSketchPoint(event, adapter, sketchPlane, collectSnapExclusions(), snapContext, sketchSnapSystem(),
                            !current || current->use3dSnap, point);
 }
 
