@@ -257,32 +257,28 @@ xj::ErrorStatus PrimitiveImpl::setSize(size_t index, double value)
     return xjdb::kOk;
 }
 
-xj::ErrorStatus PrimitiveImpl::setPosition(const Vector3& position)
+xj::ErrorStatus PrimitiveImpl::setPlacementField(const char* key, Vector3& field, const Vector3& value)
 {
-    if (!detail::isFinite(position))
+    if (!detail::isFinite(value))
         return xjdb::kInvalidArgument;
-    if (position == _position)
+    if (value == field)
         return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_position");
+    const xj::ErrorStatus status = recordUndoField(key);
     if (status != xjdb::kOk)
         return status;
-    _position = position;
+    field = value;
     markDataPieceDirty(ElemDataPieceType::Transform);
     return xjdb::kOk;
 }
 
+xj::ErrorStatus PrimitiveImpl::setPosition(const Vector3& position)
+{
+    return setPlacementField("_position", _position, position);
+}
+
 xj::ErrorStatus PrimitiveImpl::setRotation(const Vector3& rotation)
 {
-    if (!detail::isFinite(rotation))
-        return xjdb::kInvalidArgument;
-    if (rotation == _rotation)
-        return xjdb::kOk;
-    const xj::ErrorStatus status = recordUndoField("_rotation");
-    if (status != xjdb::kOk)
-        return status;
-    _rotation = rotation;
-    markDataPieceDirty(ElemDataPieceType::Transform);
-    return xjdb::kOk;
+    return setPlacementField("_rotation", _rotation, rotation);
 }
 
 TopoDS_Shape PrimitiveImpl::makePrimitiveShape()

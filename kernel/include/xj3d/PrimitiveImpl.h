@@ -73,6 +73,8 @@ private:
     bool hasUsableValues() const;
     int sizeIndexOfKey(const std::string& key) const;
     int sizeIndexOfParameter(const std::string& name) const;
+    // The one setter of the position and the rotation, filed under `key`.
+    xj::ErrorStatus setPlacementField(const char* key, xjge::Vector3& field, const xjge::Vector3& value);
 
     PrimitiveSizeRules _rules;
     xjge::Vector3 _position;
