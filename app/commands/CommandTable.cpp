@@ -10,6 +10,13 @@
 #include "commands/SelectGuiCmd.h"
 #include "commands/UndoRedoCommands.h"
 #include "commands/ViewCommands.h"
+#include "commands/CopyGuiCmd.h"
+#include "commands/MeasureDistanceGuiCmd.h"
+#include "commands/MirrorGuiCmd.h"
+#include "commands/MoveGuiCmd.h"
+#include "commands/RotateGuiCmd.h"
+#include "commands/SketchMirrorGuiCmd.h"
+#include "commands/SketchScaleGuiCmd.h"
 #include "modeling/ModelingCommandTable.h"
 #include "shell/Application.h"
 #include "sketch/SketchCommandTable.h"
@@ -47,6 +54,13 @@ const std::string kOrientToSketch = "OrientToSketch";
 const std::string kViewNormalTo = "ViewNormalTo";
 const std::string kAbout = "About";
 const std::string kHelpDocumentation = "HelpDocumentation";
+const std::string kCopy = "Copy";
+const std::string kMove = "Move";
+const std::string kRotate = "Rotate";
+const std::string kMirror = "Mirror";
+const std::string kSketchMirror = "SketchMirror";
+const std::string kSketchScale = "SketchScale";
+const std::string kMeasureDistance = "MeasureDistance";
 const std::string kSketching = "sketching";
 const std::string kModeling = "modeling";
 const std::string kDatumPlaneSeries = "DatumPlaneSeries";
@@ -90,6 +104,14 @@ std::vector<CommandTableRow> ownRows()
         {&cmdnames::kViewNormalTo, kTransparent | kKeepSelection, &ViewNormalToCommand::desc},
         {&cmdnames::kAbout, kTransparent, &AboutCommand::desc},
         {&cmdnames::kHelpDocumentation, kTransparent, &HelpDocumentationCommand::desc},
+        // Editing tools.
+        {&cmdnames::kMove, kKeepSelection | kRepeatable, &MoveGuiCmd::desc},
+        {&cmdnames::kCopy, kKeepSelection | kRepeatable, &CopyGuiCmd::desc},
+        {&cmdnames::kRotate, kKeepSelection | kRepeatable, &RotateGuiCmd::desc},
+        {&cmdnames::kMirror, kKeepSelection | kRepeatable, &MirrorGuiCmd::desc},
+        {&cmdnames::kSketchMirror, kKeepSelection | kRepeatable, &SketchMirrorGuiCmd::desc},
+        {&cmdnames::kSketchScale, kKeepSelection | kRepeatable, &SketchScaleGuiCmd::desc},
+        {&cmdnames::kMeasureDistance, kRepeatable, &MeasureDistanceGuiCmd::desc},
     };
 }
 

@@ -47,6 +47,14 @@ extern const std::string kOrientToSketch;
 extern const std::string kViewNormalTo;
 extern const std::string kAbout;
 extern const std::string kHelpDocumentation;
+// Editing tools: transforms of sketch entities and solids, measuring.
+extern const std::string kCopy;
+extern const std::string kMove;
+extern const std::string kRotate;
+extern const std::string kMirror;
+extern const std::string kSketchMirror;
+extern const std::string kSketchScale;
+extern const std::string kMeasureDistance;
 // Names that are not commands.
 extern const std::string kSketching;
 extern const std::string kModeling;

@@ -166,3 +166,23 @@ target_sources(OrvexApp PRIVATE
 # precompiled header: loading it costs more than everything they include.
 set_source_files_properties(${ORVEX_PREVIEW_SOURCES} ${ORVEX_EXCHANGE_SOURCES}
   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+# Copy, move, rotate and mirror, sketch mirror and scale, distance measuring.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TransformGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/TransformGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CopyGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/CopyGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MoveGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MoveGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RotateGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/RotateGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MirrorGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MirrorGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchMirrorGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchMirrorGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchScaleGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchScaleGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeasureDistanceGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MeasureDistanceGuiCmd.cpp
+)
