@@ -91,6 +91,15 @@ target_sources(OrvexApp PRIVATE
   ${ORVEX_PREVIEW_SOURCES}
 )
 
+# Geometry of picked faces, edges, curves and planes, and the face filter of
+# the commands that pick them.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PickedGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/PickedGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SolidFaceSelFilterFunctor.h
+  ${CMAKE_CURRENT_LIST_DIR}/SolidFaceSelFilterFunctor.cpp
+)
+
 # Show, hide, the element clipboard and the paste at an insertion point.
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CopyPasteUtil.h

@@ -90,6 +90,22 @@ opencascade::handle<Geom_Curve> getEdgeCurve(const TopoDS_Shape& shape, int edge
     }
 }
 
+bool getEdgeRange(const TopoDS_Shape& shape, int edgeIndex, double& first, double& last)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        const TopoDS_Edge edge = edgeAt(shape, edgeIndex);
+        if (edge.IsNull())
+            return false;
+        BRep_Tool::Range(edge, first, last);
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool getEdgeEndPoints(const TopoDS_Shape& shape, int edgeIndex, xjge::Vector3& start, xjge::Vector3& end)
 {
     try {

@@ -30,6 +30,10 @@ bool getFacePlane(const TopoDS_Shape& shape, int faceIndex, xj3d::SketchPlane& p
 // edge without a curve.
 opencascade::handle<Geom_Curve> getEdgeCurve(const TopoDS_Shape& shape, int edgeIndex);
 
+// The edge's parameter range on its curve (BRep_Tool::Range). False for a
+// null shape or an index outside the edge map.
+bool getEdgeRange(const TopoDS_Shape& shape, int edgeIndex, double& first, double& last);
+
 // The edge's 3-D curve at the edge's first and last parameters, in the
 // curve's direction whatever the edge's orientation. False for an edge
 // without a 3-D curve (none is built here); the points are then untouched.
