@@ -1,6 +1,7 @@
 #include "commands/TransformGuiCmd.h"
 
 #include "commands/CopyPasteUtil.h"
+#include "commands/PickedGeometry.h"
 #include "commands/PointInput.h"
 #include "commands/TopLevelSolids.h"
 #include "commands/previews/LineTransient.h"
@@ -14,7 +15,6 @@
 #include "snap/SnapCoordinatePoint.h"
 #include "snap/SnapResultPoint.h"
 
-#include <xj3d/DatumPlane.h>
 #include <xj3d/Solid.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchEntity.h>
@@ -38,19 +38,6 @@ constexpr unsigned int kGhostNodeMask = 0xFFFF0000u;
 constexpr uint32_t kSolidKind = 1;
 constexpr uint32_t kSketchEntityKind = 4;
 constexpr uint32_t kDatumPlaneKind = 8;
-
-// The plane of a picked datum plane.
-bool datumPlaneOf(const xjap::Selection& selection, xj3d::SketchPlane& plane)
-{
-    xjdb::Database* database = Application::instance()->getCurrentDatabase();
-    if (!database || selection.getType() != xjap::kSelElement)
-        return false;
-    const auto* datum = xj3d::DatumPlane::cast(database->getElement(selection.getElementId()));
-    if (!datum || !datum->getPlane().isValid())
-        return false;
-    plane = datum->getPlane();
-    return true;
-}
 
 }  // namespace
 
@@ -262,7 +249,7 @@ void TransformGuiCmd::hoverPlane(const osgGA::GUIEventAdapter& event, osgGA::GUI
 
 bool TransformGuiCmd::planeOfHovered(xj3d::SketchPlane& plane) const
 {
-    return hoveredPlane && datumPlaneOf(hoveredPlane->getSelection(), plane);
+    return hoveredPlane && planeFromSelection(hoveredPlane->getSelection(), plane);
 }
 
 bool TransformGuiCmd::takeHoveredPlane()
