@@ -26,7 +26,14 @@ GuiCmdMakeElement::~GuiCmdMakeElement()
 
 bool GuiCmdMakeElement::bringGroupToTop()
 {
-    xjdb::TransactionManager* manager = database->getTransactionManager();
+    return ::bringGroupToTop(database, group);
+}
+
+bool bringGroupToTop(xjdb::Database* database, xjdb::Transaction* group)
+{
+    xjdb::TransactionManager* manager = database ? database->getTransactionManager() : nullptr;
+    if (!manager || !group)
+        return false;
     xjdb::Transaction* current = manager->getCurrentTransaction();
     if (current == group)
         return true;

@@ -46,3 +46,9 @@ protected:
     xjdb::Transaction* group = nullptr;
     bool committed = false;
 };
+
+// True when `group` is the database's innermost open transaction, after
+// aborting a leaf of its own left open inside it. False when another
+// transaction stands in between or the group is no longer open; nothing is
+// touched then. Every holder of a group of its own closes it through this.
+bool bringGroupToTop(xjdb::Database* database, xjdb::Transaction* group);

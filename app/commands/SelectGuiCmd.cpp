@@ -12,7 +12,11 @@
 #include "snap/SnapObject.h"
 
 #include <xj3d/DatumPlane.h>
+#include <xj3d/SketchEntity.h>
+#include <xj3d/Solid.h>
 #include <xjap/EnvManager.h>
+#include <xjap/GizmoFactoryIF.h>
+#include <xjap/GizmoManager.h>
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
@@ -43,12 +47,22 @@ int selectStarts = 0;
 int SelectGuiCmd::startCount() { return selectStarts; }
 
 // An unfinished paste goes before the command: its group is rolled back.
-SelectGuiCmd::~SelectGuiCmd() { paste.reset(); }
+SelectGuiCmd::~SelectGuiCmd()
+{
+    if (xjap::SelManager* sel = Application::instance()->getSelManager())
+        sel->removeReactor(this);
+    paste.reset();
+}
 
 xjap::CmdStartResult SelectGuiCmd::onStart()
 {
     ++selectStarts;
     GuiCommand::onStart();
+    Application* app = Application::instance();
+    if (xjap::SelManager* sel = app->getSelManager()) {
+        sel->addReactor(this);
+        updateGizmos(sel->getSelectionSet());
+    }
     paste.reset();
     showIdlePrompt();
     applyIdleSelectSettings();
@@ -59,6 +73,8 @@ xjap::CmdStartResult SelectGuiCmd::onStart()
 
 int SelectGuiCmd::onEnd()
 {
+    if (xjap::SelManager* sel = Application::instance()->getSelManager())
+        sel->removeReactor(this);
     dropPaste();
     return GuiCommand::onEnd();
 }
@@ -301,4 +317,50 @@ void SelectGuiCmd::deleteSelected()
     if (noEnvironment)
         if (Scene* scene = app->getActiveScene())
             scene->refitDatumPlanes(database);
+}
+
+void SelectGuiCmd::onSelectionChanged(const xjap::SelectionSet&, const xjap::SelectionSet&,
+                                      const xjap::SelectionSet& current)
+{
+    if (xjap::GizmoManager* gizmos = Application::instance()->getGizmoManager()) {
+        gizmos->discardPendingChanges();
+        gizmos->removeAllGizmos();
+        gizmos->applyPendingChanges();
+    }
+    updateGizmos(current);
+    showIdlePrompt();
+}
+
+bool SelectGuiCmd::updateGizmos(const xjap::SelectionSet& selection)
+{
+    Application* app = Application::instance();
+    xjdb::Database* database = app->getCurrentDatabase();
+    xjap::GizmoManager* gizmos = app->getGizmoManager();
+    xjap::GizmoFactoryIF* factory = gizmos ? gizmos->getGizmoFactory() : nullptr;
+    if (!database || !factory)
+        return false;
+    std::list<std::shared_ptr<xjap::Gizmo>> shown;
+    if (!inSketch) {
+        if (hasOpenTransaction(database) || selection.count() != 1)
+            return false;
+        const xjap::Selection& only = *selection.items().begin();
+        const xjdb::Element* element = database->getElement(only.getElementId());
+        if (only.getType() != 1 || !xj3d::Solid::cast(element))
+            return false;
+        shown = factory->createGizmos(element);
+    } else {
+        for (const xjap::Selection& item : selection.items()) {
+            const xjdb::Element* element = database->getElement(item.getElementId());
+            if (!xj3d::SketchEntity::cast(element))
+                continue;
+            std::list<std::shared_ptr<xjap::Gizmo>> ofEntity = factory->createGizmos(element);
+            shown.splice(shown.end(), ofEntity);
+        }
+    }
+    gizmos->discardPendingChanges();
+    gizmos->removeAllGizmos();
+    for (const std::shared_ptr<xjap::Gizmo>& gizmo : shown)
+        gizmos->addGizmo(gizmo);
+    gizmos->applyPendingChanges();
+    return true;
 }

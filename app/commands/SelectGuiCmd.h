@@ -2,6 +2,7 @@
 
 #include "commands/GuiCommand.h"
 
+#include <xjap/SelManagerReactor.h>
 #include <xjge/Vector3.h>
 
 #include <memory>
@@ -10,8 +11,9 @@ class PasteElements;
 class SketchSnapContext;
 
 // The idle command: click and box selection, Ctrl+A, Ctrl+C, Ctrl+V (a paste
-// at an insertion point), Delete, Space, Esc.
-class SelectGuiCmd : public GuiCommand {
+// at an insertion point), Delete, Space, Esc. While it runs it follows the
+// selection and shows the gizmos of what is selected.
+class SelectGuiCmd : public GuiCommand, public xjap::SelManagerReactor {
 public:
     // A paste in progress: its maker and the ids the insertion-point snapping
     // ignores (the edited sketch and the pasted elements).
@@ -37,6 +39,16 @@ public:
     bool onKeyDown(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
+    // The gizmos follow the selection.
+    void onSelectionChanged(const xjap::SelectionSet& added, const xjap::SelectionSet& removed,
+                            const xjap::SelectionSet& current) override;
+
+    // Registers the gizmos of the selection: outside a sketch those of one
+    // selected solid (and only when no transaction is open), inside every
+    // selected sketch entity's grips. False, and the registered gizmos left
+    // as they are, without a database or a gizmo factory, and outside a
+    // sketch for any other selection.
+    bool updateGizmos(const xjap::SelectionSet& selection);
     void applyIdleSelectSettings();
     void showIdlePrompt();
     void selectAll();

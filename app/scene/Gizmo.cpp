@@ -2,6 +2,7 @@
 
 #include "scene/GizmoOperation.h"
 
+#include <osg/MatrixTransform>
 #include <osg/StateSet>
 
 OsgGizmo::OsgGizmo()
@@ -46,4 +47,30 @@ void Gizmo::setActivePart(uint32_t part)
 void Gizmo::setOperation(std::unique_ptr<GizmoOperation> newOperation)
 {
     operation = std::move(newOperation);
+}
+
+namespace {
+
+// OpenSceneGraph's screen scaling measures a pixel with a sphere of radius
+// 0.48 instead of 0.5, which draws everything 1/0.96 times too large; the
+// children hang below this correction.
+constexpr double kScreenScaleCorrection = 0.96;
+
+}  // namespace
+
+osg::ref_ptr<osg::AutoTransform> makeScreenSizedTransform(osg::AutoTransform::AutoRotateMode rotation)
+{
+    osg::ref_ptr<osg::AutoTransform> transform = new osg::AutoTransform;
+    transform->setAutoRotateMode(rotation);
+    transform->setAutoScaleToScreen(true);
+    transform->addChild(new osg::MatrixTransform(osg::Matrixd::scale(
+        kScreenScaleCorrection, kScreenScaleCorrection, kScreenScaleCorrection)));
+    return transform;
+}
+
+void addScreenSizedChild(osg::AutoTransform* transform, osg::Node* child)
+{
+    if (transform && transform->getNumChildren() > 0)
+        if (osg::Group* corrected = transform->getChild(0)->asGroup())
+            corrected->addChild(child);
 }

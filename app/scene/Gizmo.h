@@ -2,6 +2,7 @@
 
 #include <xjap/Gizmo.h>
 
+#include <osg/AutoTransform>
 #include <osg/Group>
 #include <osg/PositionAttitudeTransform>
 #include <osg/ref_ptr>
@@ -63,3 +64,10 @@ private:
     osg::ref_ptr<osg::Group> helperGroup;
     std::unique_ptr<GizmoOperation> operation;
 };
+
+// A transform that keeps its children at a fixed size on the screen, one
+// local unit per pixel, placed at its position: auto-scaled to the screen,
+// and turned to face the viewer or not turned at all.
+osg::ref_ptr<osg::AutoTransform> makeScreenSizedTransform(osg::AutoTransform::AutoRotateMode rotation);
+// Adds a child to a transform made by makeScreenSizedTransform.
+void addScreenSizedChild(osg::AutoTransform* transform, osg::Node* child);

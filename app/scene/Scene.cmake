@@ -57,3 +57,16 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GizmoFactory.h
   ${CMAKE_CURRENT_LIST_DIR}/GizmoFactory.cpp
 )
+
+# Gizmo drags: operations, sketch entity grips, the solid position gizmo, ghosts.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GizmoOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityGripGizmo.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityGripGizmo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGripGizmos.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchGripGizmos.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SolidPositionGizmo.h
+  ${CMAKE_CURRENT_LIST_DIR}/SolidPositionGizmo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GhostGizmo.h
+  ${CMAKE_CURRENT_LIST_DIR}/GhostGizmo.cpp
+)
