@@ -59,3 +59,13 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGuiCmd.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchTrimGuiCmd.cpp
 )
+
+# Regular polygons, equation-driven splines and sketch text.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawPolygonGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchDrawPolygonGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEquationDrivenSplineCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEquationDrivenSplineCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.cpp
+)

@@ -10,6 +10,9 @@
 #include "sketch/SketchDrawPointGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
 #include "sketch/SketchDrawSplineGuiCmd.h"
+#include "sketch/SketchDrawPolygonGuiCmd.h"
+#include "sketch/SketchEquationDrivenSplineCommand.h"
+#include "sketch/SketchTextCommand.h"
 #include "sketch/SketchExtendGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
 #include "sketch/SketchTrimGuiCmd.h"
@@ -35,6 +38,9 @@ const std::string kSpline = "Spline";
 const std::string kStyleSpline = "StyleSpline";
 const std::string kExtend = "Extend";
 const std::string kTrim = "Trim";
+const std::string kPolygon = "Polygon";
+const std::string kEquationDrivenSpline = "EquationDrivenSpline";
+const std::string kSketchText = "SketchText";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
@@ -62,5 +68,8 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kStyleSpline, kRepeatable, &SketchDrawSplineGuiCmd_ControlPoints::desc},
         {&cmdnames::kExtend, kRepeatable, &SketchExtendGuiCmd::desc},
         {&cmdnames::kTrim, kRepeatable, &SketchTrimGuiCmd::desc},
+        {&cmdnames::kPolygon, kRepeatable, &SketchDrawPolygonGuiCmd::desc},
+        {&cmdnames::kEquationDrivenSpline, kRepeatable, &SketchEquationDrivenSplineCommand::desc},
+        {&cmdnames::kSketchText, kRepeatable, &SketchTextCommand::desc},
     };
 }

@@ -2205,4 +2205,42 @@
         <translation>下一点</translation>
     </message>
 </context>
+<context>
+    <name>SketchDrawPolygon</name>
+    <message>
+        <source>Specify the center point of the regular polygon; you can directly input the coordinate values.</source>
+        <translation>指定正多边形的中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center point</source>
+        <translation>中心点</translation>
+    </message>
+    <message>
+        <source>Specify the radius of the circumscribed circle; you can directly input the value.</source>
+        <translation>指定外接圆半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>SketchTextCommand</name>
+    <message>
+        <source>Specify the start text position; you can directly input the coordinate values.</source>
+        <translation>指定文字起始位置；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Font file not found!</source>
+        <translation>未找到字体文件！</translation>
+    </message>
+    <message>
+        <source>Create text profile failed!</source>
+        <translation>创建文字轮廓失败！</translation>
+    </message>
+</context>
 </TS>
