@@ -237,15 +237,8 @@ int ImportDxfCommand::run()
     }
     transaction->addElement(sketch);
     if (!DxfSketchImporter().importSketch(transaction, sketch, chosen.path.toStdWString())) {
-        // Everything the import made goes with the transaction; aborted
-        // creations are only flagged erased and must not linger.
-        std::vector<xjdb::ElementId> made = {sketch->getId()};
-        for (auto it = sketch->newIterator(); !it->done(); it->next())
-            made.push_back(it->item());
-        transactions->abortTransaction();
-        for (const xjdb::ElementId& id : made)
-            if (xjdb::Element* element = xjdb::DatabaseImpl::of(database)->getElement(id))
-                xjdb::DatabaseImpl::of(database)->removeElement(element);
+        // Everything the import made goes with the transaction.
+        SketchImporter::discardImport(transactions, sketch);
         showCriticalMessage(tr("Import DXF file failed!"));
         return -1;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace xjdb {
 class Transaction;
+class TransactionManager;
 }
 
 namespace xj3d {
@@ -18,6 +20,14 @@ public:
     // or throws.
     bool importSketch(xjdb::Transaction* transaction, xj3d::Sketch* sketch, const std::wstring& path);
 
+    // After a failed import: aborts the open transaction and removes the
+    // sketch and every entity the import made (aborted creations are only
+    // flagged erased and must not linger).
+    static void discardImport(xjdb::TransactionManager* transactions, xj3d::Sketch* sketch);
+
 protected:
+    // The reader's result; false when it throws or Open CASCADE faults.
+    static bool runGuarded(const std::function<bool()>& read);
+
     virtual bool readSketch(xjdb::Transaction* transaction, xj3d::Sketch* sketch, const std::wstring& path) = 0;
 };

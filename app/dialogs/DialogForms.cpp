@@ -11,19 +11,6 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-QString dialogNumberText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
-bool toFiniteDouble(const QString& text, double& value)
-{
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
 
 void setPatternValidator(QLineEdit* field, const QString& pattern)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/FieldParsing.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,12 +15,8 @@ class QVBoxLayout;
 
 // Building blocks shared by the parameter dialogs.
 
-// A number as the dialogs show it: 'g' format, 6 significant digits.
-QString dialogNumberText(double value);
-
-// The field's text as a number; false for text that is no number and for a
-// number that is not finite ("nan", "inf"), which no bound test may see.
-bool toFiniteDouble(const QString& text, double& value);
+// The number fields' text (dialogNumberText, toFiniteDouble) is read in
+// dialogs/FieldParsing.h.
 
 // Restricts the field to text that matches the pattern or can still grow
 // into a match.

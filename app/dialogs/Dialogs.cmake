@@ -40,3 +40,8 @@ target_sources(OrvexApp PRIVATE
 )
 # Face names of the font files for the font registry.
 target_link_libraries(OrvexApp PRIVATE Freetype::Freetype)
+
+# The fields' parse-and-check without widgets, which the fuzz targets run too.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FieldParsing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldParsing.h)

@@ -2,9 +2,7 @@
 
 #include "commands/MessageBoxes.h"
 #include "dialogs/DialogForms.h"
-#include "dialogs/ExpressionConstants.h"
-
-#include <muParser.h>
+#include "dialogs/FieldParsing.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,24 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <cmath>
-#include <utility>
-
-namespace {
-
-void prepare(mu::Parser& parser, const QLineEdit* field)
-{
-    defineExpressionConstants(parser);
-    parser.SetExpr(field->text().toStdString());
-}
-
-QString parserMessage(const mu::ParserError& error)
-{
-    return QString::fromStdString(error.GetMsg());
-}
-
-}  // namespace
 
 EquationDrivenSplineDialog::EquationDrivenSplineDialog(QWidget* parent) : QDialog(parent)
 {
@@ -77,95 +57,44 @@ QSize EquationDrivenSplineDialog::sizeHint() const
     return QSize(400, 200);
 }
 
-bool EquationDrivenSplineDialog::evaluateBound(QLineEdit* field, double& value)
-{
-    try {
-        mu::Parser parser;
-        prepare(parser, field);
-        value = parser.Eval();
-    } catch (const mu::ParserError& error) {
-        field->setFocus();
-        showCriticalMessage(parserMessage(error));
-        return false;
-    } catch (...) {
-        return false;
-    }
-    // 1/0 evaluates without an error, to a bound no sampling can use.
-    if (!std::isfinite(value)) {
-        field->setFocus();
-        showInputNumberWarning();
-        return false;
-    }
-    return true;
-}
-
-bool EquationDrivenSplineDialog::refuseSample(QLineEdit* field, double t)
-{
-    // No spline passes through a point that is not finite (sqrt(t) for
-    // t < 0, 1/t at t = 0).
-    field->setFocus();
-    showCriticalMessage(tr("The expression has no finite value at t = %1.").arg(dialogNumberText(t)));
-    return false;
-}
-
 bool EquationDrivenSplineDialog::computePoints()
 {
-    for (QLineEdit* field : {_t1Edit, _t2Edit, _xEdit, _yEdit}) {
-        if (field->text().isEmpty()) {
-            field->setFocus();
-            showWarningMessage(tr("Expression is empty."));
-            return false;
-        }
+    const EquationSamples samples = sampleEquation(_xEdit->text(), _yEdit->text(), _t1Edit->text(),
+                                                   _t2Edit->text(), _countBox->value(), _minCount, _maxCount);
+    if (samples.ok) {
+        _points = samples.points;
+        return true;
     }
-    const int count = _countBox->value();
-    if (count < _minCount || count > _maxCount)
-        return false;
-    double t1 = 0.0;
-    double t2 = 0.0;
-    if (!evaluateBound(_t1Edit, t1) || !evaluateBound(_t2Edit, t2))
-        return false;
-    if (t1 == t2) {
+    switch (samples.field) {
+    case EquationSamples::Field::X:
+        _xEdit->setFocus();
+        break;
+    case EquationSamples::Field::Y:
+        _yEdit->setFocus();
+        break;
+    case EquationSamples::Field::T1:
         _t1Edit->setFocus();
-        showCriticalMessage(tr("Parameter values cannot be equal."));
-        return false;
+        break;
+    case EquationSamples::Field::T2:
+        _t2Edit->setFocus();
+        break;
+    case EquationSamples::Field::None:
+        break;
     }
-    if (t1 > t2)
-        std::swap(t1, t2);
-
-    QLineEdit* evaluating = nullptr;
-    try {
-        mu::Parser xParser;
-        mu::Parser yParser;
-        prepare(xParser, _xEdit);
-        prepare(yParser, _yEdit);
-        _points.clear();
-        _points.reserve(static_cast<std::size_t>(count));
-        double t = t1;
-        xParser.DefineVar("t", &t);
-        yParser.DefineVar("t", &t);
-        const double step = (t2 - t1) / (count - 1);
-        for (int i = 0; i < count; ++i) {
-            // The last sample lies on t2 exactly, not one rounding away.
-            t = i == count - 1 ? t2 : i * step + t1;
-            evaluating = _xEdit;
-            const double x = xParser.Eval();
-            if (!std::isfinite(x))
-                return refuseSample(_xEdit, t);
-            evaluating = _yEdit;
-            const double y = yParser.Eval();
-            if (!std::isfinite(y))
-                return refuseSample(_yEdit, t);
-            _points.emplace_back(x, y);
-        }
-    } catch (const mu::ParserError& error) {
-        if (evaluating)
-            evaluating->setFocus();
-        showCriticalMessage(parserMessage(error));
-        return false;
-    } catch (...) {
-        return false;
+    switch (samples.kind) {
+    case EquationSamples::Kind::Critical:
+        showCriticalMessage(samples.message);
+        break;
+    case EquationSamples::Kind::Warning:
+        showWarningMessage(samples.message);
+        break;
+    case EquationSamples::Kind::InputNumber:
+        showInputNumberWarning();
+        break;
+    case EquationSamples::Kind::None:
+        break;
     }
-    return true;
+    return false;
 }
 
 void EquationDrivenSplineDialog::onOkBtnClicked()

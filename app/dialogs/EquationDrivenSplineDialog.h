@@ -34,13 +34,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Samples the curve; on any refused input a message, the focus on the
-    // field at fault, and false.
+    // Samples the curve (sampleEquation); on any refused input a message,
+    // the focus on the field at fault, and false.
     bool computePoints();
-    // The value of an interval end; false after telling the user why not.
-    bool evaluateBound(QLineEdit* field, double& value);
-    // Tells that the field's expression has no finite value at t; false.
-    bool refuseSample(QLineEdit* field, double t);
 
     QLineEdit* _xEdit;
     QLineEdit* _yEdit;

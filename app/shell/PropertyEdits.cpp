@@ -1,7 +1,7 @@
 #include "shell/PropertyEdits.h"
 
 #include "commands/MessageBoxes.h"
-#include "dialogs/ExpressionConstants.h"
+#include "dialogs/FieldParsing.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/PropertyEditorWidget.h"
@@ -20,11 +20,8 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
-#include <muParser.h>
-
 #include <QKeyEvent>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -111,18 +108,14 @@ void refitDatumPlanesOutsideEnvironments(xjdb::Database* database)
 
 bool evaluateExpression(const QString& text, double& result)
 {
-    try {
-        mu::Parser parser;
-        defineExpressionConstants(parser);
-        parser.SetExpr(text.toStdString());
-        result = parser.Eval();
-        return true;
-    } catch (const mu::ParserError& error) {
-        showCriticalMessage(QString::fromStdString(error.GetMsg()));
-        return false;
-    } catch (...) {
+    const ExpressionValue expression = evaluateExpressionText(text);
+    if (!expression.ok) {
+        if (!expression.message.isEmpty())
+            showCriticalMessage(expression.message);
         return false;
     }
+    result = expression.value;
+    return true;
 }
 
 ParamLineEdit::ParamLineEdit(const std::string& paramName, std::unique_ptr<xjdb::ParameterValue> value,
@@ -180,45 +173,10 @@ std::unique_ptr<xjdb::ParameterValue> ParamLineEdit::parseText(const QString& in
 {
     if (!value)
         return nullptr;
-    bool ok = false;
-    if (value->isInteger() || value->isDouble()) {
-        const QString text = input.trimmed();
-        double number = 0.0;
-        if (text.startsWith('=')) {
-            if (!evaluateExpression(text.mid(1), number))
-                return nullptr;
-            // The parser answers 1/0 and sqrt(-1) with inf and nan instead of
-            // an error; neither may reach the kernel, nor an int cast that
-            // cannot hold the result.
-            const bool fits = value->isDouble() ? std::isfinite(number)
-                                                : (number > double(INT_MIN) - 1.0 && number < double(INT_MAX) + 1.0);
-            if (!fits) {
-                showCriticalMessage(tr("Invalid parameter value."));
-                return nullptr;
-            }
-            if (value->isInteger())
-                return xjdb::ParameterValue::createIntegerUPtr(static_cast<int>(std::trunc(number)));
-            return xjdb::ParameterValue::createDoubleUPtr(number);
-        }
-        if (value->isInteger()) {
-            const int parsed = text.toInt(&ok, 10);
-            return ok ? xjdb::ParameterValue::createIntegerUPtr(parsed) : nullptr;
-        }
-        number = text.toDouble(&ok);
-        // "nan" and "inf" are numbers to QString::toDouble; as typed text they
-        // are no more a size than any other word.
-        if (!ok || !std::isfinite(number))
-            return nullptr;
-        return xjdb::ParameterValue::createDoubleUPtr(number);
-    }
-    if (value->isString())
-        return xjdb::ParameterValue::createStringUPtr(input.toStdString());
-    if (value->isElementId()) {
-        const int parsed = input.toInt(&ok, 10);
-        return ok ? xjdb::ParameterValue::createElementIdUPtr(xjdb::ElementId(static_cast<uint32_t>(parsed)))
-                  : nullptr;
-    }
-    return nullptr;
+    ParsedParameter parsed = parseParameterText(*value, input);
+    if (!parsed.value && !parsed.message.isEmpty())
+        showCriticalMessage(parsed.message);
+    return std::move(parsed.value);
 }
 
 xj::ErrorStatus ParamLineEdit::applyToElement(xjdb::Element* element, const xjdb::ParameterValue& newValue)

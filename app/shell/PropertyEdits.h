@@ -21,8 +21,8 @@ class PropertyEditorWidget;
 // After an edit outside any environment: fit the datum planes to the model.
 void refitDatumPlanesOutsideEnvironments(xjdb::Database* database);
 
-// Evaluates an expression such as "2*pi". A parser error is shown with the
-// parser's message; false on any failure. The result may be non-finite: the
+// Evaluates an expression such as "2*pi" (evaluateExpressionText). A parser
+// error is shown with the parser's message; false on any failure. The result may be non-finite: the
 // caller decides what to do with that.
 bool evaluateExpression(const QString& text, double& result);
 
@@ -49,9 +49,9 @@ public:
 
     // The text of a value as the field shows it.
     static QString formatValue(bool uniform, const xjdb::ParameterValue* value);
-    // The value typed as text, by the type of the field's value; null when
-    // the text is refused (after telling the user when an expression was
-    // at fault).
+    // The value typed as text, by the type of the field's value
+    // (parseParameterText); null when the text is refused, after showing
+    // the message when there is one.
     std::unique_ptr<xjdb::ParameterValue> parseText(const QString& text) const;
 
 public slots:

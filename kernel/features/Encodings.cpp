@@ -1,7 +1,7 @@
 #include <xj3d/Encodings.h>
+#include <xj3d/ShapeFile.h>
 
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <utf8.h>
@@ -35,18 +35,7 @@ std::string shapeToBase64(const TopoDS_Shape& shape)
 TopoDS_Shape base64ToShape(const std::string& token)
 {
     std::istringstream stream(base64Decode(token));
-    // On damaged text the BREP reader's loops keep reading a failed stream
-    // without end; a stream that throws at its first failed read stops them.
-    stream.exceptions(std::ios::failbit | std::ios::badbit);
-    TopoDS_Shape shape;
-    BRep_Builder builder;
-    try {
-        BRepTools::Read(shape, stream, builder);
-    } catch (const std::ios_base::failure&) {
-        // Text that is not whole BREP text holds no shape.
-        return TopoDS_Shape();
-    }
-    return shape;
+    return readBrepShape(stream);
 }
 
 std::string wstringToBase64(const std::wstring& text)

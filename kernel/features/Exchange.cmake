@@ -20,3 +20,8 @@ if(TARGET xj3d_exchange_tests)
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# The fuzz targets' regression seeds, replayed without sanitizers.
+if(TARGET xj3d_exchange_tests)
+  target_sources(xj3d_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ReaderSeedsTest.cpp)
+endif()

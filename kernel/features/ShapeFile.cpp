@@ -16,7 +16,10 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <istream>
 #include <vector>
 
 namespace xj3d {
@@ -68,22 +71,52 @@ void collect(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids, std::
     }
 }
 
-template <class Reader>
-ShapeFileResult readWithXdeReader(const char* path)
+ShapeFileResult splitResult(const TopoDS_Shape& shape)
 {
-    silenceReaders();
-    Reader reader;
-    if (reader.ReadFile(path) != IFSelect_RetDone)
-        return {};
     TopoDS_Builder builder;
     ShapeFileResult result;
     result.solids = emptyCompound(builder);
     result.others = emptyCompound(builder);
-    reader.TransferRoots();
-    for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
-        splitShape(builder, result.solids, result.others, reader.Shape(i));
+    splitShape(builder, result.solids, result.others, shape);
     result.ok = true;
     return result;
+}
+
+// Runs one of Open CASCADE's exchange readers: its exceptions, and faults
+// turned into exceptions, fail the read instead of leaving the program.
+template <class Read>
+ShapeFileResult guarded(Read read)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        return read();
+    } catch (const Standard_Failure&) {
+        return {};
+    } catch (const std::exception&) {
+        return {};
+    } catch (...) {
+        return {};
+    }
+}
+
+template <class Reader, class Load>
+ShapeFileResult readWithXdeReader(Load load)
+{
+    return guarded([&] {
+        silenceReaders();
+        Reader reader;
+        if (load(reader) != IFSelect_RetDone)
+            return ShapeFileResult();
+        TopoDS_Builder builder;
+        ShapeFileResult result;
+        result.solids = emptyCompound(builder);
+        result.others = emptyCompound(builder);
+        reader.TransferRoots();
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+            splitShape(builder, result.solids, result.others, reader.Shape(i));
+        result.ok = true;
+        return result;
+    });
 }
 
 }  // namespace
@@ -101,27 +134,53 @@ void splitShape(TopoDS_Builder& builder, TopoDS_Shape& solids, TopoDS_Shape& oth
 
 ShapeFileResult readStepFile(const char* path)
 {
-    return readWithXdeReader<STEPControl_Reader>(path);
+    return readWithXdeReader<STEPControl_Reader>([path](STEPControl_Reader& reader) { return reader.ReadFile(path); });
 }
 
 ShapeFileResult readIgesFile(const char* path)
 {
-    return readWithXdeReader<IGESControl_Reader>(path);
+    return readWithXdeReader<IGESControl_Reader>([path](IGESControl_Reader& reader) { return reader.ReadFile(path); });
+}
+
+ShapeFileResult readStepStream(std::istream& in)
+{
+    return readWithXdeReader<STEPControl_Reader>(
+        [&in](STEPControl_Reader& reader) { return reader.ReadStream("stream.step", in); });
+}
+
+TopoDS_Shape readBrepShape(std::istream& in)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        in.exceptions(std::ios::failbit | std::ios::badbit);
+        TopoDS_Shape shape;
+        BRep_Builder builder;
+        BRepTools::Read(shape, in, builder);
+        return shape;
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    } catch (const std::exception&) {
+        // std::ios_base::failure among them: text that is not whole BREP text.
+        return TopoDS_Shape();
+    } catch (...) {
+        return TopoDS_Shape();
+    }
+}
+
+ShapeFileResult readBrepStream(std::istream& in)
+{
+    const TopoDS_Shape shape = readBrepShape(in);
+    if (shape.IsNull())
+        return {};
+    return guarded([&shape] { return splitResult(shape); });
 }
 
 ShapeFileResult readBrepFile(const char* path)
 {
-    TopoDS_Shape shape;
-    BRep_Builder reader;
-    if (!BRepTools::Read(shape, path, reader))
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
         return {};
-    TopoDS_Builder builder;
-    ShapeFileResult result;
-    result.solids = emptyCompound(builder);
-    result.others = emptyCompound(builder);
-    splitShape(builder, result.solids, result.others, shape);
-    result.ok = true;
-    return result;
+    return readBrepStream(in);
 }
 
 ShapeFileResult loadShapeFile(const std::wstring& path)

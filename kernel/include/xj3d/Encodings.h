@@ -16,8 +16,9 @@ namespace xj3d {
 // Base64 of the BRep text (format version 3, no triangles, no normals); empty
 // when the text stream fails.
 XJ3D_API std::string shapeToBase64(const TopoDS_Shape& shape);
-// The shape read from a token (null when the text holds none). Throws
-// std::runtime_error for a bad token and Open CASCADE's exceptions.
+// The shape read from a token: null when its text is not whole BREP text or
+// Open CASCADE's reader fails on it (see readBrepShape). Throws
+// std::runtime_error for a token that is not Base64.
 XJ3D_API TopoDS_Shape base64ToShape(const std::string& token);
 
 XJ3D_API std::string wstringToBase64(const std::wstring& text);

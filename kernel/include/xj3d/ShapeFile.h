@@ -4,6 +4,7 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <iosfwd>
 #include <string>
 
 class TopoDS_Builder;
@@ -23,10 +24,21 @@ struct ShapeFileResult {
 // file chosen by its extension, any case. Never throws.
 XJ3D_API ShapeFileResult loadShapeFile(const std::wstring& path);
 
-// The readers, taking UTF-8 paths.
+// The readers, taking UTF-8 paths. Never throw.
 XJ3D_API ShapeFileResult readStepFile(const char* path);
 XJ3D_API ShapeFileResult readIgesFile(const char* path);
 XJ3D_API ShapeFileResult readBrepFile(const char* path);
+
+// The STEP and BREP readers on a stream holding a whole file. Never throw;
+// not ok when the reader fails, throws or faults.
+XJ3D_API ShapeFileResult readStepStream(std::istream& in);
+XJ3D_API ShapeFileResult readBrepStream(std::istream& in);
+
+// The shape of BREP text; null when the text is not whole BREP text or the
+// reader fails, throws or faults. Never throws. The stream is made to throw
+// at its first failed read: on damaged text Open CASCADE's reader would
+// otherwise keep reading a failed stream without end.
+XJ3D_API TopoDS_Shape readBrepShape(std::istream& in);
 
 // Adds the solids and faces of `shape` (through shells and nested compounds,
 // with their placements) to the two compounds; compsolids, wires, edges and

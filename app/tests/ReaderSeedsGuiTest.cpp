@@ -1,0 +1,304 @@
+// The inputs the fuzz targets found faults with (fuzz/regressions) and the
+// damaged BREP sample of Open CASCADE, given to the program's own commands
+// in the main window: "OpenFile" for documents and stored shape tokens,
+// "ImportFile" for STEP and BREP text, "ImportDXF" for DXF files, and text
+// typed into a property field for the expression fields. A read that fails
+// shows the command's usual message and leaves the current document and its
+// undo history as they were; nothing crashes or hangs.
+
+#include "CommandBaseTestSupport.h"
+
+#include "shell/PropertyEditorWidget.h"
+#include "shell/PropertyEdits.h"
+
+#include <xj3d/DatumPlane.h>
+#include <xj3d/Encodings.h>
+#include <xj3d/SketchPlane.h>
+#include <xjap/DocumentImpl.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Element.h>
+#include <xjdb/ParameterValue.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <orvextest/ModelBuilder.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using cmdbasetest::AppTest;
+using cmdbasetest::waitFor;
+
+const char* const kFaceSample = "/usr/share/opencascade/data/occ/face1.brep";
+
+// The seeds of one fuzz target, in name order.
+QStringList seedsOf(const char* target)
+{
+    const QDir folder(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/") + QLatin1String(target));
+    QStringList files;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    return files;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sample with the type digit of its first edge's first curve
+// representation changed from 1 to 3, which kept the BREP reader looping.
+QByteArray damagedFaceSample()
+{
+    QByteArray text = bytesOf(QString::fromLatin1(kFaceSample));
+    const int edge = text.indexOf("\nEd\n");
+    const int representation = edge < 0 ? -1 : text.indexOf('\n', edge + 4);
+    if (representation < 0 || text.at(representation + 1) != '1')
+        return QByteArray();
+    text[representation + 1] = '3';
+    return text;
+}
+
+// Answers a file dialog: the filter when given, the path typed into the
+// file-name field, then Return.
+DialogRunner::Answer choosing(const QString& filter, const QString& path)
+{
+    return [filter, path](QDialog& dialog) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
+        if (!filter.isEmpty())
+            qobject_cast<QFileDialog*>(&dialog)->selectNameFilter(filter);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+// A current document holding the default TOP plane and an extruded square
+// (two undo steps), the plane selected for "ImportDXF".
+class ReaderSeedsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        freshDocument();
+    }
+    void TearDown() override
+    {
+        app->getSelManager()->deselectAll();
+        app->getSelManager()->applyPendingChanges();
+    }
+
+    void freshDocument()
+    {
+        xjap::DocManager* documents = app->getDocManager();
+        if (xjap::Document* old = documents->getCurrentDocument())
+            documents->closeDocument(old);
+        document = documents->newDocument(L"unnamed.orvt");
+        documents->setCurrentDocument(document);
+        db = document->getDatabase();
+        ASSERT_NE(db, nullptr);
+        orvextest::ModelBuilder model(*db);
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::DatumPlane* plane = nullptr;
+            model.added(leaf, xj3d::DatumPlane::create(db, xj3d::SketchPlane(), plane), plane);
+            topPlane = plane->getId();
+        });
+        block = model.extrudedRectangle(0, 0, 10, 10, 5, false, xjdb::ElementId());
+    }
+
+    xjdb::TransactionManagerImpl& manager() const { return *xjdb::DatabaseImpl::of(db)->getTransactionManager(); }
+
+    size_t elementCount() const
+    {
+        size_t count = 0;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            ++count;
+        return count;
+    }
+
+    void select(const xjdb::ElementId& id)
+    {
+        xjap::SelManager* selections = app->getSelManager();
+        selections->selectOnly(xjap::Selection(id));
+        selections->applyPendingChanges();
+        ASSERT_EQ(selections->getSelectionSet().count(), 1);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Runs the command on the chosen file. A failure shows `message` after
+    // the file dialog (and, for "OpenFile", the question whether to save the
+    // changes, answered "No") and changes nothing; a success adds one undo
+    // step or, for "OpenFile", makes the file the current document.
+    void run(const char* command, const QString& filter, const QString& path, const char* context,
+             const char* message)
+    {
+        SCOPED_TRACE(path.toStdString());
+        const bool opening = QByteArray(command) == "OpenFile";
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        xjap::Document* current = document;
+        // Asked whether to save the changes only when there are any.
+        auto* impl = dynamic_cast<xjap::DocumentImpl*>(current);
+        const bool asked = opening && impl && impl->isModified();
+        DialogScript script;
+        script.answer(choosing(filter, path));
+        if (asked)
+            script.click(QStringLiteral("No"));
+        script.click(QMessageBox::Ok);
+        app->executeCommand(command);
+        const size_t dialogs = asked ? 2u : 1u;
+        ASSERT_TRUE(script.shown().size() == dialogs || script.shown().size() == dialogs + 1);
+        if (script.shown().size() == dialogs + 1) {
+            EXPECT_EQ(script.shown().back().text, QCoreApplication::translate(context, message));
+            EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
+            EXPECT_EQ(app->getDocManager()->getCurrentDocument(), current);
+            EXPECT_EQ(elementCount(), before);
+            EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+            EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+            return;
+        }
+        if (opening) {
+            EXPECT_NE(app->getDocManager()->getCurrentDocument(), current);
+            freshDocument();
+        } else {
+            EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
+        }
+    }
+
+    QTemporaryDir folder;
+    xjap::Document* document = nullptr;
+    xjdb::Database* db = nullptr;
+    xjdb::ElementId topPlane;
+    xjdb::ElementId block;
+};
+
+TEST_F(ReaderSeedsTest, ShapeTextFailsImportFileOrImports)
+{
+    std::vector<std::pair<QString, QString>> files;  // filter, path
+    const QByteArray damaged = damagedFaceSample();
+    if (!damaged.isEmpty())
+        files.emplace_back(QStringLiteral("BREP format (*.brep)"), write("damaged_face1.brep", damaged));
+    for (const QString& seed : seedsOf("shape")) {
+        const QByteArray bytes = bytesOf(seed);
+        const QString name = QFileInfo(seed).fileName();
+        if (bytes.startsWith('B'))
+            files.emplace_back(QStringLiteral("BREP format (*.brep)"), write(name + ".brep", bytes.mid(1)));
+        else if (bytes.startsWith('S'))
+            files.emplace_back(QStringLiteral("STEP format (*.step *.stp)"), write(name + ".step", bytes.mid(1)));
+    }
+    for (const auto& file : files)
+        run("ImportFile", file.first, file.second, "FileCmds", "Import file failed!");
+}
+
+TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
+{
+    QStringList files;
+    for (const QString& seed : seedsOf("document"))
+        files << write(QFileInfo(seed).fileName() + ".orvt", bytesOf(seed));
+    // Stored shape tokens, the damaged sample's among them, as the shape of
+    // an imported solid: the document opens with an empty solid.
+    std::vector<QByteArray> tokens;
+    const QByteArray damaged = damagedFaceSample();
+    if (!damaged.isEmpty())
+        tokens.push_back(QByteArray::fromStdString(xj3d::base64Encode(damaged.toStdString())));
+    for (const QString& seed : seedsOf("shape")) {
+        const QByteArray bytes = bytesOf(seed);
+        if (!bytes.isEmpty() && !bytes.startsWith('B') && !bytes.startsWith('S') && !bytes.contains(' ') &&
+            !bytes.contains('\n'))
+            tokens.push_back(bytes);
+    }
+    for (size_t i = 0; i < tokens.size(); ++i)
+        files << write(QStringLiteral("token%1.orvt").arg(i),
+                       "XJORT\n0 9 0\nELEMENTS\n1\nxj3d::ImportedSolid 1001 0 0 0 0 " +
+                           QByteArray::fromStdString(xj3d::wstringToBase64(L"/tmp/shape.brep")) + " " + tokens[i] +
+                           " #\nENDELEMS\nEOF\n");
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files)
+        run("OpenFile", QString(), file, "MessageBox", "Invalid file!");
+}
+
+TEST_F(ReaderSeedsTest, DxfFilesFailImportDxfOrImport)
+{
+    for (const QString& seed : seedsOf("dxf")) {
+        select(topPlane);
+        run("ImportDXF", QStringLiteral("AutoCAD DXF format (*.dxf)"),
+            write(QFileInfo(seed).fileName() + ".dxf", bytesOf(seed)), "FileCmds", "Import DXF file failed!");
+    }
+}
+
+// Every seed's text typed into the extrusion's depth field of the main
+// window's property editor: refused with a critical message or silently, the
+// old text back and nothing changed; or stored as a finite depth.
+TEST_F(ReaderSeedsTest, ExpressionsTypedIntoAPropertyField)
+{
+    QStringList texts = {QStringLiteral("=1/0"), QStringLiteral("=sqrt(-1)"), QStringLiteral("=t*")};
+    for (const QString& seed : seedsOf("expression")) {
+        QString text = QString::fromUtf8(bytesOf(seed).mid(2));
+        text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
+        texts << text;
+    }
+    PropertyEditorWidget* editor = app->getPropertyEditor();
+    ASSERT_NE(editor, nullptr);
+    select(block);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ParamLineEdit* field = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (auto* edit : editor->findChildren<ParamLineEdit*>())
+                if (edit->getParamName() == "Depth" && edit->isVisible())
+                    field = edit;
+            return field != nullptr;
+        }));
+        const QString shown = field->text();
+        const double depth = db->getElement(block)->getParameterValue("Depth")->asDouble();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.click(QMessageBox::Ok);
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), 20000));
+        field->setFocus();
+        ASSERT_TRUE(waitFor([field] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        const double now = db->getElement(block)->getParameterValue("Depth")->asDouble();
+        EXPECT_TRUE(std::isfinite(now));
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+        if (now == depth && manager().getUndoStack().size() == undoSteps) {
+            EXPECT_LE(script.shown().size(), 1u);
+            if (!script.shown().empty())
+                EXPECT_EQ(script.shown().front().icon, QMessageBox::Critical);
+            EXPECT_EQ(field->text(), shown);
+        } else {
+            // Accepted: one undo step; put the depth back by undoing it.
+            EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
+            EXPECT_EQ(0, app->executeCommand("Undo"));
+        }
+    }
+}
+
+}  // namespace
