@@ -10,8 +10,13 @@
 #include "sketch/SketchDrawPointGuiCmd.h"
 #include "sketch/SketchDrawRectangleGuiCmd.h"
 #include "sketch/SketchDrawSplineGuiCmd.h"
+#include "sketch/SketchArrayGuiCmd.h"
+#include "sketch/SketchChamferGuiCmd.h"
 #include "sketch/SketchExtendGuiCmd.h"
+#include "sketch/SketchFilletGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
+#include "sketch/SketchOffsetGuiCmd.h"
+#include "sketch/SketchRelocateCsysGuiCmd.h"
 #include "sketch/SketchTrimGuiCmd.h"
 
 namespace cmdnames {
@@ -35,6 +40,13 @@ const std::string kSpline = "Spline";
 const std::string kStyleSpline = "StyleSpline";
 const std::string kExtend = "Extend";
 const std::string kTrim = "Trim";
+// Fillet, chamfer, offset, arrays and the relocated coordinate system.
+const std::string kSketchFillet = "SketchFillet";
+const std::string kSketchChamfer = "SketchChamfer";
+const std::string kSketchOffset = "SketchOffset";
+const std::string kRelocateSketchCSYS = "RelocateSketchCSYS";
+const std::string kSketchPolarArray = "SketchPolarArray";
+const std::string kSketchRectArray = "SketchRectArray";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
@@ -62,5 +74,12 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kStyleSpline, kRepeatable, &SketchDrawSplineGuiCmd_ControlPoints::desc},
         {&cmdnames::kExtend, kRepeatable, &SketchExtendGuiCmd::desc},
         {&cmdnames::kTrim, kRepeatable, &SketchTrimGuiCmd::desc},
+        // Fillet, chamfer, offset, arrays and the relocated coordinate system.
+        {&cmdnames::kSketchFillet, kRepeatable, &SketchFilletGuiCmd::desc},
+        {&cmdnames::kSketchChamfer, kRepeatable, &SketchChamferGuiCmd::desc},
+        {&cmdnames::kSketchOffset, kRepeatable, &SketchOffsetGuiCmd::desc},
+        {&cmdnames::kRelocateSketchCSYS, kRepeatable, &SketchRelocateCsysGuiCmd::desc},
+        {&cmdnames::kSketchPolarArray, kKeepSelection | kRepeatable, &SketchPolarArrayGuiCmd::desc},
+        {&cmdnames::kSketchRectArray, kKeepSelection | kRepeatable, &SketchRectArrayGuiCmd::desc},
     };
 }
