@@ -7,4 +7,5 @@ orvex_test(orvex_sketch_fillet_tests
     ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/SketchFilletGeometryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchFilletCommandTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SketchArrayCommandTest.cpp
   LIBS OrvexApp Qt5::Test)
