@@ -240,14 +240,7 @@ void SketchArrayGuiCmd::selectEntities(const QString& promptText)
 
 void SketchArrayGuiCmd::pickNothing()
 {
-    SelectSettings settings;
-    settings.clickSelect = false;
-    settings.boxSelect = false;
-    settings.kindMask = 0xFFFF;
-    settings.pickFlags = 1;
-    settings.hoverSelect = true;
-    settings.selectMode = 0;
-    applySelectSettings(settings);
+    applySelectSettings(defaultSelectSettings());
 }
 
 bool SketchArrayGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,

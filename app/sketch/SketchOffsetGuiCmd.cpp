@@ -229,13 +229,9 @@ void SketchOffsetGuiCmd::restart()
 
 std::set<xjdb::ElementId> SketchOffsetGuiCmd::collectSnapExclusions() const
 {
-    std::set<xjdb::ElementId> ids;
-    if (!sketchId.isNull())
-        ids.insert(sketchId);
+    std::set<xjdb::ElementId> ids = drawingSnapExclusions(sketchId, maker.get());
     if (!curveId.isNull())
         ids.insert(curveId);
-    if (maker)
-        maker->collectElementIds(ids);
     return ids;
 }
 

@@ -11,10 +11,15 @@
 #include <xj3d/SketchEllipse.h>
 #include <xj3d/SketchPoint.h>
 #include <xj3d/SketchSplineImpl.h>
+#include <xj3d/Solid.h>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 
 #include <QRadioButton>
+
+#include <orvextest/ShapeCheck.h>
 
 #include <algorithm>
 #include <cmath>
@@ -430,6 +435,49 @@ TEST_F(SketchArrayCommandTest, RelocatedAxesKeepEveryPointInSpace)
     EXPECT_TRUE(waitFor([this] { return currentCommandName() == "SelectGuiCmd"; }));
     EXPECT_EQ(undone, localSteps());
     EXPECT_TRUE(near({1, 0}, element<xj3d::SketchLine>(unit)->getStartPoint(), 1e-12));
+}
+
+// The solid built on a sketch stays where it is when the sketch's axes move.
+TEST_F(SketchArrayCommandTest, RelocatingAnExtrudedSketchKeepsTheSolid)
+{
+    line({0, 0}, {40, 0});
+    line({40, 0}, {40, 20});
+    line({40, 20}, {0, 20});
+    line({0, 20}, {0, 0});
+    ASSERT_EQ(0, app->executeCommand("EndSketch"));
+    const xjdb::ElementId extrusion = orvextest::ModelBuilder(*db).extrusionOf(sketchId, 1.0);
+    auto shapeBox = [&](double& volume) {
+        const auto* solid = xj3d::Solid::cast(db->getElement(extrusion));
+        EXPECT_NE(nullptr, solid);
+        Bnd_Box box;
+        if (!solid)
+            return box;
+        BRepBndLib::Add(solid->getShape(), box);
+        volume = orvextest::factsOf(solid->getShape()).volume;
+        return box;
+    };
+    double before = 0.0;
+    const Bnd_Box boxBefore = shapeBox(before);
+    EXPECT_NEAR(800.0, before, 1e-6);
+
+    select(sketchId);
+    ASSERT_EQ(0, app->executeCommand("EditSketch"));
+    ASSERT_NE(nullptr, sketchEnvironment());
+    frame({20, 10}, 30);
+    auto* cmd = startCommand<SketchRelocateCsysGuiCmd>("RelocateSketchCSYS");
+    ASSERT_NE(nullptr, cmd);
+    type("10,5");
+    type("30");
+    EXPECT_TRUE(waitFor([this] { return currentCommandName() == "SelectGuiCmd"; }));
+    ASSERT_EQ(0, app->executeCommand("EndSketch"));
+    double after = 0.0;
+    const Bnd_Box boxAfter = shapeBox(after);
+    EXPECT_NEAR(before, after, 1e-6);
+    double a[6], b[6];
+    boxBefore.Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+    boxAfter.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-6) << i;
 }
 
 }  // namespace
