@@ -68,4 +68,22 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchEquationDrivenSplineCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.cpp
+# Fillet, chamfer, offset, arrays and the relocated coordinate system.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSplinePart.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchSplinePart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchFilletGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchFilletGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchCornerGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchCornerGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchFilletGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchFilletGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchChamferGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchChamferGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchOffsetGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchOffsetGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchRelocateCsysGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchRelocateCsysGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchArrayGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchArrayGuiCmd.cpp
 )

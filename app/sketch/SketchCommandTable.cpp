@@ -13,8 +13,13 @@
 #include "sketch/SketchDrawPolygonGuiCmd.h"
 #include "sketch/SketchEquationDrivenSplineCommand.h"
 #include "sketch/SketchTextCommand.h"
+#include "sketch/SketchArrayGuiCmd.h"
+#include "sketch/SketchChamferGuiCmd.h"
 #include "sketch/SketchExtendGuiCmd.h"
+#include "sketch/SketchFilletGuiCmd.h"
 #include "sketch/SketchModeCommands.h"
+#include "sketch/SketchOffsetGuiCmd.h"
+#include "sketch/SketchRelocateCsysGuiCmd.h"
 #include "sketch/SketchTrimGuiCmd.h"
 
 namespace cmdnames {
@@ -41,6 +46,13 @@ const std::string kTrim = "Trim";
 const std::string kPolygon = "Polygon";
 const std::string kEquationDrivenSpline = "EquationDrivenSpline";
 const std::string kSketchText = "SketchText";
+// Fillet, chamfer, offset, arrays and the relocated coordinate system.
+const std::string kSketchFillet = "SketchFillet";
+const std::string kSketchChamfer = "SketchChamfer";
+const std::string kSketchOffset = "SketchOffset";
+const std::string kRelocateSketchCSYS = "RelocateSketchCSYS";
+const std::string kSketchPolarArray = "SketchPolarArray";
+const std::string kSketchRectArray = "SketchRectArray";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> sketchCommandRows()
@@ -71,5 +83,12 @@ std::vector<CommandTableRow> sketchCommandRows()
         {&cmdnames::kPolygon, kRepeatable, &SketchDrawPolygonGuiCmd::desc},
         {&cmdnames::kEquationDrivenSpline, kRepeatable, &SketchEquationDrivenSplineCommand::desc},
         {&cmdnames::kSketchText, kRepeatable, &SketchTextCommand::desc},
+        // Fillet, chamfer, offset, arrays and the relocated coordinate system.
+        {&cmdnames::kSketchFillet, kRepeatable, &SketchFilletGuiCmd::desc},
+        {&cmdnames::kSketchChamfer, kRepeatable, &SketchChamferGuiCmd::desc},
+        {&cmdnames::kSketchOffset, kRepeatable, &SketchOffsetGuiCmd::desc},
+        {&cmdnames::kRelocateSketchCSYS, kRepeatable, &SketchRelocateCsysGuiCmd::desc},
+        {&cmdnames::kSketchPolarArray, kKeepSelection | kRepeatable, &SketchPolarArrayGuiCmd::desc},
+        {&cmdnames::kSketchRectArray, kKeepSelection | kRepeatable, &SketchRectArrayGuiCmd::desc},
     };
 }

@@ -1,8 +1,8 @@
 #include "sketch/SketchTrimGuiCmd.h"
 
-#include "commands/BSplineUtils.h"
 #include "commands/CommandGeometryUtils.h"
 #include "shell/Application.h"
+#include "sketch/SketchSplinePart.h"
 
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
@@ -31,33 +31,6 @@ constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kEmptySweep = 1e-10;
 
 QString tr(const char* text) { return QCoreApplication::translate("Trim", text); }
-
-// The data of one part of a spline, in the form the spline setters take.
-struct SplinePart {
-    unsigned degree = 0;
-    std::vector<xjge::Vector2> poles;
-    std::vector<double> knots;
-    std::vector<unsigned> multiplicities;
-
-    bool read(const xj3d::SketchSpline* spline, double t0, double t1)
-    {
-        return getSplineSegmentData(spline, t0, t1, degree, poles, knots, multiplicities);
-    }
-    // The spline becomes this part, stored by control points.
-    xj::ErrorStatus applyTo(xj3d::SketchSplineImpl& impl) const
-    {
-        xj::ErrorStatus status = impl.setMode(xj3d::ControlPoints);
-        if (status == 0)
-            status = impl.setDegree(degree);
-        if (status == 0)
-            status = impl.setPoints(poles);
-        if (status == 0)
-            status = impl.setKnots(knots);
-        if (status == 0)
-            status = impl.setMultiplicities(multiplicities);
-        return status;
-    }
-};
 
 xj3d::SketchSplineImpl* splineImpl(xjdb::Element* element)
 {
@@ -262,15 +235,15 @@ bool SketchTrimGuiCmd::trimSpline(Trim& trim, double a, double b)
         return trim.erase();
     if (a > b) {
         // A closed spline's piece across the seam: what stays runs from b to a.
-        SplinePart kept;
+        SketchSplinePart kept;
         return kept.read(spline, b, a) && kept.applyTo(*impl) == 0;
     }
     if (a == 0.0 || b == 1.0) {
-        SplinePart kept;
+        SketchSplinePart kept;
         return (a == 0.0 ? kept.read(spline, b, 1.0) : kept.read(spline, 0.0, a)) && kept.applyTo(*impl) == 0;
     }
     // Both parts from the curve as it was before the trim.
-    SplinePart first, second;
+    SketchSplinePart first, second;
     if (!first.read(spline, 0.0, a) || !second.read(spline, b, 1.0) || first.applyTo(*impl) != 0)
         return false;
     xj3d::SketchSpline* piece = nullptr;

@@ -65,6 +65,13 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"StyleSpline", 16, "SketchDrawSplineGuiCmd_ControlPoints", "SketchDrawSplineGuiCmd"},
         {"Extend", 16, "SketchExtendGuiCmd", "SketchGuiCmdBase"},
         {"Trim", 16, "SketchTrimGuiCmd", "SketchGuiCmdBase"},
+        // Fillet, chamfer, offset, arrays and the relocated coordinate system.
+        {"SketchFillet", 16, "SketchFilletGuiCmd", "SketchGuiCmdBase"},
+        {"SketchChamfer", 16, "SketchChamferGuiCmd", "SketchGuiCmdBase"},
+        {"SketchOffset", 16, "SketchOffsetGuiCmd", "SketchGuiCmdBase"},
+        {"RelocateSketchCSYS", 16, "SketchRelocateCsysGuiCmd", "SketchGuiCmdBase"},
+        {"SketchPolarArray", 18, "SketchPolarArrayGuiCmd", "SketchGuiCmdBase"},
+        {"SketchRectArray", 18, "SketchRectArrayGuiCmd", "SketchGuiCmdBase"},
         {"OrthoCamera", 1, "OrthoCameraCommand", "xjap::SimpleCommand"},
         {"PerspectiveCamera", 1, "PerspectiveCameraCommand", "xjap::SimpleCommand"},
         {"ExportFile", 0, "ExportFileCommand", "xjap::SimpleCommand"},

@@ -4,12 +4,17 @@
 // plane; helpers that drive the real view widget with mouse and keys.
 
 #include "commands/DialogRunner.h"
+#include "scene/CameraOperations.h"
+#include "scene/Cursors.h"
 #include "scene/View.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "sketch/SketchEnvironment.h"
 
 #include <xj3d/DatumPlane.h>
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchSpline.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchLine.h>
@@ -24,6 +29,7 @@
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
+#include <xjdb/TransactionGroup.h>
 #include <xjdb/TransactionManagerImpl.h>
 
 #include <osg/Camera>
@@ -221,5 +227,86 @@ inline ::testing::AssertionResult near(const xjge::Vector2& expected, const xjge
     return ::testing::AssertionFailure() << "expected (" << expected.x() << ", " << expected.y() << ") got ("
                                          << actual.x() << ", " << actual.y() << ")";
 }
+
+// A sketch being edited, entities added to it in leaves of its group, and
+// the view framed on them.
+class SketchEntityTest : public SketchAppTest {
+protected:
+    void SetUp() override
+    {
+        SketchAppTest::SetUp();
+        enterNewSketch();
+        sketchId = sketchEnvironment()->sketchId;
+    }
+
+    // A curve made by `create`, committed in a leaf of the sketch group.
+    template <class T>
+    T* add(const std::function<xj::ErrorStatus(T*&)>& create)
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        EXPECT_NE(nullptr, leaf);
+        T* made = nullptr;
+        EXPECT_EQ(0, create(made));
+        EXPECT_EQ(0, leaf->addElement(made));
+        EXPECT_EQ(0, xj3d::Sketch::cast(leaf->openElement(sketchId))->addEntity(made));
+        EXPECT_EQ(0, manager().endTransaction());
+        return made;
+    }
+    xj3d::SketchLine* line(xjge::Vector2 a, xjge::Vector2 b)
+    {
+        return add<xj3d::SketchLine>([&](auto*& l) { return xj3d::SketchLine::create(db, a, b, l); });
+    }
+    xj3d::SketchCircle* circle(xjge::Vector2 c, double r)
+    {
+        return add<xj3d::SketchCircle>([&](auto*& e) { return xj3d::SketchCircle::create(db, c, r, e); });
+    }
+    xj3d::SketchArc* arc(xjge::Vector2 c, double r, double s, double e)
+    {
+        return add<xj3d::SketchArc>([&](auto*& a) { return xj3d::SketchArc::create(db, c, r, s, e, a); });
+    }
+    xj3d::SketchSpline* spline(const std::vector<xjge::Vector2>& points)
+    {
+        return add<xj3d::SketchSpline>([&](auto*& s) { return xj3d::SketchSpline::create(db, points, s); });
+    }
+
+    // The local undo steps of the sketch edit.
+    std::size_t localSteps() const
+    {
+        auto* group = dynamic_cast<xjdb::TransactionGroup*>(sketchEnvironment()->group);
+        return group ? group->getCommittedChildren().size() : 0;
+    }
+    // Shows the disc around the centre in the whole view, so that curves a
+    // unit apart lie well outside each other's pick aperture.
+    void frame(const xjge::Vector2& centre, double radius)
+    {
+        fitViewToBound(app->getActiveView()->getOsgView(),
+                       osg::BoundingSphere(osg::Vec3d(centre.x(), centre.y(), 0), radius));
+        settle();
+    }
+    QPoint at(const xjge::Vector2& p) const { return widgetPoint(osg::Vec3d(p.x(), p.y(), 0)); }
+    void hover(const xjge::Vector2& p) { moveTo(at(p)); }
+    void click(const xjge::Vector2& p) { clickAt(at(p)); }
+    bool cursorIs(int type) const
+    {
+        return gl()->cursor().pixmap().toImage() == CursorSet::instance()->getCursor(type).pixmap().toImage();
+    }
+    template <class T>
+    const T* element(const xjdb::ElementId& id) const
+    {
+        return T::cast(db->getElement(id));
+    }
+    std::vector<xjdb::ElementId> liveCurves() const
+    {
+        std::vector<xjdb::ElementId> ids;
+        const auto* sketch = xj3d::Sketch::cast(db->getElement(sketchId));
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            if (const auto* curve = xj3d::SketchCurve::cast(db->getElement(it->item())))
+                if (!curve->isErased())
+                    ids.push_back(curve->getId());
+        return ids;
+    }
+
+    xjdb::ElementId sketchId;
+};
 
 }  // namespace sketchtest

@@ -2243,4 +2243,142 @@
         <translation>创建文字轮廓失败！</translation>
     </message>
 </context>
+<context>
+    <name>SketchFillet</name>
+    <message>
+        <source>Fillet</source>
+        <translation>圆角</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Select the first sketch curve.</source>
+        <translation>选择第一条草图曲线。</translation>
+    </message>
+    <message>
+        <source>Select the second sketch curve.</source>
+        <translation>选择第二条草图曲线。</translation>
+    </message>
+    <message>
+        <source>Fillet Radius</source>
+        <translation>圆角半径</translation>
+    </message>
+</context>
+<context>
+    <name>SketchChamfer</name>
+    <message>
+        <source>Chamfer</source>
+        <translation>倒角</translation>
+    </message>
+    <message>
+        <source>Distance1</source>
+        <translation>距离1</translation>
+    </message>
+    <message>
+        <source>Distance2</source>
+        <translation>距离2</translation>
+    </message>
+    <message>
+        <source>Select the first sketch line.</source>
+        <translation>选择第一条草图直线。</translation>
+    </message>
+    <message>
+        <source>Select the second sketch line.</source>
+        <translation>选择第二条草图直线。</translation>
+    </message>
+    <message>
+        <source>Chamfer D1,D2</source>
+        <translation>倒角 D1,D2</translation>
+    </message>
+</context>
+<context>
+    <name>SketchOffset</name>
+    <message>
+        <source>Select the sketch curve to offset.</source>
+        <translation>选择要偏移的草图曲线。</translation>
+    </message>
+    <message>
+        <source>Offset Distance</source>
+        <translation>偏移距离</translation>
+    </message>
+    <message>
+        <source>Specify through point or input offset distance.</source>
+        <translation>指定通过点或输入偏移距离。</translation>
+    </message>
+</context>
+<context>
+    <name>SketchPolarArray</name>
+    <message>
+        <source>Select elements to perform polar array; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要进行圆周阵列的元素；按回车键或空格键确认；按 Esc 键取消。</translation>
+    </message>
+    <message>
+        <source>Specify the center point of polar array; you can directly input the coordinate values.</source>
+        <translation>指定圆周阵列的中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Sketch Polar Array</source>
+        <translation>草图圆周阵列</translation>
+    </message>
+    <message>
+        <source>The angle between items is too small!</source>
+        <translation>阵列项之间的角度太小！</translation>
+    </message>
+</context>
+<context>
+    <name>SketchRectArray</name>
+    <message>
+        <source>Select elements to perform rectangular array; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要进行矩形阵列的元素；按回车键或空格键确认；按 Esc 键取消。</translation>
+    </message>
+    <message>
+        <source>Specify the start point of column spacing or input the column spacing.</source>
+        <translation>指定列间距的起点或输入列间距。</translation>
+    </message>
+    <message>
+        <source>Specify the end point of column spacing or input the column spacing.</source>
+        <translation>指定列间距的终点或输入列间距。</translation>
+    </message>
+    <message>
+        <source>Specify the start point of row spacing or input the row spacing.</source>
+        <translation>指定行间距的起点或输入行间距。</translation>
+    </message>
+    <message>
+        <source>Specify the end point of row spacing or input the row spacing.</source>
+        <translation>指定行间距的终点或输入行间距。</translation>
+    </message>
+    <message>
+        <source>Column Spacing</source>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>Row Spacing</source>
+        <translation>行间距</translation>
+    </message>
+</context>
+<context>
+    <name>SketchRelocateCsysGuiCmd</name>
+    <message>
+        <source>Specify the origin point.</source>
+        <translation>指定原点。</translation>
+    </message>
+    <message>
+        <source>Origin</source>
+        <translation>原点</translation>
+    </message>
+    <message>
+        <source>Specify the X axis.</source>
+        <translation>指定 X 轴。</translation>
+    </message>
+    <message>
+        <source>X Axis</source>
+        <translation>X 轴</translation>
+    </message>
+</context>
 </TS>
