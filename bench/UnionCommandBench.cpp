@@ -12,7 +12,9 @@
 // fuses; the scene draws the new solid) and the wait for the view's next
 // drawn frame. The raw side makes the 50 boxes and fuses the 49 tools into
 // the first one at a time, each fuse simplified. "ours_ms", "raw_ms" and
-// their "ratio" are wall-clock means per iteration.
+// their "ratio" are wall-clock means per iteration; "command_ms" is the part
+// of ours until executeCommand returns (the union built), the rest is the
+// scene update and the frame.
 
 #include "WindowedBench.h"
 
@@ -33,8 +35,10 @@
 #include <xjap/Selection.h>
 #include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
+#include <xjdb/TransactionManagerImpl.h>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepGProp.hxx>
@@ -185,9 +189,10 @@ void BM_UnionOf50PreselectedBoxesToFrame(benchmark::State& state)
 
     double oursSeconds = 0.0;
     double rawSeconds = 0.0;
+    double commandSeconds = 0.0;
     for (auto _ : state) {
         if (model->result())
-            require(model->db->getTransactionManager()->undo() == 0, "undo");
+            require(xjdb::DatabaseImpl::of(model->db)->getTransactionManager()->undo() == 0, "undo");
         model->selectAll();
         QCoreApplication::processEvents();
 
@@ -200,6 +205,7 @@ void BM_UnionOf50PreselectedBoxesToFrame(benchmark::State& state)
         startFrame = model->frameNumber();
         waiting = true;
         require(app->executeCommand("Union") == 0, "Union");
+        commandSeconds += secondsBetween(start, Clock::now());
         require(waitFor([&] { return !waiting; }), "frame after the union");
         const double ours = secondsBetween(start, shownAt);
         oursSeconds += ours;
@@ -212,6 +218,7 @@ void BM_UnionOf50PreselectedBoxesToFrame(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000.0 * oursSeconds / n;
     state.counters["raw_ms"] = 1000.0 * rawSeconds / n;
+    state.counters["command_ms"] = 1000.0 * commandSeconds / n;
     state.counters["ratio"] = oursSeconds / rawSeconds;
 }
 
