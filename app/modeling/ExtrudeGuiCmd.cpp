@@ -1,6 +1,5 @@
 #include "modeling/ExtrudeGuiCmd.h"
 
-#include "commands/MessageBoxes.h"
 #include "commands/PointInput.h"
 #include "commands/SketchChecks.h"
 #include "commands/TopLevelSolids.h"
@@ -108,13 +107,6 @@ void ExtrudeGuiCmd::takeSketch(const xjdb::ElementId& id, const xjge::Vector3& b
     finishStep(kSketchStep);
 }
 
-void ExtrudeGuiCmd::failAndExit(int errorCode)
-{
-    maker.reset();
-    showErrorCodeMessage(static_cast<unsigned int>(errorCode));
-    exitCommand();
-}
-
 bool ExtrudeGuiCmd::finishStep(int finished)
 {
     switch (finished) {
@@ -123,10 +115,8 @@ bool ExtrudeGuiCmd::finishStep(int finished)
         int errorCode = 0;
         const bool created = maker->create(sketchId, errorCode);
         sketchPick.dropMarks();
-        if (!created) {
-            failAndExit(errorCode);
-            return false;
-        }
+        if (!created)
+            return endWithMaker(*this, maker, false, errorCode);
         setStep(kDepthStep);
         return true;
     }
@@ -137,10 +127,7 @@ bool ExtrudeGuiCmd::finishStep(int finished)
         }
         if (!maker->setDepth(depth))
             return false;
-        maker->commit();
-        maker.reset();
-        exitCommand();
-        return true;
+        return endWithMaker(*this, maker, true, 0);
     default:
         return false;
     }
@@ -253,16 +240,7 @@ bool ExtrudeCutGuiCmd::finishStep(int finished)
     } else {
         return false;
     }
-
-    int errorCode = 0;
-    if (!maker->addToTargetSolid(target, errorCode)) {
-        failAndExit(errorCode);
-        return false;
-    }
-    maker->commit();
-    maker.reset();
-    exitCommand();
-    return true;
+    return endWithCut(*this, maker, target);
 }
 
 bool ExtrudeCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)

@@ -51,8 +51,6 @@ protected:
     bool depthUnderCursor(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, double& value);
     // Takes the sketch picked in step 1, the depth measured from `base`.
     void takeSketch(const xjdb::ElementId& id, const xjge::Vector3& base);
-    // Ends the command after a failed creation or cut, showing the code.
-    void failAndExit(int errorCode);
 };
 
 // "ExtrudeCut": the same extrusion as a cut, added to the one top-level

@@ -14,4 +14,27 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PickStep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelingCommandTable.h
   ${CMAKE_CURRENT_LIST_DIR}/ModelingCommandTable.cpp
+  # Revolution, sweep, loft, helix, booleans and merge.
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSolidFeature.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSolidFeature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeRevolution.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeRevolution.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RevolveGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/RevolveGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSweep.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSweep.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SweepGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/SweepGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeLoft.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeLoft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoftGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/LoftGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelixGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelixGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BooleanSelFilters.h
+  ${CMAKE_CURRENT_LIST_DIR}/BooleanSelFilters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BooleanGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/BooleanGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MergeGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MergeGuiCmd.cpp
 )

@@ -8,6 +8,18 @@
 namespace cmdnames {
 extern const std::string kExtrude;
 extern const std::string kExtrudeCut;
+// Revolution, sweep, loft, helix, booleans and merge.
+extern const std::string kRevolve;
+extern const std::string kRevolveCut;
+extern const std::string kSweep;
+extern const std::string kSweepCut;
+extern const std::string kLoft;
+extern const std::string kLoftCut;
+extern const std::string kHelix;
+extern const std::string kUnion;
+extern const std::string kSubtract;
+extern const std::string kIntersect;
+extern const std::string kMerge;
 }  // namespace cmdnames
 
 // The command-table rows of solid modelling.

@@ -7,6 +7,7 @@
 #include "scene/SelectionFilter.h"
 #include "shell/Application.h"
 
+#include <xj3d/Curve.h>
 #include <xj3d/Sketch.h>
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
@@ -33,6 +34,24 @@ bool isUsableSketch(const xjdb::ElementId& id, ProfileSketchPick::Check check, Q
 bool isUsableProfileSketch(const xjdb::ElementId& id, QString& message)
 {
     return isUsableSketch(id, &checkProfileSketch, message);
+}
+
+bool isUsablePathElement(const xjdb::ElementId& id, QString& message)
+{
+    const xjdb::Database* database = currentDatabase();
+    if (database && xj3d::Curve::cast(database->getElement(id)))
+        return true;
+    return isUsableSketch(id, &checkPathSketch, message);
+}
+
+bool isUsableLoftSection(const xjdb::ElementId& id, QString& message)
+{
+    return isUsableSketch(id, &checkPointOrProfileSketch, message);
+}
+
+bool isUsableHelixSketch(const xjdb::ElementId& id, QString& message)
+{
+    return isUsableSketch(id, &checkHelixSketch, message);
 }
 
 ProfileSketchPick::ProfileSketchPick(Check check) : check(check) {}
@@ -77,10 +96,13 @@ const SketchCheckResult& ProfileSketchPick::checkSketch(const xjdb::ElementId& i
     if (found != sketchChecks.end())
         return found->second;
     SketchCheckResult result;
-    const auto* sketch = currentDatabase() ? xj3d::Sketch::cast(currentDatabase()->getElement(id)) : nullptr;
+    const xjdb::Element* element = currentDatabase() ? currentDatabase()->getElement(id) : nullptr;
+    const auto* sketch = xj3d::Sketch::cast(element);
     // An owned sketch is refused without a reason: it already serves a feature.
     if (sketch && sketch->getOwner().isNull())
         result.usable = check(sketch, result.message);
+    else if (takesCurves && xj3d::Curve::cast(element))
+        result.usable = true;
     return sketchChecks.emplace(id, result).first->second;
 }
 

@@ -59,6 +59,8 @@ public:
     void dropMarks();
 
     Check check;
+    // Curve elements (a helix) pass too, when hovered in the view.
+    bool takesCurves = false;
     PickSettings pickSettings;
     std::shared_ptr<ValidSketchTransient> validSketch;
     std::shared_ptr<InvalidSketchToolTip> invalidSketchTip;
@@ -70,3 +72,9 @@ public:
 bool isUsableSketch(const xjdb::ElementId& id, ProfileSketchPick::Check check, QString& message);
 // ... with the closed-profile check.
 bool isUsableProfileSketch(const xjdb::ElementId& id, QString& message);
+// A curve element, or a free sketch whose curves form one chain.
+bool isUsablePathElement(const xjdb::ElementId& id, QString& message);
+// A free sketch holding one point only, or a closed profile.
+bool isUsableLoftSection(const xjdb::ElementId& id, QString& message);
+// A free sketch with a single circle among its curves.
+bool isUsableHelixSketch(const xjdb::ElementId& id, QString& message);

@@ -99,6 +99,18 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"HelpDocumentation", 1, "HelpDocumentationCommand", "xjap::SimpleCommand"},
         {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
         {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
+        // Revolution, sweep, loft, helix, booleans and merge.
+        {"Revolve", 18, "xj3dApp::RevolveGuiCmd", "GuiCommand"},
+        {"RevolveCut", 18, "xj3dApp::RevolveCutGuiCmd", "xj3dApp::RevolveGuiCmd"},
+        {"Sweep", 18, "xj3dApp::SweepGuiCmd", "GuiCommand"},
+        {"SweepCut", 18, "xj3dApp::SweepCutGuiCmd", "xj3dApp::SweepGuiCmd"},
+        {"Loft", 18, "xj3dApp::LoftGuiCmd", "GuiCommand"},
+        {"LoftCut", 18, "xj3dApp::LoftCutGuiCmd", "xj3dApp::LoftGuiCmd"},
+        {"Helix", 18, "xj3dApp::HelixGuiCmd", "GuiCommand"},
+        {"Union", 18, "xj3dApp::UnionGuiCmd", "xj3dApp::BooleanGuiCmd"},
+        {"Subtract", 18, "xj3dApp::SubtractGuiCmd", "xj3dApp::BooleanGuiCmd"},
+        {"Intersect", 18, "xj3dApp::IntersectGuiCmd", "xj3dApp::BooleanGuiCmd"},
+        {"Merge", 18, "xj3dApp::MergeGuiCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {

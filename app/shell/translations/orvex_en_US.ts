@@ -527,4 +527,77 @@
         <translation>Warning</translation>
     </message>
 </context>
+<context>
+    <name>RevolveGuiCmd</name>
+    <message>
+        <source>Select the sketch to revolve.</source>
+        <translation>Select the sketch to revolve.</translation>
+    </message>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>Select the solid to cut.</translation>
+    </message>
+</context>
+<context>
+    <name>Sweep</name>
+    <message>
+        <source>Select the path sketch.</source>
+        <translation>Select the path sketch.</translation>
+    </message>
+    <message>
+        <source>Select the profile sketch.</source>
+        <translation>Select the profile sketch.</translation>
+    </message>
+</context>
+<context>
+    <name>SweepGuiCmd</name>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>Select the solid to cut.</translation>
+    </message>
+</context>
+<context>
+    <name>LoftGuiCmd</name>
+    <message>
+        <source>Select at least two profiles. Press Enter or Spacebar to confirm. Press Esc to cancel.</source>
+        <translation>Select at least two profiles. Press Enter or Spacebar to confirm. Press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>Select the solid to cut.</translation>
+    </message>
+</context>
+<context>
+    <name>HelixGuiCmd</name>
+    <message>
+        <source>Select a sketch that contains a single circle.</source>
+        <translation>Select a sketch that contains a single circle.</translation>
+    </message>
+    <message>
+        <source>Input helix data.</source>
+        <translation>Input helix data.</translation>
+    </message>
+</context>
+<context>
+    <name>BooleanGuiCmd</name>
+    <message>
+        <source>Select the target solid.</source>
+        <translation>Select the target solid.</translation>
+    </message>
+    <message>
+        <source>Select one or more tool solids; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select one or more tool solids; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+</context>
+<context>
+    <name>MergeGuiCmd</name>
+    <message>
+        <source>Select the host solid.</source>
+        <translation>Select the host solid.</translation>
+    </message>
+    <message>
+        <source>Select one or more solids to merge; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select one or more solids to merge; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+</context>
 </TS>

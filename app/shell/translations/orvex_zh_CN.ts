@@ -2381,4 +2381,77 @@
         <translation>X 轴</translation>
     </message>
 </context>
+<context>
+    <name>RevolveGuiCmd</name>
+    <message>
+        <source>Select the sketch to revolve.</source>
+        <translation>选择要旋转的草图。</translation>
+    </message>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>选择要切除的实体。</translation>
+    </message>
+</context>
+<context>
+    <name>Sweep</name>
+    <message>
+        <source>Select the path sketch.</source>
+        <translation>选择路径草图。</translation>
+    </message>
+    <message>
+        <source>Select the profile sketch.</source>
+        <translation>选择轮廓草图。</translation>
+    </message>
+</context>
+<context>
+    <name>SweepGuiCmd</name>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>选择要切除的实体。</translation>
+    </message>
+</context>
+<context>
+    <name>LoftGuiCmd</name>
+    <message>
+        <source>Select at least two profiles. Press Enter or Spacebar to confirm. Press Esc to cancel.</source>
+        <translation>选择至少两个轮廓。按 Enter 或空格键确认，按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select the solid to cut.</source>
+        <translation>选择要切除的实体。</translation>
+    </message>
+</context>
+<context>
+    <name>HelixGuiCmd</name>
+    <message>
+        <source>Select a sketch that contains a single circle.</source>
+        <translation>选择只含一个圆的草图。</translation>
+    </message>
+    <message>
+        <source>Input helix data.</source>
+        <translation>输入螺旋线数据。</translation>
+    </message>
+</context>
+<context>
+    <name>BooleanGuiCmd</name>
+    <message>
+        <source>Select the target solid.</source>
+        <translation>选择目标实体。</translation>
+    </message>
+    <message>
+        <source>Select one or more tool solids; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择一个或多个工具实体；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+</context>
+<context>
+    <name>MergeGuiCmd</name>
+    <message>
+        <source>Select the host solid.</source>
+        <translation>选择主体实体。</translation>
+    </message>
+    <message>
+        <source>Select one or more solids to merge; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择一个或多个要合并的实体；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+</context>
 </TS>
