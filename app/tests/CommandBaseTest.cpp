@@ -92,6 +92,15 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"HelpDocumentation", 1, "HelpDocumentationCommand", "xjap::SimpleCommand"},
         {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
         {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
+        // Datum planes.
+        {"ParallelDatumPlane", 16, "ParallelDatumPlnCmd", "GuiCommand"},
+        {"CoincidentDatumPlane", 16, "CoincidentDatumPlnCmd", "GuiCommand"},
+        {"AngularDatumPlane", 16, "AngularDatumPlnCmd", "GuiCommand"},
+        {"PerpendicularDatumPlane", 16, "PerpendicularDatumPlnCmd", "AngularDatumPlnCmd"},
+        {"ThroughAxisDatumPlane", 16, "ThroughAxisDatumPlnCmd", "AngularDatumPlnCmd"},
+        {"NormalToCurveDatumPlane", 16, "NormalToEdgeDatumPlnCmd", "GuiCommand"},
+        {"Through3PointsDatumPlane", 16, "Through3PointsDatumPlnCmd", "GuiCommand"},
+        {"TangentDatumPlane", 16, "TangentDatumPlnCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {
