@@ -38,3 +38,23 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MergeGuiCmd.h
   ${CMAKE_CURRENT_LIST_DIR}/MergeGuiCmd.cpp
 )
+
+# Datum-plane commands and their element maker.
+target_sources(OrvexApp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MakeDatumPlane.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeDatumPlane.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DatumPlnCmdSteps.h
+  ${CMAKE_CURRENT_LIST_DIR}/DatumPlnCmdSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CoincidentDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/CoincidentDatumPlnCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParallelDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/ParallelDatumPlnCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AngularDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/AngularDatumPlnCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NormalToEdgeDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/NormalToEdgeDatumPlnCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TangentDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/TangentDatumPlnCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Through3PointsDatumPlnCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/Through3PointsDatumPlnCmd.cpp
+)

@@ -1,6 +1,6 @@
 #include "sketch/NewSketchGuiCmd.h"
 
-#include "commands/ShapeQueries.h"
+#include "commands/PickedGeometry.h"
 #include "scene/HighlightSet.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
@@ -8,7 +8,6 @@
 #include "sketch/SketchPlaneSelFilterFunctor.h"
 
 #include <xj3d/DatumPlane.h>
-#include <xj3d/Solid.h>
 #include <xjap/EnvManager.h>
 #include <xjap/SelManager.h>
 #include <xjap/SelectionSet.h>
@@ -23,7 +22,6 @@ namespace {
 
 constexpr uint32_t kSolidsAndDatumPlanes = 9;
 constexpr uint32_t kWholeElementsAndFaces = 33;
-constexpr uint32_t kInvalidIndex = 0xffffffffu;
 
 }  // namespace
 
@@ -122,24 +120,7 @@ void NewSketchGuiCmd::onTreeElementClicked(const xjdb::ElementId& id)
 
 bool NewSketchGuiCmd::takePlaneFromSelection(const xjap::Selection& selection)
 {
-    xjdb::Database* database = Application::instance()->getCurrentDatabase();
-    const xjdb::Element* element = database ? database->getElement(selection.getElementId()) : nullptr;
-    if (!element)
-        return false;
-    if (selection.getType() == xjap::kSelSolidFace) {
-        const std::vector<uint32_t>& path = selection.getPath();
-        const auto* solid = xj3d::Solid::cast(element);
-        if (path.size() != 1 || path[0] == kInvalidIndex || !solid)
-            return false;
-        return getFacePlane(solid->getShape(), static_cast<int>(path[0]), plane);
-    }
-    if (selection.getType() == xjap::kSelElement) {
-        if (const auto* datumPlane = xj3d::DatumPlane::cast(element)) {
-            plane = datumPlane->getPlane();
-            return true;
-        }
-    }
-    return false;
+    return planeFromSelection(selection, plane);
 }
 
 void NewSketchGuiCmd::enterSketch()

@@ -111,6 +111,15 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"Subtract", 18, "xj3dApp::SubtractGuiCmd", "xj3dApp::BooleanGuiCmd"},
         {"Intersect", 18, "xj3dApp::IntersectGuiCmd", "xj3dApp::BooleanGuiCmd"},
         {"Merge", 18, "xj3dApp::MergeGuiCmd", "GuiCommand"},
+        // Datum planes.
+        {"ParallelDatumPlane", 16, "ParallelDatumPlnCmd", "GuiCommand"},
+        {"CoincidentDatumPlane", 16, "CoincidentDatumPlnCmd", "GuiCommand"},
+        {"AngularDatumPlane", 16, "AngularDatumPlnCmd", "GuiCommand"},
+        {"PerpendicularDatumPlane", 16, "PerpendicularDatumPlnCmd", "AngularDatumPlnCmd"},
+        {"ThroughAxisDatumPlane", 16, "ThroughAxisDatumPlnCmd", "AngularDatumPlnCmd"},
+        {"NormalToCurveDatumPlane", 16, "NormalToEdgeDatumPlnCmd", "GuiCommand"},
+        {"Through3PointsDatumPlane", 16, "Through3PointsDatumPlnCmd", "GuiCommand"},
+        {"TangentDatumPlane", 16, "TangentDatumPlnCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {

@@ -5,4 +5,5 @@ orvex_test(orvex_datum_plane_tests
     ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExtrudeCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/PickedGeometryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DatumPlaneCommandTest.cpp
   LIBS OrvexApp Qt5::Test)

@@ -600,4 +600,75 @@
         <translation>Select one or more solids to merge; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
     </message>
 </context>
+<context>
+    <name>DatumPlnCmd</name>
+    <message>
+        <source>Select datum plane or solid plane surface.</source>
+        <translation>Select datum plane or solid plane surface.</translation>
+    </message>
+    <message>
+        <source>Select solid edge or solid face or datum plane to determine the rotation axis.</source>
+        <translation>Select solid edge or solid face or datum plane to determine the rotation axis.</translation>
+    </message>
+    <message>
+        <source>Select solid edge or solid face or datum plane to determine the X axis.</source>
+        <translation>Select solid edge or solid face or datum plane to determine the X axis.</translation>
+    </message>
+    <message>
+        <source>Specify the rotation angle.</source>
+        <translation>Specify the rotation angle.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Specify through point or directly input the distance value.</source>
+        <translation>Specify through point or directly input the distance value.</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Select solid edge or sketch curve.</source>
+        <translation>Select solid edge or sketch curve.</translation>
+    </message>
+    <message>
+        <source>Select solid cylindrical face.</source>
+        <translation>Select solid cylindrical face.</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle.</source>
+        <translation>Specify rotation angle.</translation>
+    </message>
+    <message>
+        <source>Specify the first point.</source>
+        <translation>Specify the first point.</translation>
+    </message>
+    <message>
+        <source>The First Point</source>
+        <translation>The First Point</translation>
+    </message>
+    <message>
+        <source>Specify the second point.</source>
+        <translation>Specify the second point.</translation>
+    </message>
+    <message>
+        <source>The Second Point</source>
+        <translation>The Second Point</translation>
+    </message>
+    <message>
+        <source>Specify the third point.</source>
+        <translation>Specify the third point.</translation>
+    </message>
+    <message>
+        <source>The Third Point</source>
+        <translation>The Third Point</translation>
+    </message>
+    <message>
+        <source>The three points are collinear and cannot define a unique plane.</source>
+        <translation>The three points are collinear and cannot define a unique plane.</translation>
+    </message>
+</context>
 </TS>

@@ -2454,4 +2454,75 @@
         <translation>选择一个或多个要合并的实体；按 Enter 或空格键确认；按 Esc 取消。</translation>
     </message>
 </context>
+<context>
+    <name>DatumPlnCmd</name>
+    <message>
+        <source>Select datum plane or solid plane surface.</source>
+        <translation>选择基准面或实体平面。</translation>
+    </message>
+    <message>
+        <source>Select solid edge or solid face or datum plane to determine the rotation axis.</source>
+        <translation>选择实体边、实体面或基准面以确定旋转轴。</translation>
+    </message>
+    <message>
+        <source>Select solid edge or solid face or datum plane to determine the X axis.</source>
+        <translation>选择实体边、实体面或基准面以确定 X 轴。</translation>
+    </message>
+    <message>
+        <source>Specify the rotation angle.</source>
+        <translation>指定旋转角度。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Specify through point or directly input the distance value.</source>
+        <translation>指定通过点或直接输入距离值。</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Select solid edge or sketch curve.</source>
+        <translation>选择实体边或草图曲线。</translation>
+    </message>
+    <message>
+        <source>Select solid cylindrical face.</source>
+        <translation>选择实体圆柱面。</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle.</source>
+        <translation>指定旋转角度。</translation>
+    </message>
+    <message>
+        <source>Specify the first point.</source>
+        <translation>指定第一点。</translation>
+    </message>
+    <message>
+        <source>The First Point</source>
+        <translation>第一点</translation>
+    </message>
+    <message>
+        <source>Specify the second point.</source>
+        <translation>指定第二点。</translation>
+    </message>
+    <message>
+        <source>The Second Point</source>
+        <translation>第二点</translation>
+    </message>
+    <message>
+        <source>Specify the third point.</source>
+        <translation>指定第三点。</translation>
+    </message>
+    <message>
+        <source>The Third Point</source>
+        <translation>第三点</translation>
+    </message>
+    <message>
+        <source>The three points are collinear and cannot define a unique plane.</source>
+        <translation>三点共线，无法确定唯一平面。</translation>
+    </message>
+</context>
 </TS>
