@@ -88,10 +88,22 @@ bool dragEllipseAxis(Entity* entity, bool majorEnd, double recordedMajor, double
     return impl->setRadiusRatio(distance / recordedMajor, true) == 0;
 }
 
+// The radii an axis drag starts from; false when the entity is gone.
+template <class Entity>
+bool recordRadii(xjdb::Database* database, const xjdb::ElementId& id, double& major, double& minor)
+{
+    const Entity* entity = entityIn<Entity>(database, id);
+    if (!entity)
+        return false;
+    major = entity->getMajorRadius();
+    minor = entity->getMinorRadius();
+    return true;
+}
+
 // After a drag that left the minor radius above the major one: the minor
 // axis becomes the major one and the ratio its inverse, in one more leaf of
-// the drag's group. `turnAngles` also turns an arc's polar angles with the
-// axes so that its end points stay where they are.
+// the drag's group. An elliptical arc's polar angles turn with the axes, so
+// that its end points stay where they are.
 template <class Entity>
 void swapEllipseAxes(xjdb::Database* database, const xjdb::ElementId& id)
 {
@@ -366,12 +378,7 @@ xjge::Vector2 SketchEllipseGripGizmo::getGripPoint() const
 
 bool SketchEllipseGripGizmo::captureState(xjdb::Database* database)
 {
-    const auto* ellipse = entityIn<xj3d::SketchEllipse>(database, getElementId());
-    if (!ellipse)
-        return false;
-    recordedMajorRadius = ellipse->getMajorRadius();
-    recordedMinorRadius = ellipse->getMinorRadius();
-    return true;
+    return recordRadii<xj3d::SketchEllipse>(database, getElementId(), recordedMajorRadius, recordedMinorRadius);
 }
 
 bool SketchEllipseGripGizmo::applyGripDrag(xjdb::Transaction* leaf, const xjge::Vector2& point)
@@ -420,12 +427,7 @@ xjge::Vector2 SketchEllipseArcGripGizmo::getGripPoint() const
 
 bool SketchEllipseArcGripGizmo::captureState(xjdb::Database* database)
 {
-    const auto* arc = entityIn<xj3d::SketchEllipseArc>(database, getElementId());
-    if (!arc)
-        return false;
-    recordedMajorRadius = arc->getMajorRadius();
-    recordedMinorRadius = arc->getMinorRadius();
-    return true;
+    return recordRadii<xj3d::SketchEllipseArc>(database, getElementId(), recordedMajorRadius, recordedMinorRadius);
 }
 
 bool SketchEllipseArcGripGizmo::applyGripDrag(xjdb::Transaction* leaf, const xjge::Vector2& point)

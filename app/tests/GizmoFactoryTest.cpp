@@ -107,10 +107,7 @@ TEST_F(GizmoFactoryTest, CountsByClass)
 
 TEST_F(GizmoFactoryTest, SelectShowsTheGizmosOfTheSelection)
 {
-    openFreshDocument();
-    db = app->getCurrentDatabase();
-    ASSERT_EQ(0, app->executeCommand("Select"));
-    xyPlane = makeDatumPlane();
+    startInFreshDocument();
     const xjdb::ElementId a = makeBox(10);
     const xjdb::ElementId b = makeBox(5);
 

@@ -38,6 +38,15 @@ protected:
         SketchAppTest::TearDown();
     }
 
+    // A new document with its XY datum plane, Select running.
+    void startInFreshDocument()
+    {
+        openFreshDocument();
+        db = app->getCurrentDatabase();
+        ASSERT_EQ(0, app->executeCommand("Select"));
+        xyPlane = makeDatumPlane();
+    }
+
     xjap::GizmoManager* gizmoManager() const { return app->getGizmoManager(); }
     std::size_t gizmoCount() const { return gizmoManager()->getGizmos().size(); }
 

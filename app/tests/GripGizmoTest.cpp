@@ -36,10 +36,7 @@ protected:
     void SetUp() override
     {
         GizmoAppTest::SetUp();
-        openFreshDocument();
-        db = app->getCurrentDatabase();
-        ASSERT_EQ(0, app->executeCommand("Select"));
-        xyPlane = makeDatumPlane();
+        startInFreshDocument();
         enterNewSketch();
         lookFromTop(osg::BoundingSphere(osg::Vec3d(0, 0, 0), 15.0));
     }
@@ -359,6 +356,41 @@ TEST_F(GripGizmoTest, ADragIsOneUndoStepEscapeLeavesNoTraceAndThePanelStaysStill
     release(at(V2(10, 0)));
     EXPECT_EQ(steps + 1, sketchSteps());
     EXPECT_NEAR(10.0, get<xj3d::SketchLine>(id)->getEndPoint().x(), 3 * unitsPerPixel());
+}
+
+TEST_F(GripGizmoTest, ADragOnlyEverEndsOrAbortsItsOwnGroup)
+{
+    const xjdb::ElementId id = line(V2(0, 0), V2(10, 0));
+    select({xjap::Selection(id)});
+    ASSERT_EQ(3u, gizmoCount());
+
+    // Another group opened inside the drag's: Escape leaves it alone.
+    press(at(V2(10, 0)));
+    dragTo(at(V2(12, 2)));
+    xjdb::Transaction* foreign = manager().startTransactionGroup();
+    ASSERT_NE(nullptr, foreign);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(foreign, manager().getCurrentTransaction()) << "the foreign group is still open";
+    ASSERT_EQ(0, manager().abortTransaction());
+    release(at(V2(12, 2)));
+    // The drag's own group, out of its reach at the time, is left open.
+    EXPECT_NE(sketchEnvironment()->group, manager().getCurrentTransaction());
+    ASSERT_EQ(0, manager().abortTransaction());
+    EXPECT_EQ(sketchEnvironment()->group, manager().getCurrentTransaction());
+    EXPECT_EQ(V2(10, 0), get<xj3d::SketchLine>(id)->getEndPoint()) << "its moves rolled back with it";
+
+    // The sketch edit discarded during a drag takes the drag's group with
+    // it; the drag's end then touches nothing.
+    select({xjap::Selection(id)});
+    press(at(V2(10, 0)));
+    dragTo(at(V2(12, 2)));
+    const std::size_t steps = manager().getUndoStack().size();
+    leaveSketch();
+    EXPECT_EQ(nullptr, manager().getCurrentTransaction());
+    key(Qt::Key_Escape);
+    release(at(V2(12, 2)));
+    EXPECT_EQ(nullptr, manager().getCurrentTransaction());
+    EXPECT_EQ(steps, manager().getUndoStack().size());
 }
 
 // The bounding box and count of the pixels of one colour in the picture.

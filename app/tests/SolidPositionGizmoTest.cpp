@@ -5,6 +5,9 @@
 #include "GizmoTestSupport.h"
 
 #include "scene/ElementNode.h"
+#include "scene/SolidModificationElementNode.h"
+
+#include <xj3d/Fillet.h>
 
 #include <xj3d/Primitive.h>
 
@@ -21,10 +24,7 @@ protected:
     void SetUp() override
     {
         GizmoAppTest::SetUp();
-        openFreshDocument();
-        db = app->getCurrentDatabase();
-        ASSERT_EQ(0, app->executeCommand("Select"));
-        xyPlane = makeDatumPlane();
+        startInFreshDocument();
     }
 
     const xj3d::Primitive* primitive(const xjdb::ElementId& id) const
@@ -159,6 +159,33 @@ TEST_F(SolidPositionGizmoTest, EscapePutsItBackAndARayAlongTheArrowGivesNoPoint)
     EXPECT_FALSE(g->pickAxisPoint(osgView()->getCamera(), origin.x() + 30, origin.y() + 10, point));
     gizmoManager()->activateGizmo(nullptr, static_cast<uint32_t>(-1));
     EXPECT_EQ(xjge::Vector3(0, 0, 0), primitive(box)->getPosition());
+}
+
+TEST_F(SolidPositionGizmoTest, AFilletOutlinesItsFacesOnlyWhileSelected)
+{
+    const xjdb::ElementId box = makeBox(10);
+    xjdb::ElementId filletId;
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        xj3d::Fillet* fillet = nullptr;
+        ASSERT_EQ(0, xj3d::Fillet::create(db, xj3d::Solid::cast(leaf->openElement(box)), {}, {0}, 1.0, fillet));
+        ASSERT_EQ(0, leaf->addElement(fillet));
+        filletId = fillet->getId();
+        ASSERT_EQ(0, manager().endTransaction());
+    }
+    settle();
+    auto* outline = dynamic_cast<SolidModificationElementNode*>(app->getActiveScene()->getElementNode(filletId));
+    ASSERT_NE(nullptr, outline);
+    ASSERT_NE(nullptr, outline->getEdgeTransform());
+    ASSERT_NE(nullptr, outline->getEdgeIndices());
+    EXPECT_FALSE(outline->getEdgeIndices()->empty()) << "the fillet's new face has edges";
+    EXPECT_EQ(0u, outline->getEdgeTransform()->getNodeMask()) << "not drawn while idle";
+    select({xjap::Selection(filletId)});
+    EXPECT_NE(0u, outline->getEdgeTransform()->getNodeMask()) << "drawn while selected";
+    EXPECT_EQ(0u, gizmoCount()) << "a fillet has no gizmo";
+    select({xjap::Selection(box)});
+    EXPECT_EQ(0u, outline->getEdgeTransform()->getNodeMask());
+    EXPECT_EQ(0u, gizmoCount()) << "a filleted box has no position gizmo";
 }
 
 }  // namespace
