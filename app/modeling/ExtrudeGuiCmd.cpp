@@ -2,7 +2,6 @@
 
 #include "commands/PointInput.h"
 #include "commands/SketchChecks.h"
-#include "commands/TopLevelSolids.h"
 #include "modeling/MakeExtrusion.h"
 #include "modeling/PickStep.h"
 #include "shell/Application.h"
@@ -197,67 +196,20 @@ ExtrudeCutGuiCmd::~ExtrudeCutGuiCmd() = default;
 
 std::shared_ptr<MakeExtrusion> ExtrudeCutGuiCmd::createMaker() { return std::make_shared<MakeExtrusion>(this, true); }
 
-void ExtrudeCutGuiCmd::restart()
-{
-    ExtrudeGuiCmd::restart();
-    targetPick.reset();
-}
-
-void ExtrudeCutGuiCmd::setStep(int newStep)
-{
-    if (newStep != kTargetStep) {
-        ExtrudeGuiCmd::setStep(newStep);
-        return;
-    }
-    step = newStep;
-    targetPick.enter(prompt, QCoreApplication::translate("ExtrudeGuiCmd", "Select the solid to cut."));
-}
-
 bool ExtrudeCutGuiCmd::finishStep(int finished)
 {
-    if (finished == kSketchStep)
+    switch (finished) {
+    case kSketchStep:
         return ExtrudeGuiCmd::finishStep(finished);
-
-    xj3d::Solid* target = nullptr;
-    if (finished == kDepthStep) {
+    case kDepthStep:
         if (!maker) {
             exitCommand();
             return false;
         }
-        if (!maker->setDepth(depth))
-            return false;
-        target = findSingleTopLevelSolid(maker->getDatabase());
-        if (!target) {
-            setStep(kTargetStep);
-            return true;
-        }
-    } else if (finished == kTargetStep) {
-        if (!maker) {
-            exitCommand();
-            return false;
-        }
-        target = targetPick.pickedSolid(maker->getDatabase());
-    } else {
+        return maker->setDepth(depth) && cutIntoSingleTargetOrAsk();
+    case kTargetStep:
+        return cutIntoPickedTarget();
+    default:
         return false;
     }
-    return endWithCut(*this, maker, target);
-}
-
-bool ExtrudeCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        if (targetPick.hoveredSolid)
-            finishStep(kTargetStep);
-        return false;
-    }
-    return ExtrudeGuiCmd::onLeftButtonRelease(event, adapter);
-}
-
-bool ExtrudeCutGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        targetPick.hover(*this, event, adapter);
-        return false;
-    }
-    return ExtrudeGuiCmd::onMouseMove(event, adapter);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
-#include "modeling/CutTargetPick.h"
+#include "modeling/CutCommand.h"
 #include "modeling/ProfileSketchPick.h"
 
 #include <xjge/Vector3.h>
@@ -38,6 +38,8 @@ public:
     int getStep() const { return step; }
     const std::shared_ptr<MakeExtrusion>& getMaker() const { return maker; }
 
+    static constexpr const char* kContext = "ExtrudeGuiCmd";
+
     // `sketchId` (from GuiCommand) is the chosen sketch.
     int32_t step = 0;
     xjge::Vector3 basePoint{0.0, 0.0, 0.0};
@@ -55,18 +57,12 @@ protected:
 
 // "ExtrudeCut": the same extrusion as a cut, added to the one top-level
 // solid of the model or, when there are several, to the one the user picks.
-class ExtrudeCutGuiCmd : public ExtrudeGuiCmd {
+class ExtrudeCutGuiCmd : public CutCommand<ExtrudeGuiCmd, 3> {
 public:
     ExtrudeCutGuiCmd();
     ~ExtrudeCutGuiCmd() override;
     XJRX_DECLARE_CLASS(ExtrudeCutGuiCmd);
 
-    void restart() override;
-    bool onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool finishStep(int step) override;
-    void setStep(int step) override;
     std::shared_ptr<MakeExtrusion> createMaker() override;
-
-    CutTargetPick targetPick;
 };

@@ -1,6 +1,5 @@
 #include "modeling/LoftGuiCmd.h"
 
-#include "commands/TopLevelSolids.h"
 #include "modeling/MakeLoft.h"
 #include "modeling/PickStep.h"
 #include "shell/Application.h"
@@ -152,55 +151,13 @@ LoftCutGuiCmd::LoftCutGuiCmd() = default;
 
 LoftCutGuiCmd::~LoftCutGuiCmd() = default;
 
-void LoftCutGuiCmd::cleanup()
-{
-    LoftGuiCmd::cleanup();
-    targetPick.reset();
-}
-
-void LoftCutGuiCmd::setStep(int newStep)
-{
-    if (newStep != kTargetStep) {
-        LoftGuiCmd::setStep(newStep);
-        return;
-    }
-    step = newStep;
-    chosenSections.clear();
-    targetPick.enter(prompt, QCoreApplication::translate("LoftGuiCmd", "Select the solid to cut."));
-}
-
 bool LoftCutGuiCmd::finishStep(int finished)
 {
     if (finished == kSectionStep) {
         if (!makeLoft(true))
             return false;
-        xj3d::Solid* target = findSingleTopLevelSolid(maker->getDatabase());
-        if (!target) {
-            setStep(kTargetStep);
-            return true;
-        }
-        return endWithCut(*this, maker, target);
+        chosenSections.clear();
+        return cutIntoSingleTargetOrAsk();
     }
-    if (finished == kTargetStep)
-        return endWithCut(*this, maker, maker ? targetPick.pickedSolid(maker->getDatabase()) : nullptr);
-    return false;
-}
-
-bool LoftCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        if (targetPick.hoveredSolid)
-            finishStep(kTargetStep);
-        return true;
-    }
-    return LoftGuiCmd::onLeftButtonRelease(event, adapter);
-}
-
-bool LoftCutGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        targetPick.hover(*this, event, adapter);
-        return false;
-    }
-    return LoftGuiCmd::onMouseMove(event, adapter);
+    return finished == kTargetStep && cutIntoPickedTarget();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
-#include "modeling/CutTargetPick.h"
+#include "modeling/CutCommand.h"
 #include "modeling/ProfileSketchPick.h"
 #include "scene/HighlightSet.h"
 
@@ -37,6 +37,8 @@ public:
 
     int getStep() const { return step; }
 
+    static constexpr const char* kContext = "LoftGuiCmd";
+
     int32_t step = 0;
     std::vector<xjdb::ElementId> sectionIds;
     ProfileSketchPick sectionPick{&checkPointOrProfileSketch};
@@ -51,17 +53,11 @@ protected:
 
 // "LoftCut": the loft as a cut of the one top-level solid, or of the solid
 // the user picks when there are several.
-class LoftCutGuiCmd : public LoftGuiCmd {
+class LoftCutGuiCmd : public CutCommand<LoftGuiCmd, 2> {
 public:
     LoftCutGuiCmd();
     ~LoftCutGuiCmd() override;
     XJRX_DECLARE_CLASS(LoftCutGuiCmd);
 
-    void cleanup() override;
-    bool onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool finishStep(int step) override;
-    void setStep(int step) override;
-
-    CutTargetPick targetPick;
 };

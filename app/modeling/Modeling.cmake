@@ -16,6 +16,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModelingCommandTable.cpp
   # Revolution, sweep, loft, helix, booleans and merge.
   ${CMAKE_CURRENT_LIST_DIR}/MakeSolidFeature.h
+  ${CMAKE_CURRENT_LIST_DIR}/CutCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/MakeSolidFeature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MakeRevolution.h
   ${CMAKE_CURRENT_LIST_DIR}/MakeRevolution.cpp

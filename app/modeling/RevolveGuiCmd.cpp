@@ -1,6 +1,5 @@
 #include "modeling/RevolveGuiCmd.h"
 
-#include "commands/TopLevelSolids.h"
 #include "modeling/MakeRevolution.h"
 #include "modeling/PickStep.h"
 #include "shell/Application.h"
@@ -123,54 +122,9 @@ RevolveCutGuiCmd::RevolveCutGuiCmd() = default;
 
 RevolveCutGuiCmd::~RevolveCutGuiCmd() = default;
 
-void RevolveCutGuiCmd::restart()
-{
-    RevolveGuiCmd::restart();
-    targetPick.reset();
-}
-
-void RevolveCutGuiCmd::setStep(int newStep)
-{
-    if (newStep != kTargetStep) {
-        RevolveGuiCmd::setStep(newStep);
-        return;
-    }
-    step = newStep;
-    targetPick.enter(prompt, QCoreApplication::translate("RevolveGuiCmd", "Select the solid to cut."));
-}
-
 bool RevolveCutGuiCmd::finishStep(int finished)
 {
-    if (finished == kSketchStep) {
-        if (!makeRevolution(true))
-            return false;
-        xj3d::Solid* target = findSingleTopLevelSolid(maker->getDatabase());
-        if (!target) {
-            setStep(kTargetStep);
-            return true;
-        }
-        return endWithCut(*this, maker, target);
-    }
-    if (finished == kTargetStep)
-        return endWithCut(*this, maker, maker ? targetPick.pickedSolid(maker->getDatabase()) : nullptr);
-    return false;
-}
-
-bool RevolveCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        if (targetPick.hoveredSolid)
-            finishStep(kTargetStep);
-        return false;
-    }
-    return RevolveGuiCmd::onLeftButtonRelease(event, adapter);
-}
-
-bool RevolveCutGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        targetPick.hover(*this, event, adapter);
-        return false;
-    }
-    return RevolveGuiCmd::onMouseMove(event, adapter);
+    if (finished == kSketchStep)
+        return makeRevolution(true) && cutIntoSingleTargetOrAsk();
+    return finished == kTargetStep && cutIntoPickedTarget();
 }

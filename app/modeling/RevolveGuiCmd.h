@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
-#include "modeling/CutTargetPick.h"
+#include "modeling/CutCommand.h"
 #include "modeling/ProfileSketchPick.h"
 
 #include <memory>
@@ -29,6 +29,8 @@ public:
 
     int getStep() const { return step; }
 
+    static constexpr const char* kContext = "RevolveGuiCmd";
+
     // `sketchId` (from GuiCommand) is the chosen sketch.
     int32_t step = 0;
     ProfileSketchPick sketchPick{&checkRevolutionSketch};
@@ -42,17 +44,11 @@ protected:
 
 // "RevolveCut": the revolution as a cut of the one top-level solid, or of
 // the solid the user picks when there are several.
-class RevolveCutGuiCmd : public RevolveGuiCmd {
+class RevolveCutGuiCmd : public CutCommand<RevolveGuiCmd, 2> {
 public:
     RevolveCutGuiCmd();
     ~RevolveCutGuiCmd() override;
     XJRX_DECLARE_CLASS(RevolveCutGuiCmd);
 
-    void restart() override;
-    bool onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool finishStep(int step) override;
-    void setStep(int step) override;
-
-    CutTargetPick targetPick;
 };

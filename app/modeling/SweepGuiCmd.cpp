@@ -1,6 +1,5 @@
 #include "modeling/SweepGuiCmd.h"
 
-#include "commands/TopLevelSolids.h"
 #include "modeling/MakeSweep.h"
 #include "modeling/PickStep.h"
 #include "scene/ElementNode.h"
@@ -222,57 +221,17 @@ SweepCutGuiCmd::SweepCutGuiCmd() = default;
 
 SweepCutGuiCmd::~SweepCutGuiCmd() = default;
 
-void SweepCutGuiCmd::restart()
-{
-    SweepGuiCmd::restart();
-    targetPick.reset();
-}
-
-void SweepCutGuiCmd::setStep(int newStep)
-{
-    if (newStep != kTargetStep) {
-        SweepGuiCmd::setStep(newStep);
-        return;
-    }
-    step = newStep;
-    targetPick.enter(prompt, QCoreApplication::translate("SweepGuiCmd", "Select the solid to cut."));
-}
-
 bool SweepCutGuiCmd::finishStep(int finished)
 {
     if (finished == kProfileStep) {
         if (profileId.isNull() || !makeSweep(true))
             return false;
-        xj3d::Solid* target = findSingleTopLevelSolid(maker->getDatabase());
-        if (!target) {
-            dropMarks();
-            pathPick.sketchChecks.clear();
-            profilePick.sketchChecks.clear();
-            setStep(kTargetStep);
-            return true;
-        }
-        return endWithCut(*this, maker, target);
+        dropMarks();
+        pathPick.sketchChecks.clear();
+        profilePick.sketchChecks.clear();
+        return cutIntoSingleTargetOrAsk();
     }
     if (finished == kTargetStep)
-        return endWithCut(*this, maker, maker ? targetPick.pickedSolid(maker->getDatabase()) : nullptr);
+        return cutIntoPickedTarget();
     return SweepGuiCmd::finishStep(finished);
-}
-
-bool SweepCutGuiCmd::onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        if (targetPick.hoveredSolid)
-            finishStep(kTargetStep);
-        return false;
-    }
-    return SweepGuiCmd::onLeftButtonRelease(event, adapter);
-}
-
-bool SweepCutGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
-{
-    if (step == kTargetStep) {
-        targetPick.hover(*this, event, adapter);
-        return false;
-    }
-    return SweepGuiCmd::onMouseMove(event, adapter);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/GuiCommand.h"
-#include "modeling/CutTargetPick.h"
+#include "modeling/CutCommand.h"
 #include "modeling/ProfileSketchPick.h"
 
 #include <memory>
@@ -31,6 +31,8 @@ public:
 
     int getStep() const { return step; }
 
+    static constexpr const char* kContext = "SweepGuiCmd";
+
     int32_t step = 0;
     xjdb::ElementId pathId;
     xjdb::ElementId profileId;
@@ -50,17 +52,11 @@ protected:
 
 // "SweepCut": the sweep as a cut of the one top-level solid, or of the solid
 // the user picks when there are several.
-class SweepCutGuiCmd : public SweepGuiCmd {
+class SweepCutGuiCmd : public CutCommand<SweepGuiCmd, 3> {
 public:
     SweepCutGuiCmd();
     ~SweepCutGuiCmd() override;
     XJRX_DECLARE_CLASS(SweepCutGuiCmd);
 
-    void restart() override;
-    bool onLeftButtonRelease(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
-    bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool finishStep(int step) override;
-    void setStep(int step) override;
-
-    CutTargetPick targetPick;
 };
