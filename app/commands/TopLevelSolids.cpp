@@ -2,6 +2,7 @@
 
 #include "shell/Application.h"
 
+#include <xj3d/PatternImpl.h>
 #include <xj3d/Solid.h>
 #include <xjap/Selection.h>
 #include <xjap/SelectionSet.h>
@@ -42,8 +43,15 @@ xjdb::ElementId getSelectedSolidForPattern(const xjap::SelectionSet& selections)
     const xjap::Selection& selection = *selections.items().begin();
     if (selection.getType() != xjap::kSelElement)
         return xjdb::ElementId::kNull;
-    // Owned solids become pattern sources once patterns can judge them.
-    return topLevelSolid(database, selection.getElementId()) ? selection.getElementId() : xjdb::ElementId::kNull;
+    return canBePatterned(database, selection.getElementId()) ? selection.getElementId() : xjdb::ElementId::kNull;
+}
+
+bool canBePatterned(const xjdb::Database* database, const xjdb::ElementId& id)
+{
+    if (!database)
+        return false;
+    const xj3d::Solid* solid = xj3d::Solid::cast(database->getElement(id));
+    return solid && (solid->getOwner().isNull() || xj3d::PatternImpl::isValidSource(solid));
 }
 
 xjap::SelectionSet filterTopLevelSolids(const xjap::SelectionSet& selections)

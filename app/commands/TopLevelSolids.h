@@ -23,5 +23,9 @@ xj3d::Solid* findSingleTopLevelSolid(xjdb::Database* database);
 // patterned; the null id otherwise.
 xjdb::ElementId getSelectedSolidForPattern(const xjap::SelectionSet& selections);
 
+// A solid the pattern commands take as source: a top-level solid (its copies
+// are pasted) or a feature solid whose owner can pattern it.
+bool canBePatterned(const xjdb::Database* database, const xjdb::ElementId& id);
+
 // The whole-element selections of top-level solids.
 xjap::SelectionSet filterTopLevelSolids(const xjap::SelectionSet& selections);

@@ -58,4 +58,39 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TangentDatumPlnCmd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Through3PointsDatumPlnCmd.h
   ${CMAKE_CURRENT_LIST_DIR}/Through3PointsDatumPlnCmd.cpp
+
+  ${CMAKE_CURRENT_LIST_DIR}/CreateElement.h
+  ${CMAKE_CURRENT_LIST_DIR}/DressUpGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/DressUpGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChamferGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/ChamferGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilletGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/FilletGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/ShellGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DraftGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/DraftGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RectTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/RectTransient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakePrimitive.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakePrimitive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakePrimitiveGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakePrimitiveGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeBoxGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeBoxGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeRoundPrimitiveGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeRoundPrimitiveGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSphereGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeSphereGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeTorusGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeTorusGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MakeTubeGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/MakeTubeGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RadiusTransient.h
+  ${CMAKE_CURRENT_LIST_DIR}/PatternGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/PatternGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CircularPatternGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/CircularPatternGuiCmd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinearPatternGuiCmd.h
+  ${CMAKE_CURRENT_LIST_DIR}/LinearPatternGuiCmd.cpp
 )

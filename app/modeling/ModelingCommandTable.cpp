@@ -16,6 +16,18 @@
 #include "modeling/TangentDatumPlnCmd.h"
 #include "modeling/Through3PointsDatumPlnCmd.h"
 
+#include "modeling/ChamferGuiCmd.h"
+#include "modeling/CircularPatternGuiCmd.h"
+#include "modeling/DraftGuiCmd.h"
+#include "modeling/FilletGuiCmd.h"
+#include "modeling/LinearPatternGuiCmd.h"
+#include "modeling/MakeBoxGuiCmd.h"
+#include "modeling/MakeRoundPrimitiveGuiCmd.h"
+#include "modeling/MakeSphereGuiCmd.h"
+#include "modeling/MakeTorusGuiCmd.h"
+#include "modeling/MakeTubeGuiCmd.h"
+#include "modeling/ShellGuiCmd.h"
+
 namespace cmdnames {
 const std::string kExtrude = "Extrude";
 const std::string kExtrudeCut = "ExtrudeCut";
@@ -42,6 +54,19 @@ const std::string kThroughAxisDatumPlane = "ThroughAxisDatumPlane";
 const std::string kNormalToCurveDatumPlane = "NormalToCurveDatumPlane";
 const std::string kThrough3PointsDatumPlane = "Through3PointsDatumPlane";
 const std::string kTangentDatumPlane = "TangentDatumPlane";
+
+const std::string kChamfer = "Chamfer";
+const std::string kFillet = "Fillet";
+const std::string kShell = "Shell";
+const std::string kDraft = "Draft";
+const std::string kMakeBox = "MakeBox";
+const std::string kMakeCylinder = "MakeCylinder";
+const std::string kMakeSphere = "MakeSphere";
+const std::string kMakeCone = "MakeCone";
+const std::string kMakeTorus = "MakeTorus";
+const std::string kMakeTube = "MakeTube";
+const std::string kCircularPattern = "CircularPattern";
+const std::string kLinearPattern = "LinearPattern";
 }  // namespace cmdnames
 
 std::vector<CommandTableRow> modelingCommandRows()
@@ -70,5 +95,18 @@ std::vector<CommandTableRow> modelingCommandRows()
         {&cmdnames::kNormalToCurveDatumPlane, kRepeatable, &NormalToEdgeDatumPlnCmd::desc},
         {&cmdnames::kThrough3PointsDatumPlane, kRepeatable, &Through3PointsDatumPlnCmd::desc},
         {&cmdnames::kTangentDatumPlane, kRepeatable, &TangentDatumPlnCmd::desc},
+
+        {&cmdnames::kChamfer, kRepeatable, &ChamferGuiCmd::desc},
+        {&cmdnames::kFillet, kRepeatable, &FilletGuiCmd::desc},
+        {&cmdnames::kShell, kRepeatable, &ShellGuiCmd::desc},
+        {&cmdnames::kDraft, kRepeatable, &DraftGuiCmd::desc},
+        {&cmdnames::kMakeBox, kKeepSelection | kRepeatable, &MakeBoxGuiCmd::desc},
+        {&cmdnames::kMakeCylinder, kKeepSelection | kRepeatable, &MakeCylinderGuiCmd::desc},
+        {&cmdnames::kMakeSphere, kKeepSelection | kRepeatable, &MakeSphereGuiCmd::desc},
+        {&cmdnames::kMakeCone, kKeepSelection | kRepeatable, &MakeConeGuiCmd::desc},
+        {&cmdnames::kMakeTorus, kKeepSelection | kRepeatable, &MakeTorusGuiCmd::desc},
+        {&cmdnames::kMakeTube, kKeepSelection | kRepeatable, &MakeTubeGuiCmd::desc},
+        {&cmdnames::kCircularPattern, kKeepSelection | kRepeatable, &CircularPatternGuiCmd::desc},
+        {&cmdnames::kLinearPattern, kKeepSelection | kRepeatable, &LinearPatternGuiCmd::desc},
     };
 }

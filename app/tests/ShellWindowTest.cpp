@@ -71,9 +71,9 @@ void registerTestCommands()
             return 0;
         });
         stack->addCommand("FailingTestCommand", 0, [] { return 1; });
-        stack->addCommand("MakeBox", 0, [] { return 1; });
-        stack->addCommand("MakeCylinder", 0, CancellingCmd::desc());
-        stack->addCommand("MakeSphere", 0, [] {
+        stack->addCommand("SilentFailingTestTool", 0, [] { return 1; });
+        stack->addCommand("CancellingTestTool", 0, CancellingCmd::desc());
+        stack->addCommand("ReportingTestTool", 0, [] {
             showCriticalMessage("The sphere is too round.");
             return 1;
         });
@@ -115,6 +115,11 @@ protected:
         for (const char* name : {"CountedTestCommand", "FailingTestCommand"})
             QObject::connect(actions->addAction(name, name, 0, "*"), &QAction::triggered, actions,
                     &CmdActionMgr::onActionTriggered);
+        // Checkable tools beside Select; the last one has no command.
+        for (const char* name : {"SilentFailingTestTool", "CancellingTestTool", "ReportingTestTool",
+                                 "UnregisteredTestTool"})
+            QObject::connect(actions->addAction(name, name, 1, "*"), &QAction::toggled, actions,
+                    &CmdActionMgr::onActionToggled);
         window->showMaximized();
         ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     }
@@ -241,10 +246,10 @@ TEST_F(MainWindowTest, FailingCheckableCommandsReportOnceAndFallBackToSelect)
         const char* text;
     };
     const Case cases[] = {
-        {"MakeBox", "fails silently", 1, "Command execution failed!"},
-        {"MakeCylinder", "the user cancelled its start (402)", 0, ""},
-        {"MakeSphere", "reported its own failure", 1, "The sphere is too round."},
-        {"MakeTorus", "has no command (401)", 1, "Command execution failed!"},
+        {"SilentFailingTestTool", "fails silently", 1, "Command execution failed!"},
+        {"CancellingTestTool", "the user cancelled its start (402)", 0, ""},
+        {"ReportingTestTool", "reported its own failure", 1, "The sphere is too round."},
+        {"UnregisteredTestTool", "has no command (401)", 1, "Command execution failed!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -2525,4 +2525,278 @@
         <translation>三点共线，无法确定唯一平面。</translation>
     </message>
 </context>
+<context>
+    <name>ChamferGuiCmd</name>
+    <message>
+        <source>Select edges or faces; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择边或面；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Input chamfer distance.</source>
+        <translation>输入倒角距离。</translation>
+    </message>
+</context>
+<context>
+    <name>FilletGuiCmd</name>
+    <message>
+        <source>Select edges or faces; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择边或面；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Input fillet radius.</source>
+        <translation>输入圆角半径。</translation>
+    </message>
+</context>
+<context>
+    <name>ShellGuiCmd</name>
+    <message>
+        <source>Select solid faces to remove; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要移除的实体面；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Input shell thickness.</source>
+        <translation>输入抽壳厚度。</translation>
+    </message>
+    <message>
+        <source>Shell</source>
+        <translation>抽壳</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>厚度</translation>
+    </message>
+</context>
+<context>
+    <name>DraftGuiCmd</name>
+    <message>
+        <source>Select faces to draft. Press Enter or Spacebar to confirm. Press Esc to cancel.</source>
+        <translation>选择要拔模的面。按 Enter 或空格键确认。按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select neutral face.</source>
+        <translation>选择中性面。</translation>
+    </message>
+    <message>
+        <source>Input draft angle.</source>
+        <translation>输入拔模角度。</translation>
+    </message>
+    <message>
+        <source>Draft</source>
+        <translation>拔模</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+</context>
+<context>
+    <name>MakePrimitiveGuiCmd</name>
+    <message>
+        <source>Select datum plane or solid surface as working plane.</source>
+        <translation>选择基准面或实体表面作为工作平面。</translation>
+    </message>
+</context>
+<context>
+    <name>MakePrimitiveGuiCmdMenu</name>
+    <message>
+        <source>View Normal To Working Plane</source>
+        <translation>正视于工作平面</translation>
+    </message>
+</context>
+<context>
+    <name>MakeBoxGuiCmd</name>
+    <message>
+        <source>Specify the starting point; you can directly input the coordinate values.</source>
+        <translation>指定起点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Start point</source>
+        <translation>起点</translation>
+    </message>
+    <message>
+        <source>Specify length and width; you can directly input the values.</source>
+        <translation>指定长度和宽度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Length &amp; Width</source>
+        <translation>长度和宽度</translation>
+    </message>
+    <message>
+        <source>Specify the height; you can directly input the value.</source>
+        <translation>指定高度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+</context>
+<context>
+    <name>MakeCylinderGuiCmd</name>
+    <message>
+        <source>Specify the bottom center point; you can directly input the coordinate values.</source>
+        <translation>指定底面中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Specify the radius; you can directly input the value.</source>
+        <translation>指定半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Specify the height; you can directly input the value.</source>
+        <translation>指定高度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+</context>
+<context>
+    <name>MakeConeGuiCmd</name>
+    <message>
+        <source>Specify the bottom center point; you can directly input the coordinate values.</source>
+        <translation>指定底面中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Specify the bottom radius; you can directly input the value.</source>
+        <translation>指定底面半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Specify the height; you can directly input the value.</source>
+        <translation>指定高度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+</context>
+<context>
+    <name>MakeSphereGuiCmd</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Specify the radius; you can directly input the value.</source>
+        <translation>指定半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>MakeTorusGuiCmd</name>
+    <message>
+        <source>Specify the center point; you can directly input the coordinate values.</source>
+        <translation>指定中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Specify the major radius; you can directly input the value.</source>
+        <translation>指定大半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Major radius</source>
+        <translation>大半径</translation>
+    </message>
+    <message>
+        <source>Specify the minor radius; you can directly input the value.</source>
+        <translation>指定小半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Minor radius</source>
+        <translation>小半径</translation>
+    </message>
+</context>
+<context>
+    <name>MakeTubeGuiCmd</name>
+    <message>
+        <source>Specify the bottom center point; you can directly input the coordinate values.</source>
+        <translation>指定底面中心点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Specify the outer radius; you can directly input the value.</source>
+        <translation>指定外半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Outer radius</source>
+        <translation>外半径</translation>
+    </message>
+    <message>
+        <source>Specify the inner radius; you can directly input the value.</source>
+        <translation>指定内半径；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Inner radius</source>
+        <translation>内半径</translation>
+    </message>
+    <message>
+        <source>Specify the height; you can directly input the value.</source>
+        <translation>指定高度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+</context>
+<context>
+    <name>CircularPatternGuiCmd</name>
+    <message>
+        <source>Select the solid feature to pattern.</source>
+        <translation>选择要阵列的实体特征。</translation>
+    </message>
+    <message>
+        <source>Select solid cylindrical face.</source>
+        <translation>选择实体圆柱面。</translation>
+    </message>
+    <message>
+        <source>Circular Pattern</source>
+        <translation>圆周阵列</translation>
+    </message>
+</context>
+<context>
+    <name>LinearPatternGuiCmd</name>
+    <message>
+        <source>Select the solid feature to pattern.</source>
+        <translation>选择要阵列的实体特征。</translation>
+    </message>
+    <message>
+        <source>Select datum plane as working plane to determine the direction of the linear pattern.</source>
+        <translation>选择基准面作为工作平面以确定线性阵列的方向。</translation>
+    </message>
+    <message>
+        <source>Input pattern data.</source>
+        <translation>输入阵列数据。</translation>
+    </message>
+    <message>
+        <source>The number of instances in a linear pattern must be less than or equal to 10,000.</source>
+        <translation>线性阵列中的实例个数必须小于等于10000。</translation>
+    </message>
+</context>
 </TS>
