@@ -68,6 +68,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchEquationDrivenSplineCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchTextCommand.cpp
+)
+
 # Fillet, chamfer, offset, arrays and the relocated coordinate system.
 target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchSplinePart.h
