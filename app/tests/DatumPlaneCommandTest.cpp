@@ -276,6 +276,33 @@ TEST_F(DatumPlaneCommandTest, ParallelPlaneFollowsTheCursorAndTakesASnappedCorne
     EXPECT_EQ(before, datumPlanes());
 }
 
+// Escape once the new plane exists, before its last step, takes it back.
+TEST_F(DatumPlaneCommandTest, EscapeBeforeTheLastStepLeavesNoPlane)
+{
+    showBox();
+    const struct {
+        const char* command;
+        std::vector<Vector3> picks;
+    } cases[] = {
+        {"ParallelDatumPlane", {onTop()}},
+        {"AngularDatumPlane", {onTop(), onFront()}},
+        {"NormalToCurveDatumPlane", {{9, 0, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::vector<xjdb::ElementId> before = datumPlanes();
+        const size_t steps = undoSteps();
+        start(c.command);
+        for (const Vector3& at : c.picks)
+            pick(at);
+        ASSERT_EQ(before.size() + 1, datumPlanes().size()) << "the plane exists while the last value is given";
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(backToSelect());
+        EXPECT_EQ(before, datumPlanes());
+        EXPECT_EQ(steps, undoSteps());
+    }
+}
+
 // ---------------------------------------------------------------- angular family
 
 TEST_F(DatumPlaneCommandTest, AngularPlaneAboutTheLineOfTopAndFront)
@@ -400,8 +427,6 @@ TEST_F(DatumPlaneCommandTest, RotationAxisFilterAndEscape)
     EXPECT_EQ(2, circles);
 
     // Hovering the top face in the axis step holds nothing.
-    const std::vector<xjdb::ElementId> before = datumPlanes();
-    const size_t steps = undoSteps();
     start("AngularDatumPlane");
     pick(onTop());
     AngularDatumPlnCmd* command = running<AngularDatumPlnCmd>();
@@ -409,13 +434,8 @@ TEST_F(DatumPlaneCommandTest, RotationAxisFilterAndEscape)
     ASSERT_EQ(2, command->step);
     move(toWidget({5, 10, 5}));
     EXPECT_EQ(nullptr, command->hover);
-    pick(onFront());
-    ASSERT_EQ(3, command->step);
-    EXPECT_EQ(before.size() + 1, datumPlanes().size()) << "the plane exists while the angle is given";
-    key(Qt::Key_Escape);
-    ASSERT_TRUE(backToSelect());
-    EXPECT_EQ(before, datumPlanes());
-    EXPECT_EQ(steps, undoSteps());
+    move(toWidget(toOsg(onFront())));
+    EXPECT_NE(nullptr, command->hover);
 }
 
 // ---------------------------------------------------------------- normal to a curve
