@@ -39,16 +39,10 @@ CopyGuiCmd::~CopyGuiCmd() = default;
 xjap::CmdStartResult CopyGuiCmd::onStart()
 {
     const xjap::CmdStartResult result = GuiCommand::onStart();
-    line = std::make_shared<LineTransient>(nullptr, nullptr);
-    setLineVisible(false);
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty()) {
+    if (!startWithLine())
         setStep(1);
-    } else {
-        selected = selection->getSelectionSet();
-        if (inSketch == 1)
-            setStep(2);
-    }
+    else if (takeCurrentSelection() && inSketch == 1)
+        setStep(2);
     return result;
 }
 
@@ -84,19 +78,14 @@ void CopyGuiCmd::setStep(int n)
         if (SketchSnapSystem* snap = sketchSnapSystem())
             snap->update(Application::instance()->getCurrentDatabase());
     enterStep(n, look, defaultSelectSettings());
-    if (n == 2)
-        pointContext = std::make_shared<SketchLocateContext>();
-    else
-        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, basePoint);
+    newPointContext(n == 2, basePoint);
 }
 
 bool CopyGuiCmd::confirmStep(int n)
 {
     if (n == 1) {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (!selection || selection->getSelectionSet().isEmpty())
+        if (!takeCurrentSelection())
             return false;
-        selected = selection->getSelectionSet();
         if (inSketch == 1)
             setStep(2);
         return true;
@@ -130,30 +119,22 @@ bool CopyGuiCmd::confirmStep(int n)
     return true;
 }
 
-void CopyGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 bool CopyGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
     if (step != 2 && step != 3)
         return false;
-    double x = 0.0, y = 0.0, z = 0.0;
-    const bool parsed = inSketch == 1 ? parseXY(prompt.typedText, x, y) : parseXYZ(prompt.typedText, x, y, z);
-    if (!parsed)
+    xjge::Vector3 typed;
+    if (!parseTypedCoordinates(typed))
         return false;
-    (step == 2 ? basePoint : moveVector) = xjge::Vector2(x, y);
+    (step == 2 ? basePoint : moveVector) = xjge::Vector2(typed.x(), typed.y());
     return confirmStep(step);
 }
 
 bool CopyGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                            xjge::Vector2& point)
 {
-    return inSketch == 1 && (step == 2 || step == 3) &&
-           pickSketchPoint(event, adapter, sketchPlane, {}, pointContext, sketchSnapSystem(), true, point);
+    return inSketch == 1 && (step == 2 || step == 3) && pickSketchStepPoint(event, adapter, point);
 }
 
 bool CopyGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)

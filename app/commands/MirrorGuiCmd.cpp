@@ -43,13 +43,7 @@ xjap::CmdStartResult MirrorGuiCmd::onStart()
     const xjap::CmdStartResult result = GuiCommand::onStart();
     inSketch = 0;  // solids only, whatever is being edited
     keepTopLevelSolidsSelected();
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty()) {
-        setStep(1);
-    } else {
-        selected = selection->getSelectionSet();
-        setStep(2);
-    }
+    setStep(takeCurrentSelection() ? 2 : 1);
     return result;
 }
 
@@ -85,9 +79,7 @@ void MirrorGuiCmd::setStep(int n)
 bool MirrorGuiCmd::confirmStep(int n)
 {
     if (n == 1) {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (selection && !selection->getSelectionSet().isEmpty())
-            selected = selection->getSelectionSet();
+        takeCurrentSelection();
         setStep(2);
         return true;
     }
@@ -107,12 +99,6 @@ bool MirrorGuiCmd::confirmStep(int n)
     return mirrored;
 }
 
-void MirrorGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 bool MirrorGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {

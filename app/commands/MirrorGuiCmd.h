@@ -22,10 +22,9 @@ public:
 
     xjap::CmdStartResult onStart() override;
     void restart() override;
-    void onEnter() override;
     bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
-    void setStep(int n);
-    bool confirmStep(int n);
+    void setStep(int n) override;
+    bool confirmStep(int n) override;
 };

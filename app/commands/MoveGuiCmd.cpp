@@ -66,13 +66,10 @@ xjap::CmdStartResult MoveGuiCmd::onStart()
 {
     const xjap::CmdStartResult result = GuiCommand::onStart();
     keepTopLevelSolidsSelected();
-    line = std::make_shared<LineTransient>(nullptr, nullptr);
-    setLineVisible(false);
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty())
-        setStep(1);
-    else
+    if (startWithLine())
         confirmStep(1);
+    else
+        setStep(1);
     return result;
 }
 
@@ -113,32 +110,20 @@ void MoveGuiCmd::setStep(int n)
         look.title = QCoreApplication::translate(context, "Move Vector");
     }
     enterStep(n, look, defaultSelectSettings());
-    if (n == 3)
-        pointContext = std::make_shared<SketchLocateContext>();
-    else
-        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, basePoint);
+    newPointContext(n == 3, basePoint);
 }
 
 bool MoveGuiCmd::confirmStep(int n)
 {
     switch (n) {
     case 1: {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (!selection || selection->getSelectionSet().isEmpty())
+        if (!takeCurrentSelection())
             return false;
-        selected = selection->getSelectionSet();
         setStep(inSketch == 1 ? 3 : 2);
         return true;
     }
     case 2:
-        if (!hoveredPlane)
-            return false;
-        if (!takeHoveredPlane()) {
-            exitCommand();
-            return false;
-        }
-        setStep(3);
-        return true;
+        return confirmWorkingPlane(3);
     case 3:
         maker = std::make_shared<MoveElemens>(this);
         if (!buildGhostPreview(*maker, selected)) {
@@ -173,28 +158,16 @@ bool MoveGuiCmd::confirmStep(int n)
     }
 }
 
-void MoveGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 bool MoveGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
     if (step != 3 && step != 4)
         return false;
-    double x = 0.0, y = 0.0, z = 0.0;
-    const bool parsed = inSketch == 1 ? parseXY(prompt.typedText, x, y) : parseXYZ(prompt.typedText, x, y, z);
-    if (!parsed)
+    xjge::Vector3 typed;
+    if (!parseTypedCoordinates(typed))
         return false;
-    if (step == 3) {
-        basePoint = xjge::Vector2(x, y);
-        modelBasePoint = xjge::Vector3(x, y, z);
-    } else {
-        moveVector = xjge::Vector2(x, y);
-        modelMoveVector = xjge::Vector3(x, y, z);
-    }
+    (step == 3 ? basePoint : moveVector) = xjge::Vector2(typed.x(), typed.y());
+    (step == 3 ? modelBasePoint : modelMoveVector) = typed;
     return confirmStep(step);
 }
 
@@ -206,7 +179,7 @@ bool MoveGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     if (inSketch != 1)
         return pickModelPoint(event, adapter, point);
     xjge::Vector2 uv;
-    if (!pickSketchPoint(event, adapter, sketchPlane, {}, pointContext, sketchSnapSystem(), true, uv))
+    if (!pickSketchStepPoint(event, adapter, uv))
         return false;
     point = xjge::Vector3(uv.x(), uv.y(), 0.0);
     return true;
@@ -215,8 +188,7 @@ bool MoveGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
 bool MoveGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == 2) {
-        if (hoveredPlane)
-            confirmStep(2);
+        workingPlaneEvent(event, adapter, true);
         return false;
     }
     xjge::Vector3 point;
@@ -238,7 +210,7 @@ bool MoveGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GU
 bool MoveGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == 2) {
-        hoverPlane(event, adapter);
+        workingPlaneEvent(event, adapter, false);
         return false;
     }
     xjge::Vector3 point;

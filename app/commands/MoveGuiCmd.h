@@ -24,13 +24,12 @@ public:
 
     xjap::CmdStartResult onStart() override;
     int onEnd() override;
-    void onEnter() override;
     bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
-    void setStep(int n);
-    bool confirmStep(int n);
+    void setStep(int n) override;
+    bool confirmStep(int n) override;
 
     xjge::Vector2 basePoint;
     xjge::Vector3 modelBasePoint;

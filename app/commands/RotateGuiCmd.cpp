@@ -181,11 +181,10 @@ xjap::CmdStartResult RotateGuiCmd::onStart()
         planePickSettings.filter = std::make_shared<SketchPlaneSelFilterFunctor>();
     }
     transient = std::make_shared<RotateTransient>();
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty())
-        setStep(1);
-    else
+    if (takeCurrentSelection())
         confirmStep(1);
+    else
+        setStep(1);
     return result;
 }
 
@@ -251,32 +250,20 @@ void RotateGuiCmd::setStep(int n)
         lastAngle = 0.0;
     }
     enterStep(n, look, defaultSelectSettings());
-    if (n == 3)
-        pointContext = std::make_shared<SketchLocateContext>();
-    else
-        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, startPoint);
+    newPointContext(n == 3, startPoint);
 }
 
 bool RotateGuiCmd::confirmStep(int n)
 {
     switch (n) {
     case 1: {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (!selection || selection->getSelectionSet().isEmpty())
+        if (!takeCurrentSelection())
             return false;
-        selected = selection->getSelectionSet();
         setStep(inSketch == 1 ? 3 : 2);
         return true;
     }
     case 2:
-        if (!hoveredPlane)
-            return false;
-        if (!takeHoveredPlane()) {
-            exitCommand();
-            return false;
-        }
-        setStep(3);
-        return true;
+        return confirmWorkingPlane(3);
     case 3:
         transient->setBaseline(modelStartPoint, modelStartPoint);
         transient->showBaseline(true);
@@ -313,12 +300,6 @@ bool RotateGuiCmd::confirmStep(int n)
     }
 }
 
-void RotateGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 double RotateGuiCmd::angleTo(const xjge::Vector2& p) const
 {
@@ -362,8 +343,7 @@ bool RotateGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActi
 bool RotateGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == 2) {
-        if (hoveredPlane)
-            confirmStep(2);
+        workingPlaneEvent(event, adapter, true);
         return false;
     }
     xjge::Vector2 p;
@@ -389,7 +369,7 @@ bool RotateGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::
 bool RotateGuiCmd::onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     if (step == 2) {
-        hoverPlane(event, adapter);
+        workingPlaneEvent(event, adapter, false);
         return false;
     }
     xjge::Vector2 p;

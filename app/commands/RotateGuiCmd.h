@@ -57,13 +57,12 @@ public:
     xjap::CmdStartResult onStart() override;
     int onEnd() override;
     void restart() override;
-    void onEnter() override;
     bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
-    void setStep(int n);
-    bool confirmStep(int n);
+    void setStep(int n) override;
+    bool confirmStep(int n) override;
 
     // The sketch plane inside a sketch, the working plane outside.
     const xj3d::SketchPlane& planeOfWork() const { return inSketch == 1 ? sketchPlane : workingPlane; }

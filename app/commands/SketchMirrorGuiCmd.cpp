@@ -72,15 +72,10 @@ SketchMirrorGuiCmd::~SketchMirrorGuiCmd() = default;
 xjap::CmdStartResult SketchMirrorGuiCmd::onStart()
 {
     const xjap::CmdStartResult result = GuiCommand::onStart();
-    line = std::make_shared<LineTransient>(nullptr, nullptr);
-    setLineVisible(false);
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty()) {
-        setStep(1);
-    } else {
-        selected = selection->getSelectionSet();
+    if (startWithLine() && takeCurrentSelection())
         setStep(2);
-    }
+    else
+        setStep(1);
     return result;
 }
 
@@ -124,12 +119,12 @@ void SketchMirrorGuiCmd::setStep(int n)
         look.title = QCoreApplication::translate(context, "Start point");
         if (SketchSnapSystem* snap = sketchSnapSystem())
             snap->update(Application::instance()->getCurrentDatabase());
-        pointContext = std::make_shared<SketchLocateContext>();
+        newPointContext(true, startPoint);
     } else if (n == 3) {
         look.prompt = QCoreApplication::translate(
             context, "Specify the end point; you can directly input the coordinate values.");
         look.title = QCoreApplication::translate(context, "End point");
-        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, startPoint);
+        newPointContext(false, startPoint);
     } else {
         look.cursor = 0;
     }
@@ -139,10 +134,8 @@ void SketchMirrorGuiCmd::setStep(int n)
 bool SketchMirrorGuiCmd::confirmStep(int n)
 {
     if (n == 1) {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (!selection || selection->getSelectionSet().isEmpty())
+        if (!takeCurrentSelection())
             return false;
-        selected = selection->getSelectionSet();
         setStep(2);
         return true;
     }
@@ -188,12 +181,6 @@ bool SketchMirrorGuiCmd::takePoint(const xjge::Vector2& point)
     return confirmStep(3);
 }
 
-void SketchMirrorGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 bool SketchMirrorGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
@@ -206,9 +193,7 @@ bool SketchMirrorGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIA
 bool SketchMirrorGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                                    xjge::Vector2& point)
 {
-    return (step == 2 || step == 3) &&
-           pickSketchPoint(event, adapter, sketchPlane, snapExcludedIds, pointContext, sketchSnapSystem(), true,
-                           point);
+    return (step == 2 || step == 3) && pickSketchStepPoint(event, adapter, point);
 }
 
 bool SketchMirrorGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)

@@ -129,25 +129,13 @@ double SketchScaleGuiCmd::pickedRatio(const xjge::Vector2& point) const
     return std::clamp((point - basePoint).length() / referenceLength, kMinRatio, kMaxRatio);
 }
 
-void SketchScaleGuiCmd::takeSelection(const xjap::SelectionSet& selections)
-{
-    selected = selections;
-    referenceLength = referenceSize(selected);
-    setLineVisible(false);
-}
-
 xjap::CmdStartResult SketchScaleGuiCmd::onStart()
 {
     const xjap::CmdStartResult result = GuiCommand::onStart();
-    line = std::make_shared<LineTransient>(nullptr, nullptr);
-    setLineVisible(false);
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (!selection || selection->getSelectionSet().isEmpty()) {
+    if (startWithLine())
+        confirmStep(1);
+    else
         setStep(1);
-    } else {
-        takeSelection(selection->getSelectionSet());
-        setStep(2);
-    }
     return result;
 }
 
@@ -179,11 +167,11 @@ void SketchScaleGuiCmd::setStep(int n)
         look.title = QCoreApplication::translate(context, "Base point");
         if (SketchSnapSystem* snap = sketchSnapSystem())
             snap->update(Application::instance()->getCurrentDatabase());
-        pointContext = std::make_shared<SketchLocateContext>();
+        newPointContext(true, basePoint);
     } else if (n == 3) {
         look.prompt = QCoreApplication::translate(context, "Specify the scale ratio.");
         look.title = QCoreApplication::translate(context, "Scale");
-        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, basePoint);
+        newPointContext(false, basePoint);
     } else {
         look.input = false;
         look.cursor = 0;
@@ -194,14 +182,13 @@ void SketchScaleGuiCmd::setStep(int n)
 bool SketchScaleGuiCmd::confirmStep(int n)
 {
     switch (n) {
-    case 1: {
-        xjap::SelManager* selection = Application::instance()->getSelManager();
-        if (!selection || selection->getSelectionSet().isEmpty())
+    case 1:
+        if (!takeCurrentSelection())
             return false;
-        takeSelection(selection->getSelectionSet());
+        referenceLength = referenceSize(selected);
+        setLineVisible(false);
         setStep(2);
         return true;
-    }
     case 2:
         maker = std::make_shared<ScaleElements>(this);
         if (!maker->buildGhost(selected)) {
@@ -233,12 +220,6 @@ bool SketchScaleGuiCmd::confirmStep(int n)
     }
 }
 
-void SketchScaleGuiCmd::onEnter()
-{
-    xjap::SelManager* selection = Application::instance()->getSelManager();
-    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
-        confirmStep(1);
-}
 
 bool SketchScaleGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&)
 {
@@ -265,9 +246,7 @@ bool SketchScaleGuiCmd::onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIAc
 bool SketchScaleGuiCmd::pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
                                   xjge::Vector2& point)
 {
-    return (step == 2 || step == 3) &&
-           pickSketchPoint(event, adapter, sketchPlane, snapExcludedIds, pointContext, sketchSnapSystem(), true,
-                           point);
+    return (step == 2 || step == 3) && pickSketchStepPoint(event, adapter, point);
 }
 
 bool SketchScaleGuiCmd::onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)

@@ -29,13 +29,12 @@ public:
 
     xjap::CmdStartResult onStart() override;
     int onEnd() override;
-    void onEnter() override;
     bool onLeftButtonPush(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onMouseMove(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
     bool onInputValue(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter) override;
 
-    void setStep(int n);
-    bool confirmStep(int n);
+    void setStep(int n) override;
+    bool confirmStep(int n) override;
     // Half the larger side of the selected entities' bounding box; 1 when
     // there is none.
     static double referenceSize(const xjap::SelectionSet& selections);
@@ -50,5 +49,4 @@ public:
 
 private:
     bool pickPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, xjge::Vector2& point);
-    void takeSelection(const xjap::SelectionSet& selections);
 };

@@ -173,6 +173,75 @@ int TransformGuiCmd::onEnd()
     return result;
 }
 
+void TransformGuiCmd::onEnter()
+{
+    xjap::SelManager* selection = Application::instance()->getSelManager();
+    if (step == 1 && selection && !selection->getSelectionSet().isEmpty())
+        confirmStep(1);
+}
+
+bool TransformGuiCmd::takeCurrentSelection()
+{
+    xjap::SelManager* selection = Application::instance()->getSelManager();
+    if (!selection || selection->getSelectionSet().isEmpty())
+        return false;
+    selected = selection->getSelectionSet();
+    return true;
+}
+
+bool TransformGuiCmd::startWithLine()
+{
+    line = std::make_shared<LineTransient>(nullptr, nullptr);
+    setLineVisible(false);
+    xjap::SelManager* selection = Application::instance()->getSelManager();
+    return selection && !selection->getSelectionSet().isEmpty();
+}
+
+void TransformGuiCmd::newPointContext(bool freePoint, const xjge::Vector2& from)
+{
+    if (freePoint)
+        pointContext = std::make_shared<SketchLocateContext>();
+    else
+        pointContext = std::make_shared<SketchDrawLineContext>(xjdb::ElementId::kNull, from);
+}
+
+void TransformGuiCmd::workingPlaneEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                                        bool click)
+{
+    if (!click)
+        hoverPlane(event, adapter);
+    else if (hoveredPlane)
+        confirmStep(2);
+}
+
+bool TransformGuiCmd::confirmWorkingPlane(int next)
+{
+    if (!hoveredPlane)
+        return false;
+    if (!takeHoveredPlane()) {
+        exitCommand();
+        return false;
+    }
+    setStep(next);
+    return true;
+}
+
+bool TransformGuiCmd::pickSketchStepPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                                          xjge::Vector2& point)
+{
+    return pickSketchPoint(event, adapter, sketchPlane, snapExcludedIds, pointContext, sketchSnapSystem(), true,
+                           point);
+}
+
+bool TransformGuiCmd::parseTypedCoordinates(xjge::Vector3& point) const
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    const bool parsed = inSketch == 1 ? parseXY(prompt.typedText, x, y) : parseXYZ(prompt.typedText, x, y, z);
+    if (parsed)
+        point = xjge::Vector3(x, y, z);
+    return parsed;
+}
+
 void TransformGuiCmd::clearSelection()
 {
     if (step == 1)

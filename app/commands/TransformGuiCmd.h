@@ -111,11 +111,17 @@ public:
 
     int onEnd() override;
     int onAbort() override { return onEnd(); }
+    // Enter, Space and Complete Selection confirm a non-empty selection in step 1.
+    void onEnter() override;
     void onSpace() override { onEnter(); }
     bool canCompleteSelection() override { return step == 1; }
     void completeSelection() override { onEnter(); }
     bool canClearSelection() override { return step == 1; }
     void clearSelection() override;
+
+    // Enters step n with its look; confirmStep completes it and moves on.
+    virtual void setStep(int n) = 0;
+    virtual bool confirmStep(int n) = 0;
 
     int step = 0;
     xjap::SelectionSet selected;
@@ -130,6 +136,24 @@ public:
     std::shared_ptr<SketchSnapSystem> workingPlaneSnapSystem;
 
 protected:
+    // Takes the selection manager's selection into `selected`; false when
+    // it is empty.
+    bool takeCurrentSelection();
+    // Makes the hidden rubber band; true when elements are selected at start.
+    bool startWithLine();
+    // A point step's snap context: a free point, or a line's end from `from`.
+    void newPointContext(bool freePoint, const xjge::Vector2& from);
+    // Step 2 of the solid transforms: the datum plane under the cursor is
+    // highlighted and a click on it confirms the step.
+    void workingPlaneEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter, bool click);
+    // The hovered plane becomes the working plane and step `next` follows;
+    // a hovered element without a plane ends the command.
+    bool confirmWorkingPlane(int next);
+    // The edited sketch's point under the cursor, snapped for the step.
+    bool pickSketchStepPoint(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter,
+                             xjge::Vector2& point);
+    // Typed coordinates: two numbers inside a sketch (z 0), three outside.
+    bool parseTypedCoordinates(xjge::Vector3& point) const;
     // Stores the step and shows its look with the selection settings.
     void enterStep(int n, const TransformStepLook& look, const SelectSettings& settings);
     // Step 1's settings: click, box and hover selection adding to the

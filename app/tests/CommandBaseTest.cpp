@@ -120,6 +120,14 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"NormalToCurveDatumPlane", 16, "NormalToEdgeDatumPlnCmd", "GuiCommand"},
         {"Through3PointsDatumPlane", 16, "Through3PointsDatumPlnCmd", "GuiCommand"},
         {"TangentDatumPlane", 16, "TangentDatumPlnCmd", "GuiCommand"},
+        // Editing tools.
+        {"Move", 18, "MoveGuiCmd", "GuiCommand"},
+        {"Copy", 18, "CopyGuiCmd", "GuiCommand"},
+        {"Rotate", 18, "RotateGuiCmd", "GuiCommand"},
+        {"Mirror", 18, "xj3dApp::MirrorGuiCmd", "GuiCommand"},
+        {"SketchMirror", 18, "SketchMirrorGuiCmd", "GuiCommand"},
+        {"SketchScale", 18, "SketchScaleGuiCmd", "GuiCommand"},
+        {"MeasureDistance", 16, "MeasureDistanceGuiCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {

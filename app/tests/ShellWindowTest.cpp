@@ -386,7 +386,9 @@ TEST_F(MainWindowTest, KeySequencesRunTheActionOfTheCurrentEnvironment)
         mirror.clear();
         QTest::keyClicks(window.get(), "mi");
         ASSERT_TRUE(waitFor([&] { return sketchMirror.count() > 0; }));
-        EXPECT_EQ(0, mirror.count());
+        // The solid mirror may only be switched off (it ran until now).
+        for (const QList<QVariant>& call : mirror)
+            EXPECT_FALSE(call[0].toBool());
         activate();
         QTest::keyClick(window.get(), Qt::Key_C);
         ASSERT_TRUE(waitFor([&] { return circle.count() > 0; }));
