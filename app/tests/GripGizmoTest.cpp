@@ -24,6 +24,7 @@
 
 #include <Geom2d_BSplineCurve.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gizmotest {
@@ -219,6 +220,30 @@ TEST_F(GripGizmoTest, EllipticalArcKeepsItsEndsThroughTheSwapAndItsGhostFollows)
     EXPECT_LT((vertices->front() - at3(arc->getEndPoint())).length(), 1e-5) << "from the arc's end";
     EXPECT_LT((vertices->back() - at3(arc->getStartPoint())).length(), 1e-5) << "round to its start";
     EXPECT_EQ(0xFFFF0000u, ghosts[0]->getNode()->getNodeMask()) << "never picked";
+
+    // A click on the ghost, away from every grip, goes to the selection.
+    QPoint onGhost;
+    double farthest = 0.0;
+    for (const osg::Vec3f& v : *vertices) {
+        double nearest = 1e300;
+        for (SketchEllipseArcGripGizmo* grip : registered<SketchEllipseArcGripGizmo>()) {
+            const QPoint g = at(grip->getGripPoint());
+            nearest = std::min(nearest, std::hypot(double(g.x() - at(V2(v.x(), v.y())).x()),
+                                                   double(g.y() - at(V2(v.x(), v.y())).y())));
+        }
+        if (nearest > farthest) {
+            farthest = nearest;
+            onGhost = at(V2(v.x(), v.y()));
+        }
+    }
+    ASSERT_GT(farthest, 10.0);
+    clickAt(onGhost);
+    EXPECT_EQ(nullptr, gizmoManager()->getActiveGizmo());
+    EXPECT_EQ(0u, app->getSelManager()->getSelectionSet().count()) << "the selection handler took the click";
+    select({xjap::Selection(id)});
+    ASSERT_EQ(8u, gizmoCount());
+    ghosts = registered<SketchEllipseArcGhostGizmo>();
+    ASSERT_EQ(1u, ghosts.size());
 
     // The start grip moves arc and ghost together.
     lookFromTop(osg::BoundingSphere(osg::Vec3d(0, 0, 0), 6.0));

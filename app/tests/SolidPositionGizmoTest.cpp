@@ -4,6 +4,7 @@
 
 #include "GizmoTestSupport.h"
 
+#include "scene/DatumPlaneElementNode.h"
 #include "scene/ElementNode.h"
 #include "scene/SolidModificationElementNode.h"
 
@@ -105,6 +106,10 @@ TEST_F(SolidPositionGizmoTest, TheXArrowOfATurnedBoxMovesItAlongYOnRelease)
     lookFromTop(osg::BoundingSphere(osg::Vec3d(-5, 5, 5), 40.0));
     const double perPixel = 1.0 / (window(osg::Vec3d(0, 1, 0)) - window(osg::Vec3d(0, 0, 0))).length();
     const std::size_t steps = undoSteps();
+    app->getActiveScene()->refitDatumPlanes(db);
+    auto* datum = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(xyPlane));
+    ASSERT_NE(nullptr, datum);
+    const double datumTop = datum->getVMax();
     const osg::Vec3d arrowTip = window(osg::Vec3d(0, 0, 0));
     ASSERT_NEAR(arrowTip.x(), window(osg::Vec3d(0, 1, 0)).x(), 1e-6) << "model +y is screen up";
 
@@ -124,6 +129,7 @@ TEST_F(SolidPositionGizmoTest, TheXArrowOfATurnedBoxMovesItAlongYOnRelease)
     EXPECT_NEAR(60.0 * perPixel, moved.y(), 1.5 * perPixel) << "by the dragged distance";
     EXPECT_NEAR(0.0, moved.z(), 1e-9);
     EXPECT_EQ(steps + 1, undoSteps());
+    EXPECT_GT(datum->getVMax(), datumTop + 0.5 * moved.y()) << "the datum planes refitted to the moved box";
     EXPECT_NE(0u, node->getGroup()->getNodeMask()) << "shown again";
     EXPECT_NEAR(moved.y(), gizmo()->getNode()->getPosition().y(), 1e-9) << "the gizmo follows the box";
 }
