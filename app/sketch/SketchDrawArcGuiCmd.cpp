@@ -113,9 +113,7 @@ std::vector<SketchPointStep> SketchDrawArcGuiCmd::pointSteps()
     // Only previews until the start point is known.
     centerStep.accept = [this](const xjge::Vector2& p) {
         center = p;
-        circlePreview = std::make_shared<SketchCircleTransient>(sketchPlane);
-        circlePreview->setCircle(center, 0.f);
-        circlePreview->getRoot()->setNodeMask(0xFFFFFFFF);
+        circlePreview = makeCirclePreview(sketchPlane, center);
         centerMarker = makeCenterMarker(sketchPlane, center);
         setStep(2);
         return true;

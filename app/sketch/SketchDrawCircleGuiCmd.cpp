@@ -4,6 +4,7 @@
 #include "commands/SnapContexts.h"
 #include "commands/previews/CenterPointTransient.h"
 #include "commands/previews/PointTransient.h"
+#include "commands/previews/SketchCircleTransient.h"
 
 #include <xj3d/Limits.h>
 #include <xj3d/SketchCircle.h>
@@ -36,6 +37,14 @@ std::shared_ptr<CenterPointTransient> makeCenterMarker(const xj3d::SketchPlane& 
     marker->setPosition(plane, point);
     marker->getRoot()->setNodeMask(0xFFFFFFFF);
     return marker;
+}
+
+std::shared_ptr<SketchCircleTransient> makeCirclePreview(const xj3d::SketchPlane& plane, const xjge::Vector2& center)
+{
+    auto preview = std::make_shared<SketchCircleTransient>(plane);
+    preview->setCircle(center, 0.f);
+    preview->getRoot()->setNodeMask(0xFFFFFFFF);
+    return preview;
 }
 
 // ------------------------------------------------------------ makers

@@ -13,6 +13,7 @@
 
 class CenterPointTransient;
 class PointTransient;
+class SketchCircleTransient;
 
 namespace xj3d {
 class SketchCircle;
@@ -156,3 +157,5 @@ protected:
 std::shared_ptr<PointTransient> makePlacedPointMarker(const xj3d::SketchPlane& plane, const xjge::Vector2& point);
 // The cross at a centre, shown.
 std::shared_ptr<CenterPointTransient> makeCenterMarker(const xj3d::SketchPlane& plane, const xjge::Vector2& point);
+// The preview circle about a centre, shown and of radius 0 until the cursor moves.
+std::shared_ptr<SketchCircleTransient> makeCirclePreview(const xj3d::SketchPlane& plane, const xjge::Vector2& center);

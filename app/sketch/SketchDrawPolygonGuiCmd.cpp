@@ -137,9 +137,7 @@ std::vector<SketchPointStep> SketchDrawPolygonGuiCmd::pointSteps()
             maker.reset();
             return false;
         }
-        previewCircle = std::make_shared<SketchCircleTransient>(sketchPlane);
-        previewCircle->setCircle(centre, 0.f);
-        previewCircle->getRoot()->setNodeMask(0xFFFFFFFF);
+        previewCircle = makeCirclePreview(sketchPlane, centre);
         centerMarker = makeCenterMarker(sketchPlane, centre);
         setStep(2);
         return true;
