@@ -92,6 +92,19 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"HelpDocumentation", 1, "HelpDocumentationCommand", "xjap::SimpleCommand"},
         {"Extrude", 18, "xj3dApp::ExtrudeGuiCmd", "GuiCommand"},
         {"ExtrudeCut", 18, "xj3dApp::ExtrudeCutGuiCmd", "xj3dApp::ExtrudeGuiCmd"},
+
+        {"Chamfer", 16, "xj3dApp::ChamferGuiCmd", "GuiCommand"},
+        {"Fillet", 16, "xj3dApp::FilletGuiCmd", "GuiCommand"},
+        {"Shell", 16, "xj3dApp::ShellGuiCmd", "GuiCommand"},
+        {"Draft", 16, "xj3dApp::DraftGuiCmd", "GuiCommand"},
+        {"MakeBox", 18, "MakeBoxGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeCylinder", 18, "MakeCylinderGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeSphere", 18, "MakeSphereGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeCone", 18, "MakeConeGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeTorus", 18, "MakeTorusGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeTube", 18, "MakeTubeGuiCmd", "MakePrimitiveGuiCmd"},
+        {"CircularPattern", 18, "xj3dApp::CircularPatternGuiCmd", "GuiCommand"},
+        {"LinearPattern", 18, "xj3dApp::LinearPatternGuiCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {
