@@ -1,26 +1,43 @@
-// 500 live height steps of a box made by the box command's element maker,
-// each from the setter to the drawn frame, as the cursor drives them:
+// Two commands' roads, each to the drawn frame:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/orvex_primitive_bench
 //
+// BM_CircularPatternOfBox: the circular pattern command's apply step for a
+// top-level 10 x 10 x 10 box, count 1000 over 360 degrees (999 pasted boxes,
+// each turned by its own rotation), as after the dialog's OK, then one drawn
+// frame. "raw_ms" is raw Open CASCADE turning and meshing the 999 copies in
+// the same run, "ratio" the command against it (target at most 3).
+//
+// BM_BoxLiveHeightSteps: 500 live height steps of a box made by the box
+// command's element maker, each from the setter to the drawn frame, as the
+// cursor drives them.
 // Every step is a leaf merged into the one before, so the group must not grow
 // with the steps: "first50_ms" and "last50_ms" are the mean step of the first
 // and the last 50 steps, "growth" their ratio (target at most 1.1). "raw_ms"
 // is raw Open CASCADE making and meshing the same box once, and "ratio" the
 // mean step against it.
 
+#include "modeling/CircularPatternGuiCmd.h"
 #include "modeling/MakeBoxGuiCmd.h"
 #include "modeling/MakePrimitive.h"
 #include "platform/OsgGLWidget.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 
+#include <xj3d/Box.h>
+#include <xj3d/Cylinder.h>
 #include <xjap/DocManager.h>
+#include <xjdb/Database.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManager.h>
 #include <xjap/Document.h>
 
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <OSD.hxx>
 #include <TopoDS_Shape.hxx>
@@ -30,6 +47,7 @@
 #include <QOpenGLFunctions>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -105,9 +123,11 @@ void BM_BoxLiveHeightSteps(benchmark::State& state)
                 first += steps[i];
                 last += steps[kSteps - kWindow + i];
             }
+            double iteration = 0.0;
             for (double step : steps)
-                all += step;
-            state.SetIterationTime(all);
+                iteration += step;
+            all += iteration;
+            state.SetIterationTime(iteration);
         }
         app->getDocManager()->closeDocument(document);
     }
@@ -118,6 +138,74 @@ void BM_BoxLiveHeightSteps(benchmark::State& state)
     state.counters["raw_ms"] = 1000.0 * raw / (n * kSteps);
     state.counters["ratio"] = all / raw;
 }
+
+// A box at the origin and the cylinder whose axis the copies turn about, in
+// a new current document; the box's id.
+xjdb::ElementId boxAndAxis()
+{
+    Application* app = Application::instance();
+    xjap::Document* document = app->getDocManager()->newDocument(L"pattern.orvt");
+    require(document && app->getDocManager()->setCurrentDocument(document), "document");
+    xjdb::Database* db = document->getDatabase();
+    xjdb::TransactionManager* transactions = db->getTransactionManager();
+    xjdb::Transaction* leaf = transactions->startTransaction();
+    xj3d::Box* box = nullptr;
+    xj3d::Cylinder* cylinder = nullptr;
+    require(xj3d::Box::create(db, 10, 10, 10, box) == 0 && leaf->addElement(box) == 0, "box");
+    require(xj3d::Cylinder::create(db, 5, 10, cylinder) == 0 && leaf->addElement(cylinder) == 0, "cylinder");
+    require(cylinder->setPosition({50, 0, 0}) == 0, "cylinder position");
+    require(transactions->endTransaction() == 0, "model");
+    app->fitActiveViewToScene();
+    frame();
+    return box->getId();
+}
+
+double rawCopiesSeconds(const TopoDS_Shape& box, unsigned int copies)
+{
+    const Clock::time_point start = Clock::now();
+    for (unsigned int k = 1; k <= copies; ++k) {
+        gp_Trsf turn;
+        turn.SetRotation(gp_Ax1(gp_Pnt(50, 0, 0), gp_Dir(0, 0, 1)), 2.0 * M_PI * k / (copies + 1));
+        const TopoDS_Shape copy = BRepBuilderAPI_Transform(box, turn, true).Shape();
+        BRepMesh_IncrementalMesh mesh(copy, 0.01, false, 0.5);
+        benchmark::DoNotOptimize(mesh.IsDone());
+    }
+    return secondsSince(start);
+}
+
+void BM_CircularPatternOfBox(benchmark::State& state)
+{
+    constexpr unsigned int kCount = 1000;
+    Application* app = Application::instance();
+    if (!viewer) {
+        viewer = new ViewerWidget;
+        viewer->resize(800, 600);
+        viewer->show();
+    }
+    double ours = 0.0, raw = 0.0;
+    for (auto _ : state) {
+        const xjdb::ElementId source = boxAndAxis();
+        xjap::Document* document = app->getDocManager()->getCurrentDocument();
+        CircularPatternGuiCmd command;
+        command.sourceId = source;
+        command.centre = xjge::Vector3(50, 0, 0);
+        command.axis = xjge::Vector3(0, 0, 1);
+        xj::ErrorStatus status = 0;
+        const Clock::time_point start = Clock::now();
+        require(command.applyPattern(2.0 * M_PI, kCount, true, status), "pattern");
+        frame();
+        const double seconds = secondsSince(start);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+        raw += rawCopiesSeconds(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape(), kCount - 1);
+        app->getDocManager()->closeDocument(document);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = 1000.0 * raw / n;
+    state.counters["ratio"] = ours / raw;
+}
+
+BENCHMARK(BM_CircularPatternOfBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_BoxLiveHeightSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

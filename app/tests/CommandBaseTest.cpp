@@ -131,6 +131,19 @@ TEST_F(CommandTableTest, BuiltRowsHaveTheirFlagsAndClasses)
         {"SketchMirror", 18, "SketchMirrorGuiCmd", "GuiCommand"},
         {"SketchScale", 18, "SketchScaleGuiCmd", "GuiCommand"},
         {"MeasureDistance", 16, "MeasureDistanceGuiCmd", "GuiCommand"},
+
+        {"Chamfer", 16, "xj3dApp::ChamferGuiCmd", "GuiCommand"},
+        {"Fillet", 16, "xj3dApp::FilletGuiCmd", "GuiCommand"},
+        {"Shell", 16, "xj3dApp::ShellGuiCmd", "GuiCommand"},
+        {"Draft", 16, "xj3dApp::DraftGuiCmd", "GuiCommand"},
+        {"MakeBox", 18, "MakeBoxGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeCylinder", 18, "MakeCylinderGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeSphere", 18, "MakeSphereGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeCone", 18, "MakeConeGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeTorus", 18, "MakeTorusGuiCmd", "MakePrimitiveGuiCmd"},
+        {"MakeTube", 18, "MakeTubeGuiCmd", "MakePrimitiveGuiCmd"},
+        {"CircularPattern", 18, "xj3dApp::CircularPatternGuiCmd", "GuiCommand"},
+        {"LinearPattern", 18, "xj3dApp::LinearPatternGuiCmd", "GuiCommand"},
     };
     // Each folder gives its own rows; the joined table holds each name once.
     auto rowNamed = [](const std::string& name) -> const CommandTableRow* {
