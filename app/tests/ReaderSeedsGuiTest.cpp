@@ -8,11 +8,14 @@
 
 #include "CommandBaseTestSupport.h"
 
+#include "commands/DxfSketchImporter.h"
+#include "dialogs/FieldParsing.h"
 #include "shell/PropertyEditorWidget.h"
 #include "shell/PropertyEdits.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Encodings.h>
+#include <xj3d/Sketch.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/DocumentImpl.h>
 #include <xjap/SelManager.h>
@@ -37,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -152,8 +156,9 @@ protected:
     // Runs the command on the chosen file. A failure shows `message` after
     // the file dialog (and, for "OpenFile", the question whether to save the
     // changes, answered "No") and changes nothing; a success adds one undo
-    // step or, for "OpenFile", makes the file the current document.
-    void run(const char* command, const QString& filter, const QString& path, const char* context,
+    // step or, for "OpenFile", makes the file the current document. True
+    // when the command failed.
+    bool run(const char* command, const QString& filter, const QString& path, const char* context,
              const char* message)
     {
         SCOPED_TRACE(path.toStdString());
@@ -171,7 +176,7 @@ protected:
         script.click(QMessageBox::Ok);
         app->executeCommand(command);
         const size_t dialogs = asked ? 2u : 1u;
-        ASSERT_TRUE(script.shown().size() == dialogs || script.shown().size() == dialogs + 1);
+        EXPECT_TRUE(script.shown().size() == dialogs || script.shown().size() == dialogs + 1);
         if (script.shown().size() == dialogs + 1) {
             EXPECT_EQ(script.shown().back().text, QCoreApplication::translate(context, message));
             EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
@@ -179,7 +184,7 @@ protected:
             EXPECT_EQ(elementCount(), before);
             EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
             EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
-            return;
+            return true;
         }
         if (opening) {
             EXPECT_NE(app->getDocManager()->getCurrentDocument(), current);
@@ -187,6 +192,7 @@ protected:
         } else {
             EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
         }
+        return false;
     }
 
     QTemporaryDir folder;
@@ -198,10 +204,11 @@ protected:
 
 TEST_F(ReaderSeedsTest, ShapeTextFailsImportFileOrImports)
 {
-    std::vector<std::pair<QString, QString>> files;  // filter, path
     const QByteArray damaged = damagedFaceSample();
     if (!damaged.isEmpty())
-        files.emplace_back(QStringLiteral("BREP format (*.brep)"), write("damaged_face1.brep", damaged));
+        EXPECT_TRUE(run("ImportFile", QStringLiteral("BREP format (*.brep)"), write("damaged_face1.brep", damaged),
+                        "FileCmds", "Import file failed!"));
+    std::vector<std::pair<QString, QString>> files;  // filter, path
     for (const QString& seed : seedsOf("shape")) {
         const QByteArray bytes = bytesOf(seed);
         const QString name = QFileInfo(seed).fileName();
@@ -219,6 +226,7 @@ TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
     QStringList files;
     for (const QString& seed : seedsOf("document"))
         files << write(QFileInfo(seed).fileName() + ".orvt", bytesOf(seed));
+    const int documents = files.size();
     // Stored shape tokens, the damaged sample's among them, as the shape of
     // an imported solid: the document opens with an empty solid.
     std::vector<QByteArray> tokens;
@@ -237,8 +245,11 @@ TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
                            QByteArray::fromStdString(xj3d::wstringToBase64(L"/tmp/shape.brep")) + " " + tokens[i] +
                            " #\nENDELEMS\nEOF\n");
     ASSERT_FALSE(files.isEmpty());
-    for (const QString& file : files)
-        run("OpenFile", QString(), file, "MessageBox", "Invalid file!");
+    for (int i = 0; i < files.size(); ++i) {
+        const bool failed = run("OpenFile", QString(), files[i], "MessageBox", "Invalid file!");
+        if (i >= documents)
+            EXPECT_FALSE(failed) << "a document with an unreadable stored shape opens";
+    }
 }
 
 TEST_F(ReaderSeedsTest, DxfFilesFailImportDxfOrImport)
@@ -297,6 +308,53 @@ TEST_F(ReaderSeedsTest, ExpressionsTypedIntoAPropertyField)
             // Accepted: one undo step; put the depth back by undoing it.
             EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
             EXPECT_EQ(0, app->executeCommand("Undo"));
+        }
+    }
+}
+
+// The seeds through the entries the fuzz targets call, without windows: the
+// first byte of an expression seed picks the field as there.
+TEST(ReaderSeedEntries, ExpressionSeedsGiveFiniteValuesOrRefusals)
+{
+    for (const QString& seed : seedsOf("expression")) {
+        SCOPED_TRACE(seed.toStdString());
+        const QByteArray bytes = bytesOf(seed);
+        if (bytes.size() < 2)
+            continue;
+        const QString text = QString::fromUtf8(bytes.mid(2));
+        const std::unique_ptr<xjdb::ParameterValue> kinds[] = {
+            xjdb::ParameterValue::createIntegerUPtr(0), xjdb::ParameterValue::createDoubleUPtr(0.0)};
+        for (const auto& kind : kinds) {
+            const ParsedParameter parsed = parseParameterText(*kind, text);
+            if (parsed.value && parsed.value->isDouble())
+                EXPECT_TRUE(std::isfinite(parsed.value->asDouble()));
+        }
+        const QStringList fields = (text + "\n\n\n").split('\n');
+        const EquationSamples samples =
+            sampleEquation(fields[0], fields[1], fields[2], fields[3], 1 + uchar(bytes[1]) % 120, 3, 100);
+        for (const xjge::Vector2& point : samples.points)
+            EXPECT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y()));
+        EXPECT_TRUE(samples.ok || samples.points.empty());
+    }
+}
+
+TEST(ReaderSeedEntries, DxfSeedsImportOrLeaveNothing)
+{
+    for (const QString& seed : seedsOf("dxf")) {
+        SCOPED_TRACE(seed.toStdString());
+        xjdb::Database database;
+        auto& manager = *xjdb::DatabaseImpl::of(&database)->getTransactionManager();
+        xjdb::Transaction* leaf = manager.startTransaction();
+        ASSERT_NE(leaf, nullptr);
+        xj3d::Sketch* sketch = nullptr;
+        ASSERT_EQ(xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch), 0);
+        leaf->addElement(sketch);
+        std::istringstream in(bytesOf(seed).toStdString());
+        if (DxfSketchImporter().importSketchStream(leaf, sketch, in)) {
+            EXPECT_EQ(manager.endTransaction(), 0);
+        } else {
+            SketchImporter::discardImport(&manager, sketch);
+            EXPECT_TRUE(database.newIterator()->done());
         }
     }
 }
