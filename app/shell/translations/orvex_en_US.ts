@@ -671,4 +671,161 @@
         <translation>The three points are collinear and cannot define a unique plane.</translation>
     </message>
 </context>
+<context>
+    <name>CopyGuiCmd</name>
+    <message>
+        <source>Select elements to copy; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select elements to copy; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>Specify the base point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Base Point</source>
+        <translation>Base Point</translation>
+    </message>
+    <message>
+        <source>Specify the move vector; you can directly input the values.</source>
+        <translation>Specify the move vector; you can directly input the values.</translation>
+    </message>
+    <message>
+        <source>Move Vector</source>
+        <translation>Move Vector</translation>
+    </message>
+</context>
+<context>
+    <name>MoveGuiCmd</name>
+    <message>
+        <source>Select elements to move; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select elements to move; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Select datum plane as working plane.</source>
+        <translation>Select datum plane as working plane.</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>Specify the base point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Base Point</source>
+        <translation>Base Point</translation>
+    </message>
+    <message>
+        <source>Specify the move vector; you can directly input the values.</source>
+        <translation>Specify the move vector; you can directly input the values.</translation>
+    </message>
+    <message>
+        <source>Move Vector</source>
+        <translation>Move Vector</translation>
+    </message>
+</context>
+<context>
+    <name>RotateGuiCmd</name>
+    <message>
+        <source>Select elements to rotate; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select elements to rotate; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Select datum plane as working plane.</source>
+        <translation>Select datum plane as working plane.</translation>
+    </message>
+    <message>
+        <source>Specify the baseline start point; you can directly input the coordinate values.</source>
+        <translation>Specify the baseline start point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Baseline start point</source>
+        <translation>Baseline start point</translation>
+    </message>
+    <message>
+        <source>Specify the baseline end point; you can directly input the coordinate values.</source>
+        <translation>Specify the baseline end point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Baseline end point</source>
+        <translation>Baseline end point</translation>
+    </message>
+    <message>
+        <source>Specify the rotation angle; you can directly input the value.</source>
+        <translation>Specify the rotation angle; you can directly input the value.</translation>
+    </message>
+    <message>
+        <source>Rotation angle</source>
+        <translation>Rotation angle</translation>
+    </message>
+</context>
+<context>
+    <name>MirrorGuiCmd</name>
+    <message>
+        <source>Select the solids to mirror. Press Enter or Spacebar to confirm. Press Esc to cancel.</source>
+        <translation>Select the solids to mirror. Press Enter or Spacebar to confirm. Press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Select datum plane as mirror plane.</source>
+        <translation>Select datum plane as mirror plane.</translation>
+    </message>
+</context>
+<context>
+    <name>Mirror</name>
+    <message>
+        <source>Select elements to mirror; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select elements to mirror; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Select elements</source>
+        <translation>Select elements</translation>
+    </message>
+    <message>
+        <source>Specify the start point; you can directly input the coordinate values.</source>
+        <translation>Specify the start point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Start point</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>Specify the end point; you can directly input the coordinate values.</source>
+        <translation>Specify the end point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>End point</source>
+        <translation>End point</translation>
+    </message>
+</context>
+<context>
+    <name>Scale</name>
+    <message>
+        <source>Select elements to scale; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>Select elements to scale; press Enter or Spacebar to confirm; press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>Specify the base point; you can directly input the coordinate values.</translation>
+    </message>
+    <message>
+        <source>Base point</source>
+        <translation>Base point</translation>
+    </message>
+    <message>
+        <source>Specify the scale ratio.</source>
+        <translation>Specify the scale ratio.</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scale</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureDistanceGuiCmd</name>
+    <message>
+        <source>Specify the start point.</source>
+        <translation>Specify the start point.</translation>
+    </message>
+    <message>
+        <source>Specify the end point.</source>
+        <translation>Specify the end point.</translation>
+    </message>
+</context>
 </TS>

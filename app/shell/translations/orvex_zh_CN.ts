@@ -2799,4 +2799,161 @@
         <translation>线性阵列中的实例个数必须小于等于10000。</translation>
     </message>
 </context>
+<context>
+    <name>CopyGuiCmd</name>
+    <message>
+        <source>Select elements to copy; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要复制的元素；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>指定基点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Base Point</source>
+        <translation>基点</translation>
+    </message>
+    <message>
+        <source>Specify the move vector; you can directly input the values.</source>
+        <translation>指定移动向量；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Move Vector</source>
+        <translation>移动向量</translation>
+    </message>
+</context>
+<context>
+    <name>MoveGuiCmd</name>
+    <message>
+        <source>Select elements to move; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要移动的元素；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select datum plane as working plane.</source>
+        <translation>选择基准面作为工作平面。</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>指定基点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Base Point</source>
+        <translation>基点</translation>
+    </message>
+    <message>
+        <source>Specify the move vector; you can directly input the values.</source>
+        <translation>指定移动向量；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Move Vector</source>
+        <translation>移动向量</translation>
+    </message>
+</context>
+<context>
+    <name>RotateGuiCmd</name>
+    <message>
+        <source>Select elements to rotate; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要旋转的元素；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select datum plane as working plane.</source>
+        <translation>选择基准面作为工作平面。</translation>
+    </message>
+    <message>
+        <source>Specify the baseline start point; you can directly input the coordinate values.</source>
+        <translation>指定基线起点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Baseline start point</source>
+        <translation>基线起点</translation>
+    </message>
+    <message>
+        <source>Specify the baseline end point; you can directly input the coordinate values.</source>
+        <translation>指定基线终点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Baseline end point</source>
+        <translation>基线终点</translation>
+    </message>
+    <message>
+        <source>Specify the rotation angle; you can directly input the value.</source>
+        <translation>指定旋转角度；可直接输入数值。</translation>
+    </message>
+    <message>
+        <source>Rotation angle</source>
+        <translation>旋转角度</translation>
+    </message>
+</context>
+<context>
+    <name>MirrorGuiCmd</name>
+    <message>
+        <source>Select the solids to mirror. Press Enter or Spacebar to confirm. Press Esc to cancel.</source>
+        <translation>选择要镜像的实体。按 Enter 或空格键确认，按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select datum plane as mirror plane.</source>
+        <translation>选择基准面作为镜像平面。</translation>
+    </message>
+</context>
+<context>
+    <name>Mirror</name>
+    <message>
+        <source>Select elements to mirror; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要镜像的元素；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Select elements</source>
+        <translation>选择元素</translation>
+    </message>
+    <message>
+        <source>Specify the start point; you can directly input the coordinate values.</source>
+        <translation>指定起点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Start point</source>
+        <translation>起点</translation>
+    </message>
+    <message>
+        <source>Specify the end point; you can directly input the coordinate values.</source>
+        <translation>指定终点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>End point</source>
+        <translation>终点</translation>
+    </message>
+</context>
+<context>
+    <name>Scale</name>
+    <message>
+        <source>Select elements to scale; press Enter or Spacebar to confirm; press Esc to cancel.</source>
+        <translation>选择要缩放的元素；按 Enter 或空格键确认；按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Specify the base point; you can directly input the coordinate values.</source>
+        <translation>指定基点；可直接输入坐标值。</translation>
+    </message>
+    <message>
+        <source>Base point</source>
+        <translation>基点</translation>
+    </message>
+    <message>
+        <source>Specify the scale ratio.</source>
+        <translation>指定缩放比例。</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureDistanceGuiCmd</name>
+    <message>
+        <source>Specify the start point.</source>
+        <translation>指定起点。</translation>
+    </message>
+    <message>
+        <source>Specify the end point.</source>
+        <translation>指定终点。</translation>
+    </message>
+</context>
 </TS>
