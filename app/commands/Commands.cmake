@@ -156,7 +156,6 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeCommands.cpp
   ${ORVEX_EXCHANGE_SOURCES}
 )
-target_link_libraries(OrvexApp PUBLIC orvex_occt_exchange)
 # By library only: the headers are included as <dxflib/...>, which keeps
 # dxflib's folder off every include path of the program and its tests.
 target_link_libraries(OrvexApp PRIVATE ${DXFLIB_LINK_LIBRARIES})

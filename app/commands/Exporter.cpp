@@ -5,8 +5,6 @@
 #include <xjdb/Database.h>
 #include <xjdb/Element.h>
 
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Builder.hxx>
@@ -20,15 +18,6 @@ const xj3d::SolidImpl* solidImplOf(const xjdb::Element* element)
 }
 
 }  // namespace
-
-void silenceWriters()
-{
-    static const bool silenced = [] {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
-        return true;
-    }();
-    (void)silenced;
-}
 
 bool Exporter::exportElement(const xjdb::Element* element, const std::wstring& path)
 {

@@ -27,6 +27,3 @@ public:
 // are none); false without a database.
 bool makeTopLevelSolidCompound(xjdb::Database* database, TopoDS_Shape& compound);
 
-// The format writers print their statistics through the default messenger;
-// this turns that off once for the program.
-void silenceWriters();

@@ -1,13 +1,10 @@
 #include <xj3d/Encodings.h>
 #include <xj3d/ShapeFile.h>
 
+#include "ShapeExchangeModule.h"
+
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <IGESControl_Reader.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -27,17 +24,6 @@ namespace xj3d {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The readers print their statistics to standard output through the default
-// messenger; the program has no console to show them on.
-void silenceReaders()
-{
-    static const bool silenced = [] {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
-        return true;
-    }();
-    (void)silenced;
-}
 
 TopoDS_Shape emptyCompound(TopoDS_Builder& builder)
 {
@@ -99,24 +85,16 @@ ShapeFileResult guarded(Read read)
     }
 }
 
-template <class Reader, class Load>
-ShapeFileResult readWithXdeReader(Load load)
+// Runs a reader of the translator module, which gives the shapes it read as
+// one compound; not ok when the module cannot be loaded or the reader fails.
+template <class Read>
+ShapeFileResult readThroughModule(Read read)
 {
-    return guarded([&] {
-        silenceReaders();
-        Reader reader;
-        if (load(reader) != IFSelect_RetDone)
-            return ShapeFileResult();
-        TopoDS_Builder builder;
-        ShapeFileResult result;
-        result.solids = emptyCompound(builder);
-        result.others = emptyCompound(builder);
-        reader.TransferRoots();
-        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
-            splitShape(builder, result.solids, result.others, reader.Shape(i));
-        result.ok = true;
-        return result;
-    });
+    const exchange::Entries* entries = exchange::entries();
+    TopoDS_Shape shapes;
+    if (!entries || !read(*entries, shapes))
+        return {};
+    return guarded([&shapes] { return splitResult(shapes); });
 }
 
 }  // namespace
@@ -134,18 +112,32 @@ void splitShape(TopoDS_Builder& builder, TopoDS_Shape& solids, TopoDS_Shape& oth
 
 ShapeFileResult readStepFile(const char* path)
 {
-    return readWithXdeReader<STEPControl_Reader>([path](STEPControl_Reader& reader) { return reader.ReadFile(path); });
+    return readThroughModule(
+        [path](const exchange::Entries& entries, TopoDS_Shape& shapes) { return entries.readStepFile(path, &shapes); });
 }
 
 ShapeFileResult readIgesFile(const char* path)
 {
-    return readWithXdeReader<IGESControl_Reader>([path](IGESControl_Reader& reader) { return reader.ReadFile(path); });
+    return readThroughModule(
+        [path](const exchange::Entries& entries, TopoDS_Shape& shapes) { return entries.readIgesFile(path, &shapes); });
 }
 
 ShapeFileResult readStepStream(std::istream& in)
 {
-    return readWithXdeReader<STEPControl_Reader>(
-        [&in](STEPControl_Reader& reader) { return reader.ReadStream("stream.step", in); });
+    return readThroughModule(
+        [&in](const exchange::Entries& entries, TopoDS_Shape& shapes) { return entries.readStepStream(&in, &shapes); });
+}
+
+bool writeStepFile(const TopoDS_Shape& shape, const char* path)
+{
+    const exchange::Entries* entries = exchange::entries();
+    return entries && entries->writeStepFile(&shape, path);
+}
+
+bool writeIgesFile(const TopoDS_Shape& shape, const char* path)
+{
+    const exchange::Entries* entries = exchange::entries();
+    return entries && entries->writeIgesFile(&shape, path);
 }
 
 TopoDS_Shape readBrepShape(std::istream& in)

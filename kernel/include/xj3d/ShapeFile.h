@@ -34,6 +34,12 @@ XJ3D_API ShapeFileResult readBrepFile(const char* path);
 XJ3D_API ShapeFileResult readStepStream(std::istream& in);
 XJ3D_API ShapeFileResult readBrepStream(std::istream& in);
 
+// Writes one shape as STEP or IGES to a UTF-8 path; false when the writer
+// fails, throws or faults. Never throw. The STEP and IGES translators load on
+// the first read or write of either format.
+XJ3D_API bool writeStepFile(const TopoDS_Shape& shape, const char* path);
+XJ3D_API bool writeIgesFile(const TopoDS_Shape& shape, const char* path);
+
 // The shape of BREP text; null when the text is not whole BREP text or the
 // reader fails, throws or faults. Never throws. The stream is made to throw
 // at its first failed read: on damaged text Open CASCADE's reader would

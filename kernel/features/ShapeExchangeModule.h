@@ -1,0 +1,31 @@
+#pragma once
+
+// The entries of the STEP and IGES translator module. Open CASCADE's data
+// exchange toolkits are large and seldom used, so the kernel library does not
+// link them: it loads the module that does on the first STEP or IGES read or
+// write. Every entry catches what Open CASCADE throws or faults and answers
+// false; the shapes read come back as one compound.
+
+#include <iosfwd>
+
+class TopoDS_Shape;
+
+namespace xj3d::exchange {
+
+struct Entries {
+    bool (*readStepFile)(const char* path, TopoDS_Shape* shapes);
+    bool (*readStepStream)(std::istream* in, TopoDS_Shape* shapes);
+    bool (*readIgesFile)(const char* path, TopoDS_Shape* shapes);
+    bool (*writeStepFile)(const TopoDS_Shape* shape, const char* path);
+    bool (*writeIgesFile)(const TopoDS_Shape* shape, const char* path);
+};
+
+// The module's one exported symbol: returns its entries.
+constexpr const char* kEntriesSymbol = "xj3dExchangeEntries";
+using EntriesFunction = const Entries* (*)();
+
+// The module's entries, loading it on the first call from the folder that
+// holds the kernel library; null when it cannot be loaded.
+const Entries* entries();
+
+}  // namespace xj3d::exchange
