@@ -4,8 +4,7 @@
 // undo and redo, save and reopen, STEP export. And undo and redo inside a
 // sketch edit, which stay in the edit.
 
-#include "DocumentCommandTestSupport.h"
-#include "ExtrudeCommandTestSupport.h"
+#include "ProgramWindowTestSupport.h"
 
 #include "commands/CmdEventHandlerMgr.h"
 #include "scene/DatumPlaneElementNode.h"
@@ -95,37 +94,15 @@ std::set<xj3d::TopoName> faceNamesOf(const xj3d::Solid* solid)
     return names;
 }
 
-class MainRoadTest : public MainWindowTest {
+class MainRoadTest : public ProgramWindowTest {
 protected:
-    // The program's own start-up: resources, fonts, its language, then the
-    // window shown maximised.
     void SetUp() override
     {
-        ASSERT_TRUE(app->getCmdStack() || app->initialize());
-        initShellResources();
-        installFontFallbacks();
-        installTranslation(app->getSettings()->language);
-        window = new MainWindow(nullptr);
-        window->showMaximized();
-        ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(folder.isValid());
-        viewer = window->findChild<ViewerWidget*>();
-        ASSERT_NE(nullptr, viewer);
-        gl = viewer->getGLWidget();
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(gl, app->getViewerWidget());
-        recorder = std::make_shared<Recorder>();
-        ASSERT_NE(nullptr, app->getActiveView());
-        app->getActiveView()->getCmdEventHandlerMgr()->addHandler(recorder);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
         ASSERT_TRUE(waitFrames(2));
-    }
-
-    void TearDown() override
-    {
-        if (recorder)
-            recorder->alive = false;
-        MainWindowTest::TearDown();
     }
 
     // Opens the menu-bar menu that holds the command with a click and
@@ -144,16 +121,6 @@ protected:
         ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
         const QPoint at = menu->actionGeometry(target).center();
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    std::string runningCommand() const
-    {
-        const xjap::Command* command = app->getCmdManager()->getCurrentCommand();
-        return command ? command->getName() : std::string();
-    }
-    bool runs(const std::string& name) const
-    {
-        return waitFor([&] { return runningCommand() == name; });
     }
 
     std::shared_ptr<SketchEnvironment> sketchEnvironment() const
@@ -288,10 +255,6 @@ protected:
         return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
     }
 
-    QTemporaryDir folder;
-    ViewerWidget* viewer = nullptr;
-    QWidget* gl = nullptr;
-    std::shared_ptr<Recorder> recorder;
 };
 
 TEST_F(MainRoadTest, SketchExtrudeEditUndoSaveReopenAndExport)

@@ -7,8 +7,7 @@
 // opened again and compared. No message box may come up that the step does
 // not expect, above all not "Command execution failed!".
 
-#include "DocumentCommandTestSupport.h"
-#include "ExtrudeCommandTestSupport.h"
+#include "ProgramWindowTestSupport.h"
 
 #include "commands/CmdEventHandlerMgr.h"
 #include "commands/ViewCommands.h"
@@ -89,28 +88,13 @@ std::ostream& operator<<(std::ostream& out, const ElementFacts& facts)
     return out << facts.id << ' ' << facts.className << ' ' << facts.volume << " (" << facts.faces << " faces)";
 }
 
-class ProgramWalkTest : public MainWindowTest {
+class ProgramWalkTest : public ProgramWindowTest {
 protected:
-    // The program's own start-up: resources, fonts, its language, then the
-    // window shown maximised.
     void SetUp() override
     {
-        ASSERT_TRUE(app->getCmdStack() || app->initialize());
-        initShellResources();
-        installFontFallbacks();
-        installTranslation(app->getSettings()->language);
-        window = new MainWindow(nullptr);
-        window->showMaximized();
-        ASSERT_TRUE(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(folder.isValid());
-        viewer = window->findChild<ViewerWidget*>();
-        ASSERT_NE(nullptr, viewer);
-        gl = viewer->getGLWidget();
-        recorder = std::make_shared<Recorder>();
-        ASSERT_NE(nullptr, app->getActiveView());
-        app->getActiveView()->getCmdEventHandlerMgr()->addHandler(recorder);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         previousOpener = setHelpUrlOpener([this](const QUrl& url) {
             openedUrls.push_back(url);
             return true;
@@ -122,20 +106,9 @@ protected:
     {
         watch.reset();
         setHelpUrlOpener(previousOpener);
-        if (recorder)
-            recorder->alive = false;
-        MainWindowTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
 
-    std::string runningCommand() const
-    {
-        const xjap::Command* command = app->getCmdManager()->getCurrentCommand();
-        return command ? command->getName() : std::string();
-    }
-    bool runs(const std::string& name) const
-    {
-        return waitFor([&] { return runningCommand() == name; });
-    }
     std::shared_ptr<SketchEnvironment> sketchEnvironment() const
     {
         return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
@@ -367,10 +340,6 @@ protected:
         }
     }
 
-    QTemporaryDir folder;
-    ViewerWidget* viewer = nullptr;
-    QWidget* gl = nullptr;
-    std::shared_ptr<Recorder> recorder;
     std::unique_ptr<MessageBoxWatch> watch;
     UrlOpener previousOpener;
     std::vector<QUrl> openedUrls;
