@@ -140,6 +140,12 @@ Scene::~Scene()
     datumIndex.removeAll();
 }
 
+void Scene::requestFrame()
+{
+    if (osgViewer::View* view = Application::instance()->getOsgView())
+        view->requestRedraw();
+}
+
 xjdb::Database* Scene::getDatabase() const
 {
     return document ? document->getDatabase() : nullptr;
@@ -246,6 +252,7 @@ void Scene::onDatabaseChanged(const xjdb::Database* database, const std::set<xjd
         length = std::max(kDefaultWorkingPlaneAxesLength, length);
     }
     resizeWorkingPlaneAxes(length);
+    requestFrame();
 }
 
 bool Scene::addElementNode(const xjdb::ElementId& id, bool withSketchEntities)
@@ -392,6 +399,7 @@ void Scene::onSelectionChanged(const xjap::SelectionSet& added, const xjap::Sele
 {
     applySelection(removed, false);
     applySelection(added, true);
+    requestFrame();
 }
 
 void Scene::onGizmosChanged(const xjap::GizmoSet& added, const xjap::GizmoSet& removed, const xjap::GizmoSet&)
@@ -416,6 +424,7 @@ void Scene::onGizmosChanged(const xjap::GizmoSet& added, const xjap::GizmoSet& r
             root->addChild(ours->getHelperGroup());
         gizmoMap[ours->getNode()] = gizmo;
     }
+    requestFrame();
 }
 
 std::pair<std::shared_ptr<xjap::Gizmo>, int> Scene::pickGizmo(osg::Polytope& polytope)
@@ -452,12 +461,14 @@ void Scene::onSnapResultChanged(std::shared_ptr<xjap::SnapResult> newResult,
         if (osg::ref_ptr<osg::Node> marker = result->getMarkerNode())
             overlayGroup->addChild(marker);
     }
+    requestFrame();
 }
 
 // ------------------------------------------------------------ sketch environment
 
 void Scene::onEnvironmentEntered(xjap::Environment* environment)
 {
+    requestFrame();
     auto* sketchEnvironment = dynamic_cast<SketchEnvironment*>(environment);
     if (!sketchEnvironment)
         return;
@@ -485,6 +496,7 @@ void Scene::onEnvironmentEntered(xjap::Environment* environment)
 
 void Scene::onEnvironmentExited(xjap::Environment* environment, bool accept)
 {
+    requestFrame();
     auto* sketchEnvironment = dynamic_cast<SketchEnvironment*>(environment);
     if (!sketchEnvironment)
         return;
@@ -518,11 +530,13 @@ void Scene::onEnvironmentExited(xjap::Environment* environment, bool accept)
 void Scene::showWorldAxes()
 {
     worldAxes->setNodeMask(ElementNode::kUnpickableMask);
+    requestFrame();
 }
 
 void Scene::hideWorldAxes()
 {
     worldAxes->setNodeMask(0);
+    requestFrame();
 }
 
 bool Scene::isWorldAxesVisible() const
@@ -544,6 +558,7 @@ void Scene::showWorkingPlaneAxes(const xj3d::SketchPlane& plane)
     workingPlaneAxes->setRotation(rotation.getRotate());
     workingPlaneAxes->dirtyBound();
     workingPlaneAxes->setNodeMask(ElementNode::kUnpickableMask);
+    requestFrame();
 }
 
 void Scene::hideWorkingPlaneAxes()
@@ -552,6 +567,7 @@ void Scene::hideWorkingPlaneAxes()
     workingPlaneAxes->setRotation(osg::Quat());
     workingPlaneAxes->setNodeMask(0);
     workingPlaneAxes->dirtyBound();
+    requestFrame();
 }
 
 bool Scene::resizeWorkingPlaneAxes(float length)

@@ -131,6 +131,9 @@ private:
     void buildWorldAxes();
     void buildWorkingPlaneAxes();
     void applySelection(const xjap::SelectionSet& selections, bool on);
+    // Asks the view for a frame: what the scene shows changed, whether or not
+    // input caused it (a command run from code, a file opened at start).
+    static void requestFrame();
 
     xjap::Document* document;
     osg::ref_ptr<osg::Group> root;

@@ -8,6 +8,7 @@
 #include "commands/MessageBoxes.h"
 #include "commands/SelectGuiCmd.h"
 #include "platform/OsgGLWidget.h"
+#include "scene/ViewerWidget.h"
 #include "shell/AboutDialog.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
@@ -19,7 +20,12 @@
 #include <xjap/CmdExecutor.h>
 #include <xjap/CmdStack.h>
 #include <xjap/DocManager.h>
+#include <xjap/Document.h>
 #include <xjap/EnvManager.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+#include <xjdb/Database.h>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +231,28 @@ TEST_F(MainWindowTest, ViewDrawsFramesInItsClearColour)
     EXPECT_NEAR(232, centre.red(), 3);
     EXPECT_NEAR(234, centre.green(), 3);
     EXPECT_NEAR(237, centre.blue(), 3);
+}
+
+// The view draws only when something asks for a frame; a scene change made
+// without any input (a command run from code) must ask too, or the view
+// keeps showing the old picture.
+TEST_F(MainWindowTest, ViewDrawsAFrameForASceneChangeNoInputMade)
+{
+    auto* viewer = window->findChild<ViewerWidget*>();
+    ASSERT_NE(nullptr, viewer);
+    ASSERT_TRUE(waitFor([&] { return viewer->getDrawnFrameCount() >= 5 && !viewer->getRequestRedraw(); }))
+        << "the start-up frames are drawn and nothing asks for more";
+    xjdb::Database* database = app->getDocManager()->getCurrentDocument()->getDatabase();
+    xjap::SelectionSet planes;
+    for (auto it = database->newIterator(); !it->done(); it->next())
+        planes.add(xjap::Selection(it->item()));
+    ASSERT_FALSE(planes.isEmpty()) << "the new document's datum planes";
+
+    const unsigned before = viewer->getDrawnFrameCount();
+    app->getSelManager()->setSelection(planes);
+    app->getSelManager()->applyPendingChanges();
+    EXPECT_TRUE(viewer->getRequestRedraw()) << "the highlight asks for a frame";
+    EXPECT_TRUE(waitFor([&] { return viewer->getDrawnFrameCount() > before; })) << "and the view draws it";
 }
 
 TEST_F(MainWindowTest, StartupRunsRegisteredStartupCommandsOnlyAndSelectIsChecked)

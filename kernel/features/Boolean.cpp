@@ -265,6 +265,8 @@ TopoDS_Shape BooleanImpl::makeShape(TopoNaming& naming)
         const ToolOperation operation = _boolType == BooleanType::Union        ? ToolOperation::Fuse
                                         : _boolType == BooleanType::Difference ? ToolOperation::Cut
                                                                                : ToolOperation::Common;
+        // The target's shape is stored; what the first tool gives is ours.
+        RunningShape runningShape = RunningShape::Shared;
         for (const ElementId& id : _tools) {
             const Solid* tool = Solid::cast(database->getElement(id));
             if (!tool) {
@@ -274,10 +276,11 @@ TopoDS_Shape BooleanImpl::makeShape(TopoNaming& naming)
             const auto* toolImpl = static_cast<const SolidImpl*>(tool->getImpl());
             const ShapeResult result =
                 combineToolShape(*this, running, naming, toolImpl->currentShape(), *toolImpl->getTopoNaming(),
-                                 operation, [](const TopoShapeComparer&) {});
+                                 operation, runningShape, [](const TopoShapeComparer&, const TopoDS_Shape&) {});
             if (!result.success)
                 return TopoDS_Shape();
             running = result.shape;
+            runningShape = RunningShape::Own;
         }
     }
     if (!hasEdge(running))

@@ -283,7 +283,7 @@ ShapeResult CircularPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNa
         gp_Trsf turn;
         turn.SetRotation(axis, static_cast<double>(k - 1) * step);
         const ShapeResult result =
-            addInstance(accumulated, naming, source, sourceNaming, turn, {getId().value(), k}, cut);
+            addInstance(accumulated, naming, source, sourceNaming, turn, {getId().value(), k}, cut, k > 2);
         accumulated = result.shape;
         if (!result.success)
             return {false, accumulated};

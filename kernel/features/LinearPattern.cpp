@@ -325,6 +325,7 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
     const xjge::Vector3 u1 = _dir1st.normalized();
     const xjge::Vector3 u2 = _dir2nd.normalized();
     ShapeResult accumulated{true, input};
+    bool accumulatedIsOwn = false;
     for (uint32_t j = 1; j <= c2; ++j) {
         for (uint32_t i = 1; i <= c1; ++i) {
             if (i == 1 && j == 1)
@@ -334,8 +335,10 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
             gp_Trsf move;
             move.SetTranslation(gp_Vec(t.x(), t.y(), t.z()));
             const ShapeResult result =
-                addInstance(accumulated.shape, naming, source, sourceNaming, move, {getId().value(), j, i}, cut);
+                addInstance(accumulated.shape, naming, source, sourceNaming, move, {getId().value(), j, i}, cut,
+                            accumulatedIsOwn);
             accumulated.shape = result.shape;
+            accumulatedIsOwn = accumulatedIsOwn || result.success;
             if (!result.success) {
                 // The rest of this row is left out; the next row goes on.
                 accumulated.success = false;

@@ -179,22 +179,26 @@ ShapeResult PatternImpl::makeInstances(const TopoDS_Shape& input, TopoNaming&, c
 }
 
 ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming,
-                                          const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut)
+                                          const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut,
+                                          bool accumulatedIsOwn)
 {
     return combineToolShape(*this, accumulated, naming, copy, copyNaming, cut,
-                            [&](const TopoShapeComparer& comparer) { appendToolFaces(comparer, naming, copy); });
+                            accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
+                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool) {
+                                appendToolFaces(comparer, naming, tool);
+                            });
 }
 
 ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
                                      const TopoNaming& sourceNaming, const gp_Trsf& transformation,
-                                     const TopoName& instanceKey, bool cut)
+                                     const TopoName& instanceKey, bool cut, bool accumulatedIsOwn)
 {
     // The copy shares the source's geometry: only its placement differs.
     BRepBuilderAPI_Transform transform(source, transformation, false);
     const TopoDS_Shape copy = transform.Shape();
     TopoNaming copyNaming;
     copyNaming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
-    return combineInstances(accumulated, naming, copy, copyNaming, cut);
+    return combineInstances(accumulated, naming, copy, copyNaming, cut, accumulatedIsOwn);
 }
 
 xj::ErrorStatus PatternImpl::setSource(const Solid* source)

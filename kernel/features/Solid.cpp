@@ -18,6 +18,7 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_ListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
@@ -345,6 +346,10 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (base.IsNull() || !transaction)
         return {false, base};
     TopoDS_Shape running = base;
+    // Only the result of a tool combined in this loop is the loop's own: the
+    // base may be stored or share a stored shape's parts, a modification may
+    // keep what it made.
+    bool runningIsOwn = false;
     // Edges the clean-up after each tool must leave alone: those of shapes
     // kept outside this rebuild (the base may be a stored one, each tool keeps
     // its own, a modification may keep what it made).
@@ -361,33 +366,76 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
             const ShapeResult result = impl->modify(running, naming);
             impl->markShapeDirty();
             running = result.shape;
+            runningIsOwn = false;
             addEdges(running, held);
         } else if (Solid* tool = Solid::cast(element)) {
             auto* impl = static_cast<SolidImpl*>(tool->getImpl());
             addEdges(impl->_shape, held);
-            const ShapeResult result = impl->applyToolSolid(running, naming);
+            const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn);
             impl->markShapeDirty();
-            if (result.success && !result.shape.IsSame(running))
+            if (result.success && !result.shape.IsSame(running)) {
                 removeUnusedPCurves(result.shape, held);
+                runningIsOwn = true;
+            }
             running = result.shape;
         }
     }
     return {true, running};
 }
 
+namespace {
+
+// A copy of `shape` with vertices, edges and faces of its own (the geometry
+// shared), its face and edge names taken from `names` into `into`; null when
+// it cannot be made.
+TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
+{
+    if (shape.IsNull())
+        return TopoDS_Shape();
+    try {
+        OCC_CATCH_SIGNALS
+        BRepBuilderAPI_Copy copier(shape, false, false);
+        if (!copier.IsDone() || copier.Shape().IsNull())
+            return TopoDS_Shape();
+        const TopoDS_Shape copy = copier.Shape();
+        return into.copyNamesFrom(names, copy, shape) ? copy : TopoDS_Shape();
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    }
+}
+
+}  // namespace
+
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
-                             const std::function<void(const TopoShapeComparer&)>& onDone)
+                             RunningShape runningShape, const ToolDone& onDone)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            onDone);
+                            runningShape, onDone);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
-                             const std::function<void(const TopoShapeComparer&)>& onDone)
+                             RunningShape runningShape, const ToolDone& onDone)
 {
-    naming.copyNamesFrom(toolNaming, tool, tool);
+    TopoDS_Shape argument = running;
+    if (runningShape == RunningShape::Shared) {
+        // The running shape's names move onto the copy; what the table held
+        // for shapes outside it goes with the old keys.
+        TopoNaming moved;
+        const TopoDS_Shape copy = ownCopy(running, naming, moved);
+        if (!copy.IsNull()) {
+            argument = copy;
+            naming = std::move(moved);
+        }
+    }
+    const bool ownArgument = runningShape == RunningShape::Own || !argument.IsSame(running);
+    TopoDS_Shape toolArgument = ownCopy(tool, toolNaming, naming);
+    const bool ownTool = !toolArgument.IsNull();
+    if (!ownTool) {
+        toolArgument = tool;
+        naming.copyNamesFrom(toolNaming, tool, tool);
+    }
     try {
         OCC_CATCH_SIGNALS
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
@@ -398,16 +446,14 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         else
             operation = std::make_unique<BRepAlgoAPI_Fuse>();
         TopTools_ListOfShape arguments;
-        arguments.Append(running);
+        arguments.Append(argument);
         TopTools_ListOfShape tools;
-        tools.Append(tool);
+        tools.Append(toolArgument);
         operation->SetArguments(arguments);
         operation->SetTools(tools);
-        // The tool's shape is stored (or shares what a stored shape holds)
-        // and is shared with earlier results: the boolean must copy what it
-        // would otherwise change in place (curves added to its edges on every
-        // rebuild, never taken away).
-        operation->SetNonDestructive(true);
+        // Only where a copy could not be made does the boolean have to copy
+        // what it would change.
+        operation->SetNonDestructive(!(ownArgument && ownTool));
         operation->Build();
         if (kind == ToolOperation::Fuse && operation->IsDone())
             operation->SimplifyResult(true, true, 1e-12);
@@ -418,7 +464,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         BooleanTopoShapeComparer comparer(*operation);
         comparer.compare();
         naming.updateNames(&comparer, element.getId().value());
-        onDone(comparer);
+        onDone(comparer, toolArgument);
         return {true, operation->Shape()};
     } catch (const Standard_Failure&) {
         recordRebuildError(element, kErrorShapeFailed);
@@ -426,15 +472,16 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
     }
 }
 
-ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming)
+ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn)
 {
     // A tool whose own rebuild failed has recorded its reason already; a
     // boolean with nothing would only overwrite it.
     if (_shape.IsNull())
         return {false, running};
     return combineToolShape(*this, running, naming, _shape, *_pTopoNaming, isCut(),
-                            [&](const TopoShapeComparer& comparer) {
-                                setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), _shape));
+                            runningIsOwn ? RunningShape::Own : RunningShape::Shared,
+                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool) {
+                                setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), tool));
                             });
 }
 

@@ -387,8 +387,9 @@ xj::ErrorStatus SweepImpl::makePipe(const ProfileWire& path, const std::vector<P
         // whose names the cut carries on.
         TopoNaming holeNaming;
         holeNaming.namePipeShape(wire, pipe, path.edges, wire.edges, featureId, severalFaces);
-        const ShapeResult cut = combineToolShape(*this, solid, naming, pipe.Shape(), holeNaming, ToolOperation::Cut,
-                                                 [](const TopoShapeComparer&) {});
+        const ShapeResult cut =
+            combineToolShape(*this, solid, naming, pipe.Shape(), holeNaming, ToolOperation::Cut, RunningShape::Shared,
+                             [](const TopoShapeComparer&, const TopoDS_Shape&) {});
         if (!cut.success)
             return kErrorShapeFailed;
         solid = cut.shape;

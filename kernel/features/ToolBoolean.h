@@ -18,19 +18,33 @@ class TopoShapeComparer;
 
 enum class ToolOperation { Fuse, Cut, Common };
 
+// Sees the comparer and the tool shape the boolean took (a copy of the one
+// given), for the caller's record of the faces the tool brought.
+using ToolDone = std::function<void(const TopoShapeComparer&, const TopoDS_Shape& tool)>;
+
+// Whether `running` is a shape the caller's rebuild made and nothing else
+// holds: the result of an earlier combine of the same rebuild. Any other
+// (a stored shape, one sharing sub-shapes with a stored one) is copied first.
+enum class RunningShape { Shared, Own };
+
 // Merges the tool's names into `naming`, then fuses the tool into `running`
 // and simplifies the result, cuts it from `running` or keeps their common
 // part; the result is renamed in `naming` under `element`'s id and `onDone`
-// sees the comparer, for the caller's record of the faces the tool brought.
-// An operation that is not done or raises Standard_Failure records 1100 for
-// `element` and gives {false, running}.
+// sees the comparer. An operation that is not done or raises
+// Standard_Failure records 1100 for `element` and gives {false, running}.
+//
+// The boolean runs on shapes of its own: Open CASCADE's boolean is much
+// faster when it may widen tolerances and add curves on its arguments'
+// edges in place, which stored shapes (a tool's, a target's, a result undo
+// brings back) must never see. So the tool is always copied and `running`
+// unless it is `Own`, the names carried over onto the copies.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation operation,
-                             const std::function<void(const TopoShapeComparer&)>& onDone);
+                             RunningShape runningShape, const ToolDone& onDone);
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
-                             const std::function<void(const TopoShapeComparer&)>& onDone);
+                             RunningShape runningShape, const ToolDone& onDone);
 
 }  // namespace xj3d

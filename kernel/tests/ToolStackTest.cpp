@@ -1,9 +1,13 @@
-// A host extrusion with 50 tool extrusions fused onto it, its depth edited,
-// undone and redone. Each rebuild cleans the curves of merged-away faces off
-// the host's edges; the tools' stored shapes and the earlier results undo
-// brings back share edges with it and must come through untouched.
+// A host extrusion with 50 tool extrusions fused onto it, and a union of
+// overlapping blocks, edited, undone and redone. Each rebuild cleans the
+// curves of merged-away faces off the host's edges, and the booleans work in
+// place on copies; the tools' and the target's stored shapes and the earlier
+// results undo brings back must come through untouched.
 
 #include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+#include <xj3d/Union.h>
 
 #include "SolidTestSupport.h"
 
@@ -21,18 +25,21 @@ using xjdb::ElementId;
 constexpr int kTools = 50;
 
 // What an in-place change of a shape's edges would alter: validity, volume,
-// counts, and the curves each edge carries, in enumeration order.
+// counts, the curves each edge carries and the tolerances of edges and
+// vertices, in enumeration order.
 struct Fingerprint {
     bool valid = false;
     double volume = 0.0;
     int faces = 0;
     int edges = 0;
     std::vector<int> curves;
+    std::vector<double> tolerances;
 
     bool operator==(const Fingerprint& other) const
     {
         return valid == other.valid && std::fabs(volume - other.volume) < 1e-9 * std::max(1.0, volume) &&
-               faces == other.faces && edges == other.edges && curves == other.curves;
+               faces == other.faces && edges == other.edges && curves == other.curves &&
+               tolerances == other.tolerances;
     }
 };
 
@@ -45,8 +52,14 @@ Fingerprint fingerprintOf(const TopoDS_Shape& shape)
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     print.edges = edges.Extent();
-    for (int i = 1; i <= edges.Extent(); ++i)
+    for (int i = 1; i <= edges.Extent(); ++i) {
         print.curves.push_back(static_cast<const BRep_TEdge*>(edges(i).TShape().get())->Curves().Extent());
+        print.tolerances.push_back(BRep_Tool::Tolerance(TopoDS::Edge(edges(i))));
+    }
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    for (int i = 1; i <= vertices.Extent(); ++i)
+        print.tolerances.push_back(BRep_Tool::Tolerance(TopoDS::Vertex(vertices(i))));
     return print;
 }
 
@@ -162,6 +175,68 @@ TEST_F(ToolStackTest, EditUndoAndRedoKeepEveryShapeAndName)
     ASSERT_EQ(manager().undo(), 0);
     EXPECT_TRUE(host()->getShape().IsEqual(first));
     EXPECT_TRUE(fingerprintOf(host()->getShape()) == firstPrint);
+}
+
+// 20 blocks 10 x 10 x 10 stepped by 5 along x, each overlapping the next by
+// half, combined by one union whose target is the first: every fuse splits
+// faces of both arguments, the case where a boolean would change its inputs.
+using UnionStackTest = test::SolidTest;
+
+TEST_F(UnionStackTest, OverlappingBlocksKeepTargetToolsAndEarlierResults)
+{
+    constexpr int kBlocks = 20;
+    std::vector<ElementId> blocks;
+    ElementId unionId;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        std::vector<Solid*> tools;
+        for (int k = 0; k < kBlocks; ++k) {
+            const SketchPlane plane(xjge::Vector3(5.0 * k, 0, 0), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+            Sketch* sketch = newSketch(leaf, plane);
+            addRectangle(leaf, sketch, 0, 0, 10, 10);
+            blocks.push_back(extrude(leaf, sketch, 10)->getId());
+            if (k > 0)
+                tools.push_back(opened<Solid>(leaf, blocks.back()));
+        }
+        Union* made = nullptr;
+        ASSERT_EQ(Union::create(&db, opened<Solid>(leaf, blocks.front()), tools, made), 0);
+        ASSERT_EQ(leaf.addElement(made), 0);
+        unionId = made->getId();
+    });
+    const auto blockPrints = [&] {
+        std::vector<Fingerprint> prints;
+        for (const ElementId& id : blocks)
+            prints.push_back(fingerprintOf(element<Extrusion>(id)->getShape()));
+        return prints;
+    };
+    const auto united = [&] { return element<Solid>(unionId); };
+    const double length = 5.0 * (kBlocks - 1) + 10;
+    // One simplified block: 6 faces, 12 edges.
+    const TopoDS_Shape first = united()->getShape();
+    ASSERT_TRUE(isSolid(first, length * 100, 6, 12));
+    EXPECT_TRUE(checksOut(united()));
+    const Fingerprint firstPrint = fingerprintOf(first);
+    const std::vector<TopoName> firstNames = namesInOrder(namingOf(united()), first);
+    const std::vector<Fingerprint> blocksBefore = blockPrints();
+
+    // The target 20 deep: the first block stands 10 above the rest, an L in
+    // side view (8 faces, 18 edges).
+    inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(opened<Extrusion>(leaf, blocks.front())->setDepth(20), 0); });
+    const TopoDS_Shape second = united()->getShape();
+    ASSERT_TRUE(isSolid(second, length * 100 + 10 * 10 * 10, 8, 18));
+    EXPECT_TRUE(checksOut(united()));
+    EXPECT_TRUE(fingerprintOf(first) == firstPrint) << "the earlier result is untouched";
+    std::vector<Fingerprint> blocksNow = blockPrints();
+    for (int k = 1; k < kBlocks; ++k)
+        EXPECT_TRUE(blocksNow[k] == blocksBefore[k]) << "tool " << k;
+
+    ASSERT_EQ(manager().undo(), 0);
+    EXPECT_TRUE(united()->getShape().IsEqual(first));
+    EXPECT_TRUE(fingerprintOf(united()->getShape()) == firstPrint);
+    EXPECT_EQ(namesInOrder(namingOf(united()), united()->getShape()), firstNames);
+    EXPECT_TRUE(blockPrints() == blocksBefore) << "target and tools as they were";
+    ASSERT_EQ(manager().redo(), 0);
+    EXPECT_TRUE(united()->getShape().IsEqual(second));
+    EXPECT_TRUE(checksOut(united()));
 }
 
 }  // namespace

@@ -54,13 +54,15 @@ protected:
     // One copy cut from `accumulated` or fused into it, its names merged
     // into the host's; the result faces that stem from the copy are added to
     // the new faces. 1100 and {false, accumulated} when the boolean fails.
+    // `accumulatedIsOwn`: `accumulated` is what an earlier instance of this
+    // rebuild gave, held nowhere else.
     ShapeResult combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& copy,
-                                 const TopoNaming& copyNaming, bool cut);
+                                 const TopoNaming& copyNaming, bool cut, bool accumulatedIsOwn);
     // The source placed by `transformation`, named after it with the
     // instance key appended, and combined with `accumulated`.
     ShapeResult addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
                             const TopoNaming& sourceNaming, const gp_Trsf& transformation, const TopoName& instanceKey,
-                            bool cut);
+                            bool cut, bool accumulatedIsOwn);
 
 private:
     struct Fields;  // the field list (FieldTable.h)

@@ -60,7 +60,7 @@ public:
     // or no open transaction.
     ShapeResult applyModifications(const TopoDS_Shape& base, TopoNaming& naming);
     // This solid, as a tool, fused into or cut from the host's running shape.
-    ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming);
+    ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn);
 
     uint32_t getSolidFlags() const { return _solidFlags; }
     bool isCut() const { return (_solidFlags & 1u) != 0; }
