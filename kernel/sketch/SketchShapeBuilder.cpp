@@ -12,6 +12,8 @@
 #include <xj3d/SketchSplineImpl.h>
 #include <xjge/Vector3.h>
 
+#include <algorithm>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -363,6 +365,16 @@ void collectProfileEdges(const TopoDS_Shape& shape, const CurveEntityMap& curveM
     }
 }
 
+namespace {
+
+bool isPolygon(const SketchProfile::Loop& loop)
+{
+    return std::all_of(loop.curves.begin(), loop.curves.end(),
+                       [](const BiCurve& biCurve) { return SketchLine::cast(biCurve.curve) != nullptr; });
+}
+
+}  // namespace
+
 ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Face& face,
                                   std::vector<ProfileEdge>& records)
 {
@@ -379,11 +391,15 @@ ProfileFaceResult makeProfileFace(const Sketch* sketch, const SketchProfile::Fac
         xj::ErrorStatus status = buildLoopWire(builder, *face.loops.front(), outer);
         if (status != 0)
             return {status, TopoDS_Shape()};
-        if (face.loops.front()->clockwise)
+        const SketchProfile::Loop& outerLoop = *face.loops.front();
+        if (outerLoop.clockwise)
             outer.Reverse();
-        // With the inside option Open CASCADE orients the outer boundary so
-        // that the face is the bounded region.
-        BRepBuilderAPI_MakeFace faceBuilder(plane, outer, true);
+        // The outer boundary now runs about the normal, so the face is the
+        // bounded region. The direction is known exactly only for a polygon,
+        // whose signed area is exact; round loops' areas are sampled, so for
+        // them Open CASCADE classifies the wire (the inside option), which
+        // costs as much as building the face itself.
+        BRepBuilderAPI_MakeFace faceBuilder(plane, outer, !isPolygon(outerLoop));
         if (!faceBuilder.IsDone())
             return {kErrorShapeFailed, TopoDS_Shape()};
         for (std::size_t i = 1; i < face.loops.size(); ++i) {
