@@ -45,10 +45,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     }
 
+    // The next test's window starts with a new document, which asks before
+    // it lets a modified one go: nobody would answer it, so the document
+    // this test leaves counts as unmodified.
     void TearDown() override
     {
         if (recorder)
             recorder->alive = false;
+        if (xjap::DocumentImpl* current = document())
+            current->removeFlag(xjap::kDocModified);
         MainWindowTest::TearDown();
     }
 
