@@ -18,6 +18,12 @@
 #include "shell/ProgramEntry.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xjap/SelManager.h>
+#include <xjap/SelectionSet.h>
+
+#include <xj3d/Difference.h>
+#include <xj3d/Intersection.h>
+#include <xj3d/Union.h>
 #include <xjdb/TransactionGroup.h>
 
 #include <xjap/CmdManager.h>
@@ -33,7 +39,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <orvextest/TreeDriver.h>
+
 #include <cmath>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -171,23 +180,21 @@ protected:
         ASSERT_TRUE(waitFor([&] { return clicked && !menu->isVisible(); }));
     }
 
-    // A point of the XY plane's border as drawn, away from the other planes.
-    osg::Vec3d onTopPlaneBorder() const
+    // A point of the named principal plane's border as drawn, away from the
+    // other planes.
+    osg::Vec3d onPlaneBorder(const std::string& name) const
     {
-        xjdb::ElementId top;
-        for (const xjdb::Element* element : elements())
-            if (const auto* plane = xj3d::DatumPlane::cast(element))
-                if (plane->getName() == "TOP")
-                    top = plane->getId();
-        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(top));
-        EXPECT_NE(nullptr, node);
+        const xjdb::ElementId id = planeNamed(name);
+        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(id));
+        EXPECT_NE(nullptr, node) << name;
         if (!node)
             return {};
-        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(top));
+        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(id));
         const xjge::Vector3 p =
             plane->getPlane().value(node->getUMax(), node->getVMin() + 0.7 * (node->getVMax() - node->getVMin()));
         return osg::Vec3d(p.x(), p.y(), p.z());
     }
+    osg::Vec3d onTopPlaneBorder() const { return onPlaneBorder("TOP"); }
 
     void enterSketchOnTopPlane()
     {
@@ -340,6 +347,126 @@ protected:
         }
     }
 
+
+    // ----------------------------------------------------------- completing
+
+    // Starts the action the way the walk reaches it: its toolbar button, its
+    // drop-down entry or its menu entry.
+    void start(const char* name)
+    {
+        QAction* target = action(name);
+        ASSERT_NE(nullptr, target) << name;
+        for (const Reach& reach : reachableActions())
+            if (reach.action == target) {
+                trigger(reach);
+                return;
+            }
+        FAIL() << name << " is not reachable";
+    }
+
+    void enter(const QString& text)
+    {
+        typeInView(text);
+        keyInView(Qt::Key_Return);
+    }
+    void pick(const osg::Vec3d& at) { clickInView(toWidget(at)); }
+
+    // Looks at the whole model from the isometric corner (+x, -y, +z).
+    void isometric()
+    {
+        click("IsometricView");
+        click("FitView");
+    }
+
+    // Clicks the rows of the elements in the feature tree, the first alone,
+    // the others with Ctrl, and waits until all of them are selected.
+    void selectInTree(const std::vector<xjdb::ElementId>& ids)
+    {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            orvextest::clickTreeRow(app->getFeatureTree(), ids[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_TRUE(waitFor([&] { return app->getSelManager()->getSelectionSet().count() == ids.size(); }))
+            << ids.size() << " selected";
+    }
+
+    xjdb::ElementId planeNamed(const std::string& name) const
+    {
+        for (const xjdb::Element* element : elements())
+            if (const auto* plane = xj3d::DatumPlane::cast(element))
+                if (plane->getName() == name)
+                    return plane->getId();
+        return {};
+    }
+
+    // The newest live element the test takes: the one with the largest id.
+    xjdb::ElementId newest(const std::function<bool(const xjdb::Element*)>& takes) const
+    {
+        xjdb::ElementId found;
+        for (const xjdb::Element* element : elements())
+            if (takes(element) && (found.isNull() || element->getId().value() > found.value()))
+                found = element->getId();
+        return found;
+    }
+    xjdb::ElementId newestSolid() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::Solid::cast(e) && e->getOwner().isNull(); });
+    }
+    xjdb::ElementId newestSketch() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::Sketch::cast(e) != nullptr; });
+    }
+    xjdb::ElementId newestPlane() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::DatumPlane::cast(e) != nullptr; });
+    }
+    double volumeOfSolid(const xjdb::ElementId& id) const
+    {
+        const auto* solid = xj3d::Solid::cast(database()->getElement(id));
+        return solid ? factsOf(solid->getShape()).volume : -1.0;
+    }
+
+    // Completes one command by the input given and counts its steps in the
+    // undo history: `steps` more, or inside a sketch edit `steps` more local
+    // ones. No message box may come up.
+    void completes(const char* name, size_t steps, const std::function<void()>& input)
+    {
+        SCOPED_TRACE(name);
+        const bool sketching = !modelling();
+        const size_t depth = undoDepth();
+        const size_t local = localDepth();
+        const size_t boxes = watch->texts.size();
+        input();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+        EXPECT_EQ(sketching, !modelling()) << "the environment stays";
+        if (sketching) {
+            EXPECT_EQ(depth, undoDepth());
+            EXPECT_EQ(local + steps, localDepth()) << "local steps";
+        } else {
+            EXPECT_EQ(depth + steps, undoDepth()) << "undo steps";
+        }
+        for (size_t i = boxes; i < watch->texts.size(); ++i)
+            ADD_FAILURE() << "unexpected message box: " << watch->texts[i].toStdString();
+        completed.push_back(name);
+    }
+
+    // A primitive on TOP chosen in the tree: the values typed in turn.
+    void makePrimitive(const char* name, const QStringList& values, double volume)
+    {
+        completes(name, 1, [&] {
+            selectInTree({planeNamed("TOP")});
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+            ASSERT_TRUE(runs(name));
+            for (const QString& value : values)
+                enter(value);
+        });
+        EXPECT_NEAR(volume, volumeOfSolid(newestSolid()), 1e-3) << name;
+    }
+
+    std::vector<std::string> completed;
+
     std::unique_ptr<MessageBoxWatch> watch;
     UrlOpener previousOpener;
     std::vector<QUrl> openedUrls;
@@ -454,6 +581,229 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     EXPECT_EQ(modelDepth, undoDepth()) << "a cancelled sketch leaves no step";
     EXPECT_EQ(modelElements, elements().size());
 
+
+    // Every modelling command completed once on a model of its own, each
+    // one undo step.
+    const double kPi = 3.14159265358979323846;
+    makePrimitive("MakeBox", {"100,20", "10,10", "10"}, 1000.0);
+    ASSERT_FALSE(HasFatalFailure());
+    const xjdb::ElementId chamfered = newestSolid();
+    makePrimitive("MakeBox", {"130,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId shelled = newestSolid();
+    makePrimitive("MakeBox", {"160,20", "10,10", "10"}, 1000.0);
+    makePrimitive("MakeBox", {"190,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId unionTarget = newestSolid();
+    makePrimitive("MakeSphere", {"200,30", "4"}, 4.0 / 3.0 * kPi * 64.0);
+    const xjdb::ElementId unionTool = newestSolid();
+    makePrimitive("MakeBox", {"220,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId subtractTarget = newestSolid();
+    makePrimitive("MakeCylinder", {"225,25", "2", "10"}, kPi * 4.0 * 10.0);
+    const xjdb::ElementId subtractTool = newestSolid();
+    makePrimitive("MakeBox", {"250,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId intersectTarget = newestSolid();
+    makePrimitive("MakeCone", {"255,25", "5", "10"}, kPi * 25.0 * 10.0 / 3.0);
+    const xjdb::ElementId intersectTool = newestSolid();
+    makePrimitive("MakeTorus", {"285,25", "10", "2"}, 2.0 * kPi * kPi * 10.0 * 4.0);
+    const xjdb::ElementId mergeHost = newestSolid();
+    makePrimitive("MakeTube", {"285,25", "12", "9", "4"}, kPi * (144.0 - 81.0) * 4.0);
+    const xjdb::ElementId mergeMember = newestSolid();
+    makePrimitive("MakeCylinder", {"100,60", "3", "6"}, kPi * 9.0 * 6.0);
+    const xjdb::ElementId axisCylinder = newestSolid();
+    makePrimitive("MakeBox", {"100,80", "4,4", "4"}, 64.0);
+    const xjdb::ElementId patterned = newestSolid();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Booleans on solids chosen in the tree beforehand.
+    for (const auto& [name, target, tool] :
+         {std::make_tuple("Union", unionTarget, unionTool), std::make_tuple("Subtract", subtractTarget, subtractTool),
+          std::make_tuple("Intersect", intersectTarget, intersectTool),
+          std::make_tuple("Merge", mergeHost, mergeMember)}) {
+        completes(name, 1, [&] {
+            selectInTree({target, tool});
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const xjdb::ElementId united = newest([](const xjdb::Element* e) { return xj3d::Union::cast(e) != nullptr; });
+    const xjdb::ElementId difference =
+        newest([](const xjdb::Element* e) { return xj3d::Difference::cast(e) != nullptr; });
+    const xjdb::ElementId intersection =
+        newest([](const xjdb::Element* e) { return xj3d::Intersection::cast(e) != nullptr; });
+    ASSERT_FALSE(united.isNull());
+    ASSERT_FALSE(difference.isNull());
+    ASSERT_FALSE(intersection.isNull());
+    EXPECT_NEAR(1000.0 - kPi * 40.0, volumeOfSolid(difference), 1e-3);
+
+    // Patterns: two cylinders along x; three boxes about the cylinder.
+    completes("LinearPattern", 1, [&] {
+        selectInTree({axisCylinder});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(DialogScript::typing({"2", "10", "1", "10"}, DialogScript::clicking(QString("Ok"))));
+        start("LinearPattern");
+        ASSERT_TRUE(runs("LinearPattern"));
+        orvextest::clickTreeRow(app->getFeatureTree(), planeNamed("TOP"));
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    isometric();
+    completes("CircularPattern", 1, [&] {
+        selectInTree({patterned});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
+        start("CircularPattern");
+        ASSERT_TRUE(runs("CircularPattern"));
+        pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Transforms of solids chosen in the tree, about planes picked in the view.
+    completes("Move", 1, [&] {
+        selectInTree({united});
+        ASSERT_FALSE(HasFatalFailure());
+        start("Move");
+        ASSERT_TRUE(runs("Move"));
+        pick(onPlaneBorder("TOP"));
+        enter("0,0,0");
+        enter("0,0,5");
+    });
+    completes("Rotate", 1, [&] {
+        selectInTree({intersection});
+        ASSERT_FALSE(HasFatalFailure());
+        start("Rotate");
+        ASSERT_TRUE(runs("Rotate"));
+        pick(onPlaneBorder("TOP"));
+        enter("255,25");
+        enter("10,0");
+        enter("90");
+    });
+    completes("Mirror", 1, [&] {
+        selectInTree({difference});
+        ASSERT_FALSE(HasFatalFailure());
+        start("Mirror");
+        ASSERT_TRUE(runs("Mirror"));
+        pick(onPlaneBorder("RIGHT"));
+    });
+    // Copy and paste from the tree's context menu.
+    completes("CopyClip", 0, [&] {
+        selectInTree({patterned});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), patterned, action("CopyClip")->text()));
+    });
+    completes("PasteClip", 1, [&] {
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), {}, action("PasteClip")->text()));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Dress-ups picked on their boxes in the isometric view: the top front
+    // edge chamfered, the top right edge rounded, the top face removed, the
+    // front face tilted about the top.
+    isometric();
+    completes("Chamfer", 1, [&] {
+        start("Chamfer");
+        ASSERT_TRUE(runs("Chamfer"));
+        pick({105, 20, 10});
+        DialogScript script;
+        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
+        keyInView(Qt::Key_Return);
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    EXPECT_NEAR(995.0, volumeOfSolid(chamfered), 1e-6);
+    completes("Fillet", 1, [&] {
+        start("Fillet");
+        ASSERT_TRUE(runs("Fillet"));
+        pick({110, 25, 10});
+        DialogScript script;
+        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
+        keyInView(Qt::Key_Return);
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    completes("Shell", 1, [&] {
+        start("Shell");
+        ASSERT_TRUE(runs("Shell"));
+        pick({135, 25, 10});
+        DialogScript script;
+        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
+        keyInView(Qt::Key_Return);
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    EXPECT_NEAR(424.0, volumeOfSolid(shelled), 1e-6);
+    completes("Draft", 1, [&] {
+        start("Draft");
+        ASSERT_TRUE(runs("Draft"));
+        pick({165, 20, 5});
+        keyInView(Qt::Key_Return);
+        DialogScript script;
+        script.answer(DialogScript::typing({"5"}, DialogScript::clicking(QString("Ok"))));
+        pick({165, 25, 10});
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The eight datum planes, on the first extrusion and the principal planes.
+    completes("CoincidentDatumPlane", 1, [&] {
+        start("CoincidentDatumPlane");
+        ASSERT_TRUE(runs("CoincidentDatumPlane"));
+        pick({5, 10, 5});
+    });
+    completes("ParallelDatumPlane", 1, [&] {
+        start("ParallelDatumPlane");
+        ASSERT_TRUE(runs("ParallelDatumPlane"));
+        pick(onPlaneBorder("TOP"));
+        enter("30");
+    });
+    const xjdb::ElementId planeAt30 = newestPlane();
+    completes("AngularDatumPlane", 1, [&] {
+        start("AngularDatumPlane");
+        ASSERT_TRUE(runs("AngularDatumPlane"));
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+        enter("30");
+    });
+    completes("PerpendicularDatumPlane", 1, [&] {
+        start("PerpendicularDatumPlane");
+        ASSERT_TRUE(runs("PerpendicularDatumPlane"));
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+    });
+    completes("ThroughAxisDatumPlane", 1, [&] {
+        start("ThroughAxisDatumPlane");
+        ASSERT_TRUE(runs("ThroughAxisDatumPlane"));
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+    });
+    completes("NormalToCurveDatumPlane", 1, [&] {
+        start("NormalToCurveDatumPlane");
+        ASSERT_TRUE(runs("NormalToCurveDatumPlane"));
+        pick({9, 0, 5});
+        enter("4");
+    });
+    completes("Through3PointsDatumPlane", 1, [&] {
+        start("Through3PointsDatumPlane");
+        ASSERT_TRUE(runs("Through3PointsDatumPlane"));
+        enter("0,0,40");
+        enter("10,0,40");
+        enter("0,10,40");
+    });
+    const xjdb::ElementId planeAt40 = newestPlane();
+    completes("TangentDatumPlane", 1, [&] {
+        start("TangentDatumPlane");
+        ASSERT_TRUE(runs("TangentDatumPlane"));
+        pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
+        enter("0");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    (void)planeAt30;
+    (void)planeAt40;
+
     // Completed once each, the undo history growing by the table's steps.
     struct Step {
         const char* name;
@@ -489,7 +839,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     // All of the history undone and redone.
     const std::vector<ElementFacts> built = documentFacts();
     const size_t depth = undoDepth();
-    ASSERT_EQ(3u, depth) << "two sketch edits, one extrusion";
+    ASSERT_GT(depth, 3u);
     for (size_t i = 0; i < depth; ++i) {
         key(Qt::Key_Z, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] { return undoDepth() == depth - i - 1; })) << "undo " << i;
