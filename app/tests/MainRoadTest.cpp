@@ -128,19 +128,6 @@ protected:
         return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
     }
 
-    unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
-    // The view draws only when asked: each of the frames is asked for.
-    bool waitFrames(unsigned count) const
-    {
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned target = frameNumber() + 1;
-            viewer->getOsgView()->requestRedraw();
-            if (!waitFor([this, target] { return frameNumber() >= target; }))
-                return false;
-        }
-        return true;
-    }
-
     osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
 
     // The widget point (y down, logical pixels) over a model point.

@@ -30,6 +30,7 @@
 #include <xjap/Command.h>
 #include <xjap/EnvManager.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -301,6 +302,17 @@ protected:
         }
     }
 
+    // Escape in the view until Select runs again.
+    void escapeToSelect()
+    {
+        for (int i = 0; i < 6 && runningCommand() != "Select"; ++i) {
+            window->activateWindow();
+            keyInView(Qt::Key_Escape);
+            waitFor([this] { return runningCommand() == "Select"; }, 3000);
+        }
+        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+    }
+
     // Starts each reachable action but those named and cancels it: Escape in
     // the view until Select runs again, Cancel on every dialog. The document
     // and its undo history stay as they were; the message boxes shown are
@@ -325,12 +337,8 @@ protected:
                     script.click(QMessageBox::Cancel);
                 trigger(reach);
                 ASSERT_FALSE(HasFatalFailure());
-                for (int i = 0; i < 6 && runningCommand() != "Select"; ++i) {
-                    window->activateWindow();
-                    keyInView(Qt::Key_Escape);
-                    waitFor([this] { return runningCommand() == "Select"; }, 3000);
-                }
-                ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+                escapeToSelect();
+                ASSERT_FALSE(HasFatalFailure());
                 for (const ShownDialog& shown : script.shown())
                     EXPECT_NE(QString("Command execution failed!"), shown.text);
             }
@@ -369,13 +377,19 @@ protected:
         typeInView(text);
         keyInView(Qt::Key_Return);
     }
-    void pick(const osg::Vec3d& at) { clickInView(toWidget(at)); }
+    // A click on the model point as the view last drew it.
+    void pick(const osg::Vec3d& at)
+    {
+        ASSERT_TRUE(waitFrames(1));
+        clickInView(toWidget(at));
+    }
 
     // Looks at the whole model from the isometric corner (+x, -y, +z).
     void isometric()
     {
         click("IsometricView");
         click("FitView");
+        ASSERT_TRUE(waitFrames(2));
     }
 
     // Clicks the rows of the elements in the feature tree, the first alone,
@@ -438,7 +452,8 @@ protected:
         const size_t boxes = watch->texts.size();
         input();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand() << ", prompting \""
+                                    << window->promptLabel->text().toStdString() << '"';
         EXPECT_EQ(sketching, !modelling()) << "the environment stays";
         if (sketching) {
             EXPECT_EQ(depth, undoDepth());
@@ -463,6 +478,48 @@ protected:
                 enter(value);
         });
         EXPECT_NEAR(volume, volumeOfSolid(newestSolid()), 1e-3) << name;
+    }
+
+
+    // A sketch drawn on the plane chosen in the tree and ended: one undo
+    // step for the whole edit.
+    void sketchOn(const xjdb::ElementId& plane, const std::function<void()>& draw)
+    {
+        completes("NewSketch", 1, [&] {
+            start("NewSketch");
+            ASSERT_TRUE(runs("NewSketch"));
+            orvextest::clickTreeRow(app->getFeatureTree(), plane);
+            ASSERT_TRUE(waitFor([this] { return sketchEnvironment() != nullptr; })) << "the plane was taken";
+            ASSERT_TRUE(runs("Select"));
+            draw();
+            ASSERT_FALSE(HasFatalFailure());
+            click("EndSketch");
+            ASSERT_TRUE(waitFor([this] { return modelling(); }));
+        });
+    }
+
+    // A drawing command of the sketch: the values typed in turn, then
+    // Escape until Select runs; `steps` local steps.
+    void draws(const char* name, const QStringList& values, size_t steps = 1)
+    {
+        completes(name, steps, [&] {
+            start(name);
+            ASSERT_TRUE(runs(name));
+            move(QPoint(gl->width() / 2, gl->height() / 2));
+            for (const QString& value : values)
+                enter(value);
+            escapeToSelect();
+        });
+    }
+
+    // A command that consumes the sketches chosen in the tree beforehand.
+    void consumes(const char* name, const std::vector<xjdb::ElementId>& sketches)
+    {
+        completes(name, 1, [&] {
+            selectInTree(sketches);
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+        });
     }
 
     std::vector<std::string> completed;
@@ -686,7 +743,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         ASSERT_FALSE(HasFatalFailure());
         start("Mirror");
         ASSERT_TRUE(runs("Mirror"));
-        pick(onPlaneBorder("RIGHT"));
+        pick(onPlaneBorder("FRONT"));
     });
     // Copy and paste from the tree's context menu.
     completes("CopyClip", 0, [&] {
@@ -801,8 +858,93 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         enter("0");
     });
     ASSERT_FALSE(HasFatalFailure());
-    (void)planeAt30;
-    (void)planeAt40;
+
+    // Sketch features, each on sketches drawn for it; the cuts go into the
+    // first extrusion, picked on its right side, which no cut reaches.
+    const xjdb::ElementId first = extrusion()->getId();
+    const double firstVolume = volumeOfSolid(first);
+    const osg::Vec3d onFirst(10, 10, 2.5);
+    sketchOn(planeNamed("FRONT"), [&] {
+        draws("Rectangle", {"60,0", "2,2"});
+        draws("CenterLine", {"55,0", "10,90"});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    completes("Revolve", 1, [&] {
+        start("Revolve");
+        ASSERT_TRUE(runs("Revolve"));
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+    });
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"0,-60", "5"}); });
+    completes("Helix", 1, [&] {
+        DialogScript script;
+        script.click(QString("Ok"));
+        start("Helix");
+        ASSERT_TRUE(runs("Helix"));
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    sketchOn(planeNamed("FRONT"), [&] { draws("Line", {"-40,0", "20,90"}); });
+    const xjdb::ElementId sweepPath = newestSketch();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"-40,0", "2"}); });
+    consumes("Sweep", {sweepPath, newestSketch()});
+    sketchOn(planeAt30, [&] { draws("Rectangle", {"0,-40", "10,10"}); });
+    const xjdb::ElementId lower = newestSketch();
+    sketchOn(planeAt40, [&] { draws("CenterRectangle", {"5,-35", "3,3"}); });
+    consumes("Loft", {lower, newestSketch()});
+    ASSERT_FALSE(HasFatalFailure());
+
+    isometric();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"3,15", "1"}); });
+    completes("ExtrudeCut", 1, [&] {
+        selectInTree({newestSketch()});
+        ASSERT_FALSE(HasFatalFailure());
+        start("ExtrudeCut");
+        ASSERT_TRUE(runs("ExtrudeCut"));
+        enter("2");
+        isometric();
+        pick(onFirst);
+    });
+    EXPECT_NEAR(firstVolume - 2.0 * kPi, volumeOfSolid(first), 1e-6);
+    sketchOn(planeNamed("FRONT"), [&] {
+        draws("Rectangle", {"4,1", "2,2"});
+        draws("CenterLine", {"0,0", "10,90"});
+    });
+    completes("RevolveCut", 1, [&] {
+        start("RevolveCut");
+        ASSERT_TRUE(runs("RevolveCut"));
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+        isometric();
+        pick(onFirst);
+    });
+    sketchOn(planeNamed("FRONT"), [&] { draws("Line", {"8,0", "10,90"}); });
+    const xjdb::ElementId groove = newestSketch();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"8,0", "1"}); });
+    completes("SweepCut", 1, [&] {
+        selectInTree({groove, newestSketch()});
+        ASSERT_FALSE(HasFatalFailure());
+        start("SweepCut");
+        ASSERT_TRUE(runs("SweepCut"));
+        isometric();
+        pick(onFirst);
+    });
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"5,12", "2"}); });
+    const xjdb::ElementId bottom = newestSketch();
+    sketchOn(planeAt30, [&] {
+        DialogScript script;
+        script.click(QString("Ok"));
+        draws("Polygon", {"5,12", "2"});
+    });
+    completes("LoftCut", 1, [&] {
+        selectInTree({bottom, newestSketch()});
+        ASSERT_FALSE(HasFatalFailure());
+        start("LoftCut");
+        ASSERT_TRUE(runs("LoftCut"));
+        isometric();
+        pick(onFirst);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(volumeOfSolid(first), firstVolume - 2.0 * kPi);
 
     // Completed once each, the undo history growing by the table's steps.
     struct Step {

@@ -67,6 +67,19 @@ protected:
         return waitFor([&] { return runningCommand() == name; });
     }
 
+    unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
+    // The view draws only when asked: each of the frames is asked for.
+    bool waitFrames(unsigned count) const
+    {
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned target = frameNumber() + 1;
+            viewer->getOsgView()->requestRedraw();
+            if (!waitFor([this, target] { return frameNumber() >= target; }))
+                return false;
+        }
+        return true;
+    }
+
     QTemporaryDir folder;
     ViewerWidget* viewer = nullptr;
     QWidget* gl = nullptr;
