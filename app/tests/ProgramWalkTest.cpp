@@ -162,7 +162,8 @@ protected:
     void clickInMenu(const char* name) { clickInMenu(action(name)); }
 
     // A member of a tool button's drop-down list: a press on the button's
-    // arrow opens the list, and once it shows its entry is clicked.
+    // arrow opens the list, and once it shows its entry is clicked. A press
+    // the button did not answer with its list is repeated.
     void clickInDropDown(QToolButton* button, QAction* member)
     {
         QMenu* menu = button->menu();
@@ -177,7 +178,13 @@ protected:
             }
         });
         poll.start(10);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 4, button->height() / 2));
+        for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+            reveal(button);
+            ASSERT_FALSE(HasFatalFailure());
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(button->width() - 4, button->height() / 2));
+            waitFor([&] { return clicked; }, 5000);
+        }
         ASSERT_TRUE(waitFor([&] { return clicked && !menu->isVisible(); }));
     }
 
@@ -519,6 +526,54 @@ protected:
             selectInTree(sketches);
             ASSERT_FALSE(HasFatalFailure());
             start(name);
+        });
+    }
+
+
+    // Clicks the sketch entities at the points of the sketch on TOP with
+    // Select running, the first alone and the others with Ctrl, and waits
+    // until all are selected.
+    void selectInSketch(const std::vector<osg::Vec3d>& points)
+    {
+        ASSERT_TRUE(runs("Select"));
+        for (size_t i = 0; i < points.size(); ++i) {
+            ASSERT_TRUE(waitFrames(1));
+            const QPoint at = toWidget(points[i]);
+            move(at);
+            input().click(at, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            ASSERT_TRUE(waitFor([&] { return app->getSelManager()->getSelectionSet().count() == i + 1; }))
+                << "entity " << i << " selected";
+        }
+    }
+
+    // A sketch command on the entities selected in the view beforehand,
+    // then the values typed.
+    void editsSelected(const char* name, const std::vector<osg::Vec3d>& entities, const QStringList& values)
+    {
+        completes(name, 1, [&] {
+            selectInSketch(entities);
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+            ASSERT_TRUE(runs(name));
+            for (const QString& value : values)
+                enter(value);
+            escapeToSelect();
+        });
+    }
+
+    // A sketch command whose dialog comes first, answered by the values and
+    // Ok, then the entities clicked.
+    void editsPicked(const char* name, const QStringList& dialogValues, const std::vector<osg::Vec3d>& picks)
+    {
+        completes(name, 1, [&] {
+            DialogScript script;
+            script.answer(DialogScript::typing(dialogValues, DialogScript::clicking(QString("Ok"))));
+            start(name);
+            ASSERT_TRUE(runs(name));
+            EXPECT_TRUE(script.allAnswered());
+            for (const osg::Vec3d& at : picks)
+                pick(at);
+            escapeToSelect();
         });
     }
 
@@ -945,6 +1000,119 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_LT(volumeOfSolid(first), firstVolume - 2.0 * kPi);
+
+
+    // Every sketch command completed once in one sketch on TOP, each its
+    // local steps; the whole edit one step.
+    sketchOn(planeNamed("TOP"), [&] {
+        click("FitView");
+        ASSERT_TRUE(waitFrames(2));
+        draws("Point", {"45,25"});
+        draws("Circle", {"50,40", "3", "65,40", "3"}, 2);
+        completes("LineTangent", 1, [&] {
+            start("LineTangent");
+            ASSERT_TRUE(runs("LineTangent"));
+            pick({50, 43, 0});
+            pick({65, 43, 0});
+            escapeToSelect();
+        });
+        draws("CircleBy3Points", {"40,20", "44,20", "42,22"});
+        draws("Arc", {"70,25", "3,0", "90"});
+        draws("ArcBy3Points", {"40,30", "44,30", "42,32"});
+        draws("Ellipse", {"55,25", "4,0", "2"});
+        draws("EllipseArc", {"55,32", "4,0", "2", "0", "90"});
+        draws("Spline", {"60,20", "62,24", "66,20"});
+        draws("StyleSpline", {"68,30", "70,34", "74,30"});
+        completes("EquationDrivenSpline", 1, [&] {
+            DialogScript script;
+            script.answer([](QDialog& d) {
+                DialogScript::typing({"t", "t^2", "0", "1"}, DialogScript::clicking(QString("Ok")))(d);
+            });
+            start("EquationDrivenSpline");
+            EXPECT_TRUE(script.allAnswered());
+        });
+        completes("SketchText", 1, [&] {
+            DialogScript script;
+            script.answer(DialogScript::typing({"A"}, DialogScript::clicking(QString("Ok"))));
+            start("SketchText");
+            ASSERT_TRUE(runs("SketchText"));
+            EXPECT_TRUE(script.allAnswered());
+            enter("45,35");
+            escapeToSelect();
+        });
+        // A cross trimmed, a line extended to another.
+        draws("Line", {"40,50", "20,0"});
+        draws("Line", {"50,45", "10,90"});
+        completes("Trim", 1, [&] {
+            start("Trim");
+            ASSERT_TRUE(runs("Trim"));
+            pick({57, 50, 0});
+            escapeToSelect();
+        });
+        draws("Line", {"30,60", "15,0"});
+        draws("Line", {"50,55", "10,90"});
+        completes("Extend", 1, [&] {
+            start("Extend");
+            ASSERT_TRUE(runs("Extend"));
+            pick({42, 60, 0});
+            escapeToSelect();
+        });
+        // Two corners, one rounded and one bevelled.
+        draws("Line", {"70,50", "8,0"});
+        draws("Line", {"70,50", "8,90"});
+        editsPicked("SketchFillet", {"1"}, {{74, 50, 0}, {70, 54, 0}});
+        draws("Line", {"80,60", "8,0"});
+        draws("Line", {"80,60", "8,90"});
+        editsPicked("SketchChamfer", {"1", "1"}, {{84, 60, 0}, {80, 64, 0}});
+        completes("SketchOffset", 1, [&] {
+            start("SketchOffset");
+            ASSERT_TRUE(runs("SketchOffset"));
+            pick({47, 40, 0});
+            move(toWidget({45, 40, 0}));
+            enter("1");
+            escapeToSelect();
+        });
+        // The point repeated, mirrored, copied; the second circle scaled,
+        // moved and turned.
+        completes("SketchRectArray", 1, [&] {
+            selectInSketch({{45, 25, 0}});
+            ASSERT_FALSE(HasFatalFailure());
+            DialogScript script;
+            script.answer(DialogScript::typing({"2", "1"}, DialogScript::clicking(QString("Ok"))));
+            start("SketchRectArray");
+            ASSERT_TRUE(runs("SketchRectArray"));
+            EXPECT_TRUE(script.allAnswered());
+            enter("3");
+            escapeToSelect();
+        });
+        completes("SketchPolarArray", 1, [&] {
+            selectInSketch({{45, 25, 0}});
+            ASSERT_FALSE(HasFatalFailure());
+            DialogScript script;
+            script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
+            start("SketchPolarArray");
+            ASSERT_TRUE(runs("SketchPolarArray"));
+            enter("45,20");
+            escapeToSelect();
+            EXPECT_TRUE(script.allAnswered());
+        });
+        editsSelected("SketchMirror", {{45, 25, 0}}, {"40,0", "40,10"});
+        editsSelected("Copy", {{45, 25, 0}}, {"45,25", "0,5"});
+        editsSelected("SketchScale", {{68, 40, 0}}, {"65,40", "2"});
+        editsSelected("Move", {{71, 40, 0}}, {"0,0", "0,-2"});
+        editsSelected("Rotate", {{71, 38, 0}}, {"65,38", "75,38", "90"});
+        completes("MeasureDistance", 0, [&] {
+            start("MeasureDistance");
+            ASSERT_TRUE(runs("MeasureDistance"));
+            pick({45, 25, 0});
+            pick({42, 20, 0});
+            escapeToSelect();
+        });
+        draws("RelocateSketchCSYS", {"10,0", "0"});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const xjdb::ElementId playground = newestSketch();
+    (void)playground;
 
     // Completed once each, the undo history growing by the table's steps.
     struct Step {
