@@ -1112,7 +1112,44 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     });
     ASSERT_FALSE(HasFatalFailure());
     const xjdb::ElementId playground = newestSketch();
-    (void)playground;
+
+    // The sketch exported as DXF from the tree's menu and imported back
+    // onto TOP: the import is one step.
+    const QString drawing = folder.filePath("walk.dxf");
+    completes("ExportSketch", 0, [&] {
+        selectInTree({playground});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(choosingFile(drawing, "AutoCAD DXF format (*.dxf)"));
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), playground, action("ExportSketch")->text()));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_TRUE(QFile::exists(drawing));
+    completes("ImportDXF", 1, [&] {
+        selectInTree({planeNamed("TOP")});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(choosingFile(drawing));
+        clickInMenu("ImportDXF");
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    EXPECT_NE(playground, newestSketch()) << "the drawing came back as a sketch";
+
+    // Every command was completed.
+    for (const char* name :
+         {"MakeBox", "MakeCylinder", "MakeSphere", "MakeCone", "MakeTorus", "MakeTube", "Union", "Subtract",
+          "Intersect", "Merge", "CoincidentDatumPlane", "ParallelDatumPlane", "AngularDatumPlane",
+          "PerpendicularDatumPlane", "ThroughAxisDatumPlane", "NormalToCurveDatumPlane", "Through3PointsDatumPlane",
+          "TangentDatumPlane", "Chamfer", "Fillet", "Shell", "Draft", "LinearPattern", "CircularPattern", "Move",
+          "Copy", "Rotate", "Mirror", "CopyClip", "PasteClip", "Revolve", "Sweep", "Loft", "ExtrudeCut",
+          "RevolveCut", "SweepCut", "LoftCut", "Helix", "NewSketch", "Point", "Line", "LineTangent", "CenterLine",
+          "Rectangle", "CenterRectangle", "Polygon", "Circle", "CircleBy3Points", "Arc", "ArcBy3Points", "Ellipse",
+          "EllipseArc", "Spline", "StyleSpline", "EquationDrivenSpline", "SketchText", "Trim", "Extend",
+          "SketchFillet", "SketchChamfer", "SketchOffset", "SketchRectArray", "SketchPolarArray", "SketchMirror",
+          "SketchScale", "RelocateSketchCSYS", "MeasureDistance", "ExportSketch", "ImportDXF"})
+        EXPECT_NE(completed.end(), std::find(completed.begin(), completed.end(), std::string(name)))
+            << name << " was completed";
 
     // Completed once each, the undo history growing by the table's steps.
     struct Step {
