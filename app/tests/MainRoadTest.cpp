@@ -105,68 +105,6 @@ protected:
         ASSERT_TRUE(waitFrames(2));
     }
 
-    // Opens the menu-bar menu that holds the command with a click and
-    // clicks its entry.
-    void clickInMenu(const char* name)
-    {
-        QAction* target = action(name);
-        ASSERT_NE(nullptr, target) << name;
-        QMenuBar* bar = window->menuBar();
-        QMenu* menu = nullptr;
-        for (QAction* entry : bar->actions())
-            if (entry->menu() && entry->menu()->actions().contains(target))
-                menu = entry->menu();
-        ASSERT_NE(nullptr, menu) << name << " is in no menu";
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-        const QPoint at = menu->actionGeometry(target).center();
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    std::shared_ptr<SketchEnvironment> sketchEnvironment() const
-    {
-        return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
-    }
-
-    osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
-
-    // The widget point (y down, logical pixels) over a model point.
-    QPoint toWidget(const osg::Vec3d& world) const { return orvextest::widgetPointOf(camera(), gl, world); }
-
-    // Each event is waited for at the end of the view's event chain.
-    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
-    void move(const QPoint& at) { input().move(at); }
-    void clickInView(const QPoint& at)
-    {
-        move(at);
-        input().click(at);
-    }
-    void typeInView(const QString& keys) { input().type(keys); }
-    void keyInView(Qt::Key which) { input().key(which); }
-
-    xjdb::ElementId datumPlaneNamed(const std::string& name) const
-    {
-        for (const xjdb::Element* element : elements())
-            if (const auto* plane = xj3d::DatumPlane::cast(element))
-                if (plane->getName() == name)
-                    return plane->getId();
-        return {};
-    }
-
-    // A point of the XY plane's border as drawn, away from the other planes.
-    osg::Vec3d onTopPlaneBorder() const
-    {
-        const xjdb::ElementId top = datumPlaneNamed("TOP");
-        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(top));
-        EXPECT_NE(nullptr, node);
-        if (!node)
-            return {};
-        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(top));
-        const xjge::Vector3 p =
-            plane->getPlane().value(node->getUMax(), node->getVMin() + 0.7 * (node->getVMax() - node->getVMin()));
-        return osg::Vec3d(p.x(), p.y(), p.z());
-    }
-
     // "NewSketch" from its toolbar button, then a click on the XY plane.
     void enterSketchOnTopPlane()
     {

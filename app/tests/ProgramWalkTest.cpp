@@ -119,10 +119,6 @@ protected:
         ProgramWindowTest::TearDown();
     }
 
-    std::shared_ptr<SketchEnvironment> sketchEnvironment() const
-    {
-        return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
-    }
     bool modelling() const { return app->getEnvManager()->getCurrentEnvironment() == nullptr; }
 
     size_t undoDepth() const { return transactions()->getUndoStack().size(); }
@@ -132,34 +128,6 @@ protected:
         const auto* edit = dynamic_cast<const xjdb::TransactionGroup*>(transactions()->getTopTransaction());
         return edit ? edit->getCommittedChildren().size() : 0u;
     }
-
-    osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
-    QPoint toWidget(const osg::Vec3d& world) const { return orvextest::widgetPointOf(camera(), gl, world); }
-    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
-    void move(const QPoint& at) { input().move(at); }
-    void clickInView(const QPoint& at)
-    {
-        move(at);
-        input().click(at);
-    }
-    void typeInView(const QString& keys) { input().type(keys); }
-    void keyInView(Qt::Key which) { input().key(which); }
-
-    // Opens the menu-bar menu that holds the action with a click and clicks
-    // its entry.
-    void clickInMenu(QAction* target)
-    {
-        QMenuBar* bar = window->menuBar();
-        QMenu* menu = nullptr;
-        for (QAction* entry : bar->actions())
-            if (entry->menu() && entry->menu()->actions().contains(target))
-                menu = entry->menu();
-        ASSERT_NE(nullptr, menu) << target->objectName().toStdString() << " is in no menu";
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(target).center());
-    }
-    void clickInMenu(const char* name) { clickInMenu(action(name)); }
 
     // A member of a tool button's drop-down list: a press on the button's
     // arrow opens the list, and once it shows its entry is clicked. A press
@@ -187,22 +155,6 @@ protected:
         }
         ASSERT_TRUE(waitFor([&] { return clicked && !menu->isVisible(); }));
     }
-
-    // A point of the named principal plane's border as drawn, away from the
-    // other planes.
-    osg::Vec3d onPlaneBorder(const std::string& name) const
-    {
-        const xjdb::ElementId id = planeNamed(name);
-        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(id));
-        EXPECT_NE(nullptr, node) << name;
-        if (!node)
-            return {};
-        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(id));
-        const xjge::Vector3 p =
-            plane->getPlane().value(node->getUMax(), node->getVMin() + 0.7 * (node->getVMax() - node->getVMin()));
-        return osg::Vec3d(p.x(), p.y(), p.z());
-    }
-    osg::Vec3d onTopPlaneBorder() const { return onPlaneBorder("TOP"); }
 
     void enterSketchOnTopPlane()
     {
@@ -411,15 +363,6 @@ protected:
             << ids.size() << " selected";
     }
 
-    xjdb::ElementId planeNamed(const std::string& name) const
-    {
-        for (const xjdb::Element* element : elements())
-            if (const auto* plane = xj3d::DatumPlane::cast(element))
-                if (plane->getName() == name)
-                    return plane->getId();
-        return {};
-    }
-
     // The newest live element the test takes: the one with the largest id.
     xjdb::ElementId newest(const std::function<bool(const xjdb::Element*)>& takes) const
     {
@@ -473,14 +416,23 @@ protected:
         completed.push_back(name);
     }
 
+    // Starts the command on the elements chosen in the tree beforehand (none
+    // for an empty list) and waits until it runs.
+    void startOn(const char* name, const std::vector<xjdb::ElementId>& chosen)
+    {
+        if (!chosen.empty()) {
+            selectInTree(chosen);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        start(name);
+        ASSERT_TRUE(runs(name));
+    }
+
     // A primitive on TOP chosen in the tree: the values typed in turn.
     void makePrimitive(const char* name, const QStringList& values, double volume)
     {
         completes(name, 1, [&] {
-            selectInTree({planeNamed("TOP")});
-            ASSERT_FALSE(HasFatalFailure());
-            start(name);
-            ASSERT_TRUE(runs(name));
+            startOn(name, {planeNamed("TOP")});
             for (const QString& value : values)
                 enter(value);
         });
@@ -493,8 +445,7 @@ protected:
     void sketchOn(const xjdb::ElementId& plane, const std::function<void()>& draw)
     {
         completes("NewSketch", 1, [&] {
-            start("NewSketch");
-            ASSERT_TRUE(runs("NewSketch"));
+            startOn("NewSketch", {});
             orvextest::clickTreeRow(app->getFeatureTree(), plane);
             ASSERT_TRUE(waitFor([this] { return sketchEnvironment() != nullptr; })) << "the plane was taken";
             ASSERT_TRUE(runs("Select"));
@@ -749,24 +700,18 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
 
     // Patterns: two cylinders along x; three boxes about the cylinder.
     completes("LinearPattern", 1, [&] {
-        selectInTree({axisCylinder});
-        ASSERT_FALSE(HasFatalFailure());
         DialogScript script;
         script.answer(DialogScript::typing({"2", "10", "1", "10"}, DialogScript::clicking(QString("Ok"))));
-        start("LinearPattern");
-        ASSERT_TRUE(runs("LinearPattern"));
+        startOn("LinearPattern", {axisCylinder});
         orvextest::clickTreeRow(app->getFeatureTree(), planeNamed("TOP"));
         ASSERT_TRUE(runs("Select"));
         EXPECT_TRUE(script.allAnswered());
     });
     isometric();
     completes("CircularPattern", 1, [&] {
-        selectInTree({patterned});
-        ASSERT_FALSE(HasFatalFailure());
         DialogScript script;
         script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
-        start("CircularPattern");
-        ASSERT_TRUE(runs("CircularPattern"));
+        startOn("CircularPattern", {patterned});
         pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
         ASSERT_TRUE(runs("Select"));
         EXPECT_TRUE(script.allAnswered());
@@ -775,29 +720,20 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
 
     // Transforms of solids chosen in the tree, about planes picked in the view.
     completes("Move", 1, [&] {
-        selectInTree({united});
-        ASSERT_FALSE(HasFatalFailure());
-        start("Move");
-        ASSERT_TRUE(runs("Move"));
+        startOn("Move", {united});
         pick(onPlaneBorder("TOP"));
         enter("0,0,0");
         enter("0,0,5");
     });
     completes("Rotate", 1, [&] {
-        selectInTree({intersection});
-        ASSERT_FALSE(HasFatalFailure());
-        start("Rotate");
-        ASSERT_TRUE(runs("Rotate"));
+        startOn("Rotate", {intersection});
         pick(onPlaneBorder("TOP"));
         enter("255,25");
         enter("10,0");
         enter("90");
     });
     completes("Mirror", 1, [&] {
-        selectInTree({difference});
-        ASSERT_FALSE(HasFatalFailure());
-        start("Mirror");
-        ASSERT_TRUE(runs("Mirror"));
+        startOn("Mirror", {difference});
         pick(onPlaneBorder("FRONT"));
     });
     // Copy and paste from the tree's context menu.
@@ -815,41 +751,29 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     // edge chamfered, the top right edge rounded, the top face removed, the
     // front face tilted about the top.
     isometric();
-    completes("Chamfer", 1, [&] {
-        start("Chamfer");
-        ASSERT_TRUE(runs("Chamfer"));
-        pick({105, 20, 10});
-        DialogScript script;
-        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
-        keyInView(Qt::Key_Return);
-        ASSERT_TRUE(runs("Select"));
-        EXPECT_TRUE(script.allAnswered());
-    });
-    EXPECT_NEAR(995.0, volumeOfSolid(chamfered), 1e-6);
-    completes("Fillet", 1, [&] {
-        start("Fillet");
-        ASSERT_TRUE(runs("Fillet"));
-        pick({110, 25, 10});
-        DialogScript script;
-        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
-        keyInView(Qt::Key_Return);
-        ASSERT_TRUE(runs("Select"));
-        EXPECT_TRUE(script.allAnswered());
-    });
-    completes("Shell", 1, [&] {
-        start("Shell");
-        ASSERT_TRUE(runs("Shell"));
-        pick({135, 25, 10});
-        DialogScript script;
-        script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
-        keyInView(Qt::Key_Return);
-        ASSERT_TRUE(runs("Select"));
-        EXPECT_TRUE(script.allAnswered());
-    });
-    EXPECT_NEAR(424.0, volumeOfSolid(shelled), 1e-6);
+    struct DressUp {
+        const char* name;
+        osg::Vec3d picked;
+        xjdb::ElementId solid;
+        double volume;  // 0: not checked
+    };
+    for (const DressUp& dressUp : {DressUp{"Chamfer", {105, 20, 10}, chamfered, 995.0},
+                                   DressUp{"Fillet", {110, 25, 10}, chamfered, 0.0},
+                                   DressUp{"Shell", {135, 25, 10}, shelled, 424.0}}) {
+        completes(dressUp.name, 1, [&] {
+            startOn(dressUp.name, {});
+            pick(dressUp.picked);
+            DialogScript script;
+            script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
+            keyInView(Qt::Key_Return);
+            ASSERT_TRUE(runs("Select"));
+            EXPECT_TRUE(script.allAnswered());
+        });
+        if (dressUp.volume > 0)
+            EXPECT_NEAR(dressUp.volume, volumeOfSolid(dressUp.solid), 1e-6) << dressUp.name;
+    }
     completes("Draft", 1, [&] {
-        start("Draft");
-        ASSERT_TRUE(runs("Draft"));
+        startOn("Draft", {});
         pick({165, 20, 5});
         keyInView(Qt::Key_Return);
         DialogScript script;
@@ -862,53 +786,45 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
 
     // The eight datum planes, on the first extrusion and the principal planes.
     completes("CoincidentDatumPlane", 1, [&] {
-        start("CoincidentDatumPlane");
-        ASSERT_TRUE(runs("CoincidentDatumPlane"));
+        startOn("CoincidentDatumPlane", {});
         pick({5, 10, 5});
     });
     completes("ParallelDatumPlane", 1, [&] {
-        start("ParallelDatumPlane");
-        ASSERT_TRUE(runs("ParallelDatumPlane"));
+        startOn("ParallelDatumPlane", {});
         pick(onPlaneBorder("TOP"));
         enter("30");
     });
     const xjdb::ElementId planeAt30 = newestPlane();
     completes("AngularDatumPlane", 1, [&] {
-        start("AngularDatumPlane");
-        ASSERT_TRUE(runs("AngularDatumPlane"));
+        startOn("AngularDatumPlane", {});
         pick(onPlaneBorder("TOP"));
         pick(onPlaneBorder("FRONT"));
         enter("30");
     });
     completes("PerpendicularDatumPlane", 1, [&] {
-        start("PerpendicularDatumPlane");
-        ASSERT_TRUE(runs("PerpendicularDatumPlane"));
+        startOn("PerpendicularDatumPlane", {});
         pick(onPlaneBorder("TOP"));
         pick(onPlaneBorder("FRONT"));
     });
     completes("ThroughAxisDatumPlane", 1, [&] {
-        start("ThroughAxisDatumPlane");
-        ASSERT_TRUE(runs("ThroughAxisDatumPlane"));
+        startOn("ThroughAxisDatumPlane", {});
         pick(onPlaneBorder("TOP"));
         pick(onPlaneBorder("FRONT"));
     });
     completes("NormalToCurveDatumPlane", 1, [&] {
-        start("NormalToCurveDatumPlane");
-        ASSERT_TRUE(runs("NormalToCurveDatumPlane"));
+        startOn("NormalToCurveDatumPlane", {});
         pick({9, 0, 5});
         enter("4");
     });
     completes("Through3PointsDatumPlane", 1, [&] {
-        start("Through3PointsDatumPlane");
-        ASSERT_TRUE(runs("Through3PointsDatumPlane"));
+        startOn("Through3PointsDatumPlane", {});
         enter("0,0,40");
         enter("10,0,40");
         enter("0,10,40");
     });
     const xjdb::ElementId planeAt40 = newestPlane();
     completes("TangentDatumPlane", 1, [&] {
-        start("TangentDatumPlane");
-        ASSERT_TRUE(runs("TangentDatumPlane"));
+        startOn("TangentDatumPlane", {});
         pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
         enter("0");
     });
@@ -925,16 +841,14 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     });
     ASSERT_FALSE(HasFatalFailure());
     completes("Revolve", 1, [&] {
-        start("Revolve");
-        ASSERT_TRUE(runs("Revolve"));
+        startOn("Revolve", {});
         orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
     });
     sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"0,-60", "5"}); });
     completes("Helix", 1, [&] {
         DialogScript script;
         script.click(QString("Ok"));
-        start("Helix");
-        ASSERT_TRUE(runs("Helix"));
+        startOn("Helix", {});
         orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
         ASSERT_TRUE(runs("Select"));
         EXPECT_TRUE(script.allAnswered());
@@ -952,10 +866,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     isometric();
     sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"3,15", "1"}); });
     completes("ExtrudeCut", 1, [&] {
-        selectInTree({newestSketch()});
-        ASSERT_FALSE(HasFatalFailure());
-        start("ExtrudeCut");
-        ASSERT_TRUE(runs("ExtrudeCut"));
+        startOn("ExtrudeCut", {newestSketch()});
         enter("2");
         isometric();
         pick(onFirst);
@@ -966,8 +877,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         draws("CenterLine", {"0,0", "10,90"});
     });
     completes("RevolveCut", 1, [&] {
-        start("RevolveCut");
-        ASSERT_TRUE(runs("RevolveCut"));
+        startOn("RevolveCut", {});
         orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
         isometric();
         pick(onFirst);
@@ -976,10 +886,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     const xjdb::ElementId groove = newestSketch();
     sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"8,0", "1"}); });
     completes("SweepCut", 1, [&] {
-        selectInTree({groove, newestSketch()});
-        ASSERT_FALSE(HasFatalFailure());
-        start("SweepCut");
-        ASSERT_TRUE(runs("SweepCut"));
+        startOn("SweepCut", {groove, newestSketch()});
         isometric();
         pick(onFirst);
     });
@@ -991,10 +898,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         draws("Polygon", {"5,12", "2"});
     });
     completes("LoftCut", 1, [&] {
-        selectInTree({bottom, newestSketch()});
-        ASSERT_FALSE(HasFatalFailure());
-        start("LoftCut");
-        ASSERT_TRUE(runs("LoftCut"));
+        startOn("LoftCut", {bottom, newestSketch()});
         isometric();
         pick(onFirst);
     });
@@ -1010,8 +914,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         draws("Point", {"45,25"});
         draws("Circle", {"50,40", "3", "65,40", "3"}, 2);
         completes("LineTangent", 1, [&] {
-            start("LineTangent");
-            ASSERT_TRUE(runs("LineTangent"));
+            startOn("LineTangent", {});
             pick({50, 43, 0});
             pick({65, 43, 0});
             escapeToSelect();
@@ -1034,8 +937,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         completes("SketchText", 1, [&] {
             DialogScript script;
             script.answer(DialogScript::typing({"A"}, DialogScript::clicking(QString("Ok"))));
-            start("SketchText");
-            ASSERT_TRUE(runs("SketchText"));
+            startOn("SketchText", {});
             EXPECT_TRUE(script.allAnswered());
             enter("45,35");
             escapeToSelect();
@@ -1044,16 +946,14 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         draws("Line", {"40,50", "20,0"});
         draws("Line", {"50,45", "10,90"});
         completes("Trim", 1, [&] {
-            start("Trim");
-            ASSERT_TRUE(runs("Trim"));
+            startOn("Trim", {});
             pick({57, 50, 0});
             escapeToSelect();
         });
         draws("Line", {"30,60", "15,0"});
         draws("Line", {"50,55", "10,90"});
         completes("Extend", 1, [&] {
-            start("Extend");
-            ASSERT_TRUE(runs("Extend"));
+            startOn("Extend", {});
             pick({42, 60, 0});
             escapeToSelect();
         });
@@ -1065,8 +965,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         draws("Line", {"80,60", "8,90"});
         editsPicked("SketchChamfer", {"1", "1"}, {{84, 60, 0}, {80, 64, 0}});
         completes("SketchOffset", 1, [&] {
-            start("SketchOffset");
-            ASSERT_TRUE(runs("SketchOffset"));
+            startOn("SketchOffset", {});
             pick({47, 40, 0});
             move(toWidget({45, 40, 0}));
             enter("1");
@@ -1079,8 +978,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
             ASSERT_FALSE(HasFatalFailure());
             DialogScript script;
             script.answer(DialogScript::typing({"2", "1"}, DialogScript::clicking(QString("Ok"))));
-            start("SketchRectArray");
-            ASSERT_TRUE(runs("SketchRectArray"));
+            startOn("SketchRectArray", {});
             EXPECT_TRUE(script.allAnswered());
             enter("3");
             escapeToSelect();
@@ -1090,8 +988,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
             ASSERT_FALSE(HasFatalFailure());
             DialogScript script;
             script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
-            start("SketchPolarArray");
-            ASSERT_TRUE(runs("SketchPolarArray"));
+            startOn("SketchPolarArray", {});
             enter("45,20");
             escapeToSelect();
             EXPECT_TRUE(script.allAnswered());
@@ -1102,8 +999,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
         editsSelected("Move", {{71, 40, 0}}, {"0,0", "0,-2"});
         editsSelected("Rotate", {{71, 38, 0}}, {"65,38", "75,38", "90"});
         completes("MeasureDistance", 0, [&] {
-            start("MeasureDistance");
-            ASSERT_TRUE(runs("MeasureDistance"));
+            startOn("MeasureDistance", {});
             pick({45, 25, 0});
             pick({42, 20, 0});
             escapeToSelect();

@@ -42,13 +42,12 @@ inline void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::
     QApplication::sendEvent(widget, &event);
 }
 
-// Opens a popup menu by `open` (a right-click, say) and clicks its entry of
-// that text; the menu is closed when it has none. False when no menu came
-// up or it had no such entry.
-inline bool chooseFromPopup(const std::function<void()>& open, const QString& text)
+// Opens a popup menu by `open` (a right-click, say) and lets `body` work on
+// it from inside the menu's own event loop; the menu is closed after unless
+// `body` closed it. False when no menu came up.
+inline bool withPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& body)
 {
     bool done = false;
-    bool found = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -56,18 +55,30 @@ inline bool chooseFromPopup(const std::function<void()>& open, const QString& te
         if (!menu || !menu->isVisible() || done)
             return;
         done = true;
-        for (QAction* action : menu->actions())
-            if (action->text() == text) {
-                found = true;
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-                break;
-            }
+        if (body)
+            body(menu);
         if (menu->isVisible())
             menu->close();
     });
     poll.start();
     open();
-    return waitFor([&] { return done && !QApplication::activePopupWidget(); }) && found;
+    return waitFor([&] { return done && !QApplication::activePopupWidget(); });
+}
+
+// Opens a popup menu by `open` and clicks its entry of that text. False when
+// no menu came up or it had no such entry.
+inline bool chooseFromPopup(const std::function<void()>& open, const QString& text)
+{
+    bool found = false;
+    const bool shown = withPopup(open, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+    });
+    return shown && found;
 }
 
 }  // namespace orvextest
