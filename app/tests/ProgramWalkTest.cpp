@@ -2,10 +2,15 @@
 // program starts it and with real input only: a model is built, then every
 // action of every toolbar and menu is started and cancelled, first in the
 // modelling and then in the sketch environment, leaving the document and
-// its undo history as they were; commands are completed and counted in the
-// undo history; all of it is undone and redone; the document is saved,
-// opened again and compared. No message box may come up that the step does
-// not expect, above all not "Command execution failed!".
+// its undo history as they were; then every command is completed once on
+// the model the walk grows (toolbar, drop-down and menu clicks, clicks in
+// the view and the feature tree, typed values, dialogs answered), the undo
+// history counted after each: one step per modelling command, none for
+// views, selection, copying, measuring, saving and exporting, local steps
+// inside a sketch edit and one for the edit. All of it is undone and
+// redone; the document is saved, opened again and compared. No message box
+// may come up that the step does not expect, above all not "Command
+// execution failed!".
 
 #include "ProgramWindowTestSupport.h"
 
@@ -551,7 +556,7 @@ protected:
         "About"};
 };
 
-TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedoneSavedAndReopened)
+TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIsUndoneRedoneSavedAndReopened)
 {
     ASSERT_TRUE(runs("Select"));
     const std::vector<ElementFacts> empty = documentFacts();
