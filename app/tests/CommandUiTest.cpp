@@ -279,25 +279,16 @@ protected:
     std::vector<std::string> rightClickMenu(const std::function<void(QMenu*)>& body = {})
     {
         std::vector<std::string> entries;
-        bool done = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || done)
-                return;
-            done = true;
-            for (QAction* a : menu->actions())
-                entries.push_back(a->isSeparator() ? std::string("-")
-                                                   : a->text().toStdString() + (a->isChecked() ? " [x]" : ""));
-            if (body)
-                body(menu);
-            if (menu->isVisible())
-                menu->close();
-        });
-        poll.start();
-        QTest::mouseClick(gl, Qt::RightButton, Qt::NoModifier, gl->rect().center());
-        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activePopupWidget() && !cmd->contextMenu; }));
+        EXPECT_TRUE(orvextest::withPopup(
+            [this] { QTest::mouseClick(gl, Qt::RightButton, Qt::NoModifier, gl->rect().center()); },
+            [&](QMenu* menu) {
+                for (QAction* a : menu->actions())
+                    entries.push_back(a->isSeparator() ? std::string("-")
+                                                       : a->text().toStdString() + (a->isChecked() ? " [x]" : ""));
+                if (body)
+                    body(menu);
+            }));
+        EXPECT_TRUE(waitFor([&] { return !cmd->contextMenu; }));
         return entries;
     }
     static void clickEntry(QMenu* menu, const QString& text)

@@ -170,16 +170,7 @@ protected:
 
     unsigned frameNumber() const { return viewer->getViewerFrameStamp()->getFrameNumber(); }
     // The view draws only when asked: each of the frames is asked for.
-    bool waitFrames(unsigned count)
-    {
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned target = frameNumber() + 1;
-            viewer->getOsgView()->requestRedraw();
-            if (!waitFor([this, target] { return frameNumber() >= target; }))
-                return false;
-        }
-        return true;
-    }
+    bool waitFrames(unsigned count) { return orvextest::waitFrames(viewer, count); }
 
     osg::Camera* camera() const { return osgView->getCamera(); }
 

@@ -2,10 +2,15 @@
 // program starts it and with real input only: a model is built, then every
 // action of every toolbar and menu is started and cancelled, first in the
 // modelling and then in the sketch environment, leaving the document and
-// its undo history as they were; commands are completed and counted in the
-// undo history; all of it is undone and redone; the document is saved,
-// opened again and compared. No message box may come up that the step does
-// not expect, above all not "Command execution failed!".
+// its undo history as they were; then every command is completed once on
+// the model the walk grows (toolbar, drop-down and menu clicks, clicks in
+// the view and the feature tree, typed values, dialogs answered), the undo
+// history counted after each: one step per modelling command, none for
+// views, selection, copying, measuring, saving and exporting, local steps
+// inside a sketch edit and one for the edit. All of it is undone and
+// redone; the document is saved, opened again and compared. No message box
+// may come up that the step does not expect, above all not "Command
+// execution failed!".
 
 #include "ProgramWindowTestSupport.h"
 
@@ -18,12 +23,19 @@
 #include "shell/ProgramEntry.h"
 #include "sketch/SketchEnvironment.h"
 
+#include <xjap/SelManager.h>
+#include <xjap/SelectionSet.h>
+
+#include <xj3d/Difference.h>
+#include <xj3d/Intersection.h>
+#include <xj3d/Union.h>
 #include <xjdb/TransactionGroup.h>
 
 #include <xjap/CmdManager.h>
 #include <xjap/Command.h>
 #include <xjap/EnvManager.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,7 +45,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <orvextest/TreeDriver.h>
+
 #include <cmath>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -109,10 +124,6 @@ protected:
         ProgramWindowTest::TearDown();
     }
 
-    std::shared_ptr<SketchEnvironment> sketchEnvironment() const
-    {
-        return std::dynamic_pointer_cast<SketchEnvironment>(app->getEnvManager()->getCurrentEnvironment());
-    }
     bool modelling() const { return app->getEnvManager()->getCurrentEnvironment() == nullptr; }
 
     size_t undoDepth() const { return transactions()->getUndoStack().size(); }
@@ -123,36 +134,9 @@ protected:
         return edit ? edit->getCommittedChildren().size() : 0u;
     }
 
-    osg::Camera* camera() const { return app->getActiveView()->getOsgView()->getCamera(); }
-    QPoint toWidget(const osg::Vec3d& world) const { return orvextest::widgetPointOf(camera(), gl, world); }
-    orvextest::ViewInput input() const { return orvextest::ViewInput(gl, recorder); }
-    void move(const QPoint& at) { input().move(at); }
-    void clickInView(const QPoint& at)
-    {
-        move(at);
-        input().click(at);
-    }
-    void typeInView(const QString& keys) { input().type(keys); }
-    void keyInView(Qt::Key which) { input().key(which); }
-
-    // Opens the menu-bar menu that holds the action with a click and clicks
-    // its entry.
-    void clickInMenu(QAction* target)
-    {
-        QMenuBar* bar = window->menuBar();
-        QMenu* menu = nullptr;
-        for (QAction* entry : bar->actions())
-            if (entry->menu() && entry->menu()->actions().contains(target))
-                menu = entry->menu();
-        ASSERT_NE(nullptr, menu) << target->objectName().toStdString() << " is in no menu";
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(target).center());
-    }
-    void clickInMenu(const char* name) { clickInMenu(action(name)); }
-
     // A member of a tool button's drop-down list: a press on the button's
-    // arrow opens the list, and once it shows its entry is clicked.
+    // arrow opens the list, and once it shows its entry is clicked. A press
+    // the button did not answer with its list is repeated.
     void clickInDropDown(QToolButton* button, QAction* member)
     {
         QMenu* menu = button->menu();
@@ -167,26 +151,14 @@ protected:
             }
         });
         poll.start(10);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 4, button->height() / 2));
+        for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+            reveal(button);
+            ASSERT_FALSE(HasFatalFailure());
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(button->width() - 4, button->height() / 2));
+            waitFor([&] { return clicked; }, 5000);
+        }
         ASSERT_TRUE(waitFor([&] { return clicked && !menu->isVisible(); }));
-    }
-
-    // A point of the XY plane's border as drawn, away from the other planes.
-    osg::Vec3d onTopPlaneBorder() const
-    {
-        xjdb::ElementId top;
-        for (const xjdb::Element* element : elements())
-            if (const auto* plane = xj3d::DatumPlane::cast(element))
-                if (plane->getName() == "TOP")
-                    top = plane->getId();
-        const auto* node = dynamic_cast<DatumPlaneElementNode*>(app->getActiveScene()->getElementNode(top));
-        EXPECT_NE(nullptr, node);
-        if (!node)
-            return {};
-        const auto* plane = xj3d::DatumPlane::cast(database()->getElement(top));
-        const xjge::Vector3 p =
-            plane->getPlane().value(node->getUMax(), node->getVMin() + 0.7 * (node->getVMax() - node->getVMin()));
-        return osg::Vec3d(p.x(), p.y(), p.z());
     }
 
     void enterSketchOnTopPlane()
@@ -294,6 +266,17 @@ protected:
         }
     }
 
+    // Escape in the view until Select runs again.
+    void escapeToSelect()
+    {
+        for (int i = 0; i < 6 && runningCommand() != "Select"; ++i) {
+            window->activateWindow();
+            keyInView(Qt::Key_Escape);
+            waitFor([this] { return runningCommand() == "Select"; }, 3000);
+        }
+        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+    }
+
     // Starts each reachable action but those named and cancels it: Escape in
     // the view until Select runs again, Cancel on every dialog. The document
     // and its undo history stay as they were; the message boxes shown are
@@ -318,12 +301,8 @@ protected:
                     script.click(QMessageBox::Cancel);
                 trigger(reach);
                 ASSERT_FALSE(HasFatalFailure());
-                for (int i = 0; i < 6 && runningCommand() != "Select"; ++i) {
-                    window->activateWindow();
-                    keyInView(Qt::Key_Escape);
-                    waitFor([this] { return runningCommand() == "Select"; }, 3000);
-                }
-                ASSERT_TRUE(runs("Select")) << "still running " << runningCommand();
+                escapeToSelect();
+                ASSERT_FALSE(HasFatalFailure());
                 for (const ShownDialog& shown : script.shown())
                     EXPECT_NE(QString("Command execution failed!"), shown.text);
             }
@@ -339,6 +318,222 @@ protected:
             }
         }
     }
+
+
+    // ----------------------------------------------------------- completing
+
+    // Starts the action the way the walk reaches it: its toolbar button, its
+    // drop-down entry or its menu entry.
+    void start(const char* name)
+    {
+        QAction* target = action(name);
+        ASSERT_NE(nullptr, target) << name;
+        for (const Reach& reach : reachableActions())
+            if (reach.action == target) {
+                trigger(reach);
+                return;
+            }
+        FAIL() << name << " is not reachable";
+    }
+
+    void enter(const QString& text)
+    {
+        typeInView(text);
+        keyInView(Qt::Key_Return);
+    }
+    // A click on the model point as the view last drew it.
+    void pick(const osg::Vec3d& at)
+    {
+        ASSERT_TRUE(waitFrames(1));
+        clickInView(toWidget(at));
+    }
+
+    // Looks at the whole model from the isometric corner (+x, -y, +z).
+    void isometric()
+    {
+        click("IsometricView");
+        click("FitView");
+        ASSERT_TRUE(waitFrames(2));
+    }
+
+    // Clicks the rows of the elements in the feature tree, the first alone,
+    // the others with Ctrl, and waits until all of them are selected.
+    void selectInTree(const std::vector<xjdb::ElementId>& ids)
+    {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            orvextest::clickTreeRow(app->getFeatureTree(), ids[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_TRUE(waitFor([&] { return app->getSelManager()->getSelectionSet().count() == ids.size(); }))
+            << ids.size() << " selected";
+    }
+
+    // The newest live element the test takes: the one with the largest id.
+    xjdb::ElementId newest(const std::function<bool(const xjdb::Element*)>& takes) const
+    {
+        xjdb::ElementId found;
+        for (const xjdb::Element* element : elements())
+            if (takes(element) && (found.isNull() || element->getId().value() > found.value()))
+                found = element->getId();
+        return found;
+    }
+    xjdb::ElementId newestSolid() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::Solid::cast(e) && e->getOwner().isNull(); });
+    }
+    xjdb::ElementId newestSketch() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::Sketch::cast(e) != nullptr; });
+    }
+    xjdb::ElementId newestPlane() const
+    {
+        return newest([](const xjdb::Element* e) { return xj3d::DatumPlane::cast(e) != nullptr; });
+    }
+    double volumeOfSolid(const xjdb::ElementId& id) const
+    {
+        const auto* solid = xj3d::Solid::cast(database()->getElement(id));
+        return solid ? factsOf(solid->getShape()).volume : -1.0;
+    }
+
+    // Completes one command by the input given and counts its steps in the
+    // undo history: `steps` more, or inside a sketch edit `steps` more local
+    // ones. No message box may come up.
+    void completes(const char* name, size_t steps, const std::function<void()>& input)
+    {
+        SCOPED_TRACE(name);
+        const bool sketching = !modelling();
+        const size_t depth = undoDepth();
+        const size_t local = localDepth();
+        const size_t boxes = watch->texts.size();
+        input();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(runs("Select")) << "still running " << runningCommand() << ", prompting \""
+                                    << window->promptLabel->text().toStdString() << '"';
+        EXPECT_EQ(sketching, !modelling()) << "the environment stays";
+        if (sketching) {
+            EXPECT_EQ(depth, undoDepth());
+            EXPECT_EQ(local + steps, localDepth()) << "local steps";
+        } else {
+            EXPECT_EQ(depth + steps, undoDepth()) << "undo steps";
+        }
+        for (size_t i = boxes; i < watch->texts.size(); ++i)
+            ADD_FAILURE() << "unexpected message box: " << watch->texts[i].toStdString();
+        completed.push_back(name);
+    }
+
+    // Starts the command on the elements chosen in the tree beforehand (none
+    // for an empty list) and waits until it runs.
+    void startOn(const char* name, const std::vector<xjdb::ElementId>& chosen)
+    {
+        if (!chosen.empty()) {
+            selectInTree(chosen);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        start(name);
+        ASSERT_TRUE(runs(name));
+    }
+
+    // A primitive on TOP chosen in the tree: the values typed in turn.
+    void makePrimitive(const char* name, const QStringList& values, double volume)
+    {
+        completes(name, 1, [&] {
+            startOn(name, {planeNamed("TOP")});
+            for (const QString& value : values)
+                enter(value);
+        });
+        EXPECT_NEAR(volume, volumeOfSolid(newestSolid()), 1e-3) << name;
+    }
+
+
+    // A sketch drawn on the plane chosen in the tree and ended: one undo
+    // step for the whole edit.
+    void sketchOn(const xjdb::ElementId& plane, const std::function<void()>& draw)
+    {
+        completes("NewSketch", 1, [&] {
+            startOn("NewSketch", {});
+            orvextest::clickTreeRow(app->getFeatureTree(), plane);
+            ASSERT_TRUE(waitFor([this] { return sketchEnvironment() != nullptr; })) << "the plane was taken";
+            ASSERT_TRUE(runs("Select"));
+            draw();
+            ASSERT_FALSE(HasFatalFailure());
+            click("EndSketch");
+            ASSERT_TRUE(waitFor([this] { return modelling(); }));
+        });
+    }
+
+    // A drawing command of the sketch: the values typed in turn, then
+    // Escape until Select runs; `steps` local steps.
+    void draws(const char* name, const QStringList& values, size_t steps = 1)
+    {
+        completes(name, steps, [&] {
+            start(name);
+            ASSERT_TRUE(runs(name));
+            move(QPoint(gl->width() / 2, gl->height() / 2));
+            for (const QString& value : values)
+                enter(value);
+            escapeToSelect();
+        });
+    }
+
+    // A command that consumes the sketches chosen in the tree beforehand.
+    void consumes(const char* name, const std::vector<xjdb::ElementId>& sketches)
+    {
+        completes(name, 1, [&] {
+            selectInTree(sketches);
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+        });
+    }
+
+
+    // Clicks the sketch entities at the points of the sketch on TOP with
+    // Select running, the first alone and the others with Ctrl, and waits
+    // until all are selected.
+    void selectInSketch(const std::vector<osg::Vec3d>& points)
+    {
+        ASSERT_TRUE(runs("Select"));
+        for (size_t i = 0; i < points.size(); ++i) {
+            ASSERT_TRUE(waitFrames(1));
+            const QPoint at = toWidget(points[i]);
+            move(at);
+            input().click(at, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            ASSERT_TRUE(waitFor([&] { return app->getSelManager()->getSelectionSet().count() == i + 1; }))
+                << "entity " << i << " selected";
+        }
+    }
+
+    // A sketch command on the entities selected in the view beforehand,
+    // then the values typed.
+    void editsSelected(const char* name, const std::vector<osg::Vec3d>& entities, const QStringList& values)
+    {
+        completes(name, 1, [&] {
+            selectInSketch(entities);
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+            ASSERT_TRUE(runs(name));
+            for (const QString& value : values)
+                enter(value);
+            escapeToSelect();
+        });
+    }
+
+    // A sketch command whose dialog comes first, answered by the values and
+    // Ok, then the entities clicked.
+    void editsPicked(const char* name, const QStringList& dialogValues, const std::vector<osg::Vec3d>& picks)
+    {
+        completes(name, 1, [&] {
+            DialogScript script;
+            script.answer(DialogScript::typing(dialogValues, DialogScript::clicking(QString("Ok"))));
+            start(name);
+            ASSERT_TRUE(runs(name));
+            EXPECT_TRUE(script.allAnswered());
+            for (const osg::Vec3d& at : picks)
+                pick(at);
+            escapeToSelect();
+        });
+    }
+
+    std::vector<std::string> completed;
 
     std::unique_ptr<MessageBoxWatch> watch;
     UrlOpener previousOpener;
@@ -361,7 +556,7 @@ protected:
         "About"};
 };
 
-TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedoneSavedAndReopened)
+TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIsUndoneRedoneSavedAndReopened)
 {
     ASSERT_TRUE(runs("Select"));
     const std::vector<ElementFacts> empty = documentFacts();
@@ -454,6 +649,409 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     EXPECT_EQ(modelDepth, undoDepth()) << "a cancelled sketch leaves no step";
     EXPECT_EQ(modelElements, elements().size());
 
+
+    // Every modelling command completed once on a model of its own, each
+    // one undo step.
+    const double kPi = 3.14159265358979323846;
+    makePrimitive("MakeBox", {"100,20", "10,10", "10"}, 1000.0);
+    ASSERT_FALSE(HasFatalFailure());
+    const xjdb::ElementId chamfered = newestSolid();
+    makePrimitive("MakeBox", {"130,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId shelled = newestSolid();
+    makePrimitive("MakeBox", {"160,20", "10,10", "10"}, 1000.0);
+    makePrimitive("MakeBox", {"190,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId unionTarget = newestSolid();
+    makePrimitive("MakeSphere", {"200,30", "4"}, 4.0 / 3.0 * kPi * 64.0);
+    const xjdb::ElementId unionTool = newestSolid();
+    makePrimitive("MakeBox", {"220,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId subtractTarget = newestSolid();
+    makePrimitive("MakeCylinder", {"225,25", "2", "10"}, kPi * 4.0 * 10.0);
+    const xjdb::ElementId subtractTool = newestSolid();
+    makePrimitive("MakeBox", {"250,20", "10,10", "10"}, 1000.0);
+    const xjdb::ElementId intersectTarget = newestSolid();
+    makePrimitive("MakeCone", {"255,25", "5", "10"}, kPi * 25.0 * 10.0 / 3.0);
+    const xjdb::ElementId intersectTool = newestSolid();
+    makePrimitive("MakeTorus", {"285,25", "10", "2"}, 2.0 * kPi * kPi * 10.0 * 4.0);
+    const xjdb::ElementId mergeHost = newestSolid();
+    makePrimitive("MakeTube", {"285,25", "12", "9", "4"}, kPi * (144.0 - 81.0) * 4.0);
+    const xjdb::ElementId mergeMember = newestSolid();
+    makePrimitive("MakeCylinder", {"100,60", "3", "6"}, kPi * 9.0 * 6.0);
+    const xjdb::ElementId axisCylinder = newestSolid();
+    makePrimitive("MakeBox", {"100,80", "4,4", "4"}, 64.0);
+    const xjdb::ElementId patterned = newestSolid();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Booleans on solids chosen in the tree beforehand.
+    for (const auto& [name, target, tool] :
+         {std::make_tuple("Union", unionTarget, unionTool), std::make_tuple("Subtract", subtractTarget, subtractTool),
+          std::make_tuple("Intersect", intersectTarget, intersectTool),
+          std::make_tuple("Merge", mergeHost, mergeMember)}) {
+        completes(name, 1, [&] {
+            selectInTree({target, tool});
+            ASSERT_FALSE(HasFatalFailure());
+            start(name);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const xjdb::ElementId united = newest([](const xjdb::Element* e) { return xj3d::Union::cast(e) != nullptr; });
+    const xjdb::ElementId difference =
+        newest([](const xjdb::Element* e) { return xj3d::Difference::cast(e) != nullptr; });
+    const xjdb::ElementId intersection =
+        newest([](const xjdb::Element* e) { return xj3d::Intersection::cast(e) != nullptr; });
+    ASSERT_FALSE(united.isNull());
+    ASSERT_FALSE(difference.isNull());
+    ASSERT_FALSE(intersection.isNull());
+    EXPECT_NEAR(1000.0 - kPi * 40.0, volumeOfSolid(difference), 1e-3);
+
+    // Patterns: two cylinders along x; three boxes about the cylinder.
+    completes("LinearPattern", 1, [&] {
+        DialogScript script;
+        script.answer(DialogScript::typing({"2", "10", "1", "10"}, DialogScript::clicking(QString("Ok"))));
+        startOn("LinearPattern", {axisCylinder});
+        orvextest::clickTreeRow(app->getFeatureTree(), planeNamed("TOP"));
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    isometric();
+    completes("CircularPattern", 1, [&] {
+        DialogScript script;
+        script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
+        startOn("CircularPattern", {patterned});
+        pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Transforms of solids chosen in the tree, about planes picked in the view.
+    completes("Move", 1, [&] {
+        startOn("Move", {united});
+        pick(onPlaneBorder("TOP"));
+        enter("0,0,0");
+        enter("0,0,5");
+    });
+    completes("Rotate", 1, [&] {
+        startOn("Rotate", {intersection});
+        pick(onPlaneBorder("TOP"));
+        enter("255,25");
+        enter("10,0");
+        enter("90");
+    });
+    completes("Mirror", 1, [&] {
+        startOn("Mirror", {difference});
+        pick(onPlaneBorder("FRONT"));
+    });
+    // Copy and paste from the tree's context menu.
+    completes("CopyClip", 0, [&] {
+        selectInTree({patterned});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), patterned, action("CopyClip")->text()));
+    });
+    completes("PasteClip", 1, [&] {
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), {}, action("PasteClip")->text()));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Dress-ups picked on their boxes in the isometric view: the top front
+    // edge chamfered, the top right edge rounded, the top face removed, the
+    // front face tilted about the top.
+    isometric();
+    struct DressUp {
+        const char* name;
+        osg::Vec3d picked;
+        xjdb::ElementId solid;
+        double volume;  // 0: not checked
+    };
+    for (const DressUp& dressUp : {DressUp{"Chamfer", {105, 20, 10}, chamfered, 995.0},
+                                   DressUp{"Fillet", {110, 25, 10}, chamfered, 0.0},
+                                   DressUp{"Shell", {135, 25, 10}, shelled, 424.0}}) {
+        completes(dressUp.name, 1, [&] {
+            startOn(dressUp.name, {});
+            pick(dressUp.picked);
+            DialogScript script;
+            script.answer(DialogScript::typing({"1"}, DialogScript::clicking(QString("Ok"))));
+            keyInView(Qt::Key_Return);
+            ASSERT_TRUE(runs("Select"));
+            EXPECT_TRUE(script.allAnswered());
+        });
+        if (dressUp.volume > 0)
+            EXPECT_NEAR(dressUp.volume, volumeOfSolid(dressUp.solid), 1e-6) << dressUp.name;
+    }
+    completes("Draft", 1, [&] {
+        startOn("Draft", {});
+        pick({165, 20, 5});
+        keyInView(Qt::Key_Return);
+        DialogScript script;
+        script.answer(DialogScript::typing({"5"}, DialogScript::clicking(QString("Ok"))));
+        pick({165, 25, 10});
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The eight datum planes, on the first extrusion and the principal planes.
+    completes("CoincidentDatumPlane", 1, [&] {
+        startOn("CoincidentDatumPlane", {});
+        pick({5, 10, 5});
+    });
+    completes("ParallelDatumPlane", 1, [&] {
+        startOn("ParallelDatumPlane", {});
+        pick(onPlaneBorder("TOP"));
+        enter("30");
+    });
+    const xjdb::ElementId planeAt30 = newestPlane();
+    completes("AngularDatumPlane", 1, [&] {
+        startOn("AngularDatumPlane", {});
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+        enter("30");
+    });
+    completes("PerpendicularDatumPlane", 1, [&] {
+        startOn("PerpendicularDatumPlane", {});
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+    });
+    completes("ThroughAxisDatumPlane", 1, [&] {
+        startOn("ThroughAxisDatumPlane", {});
+        pick(onPlaneBorder("TOP"));
+        pick(onPlaneBorder("FRONT"));
+    });
+    completes("NormalToCurveDatumPlane", 1, [&] {
+        startOn("NormalToCurveDatumPlane", {});
+        pick({9, 0, 5});
+        enter("4");
+    });
+    completes("Through3PointsDatumPlane", 1, [&] {
+        startOn("Through3PointsDatumPlane", {});
+        enter("0,0,40");
+        enter("10,0,40");
+        enter("0,10,40");
+    });
+    const xjdb::ElementId planeAt40 = newestPlane();
+    completes("TangentDatumPlane", 1, [&] {
+        startOn("TangentDatumPlane", {});
+        pick({100 + 3 * std::cos(-kPi / 4), 60 + 3 * std::sin(-kPi / 4), 3});
+        enter("0");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Sketch features, each on sketches drawn for it; the cuts go into the
+    // first extrusion, picked on its right side, which no cut reaches.
+    const xjdb::ElementId first = extrusion()->getId();
+    const double firstVolume = volumeOfSolid(first);
+    const osg::Vec3d onFirst(10, 10, 2.5);
+    sketchOn(planeNamed("FRONT"), [&] {
+        draws("Rectangle", {"60,0", "2,2"});
+        draws("CenterLine", {"55,0", "10,90"});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    completes("Revolve", 1, [&] {
+        startOn("Revolve", {});
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+    });
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"0,-60", "5"}); });
+    completes("Helix", 1, [&] {
+        DialogScript script;
+        script.click(QString("Ok"));
+        startOn("Helix", {});
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    sketchOn(planeNamed("FRONT"), [&] { draws("Line", {"-40,0", "20,90"}); });
+    const xjdb::ElementId sweepPath = newestSketch();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"-40,0", "2"}); });
+    consumes("Sweep", {sweepPath, newestSketch()});
+    sketchOn(planeAt30, [&] { draws("Rectangle", {"0,-40", "10,10"}); });
+    const xjdb::ElementId lower = newestSketch();
+    sketchOn(planeAt40, [&] { draws("CenterRectangle", {"5,-35", "3,3"}); });
+    consumes("Loft", {lower, newestSketch()});
+    ASSERT_FALSE(HasFatalFailure());
+
+    isometric();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"3,15", "1"}); });
+    completes("ExtrudeCut", 1, [&] {
+        startOn("ExtrudeCut", {newestSketch()});
+        enter("2");
+        isometric();
+        pick(onFirst);
+    });
+    EXPECT_NEAR(firstVolume - 2.0 * kPi, volumeOfSolid(first), 1e-6);
+    sketchOn(planeNamed("FRONT"), [&] {
+        draws("Rectangle", {"4,1", "2,2"});
+        draws("CenterLine", {"0,0", "10,90"});
+    });
+    completes("RevolveCut", 1, [&] {
+        startOn("RevolveCut", {});
+        orvextest::clickTreeRow(app->getFeatureTree(), newestSketch());
+        isometric();
+        pick(onFirst);
+    });
+    sketchOn(planeNamed("FRONT"), [&] { draws("Line", {"8,0", "10,90"}); });
+    const xjdb::ElementId groove = newestSketch();
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"8,0", "1"}); });
+    completes("SweepCut", 1, [&] {
+        startOn("SweepCut", {groove, newestSketch()});
+        isometric();
+        pick(onFirst);
+    });
+    sketchOn(planeNamed("TOP"), [&] { draws("Circle", {"5,12", "2"}); });
+    const xjdb::ElementId bottom = newestSketch();
+    sketchOn(planeAt30, [&] {
+        DialogScript script;
+        script.click(QString("Ok"));
+        draws("Polygon", {"5,12", "2"});
+    });
+    completes("LoftCut", 1, [&] {
+        startOn("LoftCut", {bottom, newestSketch()});
+        isometric();
+        pick(onFirst);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(volumeOfSolid(first), firstVolume - 2.0 * kPi);
+
+
+    // Every sketch command completed once in one sketch on TOP, each its
+    // local steps; the whole edit one step.
+    sketchOn(planeNamed("TOP"), [&] {
+        click("FitView");
+        ASSERT_TRUE(waitFrames(2));
+        draws("Point", {"45,25"});
+        draws("Circle", {"50,40", "3", "65,40", "3"}, 2);
+        completes("LineTangent", 1, [&] {
+            startOn("LineTangent", {});
+            pick({50, 43, 0});
+            pick({65, 43, 0});
+            escapeToSelect();
+        });
+        draws("CircleBy3Points", {"40,20", "44,20", "42,22"});
+        draws("Arc", {"70,25", "3,0", "90"});
+        draws("ArcBy3Points", {"40,30", "44,30", "42,32"});
+        draws("Ellipse", {"55,25", "4,0", "2"});
+        draws("EllipseArc", {"55,32", "4,0", "2", "0", "90"});
+        draws("Spline", {"60,20", "62,24", "66,20"});
+        draws("StyleSpline", {"68,30", "70,34", "74,30"});
+        completes("EquationDrivenSpline", 1, [&] {
+            DialogScript script;
+            script.answer([](QDialog& d) {
+                DialogScript::typing({"t", "t^2", "0", "1"}, DialogScript::clicking(QString("Ok")))(d);
+            });
+            start("EquationDrivenSpline");
+            EXPECT_TRUE(script.allAnswered());
+        });
+        completes("SketchText", 1, [&] {
+            DialogScript script;
+            script.answer(DialogScript::typing({"A"}, DialogScript::clicking(QString("Ok"))));
+            startOn("SketchText", {});
+            EXPECT_TRUE(script.allAnswered());
+            enter("45,35");
+            escapeToSelect();
+        });
+        // A cross trimmed, a line extended to another.
+        draws("Line", {"40,50", "20,0"});
+        draws("Line", {"50,45", "10,90"});
+        completes("Trim", 1, [&] {
+            startOn("Trim", {});
+            pick({57, 50, 0});
+            escapeToSelect();
+        });
+        draws("Line", {"30,60", "15,0"});
+        draws("Line", {"50,55", "10,90"});
+        completes("Extend", 1, [&] {
+            startOn("Extend", {});
+            pick({42, 60, 0});
+            escapeToSelect();
+        });
+        // Two corners, one rounded and one bevelled.
+        draws("Line", {"70,50", "8,0"});
+        draws("Line", {"70,50", "8,90"});
+        editsPicked("SketchFillet", {"1"}, {{74, 50, 0}, {70, 54, 0}});
+        draws("Line", {"80,60", "8,0"});
+        draws("Line", {"80,60", "8,90"});
+        editsPicked("SketchChamfer", {"1", "1"}, {{84, 60, 0}, {80, 64, 0}});
+        completes("SketchOffset", 1, [&] {
+            startOn("SketchOffset", {});
+            pick({47, 40, 0});
+            move(toWidget({45, 40, 0}));
+            enter("1");
+            escapeToSelect();
+        });
+        // The point repeated, mirrored, copied; the second circle scaled,
+        // moved and turned.
+        completes("SketchRectArray", 1, [&] {
+            selectInSketch({{45, 25, 0}});
+            ASSERT_FALSE(HasFatalFailure());
+            DialogScript script;
+            script.answer(DialogScript::typing({"2", "1"}, DialogScript::clicking(QString("Ok"))));
+            startOn("SketchRectArray", {});
+            EXPECT_TRUE(script.allAnswered());
+            enter("3");
+            escapeToSelect();
+        });
+        completes("SketchPolarArray", 1, [&] {
+            selectInSketch({{45, 25, 0}});
+            ASSERT_FALSE(HasFatalFailure());
+            DialogScript script;
+            script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
+            startOn("SketchPolarArray", {});
+            enter("45,20");
+            escapeToSelect();
+            EXPECT_TRUE(script.allAnswered());
+        });
+        editsSelected("SketchMirror", {{45, 25, 0}}, {"40,0", "40,10"});
+        editsSelected("Copy", {{45, 25, 0}}, {"45,25", "0,5"});
+        editsSelected("SketchScale", {{68, 40, 0}}, {"65,40", "2"});
+        editsSelected("Move", {{71, 40, 0}}, {"0,0", "0,-2"});
+        editsSelected("Rotate", {{71, 38, 0}}, {"65,38", "75,38", "90"});
+        completes("MeasureDistance", 0, [&] {
+            startOn("MeasureDistance", {});
+            pick({45, 25, 0});
+            pick({42, 20, 0});
+            escapeToSelect();
+        });
+        draws("RelocateSketchCSYS", {"10,0", "0"});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const xjdb::ElementId playground = newestSketch();
+
+    // The sketch exported as DXF from the tree's menu and imported back
+    // onto TOP: the import is one step.
+    const QString drawing = folder.filePath("walk.dxf");
+    completes("ExportSketch", 0, [&] {
+        selectInTree({playground});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(choosingFile(drawing, "AutoCAD DXF format (*.dxf)"));
+        EXPECT_TRUE(orvextest::chooseInTreeMenu(app->getFeatureTree(), playground, action("ExportSketch")->text()));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    ASSERT_TRUE(QFile::exists(drawing));
+    completes("ImportDXF", 1, [&] {
+        selectInTree({planeNamed("TOP")});
+        ASSERT_FALSE(HasFatalFailure());
+        DialogScript script;
+        script.answer(choosingFile(drawing));
+        clickInMenu("ImportDXF");
+        ASSERT_TRUE(runs("Select"));
+        EXPECT_TRUE(script.allAnswered());
+    });
+    EXPECT_NE(playground, newestSketch()) << "the drawing came back as a sketch";
+
+    // Every command was completed.
+    for (const char* name :
+         {"MakeBox", "MakeCylinder", "MakeSphere", "MakeCone", "MakeTorus", "MakeTube", "Union", "Subtract",
+          "Intersect", "Merge", "CoincidentDatumPlane", "ParallelDatumPlane", "AngularDatumPlane",
+          "PerpendicularDatumPlane", "ThroughAxisDatumPlane", "NormalToCurveDatumPlane", "Through3PointsDatumPlane",
+          "TangentDatumPlane", "Chamfer", "Fillet", "Shell", "Draft", "LinearPattern", "CircularPattern", "Move",
+          "Copy", "Rotate", "Mirror", "CopyClip", "PasteClip", "Revolve", "Sweep", "Loft", "ExtrudeCut",
+          "RevolveCut", "SweepCut", "LoftCut", "Helix", "NewSketch", "Point", "Line", "LineTangent", "CenterLine",
+          "Rectangle", "CenterRectangle", "Polygon", "Circle", "CircleBy3Points", "Arc", "ArcBy3Points", "Ellipse",
+          "EllipseArc", "Spline", "StyleSpline", "EquationDrivenSpline", "SketchText", "Trim", "Extend",
+          "SketchFillet", "SketchChamfer", "SketchOffset", "SketchRectArray", "SketchPolarArray", "SketchMirror",
+          "SketchScale", "RelocateSketchCSYS", "MeasureDistance", "ExportSketch", "ImportDXF"})
+        EXPECT_NE(completed.end(), std::find(completed.begin(), completed.end(), std::string(name)))
+            << name << " was completed";
+
     // Completed once each, the undo history growing by the table's steps.
     struct Step {
         const char* name;
@@ -489,7 +1087,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsThenTheModelIsBuiltUndoneRedo
     // All of the history undone and redone.
     const std::vector<ElementFacts> built = documentFacts();
     const size_t depth = undoDepth();
-    ASSERT_EQ(3u, depth) << "two sketch edits, one extrusion";
+    ASSERT_GT(depth, 3u);
     for (size_t i = 0; i < depth; ++i) {
         key(Qt::Key_Z, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] { return undoDepth() == depth - i - 1; })) << "undo " << i;

@@ -1,6 +1,6 @@
 # The whole program walked in its own window: every toolbar and menu action
-# started and cancelled in both environments, a model built and completed
-# commands counted in the undo history, undo and redo of all of it, save and
+# started and cancelled in both environments, every command completed once
+# and counted in the undo history, undo and redo of all of it, save and
 # reopen.
 orvex_test(orvex_program_walk_tests
   SOURCES

@@ -17,7 +17,7 @@
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
 
-#include <QTreeView>
+#include <orvextest/TreeDriver.h>
 
 namespace extrudetest {
 
@@ -66,16 +66,7 @@ protected:
     }
 
     // A real click on the element's row of the feature tree.
-    void clickInTree(const xjdb::ElementId& id)
-    {
-        FeatureTreeWidget* tree = app->getFeatureTree();
-        ASSERT_TRUE(waitFor([&] { return tree->findItems(id) != nullptr; }));
-        QTreeView* view = tree->getTreeView();
-        view->expandAll();
-        const QRect rect = view->visualRect(tree->findItems(id)->nameItem->index());
-        ASSERT_FALSE(rect.isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    }
+    void clickInTree(const xjdb::ElementId& id) { orvextest::clickTreeRow(app->getFeatureTree(), id); }
 
     // The next dialog gets the values in its fields, then its "Ok".
     static DialogScript& typeOk(DialogScript& script, const QStringList& values)

@@ -146,28 +146,12 @@ protected:
     // Right-clicks the view and chooses the entry of the command's menu.
     void chooseMenuEntry(const QString& text)
     {
-        bool done = false;
-        bool found = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || done)
-                return;
-            done = true;
-            for (QAction* a : menu->actions())
-                if (a->text() == text) {
-                    found = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-                    break;
-                }
-            if (menu->isVisible())
-                menu->close();
-        });
-        poll.start();
-        QTest::mouseClick(gl, Qt::RightButton, Qt::NoModifier, gl->rect().center() + QPoint(0, 300));
-        EXPECT_TRUE(waitFor([&] { return done && !QApplication::activePopupWidget(); }));
-        EXPECT_TRUE(found) << "no entry " << text.toStdString();
+        EXPECT_TRUE(orvextest::chooseFromPopup(
+            [this] {
+                QTest::mouseClick(gl, Qt::RightButton, Qt::NoModifier, gl->rect().center() + QPoint(0, 300));
+            },
+            text))
+            << "no entry " << text.toStdString();
     }
 
     // The document and the undo stack as they were: nothing made, no

@@ -10,6 +10,8 @@
 
 #include "ViewTestSupport.h"
 
+#include <orvextest/ViewDriver.h>
+
 #include <xjap/DocManager.h>
 
 #include <osgViewer/View>
@@ -52,18 +54,8 @@ protected:
 
     unsigned frameNumber() const { return widget->getViewerFrameStamp()->getFrameNumber(); }
 
-    // Asks for `count` frames one after another (the view draws only when
-    // asked) and waits until the widget's own timer has drawn each.
-    bool waitFrames(unsigned count)
-    {
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned target = frameNumber() + 1;
-            widget->getOsgView()->requestRedraw();
-            if (!waitFor([this, target] { return frameNumber() >= target; }))
-                return false;
-        }
-        return true;
-    }
+    // The view draws only when asked: each of the frames is asked for.
+    bool waitFrames(unsigned count) { return orvextest::waitFrames(widget, count); }
 
     xjdb::Database* database() const { return document->getDatabase(); }
 

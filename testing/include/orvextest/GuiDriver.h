@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +40,45 @@ inline void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::
 {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
+}
+
+// Opens a popup menu by `open` (a right-click, say) and lets `body` work on
+// it from inside the menu's own event loop; the menu is closed after unless
+// `body` closed it. False when no menu came up.
+inline bool withPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& body)
+{
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || done)
+            return;
+        done = true;
+        if (body)
+            body(menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    poll.start();
+    open();
+    return waitFor([&] { return done && !QApplication::activePopupWidget(); });
+}
+
+// Opens a popup menu by `open` and clicks its entry of that text. False when
+// no menu came up or it had no such entry.
+inline bool chooseFromPopup(const std::function<void()>& open, const QString& text)
+{
+    bool found = false;
+    const bool shown = withPopup(open, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+    });
+    return shown && found;
 }
 
 }  // namespace orvextest

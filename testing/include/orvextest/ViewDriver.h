@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commands/CmdEventHandler.h"
+#include "scene/ViewerWidget.h"
 
 #include <orvextest/GuiDriver.h>
 
@@ -56,6 +57,20 @@ inline QPoint widgetPointOf(const osg::Camera* camera, const QWidget* gl, const 
     const double scale = gl->devicePixelRatioF();
     const osg::Vec3d window = windowPointOf(camera, world);
     return QPoint(qRound((window.x() + dx) / scale), qRound(gl->height() - (window.y() + dy) / scale));
+}
+
+// Asks the viewer for `count` frames one after another (the view draws only
+// when asked) and waits until its own timer has drawn each.
+inline bool waitFrames(ViewerWidget* viewer, unsigned count)
+{
+    const auto frameNumber = [viewer] { return viewer->getViewerFrameStamp()->getFrameNumber(); };
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned target = frameNumber() + 1;
+        viewer->getOsgView()->requestRedraw();
+        if (!waitFor([&] { return frameNumber() >= target; }))
+            return false;
+    }
+    return true;
 }
 
 // Input to the view's GL widget; the recorder must sit at the end of the
