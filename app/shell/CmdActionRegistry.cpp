@@ -1,6 +1,7 @@
 #include "shell/CmdActionRegistry.h"
 
 #include "shell/CmdActionMgr.h"
+#include "shell/ProgramEntry.h"
 
 #include <QAction>
 #include <QHash>
@@ -163,7 +164,7 @@ private:
     QIcon& loaded()
     {
         if (icon.isNull())
-            icon = QIcon(file);
+            icon = pngIcon(file);
         return icon;
     }
 
