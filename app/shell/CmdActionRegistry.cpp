@@ -1,7 +1,6 @@
 #include "shell/CmdActionRegistry.h"
 
 #include "shell/CmdActionMgr.h"
-#include "shell/ProgramEntry.h"
 
 #include <QAction>
 #include <QHash>
@@ -164,7 +163,7 @@ private:
     QIcon& loaded()
     {
         if (icon.isNull())
-            icon = pngIcon(file);
+            icon = QIcon(file);
         return icon;
     }
 

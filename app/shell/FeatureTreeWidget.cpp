@@ -10,7 +10,6 @@
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
 #include "shell/FeatureTreeHooks.h"
-#include "shell/ProgramEntry.h"
 
 #include <xj3d/Boolean.h>
 #include <xj3d/DatumPlane.h>
@@ -853,7 +852,7 @@ void FeatureTreeWidget::onCustomContextMenu(const QPoint& position)
         if (treehooks::canCopyElements(elements))
             if (QAction* a = commandAction("CopyClip", true))
                 menu.addAction(a);
-        menu.addAction(pngIcon(QStringLiteral(":/images/Edit_Delete.png")), tr("Erase"), this, &FeatureTreeWidget::onContextMenu_Erase);
+        menu.addAction(QIcon(":/images/Edit_Delete.png"), tr("Erase"), this, &FeatureTreeWidget::onContextMenu_Erase);
         if (single) {
             QAction* exportAction = nullptr;
             if (xj3d::Sketch::cast(single))

@@ -9,12 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPixmap>
 #include <QTranslator>
 
 static void initShellResourcesOutsideNamespace()
@@ -27,17 +23,6 @@ void initShellResources()
 {
     static const bool done = (initShellResourcesOutsideNamespace(), true);
     (void)done;
-}
-
-QIcon pngIcon(const QString& path)
-{
-    // The format named, not guessed: a reader left to guess first asks every
-    // image plugin (SVG, JPEG, GIF ...), loading each with its libraries,
-    // before it falls back to the built-in PNG reader.
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 void installFontFallbacks()

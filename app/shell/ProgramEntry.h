@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QIcon;
 class QWidget;
 
 // The steps of the program's start-up that main and the tests share.
@@ -11,10 +10,6 @@ class QWidget;
 // program's code is a static library, whose resources are linked only when
 // asked for.
 void initShellResources();
-
-// The icon of a PNG image (a resource path such as ":/images/Orvex.png");
-// a null icon when it cannot be read.
-QIcon pngIcon(const QString& path);
 
 // Maps the font families the interface names but Debian lacks to ones it has.
 void installFontFallbacks();

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 
     initShellResources();
     installFontFallbacks();
-    QApplication::setWindowIcon(pngIcon(QStringLiteral(":/images/Orvex.png")));
+    QApplication::setWindowIcon(QIcon(":/images/Orvex.png"));
     installTranslation(application->getSettings()->language);
 
     // Without its managers the program could show a window but do nothing in it.
