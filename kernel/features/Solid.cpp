@@ -426,7 +426,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         const TopoDS_Shape copy = ownCopy(running, naming, moved);
         if (!copy.IsNull()) {
             argument = copy;
-            naming = std::move(moved);
+            naming = moved;
         }
     }
     const bool ownArgument = runningShape == RunningShape::Own || !argument.IsSame(running);
