@@ -944,7 +944,8 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIs
             script.answer(DialogScript::typing({"A"}, DialogScript::clicking(QString("Ok"))));
             startOn("SketchText", {});
             EXPECT_TRUE(script.allAnswered());
-            enter("45,35");
+            // Clear of every curve picked later: the letter is 10 high.
+            enter("20,30");
             escapeToSelect();
         });
         // A cross trimmed, a line extended to another.
