@@ -7,6 +7,8 @@
 #include <QIconEngine>
 #include <QIcon>
 #include <QKeySequence>
+#include <QPainter>
+#include <QPixmap>
 
 #include <string>
 #include <utility>
@@ -136,39 +138,57 @@ const ActionRow kActionRows[] = {
 
 // An icon that reads its image when it is first drawn or measured: most
 // actions sit in toolbars of environments other than the first one, and the
-// window shows sooner without reading their images.
+// window shows sooner without reading their images. Each image comes in the
+// toolbar's size and in twice that size for high-density screens; only the
+// one a drawing needs is read, so no image is scaled down while the window
+// starts.
 class LazyIconEngine : public QIconEngine {
 public:
     explicit LazyIconEngine(QString file) : file(std::move(file)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+        loadedFor(rect.size() * painter->device()->devicePixelRatioF())
+            .paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return loaded().pixmap(size, mode, state);
+        return loadedFor(size).pixmap(size, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return loaded().actualSize(size, mode, state);
+        return loadedFor(size).actualSize(size, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) const override
     {
-        return const_cast<LazyIconEngine*>(this)->loaded().availableSizes(mode, state);
+        return {QSize(kSmall, kSmall), QSize(2 * kSmall, 2 * kSmall)};
     }
     QIconEngine* clone() const override { return new LazyIconEngine(*this); }
 
 private:
-    QIcon& loaded()
+    static constexpr int kSmall = 32;
+
+    // The images read so far; a pixmap icon picks the one that fits a size.
+    const QIcon& loadedFor(const QSize& size)
     {
-        if (icon.isNull())
-            icon = QIcon(file);
+        const bool small = size.width() <= kSmall && size.height() <= kSmall;
+        bool& read = small ? smallRead : largeRead;
+        if (!read) {
+            read = true;
+            // Read as PNG by its path, not through QIcon's file name lookup,
+            // which loads every icon engine plugin to ask about the suffix.
+            const QPixmap image(small ? QStringLiteral(":/images/32/") + file : QStringLiteral(":/images/") + file,
+                                "PNG");
+            if (!image.isNull())
+                icon.addPixmap(image);
+        }
         return icon;
     }
 
     QString file;
     QIcon icon;
+    bool smallRead = false;
+    bool largeRead = false;
 };
 
 }  // namespace
@@ -196,7 +216,7 @@ void CmdActionRegistry::registerActions()
             const QString file = QLatin1String(row.iconFile);
             auto icon = icons.find(file);
             if (icon == icons.end())
-                icon = icons.insert(file, QIcon(new LazyIconEngine(QStringLiteral(":/images/") + file)));
+                icon = icons.insert(file, QIcon(new LazyIconEngine(file)));
             action->setIcon(*icon);
         }
         if (row.keyCode != 0)

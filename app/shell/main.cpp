@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char** argv)
 {
@@ -29,7 +30,9 @@ int main(int argc, char** argv)
 
     initShellResources();
     installFontFallbacks();
-    QApplication::setWindowIcon(QIcon(":/images/Orvex.png"));
+    // From the image itself: a file name would load every icon engine plugin
+    // to ask about its suffix.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/Orvex.png"), "PNG")));
     installTranslation(application->getSettings()->language);
 
     // Without its managers the program could show a window but do nothing in it.

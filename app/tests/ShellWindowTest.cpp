@@ -34,7 +34,9 @@
 #include <Standard_Version.hxx>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QDockWidget>
 #include <QLabel>
@@ -378,6 +380,46 @@ TEST_F(MainWindowTest, ActionTableGroupsEnvironmentsAndShortcuts)
     EXPECT_FALSE(actions->setGroupDefault(1, "OrthoCamera"));
     EXPECT_FALSE(actions->setGroupDefault(7, "Select"));
     EXPECT_FALSE(actions->setGroupDefault(1, "NoSuchCommand"));
+}
+
+// Every toolbar image comes in the toolbar's size, read as it is drawn, and in
+// twice that size for high-density screens.
+TEST_F(MainWindowTest, ActionIconsDrawFromImagesOfTheToolbarSizeAndOfTwiceIt)
+{
+    QDir large(QStringLiteral(":/images"));
+    QDir small(QStringLiteral(":/images/32"));
+    const QStringList images = large.entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_GT(images.size(), 80);
+    for (const QString& name : images) {
+        if (name == QLatin1String("Orvex.png"))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(QSize(64, 64), QImage(large.filePath(name)).size());
+        EXPECT_EQ(QSize(32, 32), QImage(small.filePath(name)).size());
+    }
+
+    int withIcons = 0;
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->icon().isNull())
+            continue;
+        SCOPED_TRACE(a->text().toStdString());
+        ++withIcons;
+        const QImage drawn = a->icon().pixmap(QSize(32, 32)).toImage();
+        ASSERT_EQ(QSize(32, 32), drawn.size());
+        const QImage sharp = a->icon().pixmap(QSize(64, 64)).toImage();
+        ASSERT_EQ(QSize(64, 64), sharp.size());
+        // Not blank: some pixel is opaque at both sizes.
+        auto opaque = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(opaque(drawn));
+        EXPECT_TRUE(opaque(sharp));
+    }
+    EXPECT_GT(withIcons, 60);
 }
 
 TEST_F(MainWindowTest, KeySequencesRunTheActionOfTheCurrentEnvironment)
