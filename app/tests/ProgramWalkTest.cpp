@@ -319,7 +319,6 @@ protected:
         }
     }
 
-
     // ----------------------------------------------------------- completing
 
     // Starts the action the way the walk reaches it: its toolbar button, its
@@ -444,7 +443,6 @@ protected:
         EXPECT_NEAR(volume, volumeOfSolid(newestSolid()), 1e-3) << name;
     }
 
-
     // A sketch drawn on the plane chosen in the tree and ended: one undo
     // step for the whole edit.
     void sketchOn(const xjdb::ElementId& plane, const std::function<void()>& draw)
@@ -485,7 +483,6 @@ protected:
         });
     }
 
-
     // Clicks the sketch entities at the points of the sketch on TOP with
     // Select running, the first alone and the others with Ctrl, and waits
     // until all are selected.
@@ -513,6 +510,18 @@ protected:
             ASSERT_TRUE(runs(name));
             for (const QString& value : values)
                 enter(value);
+            escapeToSelect();
+        });
+    }
+
+    // A sketch command given its input by clicks on the entities at the
+    // points, ended with Escape.
+    void picks(const char* name, const std::vector<osg::Vec3d>& points, size_t steps = 1)
+    {
+        completes(name, steps, [&] {
+            startOn(name, {});
+            for (const osg::Vec3d& at : points)
+                pick(at);
             escapeToSelect();
         });
     }
@@ -918,12 +927,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIs
         ASSERT_TRUE(waitFrames(2));
         draws("Point", {"45,25"});
         draws("Circle", {"50,40", "3", "65,40", "3"}, 2);
-        completes("LineTangent", 1, [&] {
-            startOn("LineTangent", {});
-            pick({50, 43, 0});
-            pick({65, 43, 0});
-            escapeToSelect();
-        });
+        picks("LineTangent", {{50, 43, 0}, {65, 43, 0}});
         draws("CircleBy3Points", {"40,20", "44,20", "42,22"});
         draws("Arc", {"70,25", "3,0", "90"});
         draws("ArcBy3Points", {"40,30", "44,30", "42,32"});
@@ -951,18 +955,10 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIs
         // A cross trimmed, a line extended to another.
         draws("Line", {"40,50", "20,0"});
         draws("Line", {"50,45", "10,90"});
-        completes("Trim", 1, [&] {
-            startOn("Trim", {});
-            pick({57, 50, 0});
-            escapeToSelect();
-        });
+        picks("Trim", {{57, 50, 0}});
         draws("Line", {"30,60", "15,0"});
         draws("Line", {"50,55", "10,90"});
-        completes("Extend", 1, [&] {
-            startOn("Extend", {});
-            pick({42, 60, 0});
-            escapeToSelect();
-        });
+        picks("Extend", {{42, 60, 0}});
         // Two corners, one rounded and one bevelled.
         draws("Line", {"70,50", "8,0"});
         draws("Line", {"70,50", "8,90"});
@@ -1004,12 +1000,7 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIs
         editsSelected("SketchScale", {{68, 40, 0}}, {"65,40", "2"});
         editsSelected("Move", {{71, 40, 0}}, {"0,0", "0,-2"});
         editsSelected("Rotate", {{71, 38, 0}}, {"65,38", "75,38", "90"});
-        completes("MeasureDistance", 0, [&] {
-            startOn("MeasureDistance", {});
-            pick({45, 25, 0});
-            pick({42, 20, 0});
-            escapeToSelect();
-        });
+        picks("MeasureDistance", {{45, 25, 0}, {42, 20, 0}}, 0);
         draws("RelocateSketchCSYS", {"10,0", "0"});
     });
     ASSERT_FALSE(HasFatalFailure());
