@@ -15,6 +15,13 @@ target_compile_options(orvex_test_warnings INTERFACE ${ORVEX_WARNING_FLAGS} -Wno
 set(ORVEX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/orvex)
 file(RELATIVE_PATH ORVEX_BIN_TO_LIBDIR /${CMAKE_INSTALL_BINDIR} /${ORVEX_INSTALL_LIBDIR})
 
+# Test and benchmark programs are linked without debug information unless
+# ORVEX_DEBUG_INFO_IN_TESTS is on (see the top-level option).
+add_library(orvex_lean_link INTERFACE)
+if(NOT ORVEX_DEBUG_INFO_IN_TESTS)
+  target_link_options(orvex_lean_link INTERFACE -Wl,--strip-debug)
+endif()
+
 # orvex_library(<name> SOURCES ... [PCH header...])
 # A shared library with hidden symbols by default. <name>_EXPORTS is defined
 # while building it so its export macro resolves to "export". Its file name
@@ -56,7 +63,7 @@ function(orvex_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE orvex_test_warnings ${ARG_LIBS} orvex_testing GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE orvex_test_warnings orvex_lean_link ${ARG_LIBS} orvex_testing GTest::gtest GTest::gtest_main)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()

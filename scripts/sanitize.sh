@@ -17,7 +17,7 @@ jobs=${JOBS:-4}
 sanitizers=address,undefined
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEX_BUILD_BENCHMARKS=OFF \
+    -DORVEX_BUILD_BENCHMARKS=OFF -DORVEX_DEBUG_INFO_IN_TESTS=ON \
     "-DCMAKE_C_FLAGS=-fsanitize=$sanitizers -fno-omit-frame-pointer" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=$sanitizers -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$sanitizers" \
