@@ -49,6 +49,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -499,18 +500,25 @@ protected:
         }
     }
 
-    // A sketch command on the entities selected in the view beforehand,
-    // then the values typed.
-    void editsSelected(const char* name, const std::vector<osg::Vec3d>& entities, const QStringList& values)
+    // A sketch command on the entities selected in the view beforehand, then
+    // the values typed; its dialog, when it has one (before or between the
+    // values), answered by the dialog values and Ok.
+    void editsSelected(const char* name, const std::vector<osg::Vec3d>& entities, const QStringList& values,
+                       const QStringList& dialogValues = {})
     {
         completes(name, 1, [&] {
             selectInSketch(entities);
             ASSERT_FALSE(HasFatalFailure());
+            std::optional<DialogScript> script;
+            if (!dialogValues.isEmpty())
+                script.emplace().answer(DialogScript::typing(dialogValues, DialogScript::clicking(QString("Ok"))));
             start(name);
             ASSERT_TRUE(runs(name));
             for (const QString& value : values)
                 enter(value);
             escapeToSelect();
+            if (script)
+                EXPECT_TRUE(script->allAnswered());
         });
     }
 
@@ -975,26 +983,8 @@ TEST_F(ProgramWalkTest, EveryActionStartsAndCancelsEveryCommandCompletesAndAllIs
         });
         // The point repeated, mirrored, copied; the second circle scaled,
         // moved and turned.
-        completes("SketchRectArray", 1, [&] {
-            selectInSketch({{45, 25, 0}});
-            ASSERT_FALSE(HasFatalFailure());
-            DialogScript script;
-            script.answer(DialogScript::typing({"2", "1"}, DialogScript::clicking(QString("Ok"))));
-            startOn("SketchRectArray", {});
-            EXPECT_TRUE(script.allAnswered());
-            enter("3");
-            escapeToSelect();
-        });
-        completes("SketchPolarArray", 1, [&] {
-            selectInSketch({{45, 25, 0}});
-            ASSERT_FALSE(HasFatalFailure());
-            DialogScript script;
-            script.answer(DialogScript::typing({"360", "3"}, DialogScript::clicking(QString("Ok"))));
-            startOn("SketchPolarArray", {});
-            enter("45,20");
-            escapeToSelect();
-            EXPECT_TRUE(script.allAnswered());
-        });
+        editsSelected("SketchRectArray", {{45, 25, 0}}, {"3"}, {"2", "1"});
+        editsSelected("SketchPolarArray", {{45, 25, 0}}, {"45,20"}, {"360", "3"});
         editsSelected("SketchMirror", {{45, 25, 0}}, {"40,0", "40,10"});
         editsSelected("Copy", {{45, 25, 0}}, {"45,25", "0,5"});
         editsSelected("SketchScale", {{68, 40, 0}}, {"65,40", "2"});
