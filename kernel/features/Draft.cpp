@@ -189,7 +189,8 @@ xj::ErrorStatus DraftImpl::setAngle(double angle)
     return storeParameter(_angle, "_angle", ParamNames::DRAFT_ANGLE, angle);
 }
 
-unsigned int DraftImpl::resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked)
+unsigned int DraftImpl::resolve(const TopoDS_Shape& input, const TopoNaming& naming,
+                                std::vector<TopoDS_Shape>& picked)
 {
     // Only a document written by hand lacks the neutral face.
     if (_neutralFaceName.empty())
@@ -199,12 +200,12 @@ unsigned int DraftImpl::resolve(const TopoNaming& naming, std::vector<TopoDS_Sha
     std::vector<uint32_t> neutralList{1, static_cast<uint32_t>(_neutralFaceName.size())};
     neutralList.insert(neutralList.end(), _neutralFaceName.begin(), _neutralFaceName.end());
     std::vector<TopoDS_Shape> neutral;
-    const unsigned int code = findFacesByNames(naming, neutralList, codes(), neutral);
+    const unsigned int code = findFacesByNames(naming, input, neutralList, codes(), neutral);
     if (code != 0)
         return code;
     if (!getFacePlane(TopoDS::Face(neutral.front()), _neutralPlane))
         return codes().invalidData;
-    return findFacesByNames(naming, _faceNames, codes(), picked);
+    return findFacesByNames(naming, input, _faceNames, codes(), picked);
 }
 
 std::unique_ptr<BRepBuilderAPI_MakeShape> DraftImpl::build(const TopoDS_Shape& input,

@@ -37,7 +37,7 @@ DressUpImpl::~DressUpImpl() = default;
 ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
     std::vector<TopoDS_Shape> picked;
-    const unsigned int code = resolve(naming, picked);
+    const unsigned int code = resolve(input, naming, picked);
     if (code != 0) {
         if (code != kSilentFailure)
             recordRebuildError(code);
@@ -241,7 +241,7 @@ xj::ErrorStatus EdgeBlendImpl::storeCreated(const std::vector<uint32_t>& edgeNam
     return status;
 }
 
-unsigned int EdgeBlendImpl::resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked)
+unsigned int EdgeBlendImpl::resolve(const TopoDS_Shape&, const TopoNaming& naming, std::vector<TopoDS_Shape>& picked)
 {
     if (!detail::isLengthInRange(_size))
         return codes().invalidData;

@@ -32,7 +32,12 @@ bool getFacePlane(const TopoDS_Face& face, SketchPlane& plane)
         if (surface.IsNull())
             return false;
         const gp_Ax3& position = surface->Position();
-        xjge::Vector3 normal = toVector3(position.Direction().XYZ());
+        // The surface's own normal is X x Y: the main direction of a
+        // right-handed axis system, its opposite for a left-handed one (as a
+        // mirror leaves them). The main direction alone would point into the
+        // solid there.
+        const gp_Dir surfaceNormal = position.Direct() ? position.Direction() : position.Direction().Reversed();
+        xjge::Vector3 normal = toVector3(surfaceNormal.XYZ());
         xjge::Vector3 xDir = toVector3(position.XDirection().XYZ());
         // Negating both keeps the y direction (normal x x) as it was.
         if (face.Orientation() == TopAbs_REVERSED) {

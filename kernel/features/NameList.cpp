@@ -41,17 +41,26 @@ unsigned int findEdgesByNames(const TopoNaming& naming, const std::vector<uint32
     return 0;
 }
 
-unsigned int findFacesByNames(const TopoNaming& naming, const std::vector<uint32_t>& faceNames,
-                              const DressUpCodes& codes, std::vector<TopoDS_Shape>& faces)
+unsigned int findFacesByNames(const TopoNaming& naming, const TopoDS_Shape& shape,
+                              const std::vector<uint32_t>& faceNames, const DressUpCodes& codes,
+                              std::vector<TopoDS_Shape>& faces)
 {
     std::vector<TopoName> names;
     if (!decodeNames(faceNames, names))
         return codes.invalidData;
+    // The table keeps a face as it was first stored, often turned the other
+    // way than in the solid (a cap swept to a negative depth, a cut's tool
+    // face, a mirrored face); what the operations read from a face, such as
+    // the outward side a draft pulls along, is its orientation in the shape.
+    TopTools_IndexedMapOfShape shapeFaces;
+    if (!shape.IsNull())
+        TopExp::MapShapes(shape, TopAbs_FACE, shapeFaces);
     for (const TopoName& name : names) {
         const TopoDS_Shape face = naming.getShape(TopAbs_FACE, name);
-        if (face.IsNull())
+        const int index = face.IsNull() ? 0 : shapeFaces.FindIndex(face);
+        if (index == 0)
             return codes.missingFace;
-        faces.push_back(face);
+        faces.push_back(shapeFaces(index));
     }
     return 0;
 }

@@ -193,11 +193,12 @@ xj::ErrorStatus ShellImpl::setDirection(ShellDirection direction)
     return xjdb::kOk;
 }
 
-unsigned int ShellImpl::resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked)
+unsigned int ShellImpl::resolve(const TopoDS_Shape& input, const TopoNaming& naming,
+                                std::vector<TopoDS_Shape>& picked)
 {
     if (!detail::isLengthInRange(_thickness))
         return codes().invalidData;
-    return findFacesByNames(naming, _faceNames, codes(), picked);
+    return findFacesByNames(naming, input, _faceNames, codes(), picked);
 }
 
 std::unique_ptr<BRepBuilderAPI_MakeShape> ShellImpl::build(const TopoDS_Shape& input,

@@ -46,6 +46,7 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DressUpTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/OutwardFaceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/MoveRotateMirrorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/RevolutionTest.cpp

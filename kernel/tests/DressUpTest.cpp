@@ -235,13 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DressUpTest& t) { return t.addShell({t.faceAt(5, 5, 10)}, 1, ShellDirection::Outward); },
                   584.0, 11, 24},
         // The pull is the neutral face's outward normal (down, for the
-        // bottom): a positive angle narrows the solid away from the bottom.
-        ShapeCase{"DraftIn",
-                  [](DressUpTest& t) { return t.addDraft(t.faceAt(5, 5, 0), t.sideFaces(), 5 * test::kPi / 180); },
-                  835.228, 6, 12},
+        // bottom): a positive angle widens the solid away from the bottom.
         ShapeCase{"DraftOut",
+                  [](DressUpTest& t) { return t.addDraft(t.faceAt(5, 5, 0), t.sideFaces(), 5 * test::kPi / 180); },
+                  1185.183, 6, 12},
+        ShapeCase{"DraftIn",
                   [](DressUpTest& t) { return t.addDraft(t.faceAt(5, 5, 0), t.sideFaces(), -5 * test::kPi / 180); },
-                  1185.183, 6, 12}),
+                  835.228, 6, 12}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DressUpTest, ChamferKeepsItsOneNewFaceAndStoresNamesAsPicked)
@@ -313,7 +313,7 @@ TEST_F(DressUpTest, ShellDirectionDecidesWhereTheWallGrows)
 TEST_F(DressUpTest, DraftTiltsTheSidesAboutTheNeutralFace)
 {
     makeCube();
-    const ElementId draft = addDraft(faceAt(5, 5, 0), sideFaces(), -5 * test::kPi / 180);
+    const ElementId draft = addDraft(faceAt(5, 5, 0), sideFaces(), 5 * test::kPi / 180);
     const TopoDS_Shape shape = cube()->getShape();
     const double top = 10 + 20 * std::tan(5 * test::kPi / 180);
     const double overhang = (top - 10) / 2;
@@ -701,13 +701,39 @@ TEST(NameResolution, FacesByNameUseTheCallersCodes)
     TopoNaming naming;
     naming.setName(face, {7, 9});
     std::vector<TopoDS_Shape> found;
-    EXPECT_EQ(findFacesByNames(naming, {1, 2, 7, 9}, kShellCodes, found), 0u);
+    EXPECT_EQ(findFacesByNames(naming, box, {1, 2, 7, 9}, kShellCodes, found), 0u);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].IsSame(face));
-    EXPECT_EQ(findFacesByNames(naming, {2, 2, 7, 9}, kShellCodes, found), 1601u);
-    EXPECT_EQ(findFacesByNames(naming, {}, kDraftCodes, found), 1651u);
-    EXPECT_EQ(findFacesByNames(naming, {1, 1, 7}, kShellCodes, found), 1603u);
-    EXPECT_EQ(findFacesByNames(naming, {1, 1, 7}, kDraftCodes, found), 1653u);
+    EXPECT_EQ(findFacesByNames(naming, box, {2, 2, 7, 9}, kShellCodes, found), 1601u);
+    EXPECT_EQ(findFacesByNames(naming, box, {}, kDraftCodes, found), 1651u);
+    EXPECT_EQ(findFacesByNames(naming, box, {1, 1, 7}, kShellCodes, found), 1603u);
+    EXPECT_EQ(findFacesByNames(naming, box, {1, 1, 7}, kDraftCodes, found), 1653u);
+}
+
+TEST(NameResolution, FacesByNameTakeTheirOrientationFromTheShape)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape bottom = test::subShapeAt(box, TopAbs_FACE, gp_Pnt(5, 5, 0));
+    const TopoDS_Shape top = test::subShapeAt(box, TopAbs_FACE, gp_Pnt(5, 5, 10));
+    ASSERT_EQ(bottom.Orientation(), TopAbs_REVERSED);
+    ASSERT_EQ(top.Orientation(), TopAbs_FORWARD);
+    // The table holds both turned the other way, as a cap or a cut's tool
+    // face can be stored.
+    TopoNaming naming;
+    naming.setName(bottom.Reversed(), {7});
+    naming.setName(top.Reversed(), {8});
+    std::vector<TopoDS_Shape> found;
+    ASSERT_EQ(findFacesByNames(naming, box, {2, 1, 7, 1, 8}, kDraftCodes, found), 0u);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].IsEqual(bottom));
+    EXPECT_TRUE(found[1].IsEqual(top));
+
+    // A named face that is no face of the shape is missing from it.
+    const TopoDS_Shape other = BRepPrimAPI_MakeBox(5, 5, 5).Shape();
+    naming.setName(test::subShapeAt(other, TopAbs_FACE, gp_Pnt(2.5, 2.5, 5)), {9});
+    found.clear();
+    EXPECT_EQ(findFacesByNames(naming, box, {1, 1, 9}, kShellCodes, found), 1603u);
+    EXPECT_EQ(findFacesByNames(naming, TopoDS_Shape(), {1, 1, 7}, kShellCodes, found), 1603u);
 }
 
 struct StoredCase {

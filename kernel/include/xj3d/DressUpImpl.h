@@ -73,8 +73,10 @@ protected:
     static constexpr unsigned int kSilentFailure = ~0u;
 
     // Checks the stored values (a document may hold what no setter takes) and
-    // finds the picks in `naming`: 0, a code to record or kSilentFailure.
-    virtual unsigned int resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked) = 0;
+    // finds the picks of `input` in `naming`: 0, a code to record or
+    // kSilentFailure.
+    virtual unsigned int resolve(const TopoDS_Shape& input, const TopoNaming& naming,
+                                 std::vector<TopoDS_Shape>& picked) = 0;
     // The built operation on `input`; it may be not done.
     virtual std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
                                                             const std::vector<TopoDS_Shape>& picked) const = 0;

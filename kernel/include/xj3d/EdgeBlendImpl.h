@@ -41,7 +41,8 @@ protected:
     EdgeBlendImpl(const DressUpCodes& codes, const char* sizeKey, const char* parameter);
     ~EdgeBlendImpl() override;
 
-    unsigned int resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked) override;
+    unsigned int resolve(const TopoDS_Shape& input, const TopoNaming& naming,
+                         std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
                                                     const TopoDS_Shape& input) const override;
 

@@ -53,9 +53,13 @@ XJ3D_API unsigned int findEdgesByNames(const TopoNaming& naming, const std::vect
                                        const std::vector<uint32_t>& faceNames, const DressUpCodes& codes,
                                        std::vector<TopoDS_Shape>& edges);
 
-// The named faces in list order: 0, invalidData for an empty list or one
-// that does not decode, missingFace for a name the table no longer holds.
-XJ3D_API unsigned int findFacesByNames(const TopoNaming& naming, const std::vector<uint32_t>& faceNames,
-                                       const DressUpCodes& codes, std::vector<TopoDS_Shape>& faces);
+// The named faces of `shape` in list order, each with the orientation it has
+// in `shape` (the table may hold a face turned the other way, as it was when
+// first named): 0, invalidData for an empty list or one that does not
+// decode, missingFace for a name the table no longer holds or a face that is
+// not part of `shape`.
+XJ3D_API unsigned int findFacesByNames(const TopoNaming& naming, const TopoDS_Shape& shape,
+                                       const std::vector<uint32_t>& faceNames, const DressUpCodes& codes,
+                                       std::vector<TopoDS_Shape>& faces);
 
 }  // namespace xj3d

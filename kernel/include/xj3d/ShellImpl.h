@@ -34,7 +34,8 @@ public:
 protected:
     ~ShellImpl() override;
 
-    unsigned int resolve(const TopoNaming& naming, std::vector<TopoDS_Shape>& picked) override;
+    unsigned int resolve(const TopoDS_Shape& input, const TopoNaming& naming,
+                         std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
                                                     const std::vector<TopoDS_Shape>& picked) const override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
