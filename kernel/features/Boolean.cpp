@@ -274,9 +274,9 @@ TopoDS_Shape BooleanImpl::makeShape(TopoNaming& naming)
                 continue;
             }
             const auto* toolImpl = static_cast<const SolidImpl*>(tool->getImpl());
-            const ShapeResult result =
-                combineToolShape(*this, running, naming, toolImpl->currentShape(), *toolImpl->getTopoNaming(),
-                                 operation, runningShape, [](const TopoShapeComparer&, const TopoDS_Shape&) {});
+            const ShapeResult result = combineToolShape(
+                *this, running, naming, toolImpl->currentShape(), *toolImpl->getTopoNaming(), operation, runningShape,
+                [](const TopoShapeComparer&, const TopoDS_Shape&, const TopoNaming&) {});
             if (!result.success)
                 return TopoDS_Shape();
             running = result.shape;

@@ -184,8 +184,8 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
 {
     return combineToolShape(*this, accumulated, naming, copy, copyNaming, cut,
                             accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
-                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool) {
-                                appendToolFaces(comparer, naming, tool);
+                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
+                                appendToolFaces(comparer, names, tool);
                             });
 }
 

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "FeatureValues.h"
 #include "RebuildError.h"
@@ -418,23 +419,37 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
                              RunningShape runningShape, const ToolDone& onDone)
 {
+    // The names reach `naming` only with a result: after a failed
+    // combination the host goes on with `running` and the names it had, not
+    // with the tool's names merged in nor with its own moved onto a copy
+    // that the boolean did not turn into a result.
+    TopoNaming moved;
+    TopoNaming* work = &naming;
+    std::optional<TopoNaming> before;
     TopoDS_Shape argument = running;
     if (runningShape == RunningShape::Shared) {
         // The running shape's names move onto the copy; what the table held
         // for shapes outside it goes with the old keys.
-        TopoNaming moved;
         const TopoDS_Shape copy = ownCopy(running, naming, moved);
         if (!copy.IsNull()) {
             argument = copy;
-            naming = moved;
+            work = &moved;
         }
     }
+    if (work == &naming)
+        before = naming;
+    const auto failed = [&]() -> ShapeResult {
+        recordRebuildError(element, kErrorShapeFailed);
+        if (before)
+            naming = *before;
+        return {false, running};
+    };
     const bool ownArgument = runningShape == RunningShape::Own || !argument.IsSame(running);
-    TopoDS_Shape toolArgument = ownCopy(tool, toolNaming, naming);
+    TopoDS_Shape toolArgument = ownCopy(tool, toolNaming, *work);
     const bool ownTool = !toolArgument.IsNull();
     if (!ownTool) {
         toolArgument = tool;
-        naming.copyNamesFrom(toolNaming, tool, tool);
+        work->copyNamesFrom(toolNaming, tool, tool);
     }
     try {
         OCC_CATCH_SIGNALS
@@ -457,18 +472,17 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         operation->Build();
         if (kind == ToolOperation::Fuse && operation->IsDone())
             operation->SimplifyResult(true, true, 1e-12);
-        if (!operation->IsDone() || operation->Shape().IsNull()) {
-            recordRebuildError(element, kErrorShapeFailed);
-            return {false, running};
-        }
+        if (!operation->IsDone() || operation->Shape().IsNull())
+            return failed();
         BooleanTopoShapeComparer comparer(*operation);
         comparer.compare();
-        naming.updateNames(&comparer, element.getId().value());
-        onDone(comparer, toolArgument);
+        work->updateNames(&comparer, element.getId().value());
+        onDone(comparer, toolArgument, *work);
+        if (work != &naming)
+            naming = *work;
         return {true, operation->Shape()};
     } catch (const Standard_Failure&) {
-        recordRebuildError(element, kErrorShapeFailed);
-        return {false, running};
+        return failed();
     }
 }
 
@@ -480,8 +494,8 @@ ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& n
         return {false, running};
     return combineToolShape(*this, running, naming, _shape, *_pTopoNaming, isCut(),
                             runningIsOwn ? RunningShape::Own : RunningShape::Shared,
-                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool) {
-                                setNewFaces(naming.encodeToolFaceNames(comparer.faceMatches(), tool));
+                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
+                                setNewFaces(names.encodeToolFaceNames(comparer.faceMatches(), tool));
                             });
 }
 

@@ -389,7 +389,7 @@ xj::ErrorStatus SweepImpl::makePipe(const ProfileWire& path, const std::vector<P
         holeNaming.namePipeShape(wire, pipe, path.edges, wire.edges, featureId, severalFaces);
         const ShapeResult cut =
             combineToolShape(*this, solid, naming, pipe.Shape(), holeNaming, ToolOperation::Cut, RunningShape::Shared,
-                             [](const TopoShapeComparer&, const TopoDS_Shape&) {});
+                             [](const TopoShapeComparer&, const TopoDS_Shape&, const TopoNaming&) {});
         if (!cut.success)
             return kErrorShapeFailed;
         solid = cut.shape;

@@ -18,9 +18,10 @@ class TopoShapeComparer;
 
 enum class ToolOperation { Fuse, Cut, Common };
 
-// Sees the comparer and the tool shape the boolean took (a copy of the one
-// given), for the caller's record of the faces the tool brought.
-using ToolDone = std::function<void(const TopoShapeComparer&, const TopoDS_Shape& tool)>;
+// Sees the comparer, the tool shape the boolean took (a copy of the one
+// given) and the result's names before they reach the caller's table, for
+// the caller's record of the faces the tool brought.
+using ToolDone = std::function<void(const TopoShapeComparer&, const TopoDS_Shape& tool, const TopoNaming& names)>;
 
 // Whether `running` is a shape the caller's rebuild made and nothing else
 // holds: the result of an earlier combine of the same rebuild. Any other
@@ -31,7 +32,8 @@ enum class RunningShape { Shared, Own };
 // and simplifies the result, cuts it from `running` or keeps their common
 // part; the result is renamed in `naming` under `element`'s id and `onDone`
 // sees the comparer. An operation that is not done or raises
-// Standard_Failure records 1100 for `element` and gives {false, running}.
+// Standard_Failure records 1100 for `element` and gives {false, running},
+// `naming` left as it was: the host goes on with its shape and its names.
 //
 // The boolean runs on shapes of its own: Open CASCADE's boolean is much
 // faster when it may widen tolerances and add curves on its arguments'

@@ -1,0 +1,209 @@
+// A pattern copy whose boolean Open CASCADE refuses: the host goes on with
+// the shape it had and with every name it had, so the modifications after
+// the pattern still find their faces and edges.
+
+#include <xj3d/Fillet.h>
+#include <xj3d/Pattern.h>
+#include <xj3d/PatternImpl.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <vector>
+
+#include "SolidTestSupport.h"
+
+namespace xj3d {
+namespace {
+
+using test::checksOut;
+using test::countOf;
+using test::namingOf;
+using test::volumeOf;
+using xjdb::ElementId;
+
+// Copies of the source moved along x by the given offsets, as a linear
+// pattern places them; the copy at `refused` is swapped for a square face
+// lying where the copy would stand, which no fuse or cut of a solid takes.
+class RefusedCopyPatternImpl : public PatternImpl {
+public:
+    std::vector<double> offsets;
+    size_t refused = 0;
+
+protected:
+    ShapeResult makeInstances(const TopoDS_Shape& input, TopoNaming& naming, const TopoDS_Shape& source,
+                              const TopoNaming& sourceNaming, bool cut) override
+    {
+        ShapeResult accumulated{true, input};
+        bool own = false;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const uint32_t instance = static_cast<uint32_t>(i) + 2;
+            ShapeResult result;
+            if (i == refused) {
+                const gp_Pln plane(gp_Pnt(5 + offsets[i], 10, 7.5), gp::DZ());
+                const TopoDS_Shape face = BRepBuilderAPI_MakeFace(plane, -2, 2, -2, 2).Shape();
+                TopoNaming faceNaming;
+                faceNaming.nameByEnumeration(face, getId().value() + instance);
+                result = combineInstances(accumulated.shape, naming, face, faceNaming, cut, own);
+            } else {
+                gp_Trsf move;
+                move.SetTranslation(gp_Vec(offsets[i], 0, 0));
+                result = addInstance(accumulated.shape, naming, source, sourceNaming, move,
+                                     {getId().value(), instance}, cut, own);
+            }
+            own = own || result.success;
+            accumulated.shape = result.shape;
+            accumulated.success = accumulated.success && result.success;
+        }
+        return accumulated;
+    }
+};
+
+class RefusedCopyPattern : public Pattern {
+    XJRX_INLINE_CLASS(RefusedCopyPattern, Pattern, "xj3dtest::RefusedCopyPattern")
+
+public:
+    RefusedCopyPattern() : Pattern(new RefusedCopyPatternImpl) {}
+    static RefusedCopyPattern* create(xjdb::Database* database)
+    {
+        auto* made = new RefusedCopyPattern();
+        EXPECT_EQ(made->initForCreate(database), 0);
+        return made;
+    }
+    RefusedCopyPatternImpl* impl() const { return static_cast<RefusedCopyPatternImpl*>(getImpl()); }
+};
+
+bool isInside(const TopoDS_Shape& shape, double x, double y, double z)
+{
+    BRepClass3d_SolidClassifier classifier(shape, gp_Pnt(x, y, z), 1e-7);
+    return classifier.State() == TopAbs_IN;
+}
+
+class FailedCombinationTest : public test::SolidTest {
+protected:
+    const Solid* host() const { return element<Solid>(hostId); }
+
+    // The plate (0, 0)-(100, 20), 5 thick, with a boss of radius 2 at
+    // (5, 10) standing 5 on its top, fused (or, cut, a hole through it).
+    void makePlate(bool cut)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf);
+            addRectangle(leaf, sketch, 0, 0, 100, 20);
+            hostId = extrude(leaf, sketch, 5)->getId();
+            Sketch* circle = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis,
+                                                         xjge::Vector3::kXAxis));
+            addCircle(leaf, circle, 5, 10, 2);
+            Solid* solid = opened(leaf, host());
+            if (cut) {
+                Extrusion* hole = nullptr;
+                sourceId = added(leaf, Extrusion::createCut(&db, circle, -5, solid, hole), hole)->getId();
+            } else {
+                Extrusion* boss = extrude(leaf, circle, 5);
+                EXPECT_EQ(solid->addModification(boss), 0);
+                sourceId = boss->getId();
+            }
+        });
+    }
+
+    void addPattern(const std::vector<double>& offsets, size_t refused)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            RefusedCopyPattern* pattern = RefusedCopyPattern::create(&db);
+            pattern->impl()->offsets = offsets;
+            pattern->impl()->refused = refused;
+            EXPECT_EQ(pattern->impl()->setSource(element<Solid>(sourceId)), 0);
+            EXPECT_EQ(opened(leaf, host())->addModification(pattern), 0);
+            EXPECT_EQ(leaf.addElement(pattern), 0);
+            patternId = pattern->getId();
+        });
+    }
+
+    // 0-based index of the host's edge whose centre lies at (x, y, z).
+    uint32_t edgeAt(double x, double y, double z) const
+    {
+        const TopoDS_Shape shape = host()->getShape();
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        return static_cast<uint32_t>(edges.FindIndex(test::subShapeAt(shape, TopAbs_EDGE, gp_Pnt(x, y, z))) - 1);
+    }
+
+    ElementId hostId;
+    ElementId sourceId;
+    ElementId patternId;
+};
+
+struct RefusedCase {
+    const char* what;
+    bool cut;
+    std::vector<double> offsets;
+    size_t refused;
+};
+
+TEST_F(FailedCombinationTest, ARefusedCopyLeavesTheHostNamedForTheFilletAfterIt)
+{
+    // The refused copy first meets the host's stored shape; after a copy
+    // that went in, it meets the shape the pattern made itself.
+    const RefusedCase cases[] = {
+        {"fused, refused first", false, {20, 40}, 0},
+        {"fused, refused after a copy", false, {20, 40}, 1},
+        {"cut, refused first", true, {20, 40}, 0},
+        {"cut, refused after a copy", true, {20, 40}, 1},
+        {"every copy refused", false, {20}, 0},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        makePlate(c.cut);
+        const double withSource = volumeOf(host()->getShape());
+        addPattern(c.offsets, c.refused);
+        EXPECT_EQ(errorOf(patternId), 1100u);
+
+        // The copies that went in are there, the refused one is not, and
+        // every face and edge of the host's shape is named once.
+        const TopoDS_Shape patterned = host()->getShape();
+        ASSERT_TRUE(BRepCheck_Analyzer(patterned).IsValid());
+        const double copy = 3.14159265358979 * 4 * 5;
+        const double copies = static_cast<double>(c.offsets.size() - 1);
+        EXPECT_NEAR(volumeOf(patterned), withSource + (c.cut ? -copy : copy) * copies, 1e-6 * withSource);
+        for (size_t i = 0; i < c.offsets.size(); ++i) {
+            const double z = c.cut ? 2.5 : 7.5;
+            const bool solidThere = isInside(patterned, 5 + c.offsets[i], 10, z);
+            EXPECT_EQ(solidThere, c.cut == (i == c.refused)) << "copy at " << c.offsets[i];
+        }
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(patterned, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i)
+            EXPECT_TRUE(namingOf(host()).hasName(faces(i))) << "face " << i;
+        EXPECT_TRUE(checksOut(host()));
+
+        // A fillet on a corner of the plate, made after the pattern, applies
+        // as Open CASCADE's own fillet of that edge does.
+        BRepFilletAPI_MakeFillet raw(patterned);
+        raw.Add(1.0, TopoDS::Edge(test::subShapeAt(patterned, TopAbs_EDGE, gp_Pnt(0, 0, 2.5))));
+        raw.Build();
+        ASSERT_TRUE(raw.IsDone());
+        ElementId filletId;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Fillet* fillet = nullptr;
+            filletId = added(leaf, Fillet::create(&db, opened(leaf, host()), {}, {edgeAt(0, 0, 2.5)}, 1.0, fillet),
+                             fillet)
+                           ->getId();
+        });
+        EXPECT_EQ(errorOf(filletId), 0u);
+        const TopoDS_Shape filleted = host()->getShape();
+        ASSERT_FALSE(filleted.IsNull());
+        EXPECT_TRUE(BRepCheck_Analyzer(filleted).IsValid());
+        EXPECT_NEAR(volumeOf(filleted), volumeOf(raw.Shape()), 1e-6 * withSource);
+        EXPECT_LT(volumeOf(filleted), volumeOf(patterned) - 0.1);
+        EXPECT_EQ(countOf(filleted, TopAbs_FACE), countOf(raw.Shape(), TopAbs_FACE));
+        EXPECT_TRUE(checksOut(host()));
+    }
+}
+
+}  // namespace
+}  // namespace xj3d
