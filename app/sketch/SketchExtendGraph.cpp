@@ -18,9 +18,9 @@
 
 #include <Geom2d_BSplineCurve.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 namespace {
@@ -34,7 +34,7 @@ enum class Kind { Line, Circle, Arc, Ellipse, EllipseArc, Spline, Other };
 struct Shape {
     Kind kind = Kind::Other;
     xjdb::ElementId id;
-    const xj3d::SketchCurve* curve = nullptr;
+    bool closed = false;                    // the curve's own closure when read
     xjge::Vector2 start, end;               // lines
     xjge::Vector2 center;                   // circles, arcs, ellipses
     double radius = 0.0;                    // circles, arcs
@@ -60,8 +60,8 @@ opencascade::handle<Geom2d_BSplineCurve> occSplineOf(const xj3d::SketchSpline& s
 Shape shapeOf(const xj3d::SketchCurve* curve)
 {
     Shape s;
-    s.curve = curve;
     s.id = curve->getId();
+    s.closed = curve->isClosed();
     auto circular = [&s](Kind kind, const auto& c) {
         s.kind = kind;
         s.center = c.getCenter();
@@ -93,7 +93,7 @@ Shape shapeOf(const xj3d::SketchCurve* curve)
     return s;
 }
 
-xjge::BoundingBox2 prolongedBox(const Shape& s)
+xjge::BoundingBox2 prolongedBox(const Shape& s, const xj3d::SketchCurve& curve)
 {
     xjge::BoundingBox2 box(xjge::Vector2(std::numeric_limits<double>::max(), std::numeric_limits<double>::max()),
                            xjge::Vector2(-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()));
@@ -104,7 +104,7 @@ xjge::BoundingBox2 prolongedBox(const Shape& s)
         ellipseBoundingBox(s.center, s.majorAxis, s.ratio, min, max);
         box.set(min, max);
     } else if (s.kind == Kind::Spline) {
-        box = s.curve->getBoundingBox();
+        box = curve.getBoundingBox();
     }
     return box;
 }
@@ -211,6 +211,20 @@ bool arcWith(const Shape& i, const Shape& j, std::vector<xjge::Vector2>& points)
     }
     appendCounted(points, count, found);
     return true;
+}
+
+// Whether arcWith computes anything for the pair (I, J).
+bool arcPairs(const Shape& i, const Shape& j)
+{
+    if (i.kind != Kind::Arc && i.kind != Kind::EllipseArc)
+        return false;
+    return j.isCircular() || j.isElliptic() || (j.kind == Kind::Spline && !j.spline.IsNull());
+}
+
+// Whether a line's prolongation is intersected with the curve at all.
+bool meetsLines(const Shape& c)
+{
+    return c.kind != Kind::Other && (c.kind != Kind::Spline || c.usableSpline());
 }
 
 // The angle of a parameter on an arc that starts at s0 and sweeps `sweep`.
@@ -347,12 +361,121 @@ ExtendRange SketchExtendNode::computeExtension(const SketchExtendGraph& graph, c
 bool isCandidateValid(const xjdb::Database* database, const SketchExtendGraph& graph,
                       const ExtendCandidate& candidate)
 {
-    const std::shared_ptr<SketchExtendNode> other = graph.getNode(candidate.curveId);
+    const std::shared_ptr<SketchExtendNode> other = graph.findNode(candidate.curveId);
     if (!other)
         return false;
     if (other->closed)
         return true;
     return isPointWithinCurve(other->id, database, candidate.point);
+}
+
+// The prolonged curves of the sketch when the graph was built, and what
+// finds a curve's partners among them. A node's candidates are the ones the
+// pairwise rules give it, in the order of the pairs: lines against every
+// curve, then spline rays against the curves other than lines, then arcs
+// against the curves whose boxes overlap theirs; each pair once, the point
+// lists shared by both curves (a closed curve takes none as partner).
+struct SketchExtendGraph::Prolongations {
+    std::vector<Shape> shapes;            // the sketch's curves in its order
+    std::vector<std::size_t> lines;       // positions of lines and centre lines
+    std::vector<std::size_t> splines;     // positions of splines with end rays
+    std::vector<xjge::BoundingBox2> boxes;
+    std::vector<char> arcs;               // open curves searched by their box (arcs, elliptical arcs)
+    std::vector<char> gathered;
+    std::vector<std::pair<xjdb::ElementId, std::size_t>> positions;  // by id
+    SketchCurveBoxTree tree;
+
+    // The position of the curve, or the curve count.
+    std::size_t positionOf(const xjdb::ElementId& id) const
+    {
+        const auto it = std::lower_bound(positions.begin(), positions.end(), std::make_pair(id, std::size_t(0)));
+        return it != positions.end() && it->first == id ? it->second : shapes.size();
+    }
+
+    void gather(std::size_t n, SketchExtendNode& node) const;
+};
+
+void SketchExtendGraph::Prolongations::gather(std::size_t n, SketchExtendNode& node) const
+{
+    const Shape& self = shapes[n];
+    auto add = [&node](const std::vector<xjge::Vector2>& points, const Shape& other) {
+        for (const xjge::Vector2& point : points)
+            node.addCandidate(point, other.id);
+    };
+
+    // Lines against every curve: the lines before this one took it as
+    // partner, then this line takes every curve after them.
+    if (self.kind == Kind::Line) {
+        for (std::size_t l : lines) {
+            if (l >= n)
+                break;
+            if (!self.closed)
+                add(lineWith(shapes[l], self), shapes[l]);
+        }
+        for (std::size_t c = 0; c < shapes.size(); ++c) {
+            const Shape& other = shapes[c];
+            if (c == n || (other.kind == Kind::Line && c < n) || !meetsLines(other))
+                continue;
+            add(lineWith(self, other), other);
+        }
+    } else if (meetsLines(self) && !self.closed) {
+        for (std::size_t l : lines)
+            add(lineWith(shapes[l], self), shapes[l]);
+    }
+
+    // Spline rays against the curves other than lines, the same way round.
+    if (self.usableSpline()) {
+        for (std::size_t p : splines) {
+            if (p >= n)
+                break;
+            if (!self.closed)
+                add(intersectSplineExtensions(shapes[p], self), shapes[p]);
+        }
+        for (std::size_t c = 0; c < shapes.size(); ++c) {
+            const Shape& other = shapes[c];
+            if (other.kind == Kind::Line || (other.usableSpline() && c < n))
+                continue;
+            std::vector<xjge::Vector2> points;
+            if (splineWith(self, other, points))
+                add(points, other);
+        }
+    } else if ((self.isCircular() || self.isElliptic()) && !self.closed) {
+        for (std::size_t p : splines) {
+            std::vector<xjge::Vector2> points;
+            if (splineWith(shapes[p], self, points))
+                add(points, shapes[p]);
+        }
+    }
+
+    // Arcs against the curves whose boxes overlap theirs: the arcs before
+    // this curve that take it as partner, in their order, then, for an arc,
+    // its own partners in the order the tree reports them.
+    if (boxes[n].isEmpty() || (self.closed && !arcs[n]))
+        return;
+    const std::vector<int64_t> found = tree.overlapping(boxes[n]);
+    // An arc before this one took it as partner (and so did every arc for
+    // a curve that is not searched itself).
+    auto takenBefore = [&](std::size_t j) { return j != n && arcs[j] && (!arcs[n] || j < n); };
+    std::vector<std::size_t> before;
+    for (int64_t j : found)
+        if (takenBefore(static_cast<std::size_t>(j)))
+            before.push_back(static_cast<std::size_t>(j));
+    std::sort(before.begin(), before.end());
+    for (std::size_t j : before) {
+        std::vector<xjge::Vector2> points;
+        if (arcWith(shapes[j], self, points))
+            add(points, shapes[j]);
+    }
+    if (!arcs[n])
+        return;
+    for (int64_t entry : found) {
+        const std::size_t j = static_cast<std::size_t>(entry);
+        if (j == n || (takenBefore(j) && arcPairs(shapes[j], self)))
+            continue;
+        std::vector<xjge::Vector2> points;
+        if (arcWith(self, shapes[j], points))
+            add(points, shapes[j]);
+    }
 }
 
 SketchExtendGraph::SketchExtendGraph(const xj3d::Sketch* sketch, double tolerance)
@@ -362,94 +485,61 @@ SketchExtendGraph::SketchExtendGraph(const xj3d::Sketch* sketch, double toleranc
         valid = init();
 }
 
+SketchExtendGraph::~SketchExtendGraph() = default;
+
+std::shared_ptr<SketchExtendNode> SketchExtendGraph::findNode(const xjdb::ElementId& id) const
+{
+    return SketchNodeGraph::getNode(id);
+}
+
+std::shared_ptr<SketchExtendNode> SketchExtendGraph::getNode(const xjdb::ElementId& id) const
+{
+    std::shared_ptr<SketchExtendNode> node = findNode(id);
+    if (!node || !prolongations)
+        return node;
+    const std::size_t n = prolongations->positionOf(id);
+    if (n < prolongations->shapes.size() && !prolongations->gathered[n]) {
+        prolongations->gathered[n] = 1;
+        prolongations->gather(n, *node);
+        node->updateParameters(getDatabase());
+    }
+    return node;
+}
+
 bool SketchExtendGraph::init()
 {
     const xjdb::Database* database = sketch->getDatabase();
     if (!database)
         return false;
 
-    std::vector<Shape> shapes;
-    std::vector<std::size_t> lines, splines;
-    shapes.reserve(100);
-    lines.reserve(100);
-    splines.reserve(20);
-    for (const xj3d::SketchCurve* curve : collectSketchCurves(*sketch, *database)) {
-        shapes.push_back(shapeOf(curve));
-        if (shapes.back().kind == Kind::Line)
-            lines.push_back(shapes.size() - 1);
-        else if (shapes.back().usableSpline())
-            splines.push_back(shapes.size() - 1);
-    }
-    for (const Shape& s : shapes) {
+    auto p = std::make_unique<Prolongations>();
+    const std::vector<const xj3d::SketchCurve*> curves = collectSketchCurves(*sketch, *database);
+    p->shapes.reserve(curves.size());
+    p->boxes.reserve(curves.size());
+    p->arcs.reserve(curves.size());
+    p->positions.reserve(curves.size());
+    for (const xj3d::SketchCurve* curve : curves) {
+        const std::size_t at = p->shapes.size();
+        p->shapes.push_back(shapeOf(curve));
+        const Shape& s = p->shapes.back();
+        if (s.kind == Kind::Line)
+            p->lines.push_back(at);
+        else if (s.usableSpline())
+            p->splines.push_back(at);
+        p->boxes.push_back(prolongedBox(s, *curve));
+        const bool boxed = !p->boxes.back().isEmpty();
+        if (boxed)
+            p->tree.insert(p->boxes.back(), {s.id, static_cast<int64_t>(at)});
+        p->arcs.push_back(!s.closed && s.kind != Kind::Line && s.kind != Kind::Spline && boxed);
+        p->positions.emplace_back(s.id, at);
+
         auto node = std::make_shared<SketchExtendNode>(s.id);
-        node->closed = s.curve->isClosed();
-        nodes[s.id] = node;
+        node->closed = s.closed;
+        nodes[s.id] = std::move(node);
     }
-
-    std::vector<xjge::BoundingBox2> boxes(shapes.size());
-    SketchCurveBoxTree tree;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        boxes[i] = prolongedBox(shapes[i]);
-        if (!boxes[i].isEmpty())
-            tree.insert(boxes[i], {shapes[i].id, static_cast<int64_t>(i)});
-    }
-
-    std::set<std::pair<xjdb::ElementId, xjdb::ElementId>> idPairs;
-    auto record = [this](const Shape& a, const Shape& b, const std::vector<xjge::Vector2>& points) {
-        const std::shared_ptr<SketchExtendNode> nodeA = nodes[a.id];
-        const std::shared_ptr<SketchExtendNode> nodeB = getNode(b.id);
-        for (const xjge::Vector2& point : points) {
-            nodeA->addCandidate(point, b.id);
-            if (nodeB && !nodeB->closed)
-                nodeB->addCandidate(point, a.id);
-        }
-    };
-
-    // Lines against every curve.
-    for (std::size_t li : lines) {
-        const Shape& l = shapes[li];
-        for (const Shape& c : shapes) {
-            if (c.id == l.id || idPairs.count({l.id, c.id}))
-                continue;
-            if (c.kind == Kind::Other || (c.kind == Kind::Spline && !c.usableSpline()))
-                continue;
-            const std::vector<xjge::Vector2> points = lineWith(l, c);
-            idPairs.insert({c.id, l.id});
-            record(l, c, points);
-        }
-    }
-    // Spline rays against the curves other than lines.
-    for (std::size_t si : splines) {
-        const Shape& s = shapes[si];
-        for (const Shape& c : shapes) {
-            if (idPairs.count({s.id, c.id}) || c.kind == Kind::Line)
-                continue;
-            std::vector<xjge::Vector2> points;
-            if (!splineWith(s, c, points))
-                continue;
-            idPairs.insert({c.id, s.id});
-            record(s, c, points);
-        }
-    }
-    // Arcs and elliptical arcs against their neighbours in the tree.
-    std::set<std::pair<int64_t, int64_t>> indexPairs;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Shape& a = shapes[i];
-        if (a.curve->isClosed() || a.kind == Kind::Line || a.kind == Kind::Spline || boxes[i].isEmpty())
-            continue;
-        for (int64_t j : tree.overlapping(boxes[i])) {
-            const int64_t self = static_cast<int64_t>(i);
-            if (j == self || indexPairs.count({self, j}))
-                continue;
-            std::vector<xjge::Vector2> points;
-            if (!arcWith(a, shapes[j], points))
-                continue;
-            indexPairs.insert({j, self});
-            record(a, shapes[j], points);
-        }
-    }
-
-    for (auto& entry : nodes)
-        entry.second->updateParameters(database);
+    std::sort(p->positions.begin(), p->positions.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    p->gathered.assign(p->shapes.size(), 0);
+    prolongations = std::move(p);
     return true;
 }

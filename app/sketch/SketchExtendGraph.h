@@ -55,13 +55,30 @@ public:
     bool closed = false;
 };
 
-// The intersections of the prolonged curves of a sketch, built once.
+// The intersections of the prolonged curves of a sketch. The prolonged
+// curves are read once, when the graph is built; a node's candidates are
+// gathered from them the first time the node is asked for and then kept, so
+// that starting costs time and memory in proportion to the curves, not to
+// their pairs (a line's prolongation meets nearly every other line).
 class SketchExtendGraph : public SketchNodeGraph<SketchExtendNode> {
 public:
     SketchExtendGraph(const xj3d::Sketch* sketch, double tolerance);
+    ~SketchExtendGraph();
+    SketchExtendGraph(const SketchExtendGraph&) = delete;
+    SketchExtendGraph& operator=(const SketchExtendGraph&) = delete;
+
+    // The node stored for id with all its candidates, or empty.
+    std::shared_ptr<SketchExtendNode> getNode(const xjdb::ElementId& id) const;
+    // The node stored for id as it stands: its candidates may not have been
+    // gathered yet.
+    std::shared_ptr<SketchExtendNode> findNode(const xjdb::ElementId& id) const;
 
 private:
+    struct Prolongations;
+
     bool init();
+
+    std::unique_ptr<Prolongations> prolongations;
 };
 
 // Whether the candidate's other curve still passes through its point: any

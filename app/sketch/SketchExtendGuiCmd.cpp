@@ -177,8 +177,9 @@ void SketchExtendGuiCmd::onDatabaseChanged(const xjdb::Database* database, const
 {
     if (!graph || !database)
         return;
+    // A node whose candidates are not gathered yet measures them when they are.
     for (const xjdb::ElementId& id : modified)
         if (xj3d::SketchCurve::cast(database->getElement(id)))
-            if (const std::shared_ptr<SketchExtendNode> node = graph->getNode(id))
+            if (const std::shared_ptr<SketchExtendNode> node = graph->findNode(id))
                 node->updateParameters(database);
 }

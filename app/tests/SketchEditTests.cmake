@@ -5,5 +5,6 @@ orvex_test(orvex_sketch_edit_tests
     ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchCommandTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/SketchEditGraphTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SketchExtendPlanTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchEditCommandTest.cpp
   LIBS OrvexApp Qt5::Test)
