@@ -2,15 +2,20 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/orvex_snap_bench
 //
-// The sketch: 500 rectangles (20 x 25, each 3 x 2, 5 and 4 units apart),
-// 2,000 lines, seen from the top. The cursor sweeps a diagonal of the grid in
-// small steps, so that some positions lie on lines (the snap on the picked
+// The sketch: 2,000, 8,000 or 32,000 lines (the argument) in rectangles of
+// 3 x 2 units, 5 and 4 units apart, 25 rectangles a column, seen from the
+// top at the same zoom for every size (the corner of 20 x 25 rectangles
+// fills the view), so that a query finds about as much at every size and
+// only the model around it grows. The cursor sweeps a diagonal of that
+// corner in small steps, so that some positions lie on lines (the snap on the picked
 // line) and others between them (the free-cursor snap). Each query is the
 // full `SketchSnapSystem::snap` with the cursor pick and the feedback, for
 // the second point of a line drawn from the grid's corner; "worst_ms" is the
 // slowest query, "picked" the share of queries that picked a line.
 // `update` is timed after one line changed; the raw OpenSceneGraph polytope
-// pick of the same 10-pixel box at the same positions is the floor.
+// pick of the same 10-pixel box at the same positions is the floor (its
+// "worst_ms" too). The sizes run one after another, each with its own
+// sketch.
 
 #include "WindowedBench.h"
 
@@ -79,13 +84,17 @@ struct SnapModel {
     std::vector<xjdb::ElementId> lines;
     SketchSnapSystem* system = nullptr;
     std::vector<Sample> sweep;
+    int lineCount = 0;
 
-    void build()
+    void build(int count)
     {
+        lineCount = count;
         Application* app = Application::instance();
-        window = new MainWindow(nullptr);
-        window->resize(1280, 1000);
-        window->show();
+        if (!window) {
+            window = new MainWindow(nullptr);
+            window->resize(1280, 1000);
+            window->show();
+        }
         require(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }), "window");
         xjap::DocManager* docs = app->getDocManager();
         if (!docs->getCurrentDocument())
@@ -98,8 +107,9 @@ struct SnapModel {
         xj3d::Sketch* sketch = nullptr;
         require(xj3d::Sketch::create(db, xj3d::SketchPlane(), sketch) == 0 && leaf->addElement(sketch) == 0, "sketch");
         sketchId = sketch->getId();
-        for (int i = 0; i < 20; ++i)
-            for (int j = 0; j < 25; ++j) {
+        const int rectangles = count / 4;
+        for (int i = 0; i * 25 < rectangles; ++i)
+            for (int j = 0; j < 25 && i * 25 + j < rectangles; ++j) {
                 const double x = 5.0 * i, y = 4.0 * j;
                 const xjge::Vector2 p[4] = {{x, y}, {x + 3, y}, {x + 3, y + 2}, {x, y + 2}};
                 for (int k = 0; k < 4; ++k) {
@@ -123,8 +133,13 @@ struct SnapModel {
         require(view != nullptr, "view");
         setTopView(view);
         fitViewToBound(view, osg::BoundingSphere(osg::Vec3d(50, 50, 0), 72));
+        // The view draws only when asked.
         const unsigned start = frameNumber();
-        require(waitFor([&] { return frameNumber() >= start + 5; }), "frames");
+        require(waitFor([&] {
+                    view->requestRedraw();
+                    return frameNumber() >= start + 5;
+                }),
+                "frames");
 
         osg::Camera* camera = view->getCamera();
         const osg::Matrixd m =
@@ -139,23 +154,42 @@ struct SnapModel {
         }
     }
 
+    // Leaves the edit and erases the sketch, so the next size is alone in
+    // the view.
+    void tearDown()
+    {
+        Application* app = Application::instance();
+        system = nullptr;
+        require(app->getEnvManager()->popEnvironment(false) == 0, "leaving the edit");
+        xjdb::TransactionManager* transactions = db->getTransactionManager();
+        xjdb::Transaction* leaf = transactions->startTransaction();
+        xjdb::Element* sketch = leaf->openElement(sketchId);
+        require(sketch != nullptr && sketch->erase(true) == 0, "erasing the sketch");
+        require(transactions->endTransaction() == 0, "erase");
+        lines.clear();
+        sweep.clear();
+    }
+
     unsigned frameNumber() const { return view->getFrameStamp() ? view->getFrameStamp()->getFrameNumber() : 0; }
 };
 
 SnapModel* model = nullptr;
 
-SnapModel& theModel()
+SnapModel& theModel(int lineCount)
 {
-    if (!model) {
+    if (!model)
         model = new SnapModel;
-        model->build();
+    if (model->lineCount != lineCount) {
+        if (model->lineCount != 0)
+            model->tearDown();
+        model->build(lineCount);
     }
     return *model;
 }
 
 void BM_SnapQueryWithPickAndFeedback(benchmark::State& state)
 {
-    SnapModel& m = theModel();
+    SnapModel& m = theModel(static_cast<int>(state.range(0)));
     auto context = std::make_shared<SketchDrawLineContext>(xjdb::ElementId(), xjge::Vector2(0, 0));
     osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
     std::size_t next = 0, picked = 0, queries = 0;
@@ -182,7 +216,7 @@ void BM_SnapQueryWithPickAndFeedback(benchmark::State& state)
 
 void BM_UpdateAfterOneChangedLine(benchmark::State& state)
 {
-    SnapModel& m = theModel();
+    SnapModel& m = theModel(static_cast<int>(state.range(0)));
     std::size_t next = 0;
     for (auto _ : state) {
         const xjdb::ElementId changed = m.lines[next];
@@ -196,9 +230,10 @@ void BM_UpdateAfterOneChangedLine(benchmark::State& state)
 
 void BM_RawPolytopePick(benchmark::State& state)
 {
-    SnapModel& m = theModel();
+    SnapModel& m = theModel(static_cast<int>(state.range(0)));
     osg::Camera* camera = m.view->getCamera();
     std::size_t next = 0;
+    double worst = 0.0;
     for (auto _ : state) {
         const Sample& s = m.sweep[next];
         next = (next + 1) % m.sweep.size();
@@ -209,13 +244,34 @@ void BM_RawPolytopePick(benchmark::State& state)
         osgUtil::IntersectionVisitor visitor(intersector.get());
         camera->accept(visitor);
         benchmark::DoNotOptimize(intersector->getIntersections().size());
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
     }
+    state.counters["worst_ms"] = 1000.0 * worst;
 }
 
-BENCHMARK(BM_SnapQueryWithPickAndFeedback)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
-BENCHMARK(BM_UpdateAfterOneChangedLine)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_RawPolytopePick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
+// Size by size, each size's benchmarks together, so each sketch is built once.
+const bool registered = [] {
+    for (int lines : {2000, 8000, 32000}) {
+        benchmark::RegisterBenchmark("BM_SnapQueryWithPickAndFeedback", BM_SnapQueryWithPickAndFeedback)
+            ->Arg(lines)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(4000);
+        benchmark::RegisterBenchmark("BM_UpdateAfterOneChangedLine", BM_UpdateAfterOneChangedLine)
+            ->Arg(lines)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(2000);
+        benchmark::RegisterBenchmark("BM_RawPolytopePick", BM_RawPolytopePick)
+            ->Arg(lines)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(4000);
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -29,6 +29,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchElementNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SketchEntityElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/SketchEntityElementNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityBatch.h
+  ${CMAKE_CURRENT_LIST_DIR}/SketchEntityBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlaneElementNode.h
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlaneElementNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurveElementNode.h

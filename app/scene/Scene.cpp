@@ -7,6 +7,7 @@
 #include "scene/NodeFactory.h"
 #include "scene/SceneColors.h"
 #include "scene/SketchElementNode.h"
+#include "scene/SketchEntityBatch.h"
 #include "scene/SolidElementNode.h"
 #include "scene/DatumPlaneElementNode.h"
 #include "shell/Application.h"
@@ -35,8 +36,10 @@
 #include <osgUtil/PolytopeIntersector>
 #include <osgViewer/View>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -66,6 +69,33 @@ private:
     // shows the scene, so owning references would keep both alive forever.
     osg::observer_ptr<osg::LightSource> light;
     osg::observer_ptr<osgViewer::View> view;
+};
+
+// Culls the model group: the sketch entity nodes that are not highlighted
+// are left out, since the scene's batch draws them a few geometries at a
+// time (the batch's chunks are brought up to date first). Picking does not
+// cull, so it still meets every entity's own geometry.
+class ModelCullCallback : public osg::NodeCallback {
+public:
+    explicit ModelCullCallback(SketchEntityBatch* batch) : batch(batch) {}
+
+    void operator()(osg::Node* node, osg::NodeVisitor* visitor) override
+    {
+        osg::Group* group = node->asGroup();
+        if (!group || batch->empty()) {
+            traverse(node, visitor);
+            return;
+        }
+        batch->update();
+        for (unsigned i = 0; i < group->getNumChildren(); ++i) {
+            osg::Node* child = group->getChild(i);
+            if (!SketchEntityBatch::isBatchedGroup(child))
+                child->accept(*visitor);
+        }
+    }
+
+private:
+    SketchEntityBatch* batch;
 };
 
 // Solids and modifications that depend on other nodes are handled after the
@@ -110,10 +140,12 @@ Scene::Scene(xjap::Document* document)
       modelGroup(new osg::Group),
       gizmoGroup(new osg::Group),
       transientGroup(new osg::Group),
-      overlayGroup(new osg::Group)
+      overlayGroup(new osg::Group),
+      entityBatch(std::make_unique<SketchEntityBatch>())
 {
     root->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::ON);
     modelGroup->setUserValue("XJ3DAPP_TYPE", std::string("Morvane"));
+    modelGroup->setCullCallback(new ModelCullCallback(entityBatch.get()));
     osg::StateSet* overlayState = overlayGroup->getOrCreateStateSet();
     overlayState->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
     overlayState->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
@@ -131,6 +163,9 @@ Scene::Scene(xjap::Document* document)
 
 Scene::~Scene()
 {
+    // The root may outlive the scene in a view; its cull must not reach the
+    // batch that goes with the scene.
+    modelGroup->setCullCallback(nullptr);
     for (auto& entry : nodes)
         delete entry.second;
     nodes.clear();
@@ -276,6 +311,17 @@ void Scene::adoptElementNode(ElementNode* node)
     nodes[node->getId()] = node;
     modelGroup->addChild(node->getGroup());
     indexNode(node);
+    if (node->getKind() == ElementNode::kSketchEntity)
+        showEntityBatch();
+}
+
+void Scene::showEntityBatch()
+{
+    osg::Group* batchGroup = entityBatch->getGroup();
+    if (!entityBatch->empty() && batchGroup->getNumParents() == 0)
+        modelGroup->addChild(batchGroup);
+    else if (entityBatch->empty() && batchGroup->getNumParents() != 0)
+        modelGroup->removeChild(batchGroup);
 }
 
 bool Scene::updateElementNode(const xjdb::ElementId& id, const xjdb::DatabaseChangedDetails& details)
@@ -324,8 +370,46 @@ bool Scene::removeElementNode(const xjdb::ElementId& id)
     modelGroup->removeChild(node->getGroup());
     nodes.erase(found);
     unindexNode(node);
+    const bool entity = node->getKind() == ElementNode::kSketchEntity;
     delete node;
+    if (entity)
+        showEntityBatch();
     return true;
+}
+
+void Scene::removeElementNodes(const std::vector<xjdb::ElementId>& ids)
+{
+    // Removing children one at a time searches and shifts the model group's
+    // child list for each: quadratic for the tens of thousands of entities
+    // of a large sketch.
+    std::unordered_set<const osg::Node*> leaving;
+    std::vector<ElementNode*> doomed;
+    for (const xjdb::ElementId& id : ids) {
+        auto found = nodes.find(id);
+        if (found == nodes.end())
+            continue;
+        doomed.push_back(found->second);
+        leaving.insert(found->second->getGroup());
+        nodes.erase(found);
+    }
+    if (doomed.empty())
+        return;
+    std::vector<osg::ref_ptr<osg::Node>> kept;
+    kept.reserve(modelGroup->getNumChildren());
+    for (unsigned i = 0; i < modelGroup->getNumChildren(); ++i) {
+        if (leaving.count(modelGroup->getChild(i)) == 0)
+            kept.push_back(modelGroup->getChild(i));
+    }
+    if (kept.size() != modelGroup->getNumChildren()) {
+        modelGroup->removeChildren(0, modelGroup->getNumChildren());
+        for (const osg::ref_ptr<osg::Node>& child : kept)
+            modelGroup->addChild(child);
+    }
+    for (ElementNode* node : doomed) {
+        unindexNode(node);
+        delete node;
+    }
+    showEntityBatch();
 }
 
 ElementNode* Scene::getElementNode(const xjdb::ElementId& id) const
@@ -347,7 +431,7 @@ void Scene::unindexNode(ElementNode* node)
     if (!node->getBox().valid())
         return;
     SceneRTree& index = node->getKind() == ElementNode::kDatumPlane ? datumIndex : modelIndex;
-    index.remove(node->getId().value());
+    index.remove(node->getBox(), node->getId().value());
 }
 
 void Scene::resetSolidNodeHighlights()
@@ -516,8 +600,10 @@ void Scene::onEnvironmentExited(xjap::Environment* environment, bool accept)
     const auto* sketch = xj3d::Sketch::cast(element);
     if (!sketch)
         return;
+    std::vector<xjdb::ElementId> entities;
     for (auto it = sketch->newIterator(); !it->done(); it->next())
-        removeElementNode(it->item());
+        entities.push_back(it->item());
+    removeElementNodes(entities);
     const xjdb::ElementId ownerId = sketch->getOwner();
     if (!ownerId.isNull()) {
         if (ElementNode* ownerNode = getElementNode(ownerId))
@@ -643,21 +729,28 @@ void Scene::refitDatumPlane(xjdb::Database* database, const xjdb::ElementId& id)
 
 std::list<xjdb::ElementId> Scene::queryNodes(osg::Polytope& polytope, bool touchOnly, unsigned kindMask)
 {
-    std::set<unsigned int> found;
+    // Only the nodes the indexes found are looked at, in ascending id order:
+    // a query costs what it finds, not the size of the model.
+    std::vector<unsigned int> found;
     auto collect = [&found](const unsigned int& value) {
-        found.insert(value);
+        found.push_back(value);
         return true;
     };
     modelIndex.searchPolytope(polytope, touchOnly, collect);
     datumIndex.searchPolytope(polytope, touchOnly, collect);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
 
     std::list<xjdb::ElementId> answer;
-    for (const auto& entry : nodes) {
-        const ElementNode* node = entry.second;
-        if (found.count(entry.first.value()) == 0 || (static_cast<unsigned>(node->getKind()) & kindMask) == 0)
+    for (unsigned int value : found) {
+        auto entry = nodes.find(xjdb::ElementId(value));
+        if (entry == nodes.end())
+            continue;
+        const ElementNode* node = entry->second;
+        if ((static_cast<unsigned>(node->getKind()) & kindMask) == 0)
             continue;
         if (touchOnly ? node->touchesPolytope(polytope) : node->liesInsidePolytope(polytope))
-            answer.push_back(entry.first);
+            answer.push_back(entry->first);
     }
     return answer;
 }

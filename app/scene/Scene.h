@@ -16,10 +16,12 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class BoxSelectRectangle;
 class ElementNode;
 class OsgGizmo;
+class SketchEntityBatch;
 
 namespace osg {
 class Polytope;
@@ -117,6 +119,8 @@ public:
     osg::LightSource* getHeadlight() const { return headlight.get(); }
 
     const SketchEnvInfo* getSketchEnvInfo() const { return sketchEnvInfo.get(); }
+    // Draws the sketch entity nodes that are not highlighted.
+    SketchEntityBatch& getSketchEntityBatch() const { return *entityBatch; }
     const SceneRTree& getModelIndex() const { return modelIndex; }
     const SceneRTree& getDatumIndex() const { return datumIndex; }
 
@@ -126,6 +130,10 @@ protected:
 
 private:
     std::list<xjdb::ElementId> queryNodes(osg::Polytope& polytope, bool touchOnly, unsigned kindMask);
+    // Takes the nodes of the ids out of the picture, the map and the
+    // indexes, and destroys them; one pass over the model group for all.
+    void removeElementNodes(const std::vector<xjdb::ElementId>& ids);
+    void showEntityBatch();
     void indexNode(ElementNode* node);
     void unindexNode(ElementNode* node);
     void buildWorldAxes();
@@ -150,4 +158,5 @@ private:
     SceneRTree modelIndex;
     SceneRTree datumIndex;
     std::shared_ptr<SketchEnvInfo> sketchEnvInfo;
+    std::unique_ptr<SketchEntityBatch> entityBatch;
 };

@@ -28,6 +28,16 @@ public:
         RTree::insert(min, max, data);
     }
 
+    // Removes the entry of `data` stored with `box`: only the subtrees whose
+    // cover meets the box are searched, not the whole tree.
+    void remove(const osg::BoundingBoxf& box, unsigned int data)
+    {
+        const double min[3] = {box.xMin(), box.yMin(), box.zMin()};
+        const double max[3] = {box.xMax(), box.yMax(), box.zMax()};
+        RTree::remove(data, min, max);
+    }
+    using RTree::remove;
+
     // The union of every entry's box; (0,0,0)-(0,0,0) for an empty tree.
     osg::BoundingBoxd cover() const
     {

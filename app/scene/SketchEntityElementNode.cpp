@@ -1,8 +1,10 @@
 #include "scene/SketchEntityElementNode.h"
 
 #include "scene/NodeGeometry.h"
+#include "scene/Scene.h"
 #include "scene/SceneColors.h"
 #include "scene/SceneUtils.h"
+#include "scene/SketchEntityBatch.h"
 #include "scene/SketchEntityLinearization.h"
 
 #include <xj3d/Sketch.h>
@@ -13,19 +15,25 @@
 #include <xj3d/SketchPoint.h>
 #include <xjdb/Database.h>
 
-#include <osg/LineWidth>
-#include <osg/Point>
 #include <osg/Polytope>
 
+// Unlit, no depth test, render bin 35: one state set for every entity, and
+// the mark by which the scene leaves an unhighlighted entity to its batch.
 SketchEntityElementNode::SketchEntityElementNode(const xjdb::ElementId& id) : ElementNode(id)
 {
-    osg::StateSet* state = group->getOrCreateStateSet();
-    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    state->setRenderBinDetails(35, "RenderBin");
+    group->setStateSet(SketchEntityBatch::entityGroupState());
 }
 
-SketchEntityElementNode::~SketchEntityElementNode() = default;
+SketchEntityElementNode::~SketchEntityElementNode()
+{
+    leaveBatch();
+}
+
+void SketchEntityElementNode::leaveBatch()
+{
+    if (batchSlot.batch)
+        batchSlot.batch->remove(this);
+}
 
 bool SketchEntityElementNode::isInsidePolytope(const osg::Polytope& polytope) const
 {
@@ -34,6 +42,7 @@ bool SketchEntityElementNode::isInsidePolytope(const osg::Polytope& polytope) co
 
 void SketchEntityElementNode::removeChildren()
 {
+    leaveBatch();
     ElementNode::removeChildren();
     geometry = nullptr;
 }
@@ -75,7 +84,7 @@ int SketchEntityElementNode::prepareGeometry(Scene*, const xjdb::Element* elemen
     return 0;
 }
 
-void SketchEntityElementNode::buildGeometry(Scene*, const xjdb::Element* element)
+void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* element)
 {
     if (!xj3d::SketchEntity::cast(element))
         return;
@@ -83,27 +92,31 @@ void SketchEntityElementNode::buildGeometry(Scene*, const xjdb::Element* element
     isConstruction = curve && curve->isConstruction();
     const bool centerLine = xj3d::SketchCenterLine::cast(element) != nullptr;
     const osg::Vec4 colour = isConstruction ? sceneColors::kConstructionNormal : sceneColors::kSketchEntityNormal;
-    const float width = isConstruction ? 1.0f : 2.0f;
     bound = computeVertexBox(*vertices);
+    SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
     if (indices->empty()) {
         if (vertices->empty())
             return;
         geometry = newNodeGeometry(vertices.get(), colour);
         geometry->setNodeMask(kSketchEntity);
         geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
-        setIdUserValues(geometry);
-        geometry->getOrCreateStateSet()->setAttributeAndModes(new osg::Point(8.0f));
     } else {
         geometry = newNodeGeometry(vertices.get(), colour);
         geometry->setNodeMask(kSketchEntity);
         geometry->addPrimitiveSet(newDrawElements(GL_LINES, *indices));
-        setIdUserValues(geometry);
-        osg::StateSet* state = geometry->getOrCreateStateSet();
-        state->setAttributeAndModes(new osg::LineWidth(width));
         if (centerLine)
-            setCenterLineStipple(state);
+            look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
+        else
+            look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
     }
+    setIdUserValues(geometry);
+    // Width, size and stipple are shared by every entity of the look; the
+    // colour stays the geometry's own, so highlighting one entity leaves the
+    // others alone.
+    geometry->setStateSet(SketchEntityBatch::lookState(look));
     group->addChild(geometry);
+    if (scene)
+        scene->getSketchEntityBatch().add(this, look);
 }
 
 void SketchEntityElementNode::highlightSelected(bool on)

@@ -4,6 +4,8 @@
 
 #include <osg/Geometry>
 
+class SketchEntityBatch;
+
 // One sketch entity while its sketch is edited, drawn over the model.
 class SketchEntityElementNode : public ElementNode {
 public:
@@ -21,9 +23,21 @@ public:
     void highlightPreSelected(bool on) override;
 
     osg::Geometry* getGeometry() const { return geometry.get(); }
+    const osg::UIntArray* getIndices() const { return indices.get(); }
     bool isConstructionCurve() const { return isConstruction; }
 
 private:
+    friend class SketchEntityBatch;
+    // Where the scene's batch draws this entity while it is not highlighted.
+    struct BatchSlot {
+        SketchEntityBatch* batch = nullptr;
+        int chunk = -1;
+        uint32_t slot = 0;
+    };
+
+    void leaveBatch();
+
+    BatchSlot batchSlot;
     osg::ref_ptr<osg::Geometry> geometry;
     osg::ref_ptr<osg::UIntArray> indices;
     bool isConstruction = false;
