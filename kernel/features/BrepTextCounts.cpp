@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace xj3d::detail {
 
@@ -12,6 +14,8 @@ namespace {
 // a surface of revolution of a B-spline curve) a few levels deep at most;
 // the reader follows each level recursively.
 constexpr int kMaxNesting = 64;
+// Factors of one location; real placements are composed of a few.
+constexpr int64_t kMaxLocationFactors = 1000;
 
 // The header lines the reader accepts (it skips any lines before one).
 constexpr std::string_view kVersions[] = {"CASCADE Topology V1, (c) Matra-Datavision",
@@ -179,11 +183,22 @@ private:
         return false;
     }
 
+    // A location is a placement (1) or a product of powers of placements
+    // (2): pairs of a location number and a power, ended by 0. Open CASCADE
+    // writes products of placements only, each factor one placement. The
+    // reader multiplies a product together recursively, once per factor,
+    // and raises a product to a power recursively, once per unit of the
+    // power: so factors that are products themselves, and products of very
+    // many factors, are refused. A product that cancels out is not kept,
+    // which moves the numbers of the locations after it; the cancelling is
+    // followed exactly so that the numbers stay in step with the reader's.
     Verdict locations()
     {
         int64_t count = 0;
         if (Verdict v = readCount(count, 1); v != Verdict::Fits)
             return v;
+        std::vector<bool> placements;  // per location kept: a placement, not a product
+        std::vector<std::pair<int64_t, int64_t>> product;  // placement, power; reduced
         for (int64_t i = 0; i < count; ++i) {
             int64_t type = 0;
             if (!readInt(type))
@@ -191,16 +206,40 @@ private:
             if (type == 1) {
                 if (!readReals(12))
                     return Verdict::Unfollowed;
+                placements.push_back(true);
             } else if (type == 2) {
-                // Pairs of a location number and a power, ended by 0.
+                product.clear();
+                int64_t factors = 0;
                 int64_t location = 0;
-                int64_t power = 0;
                 if (!readInt(location))
                     return Verdict::Unfollowed;
                 while (location != 0) {
-                    if (!readInt(power) || !readInt(location))
+                    int64_t power = 0;
+                    if (!readInt(power))
+                        return Verdict::Unfollowed;
+                    if (location < 0 || location > static_cast<int64_t>(placements.size()) ||
+                        !placements[static_cast<std::size_t>(location - 1)])
+                        return Verdict::Unfollowed;
+                    if (++factors > kMaxLocationFactors)
+                        return Verdict::TooLarge;
+                    // The reader multiplies each factor on the left: the
+                    // product's first item meets the new factor.
+                    if (power != 0) {
+                        if (!product.empty() && product.back().first == location) {
+                            product.back().second += power;
+                            if (product.back().second == 0)
+                                product.pop_back();
+                        } else {
+                            product.emplace_back(location, power);
+                        }
+                    }
+                    if (!readInt(location))
                         return Verdict::Unfollowed;
                 }
+                if (!product.empty())
+                    placements.push_back(false);
+            } else {
+                return Verdict::Unfollowed;
             }
         }
         return Verdict::Fits;

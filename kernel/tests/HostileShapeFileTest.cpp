@@ -263,6 +263,8 @@ TopoDS_Shape everyKindOfGeometry()
     builder.MakeCompound(placed);
     builder.Add(placed, box.Moved(TopLoc_Location(move)));
     builder.Add(placed, box.Moved(TopLoc_Location(turn)).Moved(TopLoc_Location(move)));
+    builder.Add(placed, box.Moved(TopLoc_Location(move).Inverted()));
+    builder.Add(placed, box.Moved(TopLoc_Location(turn).Powered(3)));
     add(placed.Moved(TopLoc_Location(turn)));
     return all;
 }
@@ -280,7 +282,7 @@ TEST(BrepCounts, EveryTextOpenCascadeWritesFitsAndReads)
 {
     const std::vector<std::string> texts = writtenTexts();
     // The texts hold what they are meant to.
-    for (const char* word : {"\n6 1 3 ", "\n7 ", "\n8 ", "\n9 ", "\nPolygon3D 1\n", "\n3 ", "\n10 ", "\n11 "})
+    for (const char* word : {"\n6 1 3 ", "\n7 ", "\n8 ", "\n9 ", "\nPolygon3D 1\n", "\n3 ", "\n10 ", "\n11 ", "\n2  "})
         EXPECT_NE(texts[2].find(word), std::string::npos) << word;
     EXPECT_EQ(texts[2].find("PolygonOnTriangulations 0\n"), std::string::npos);
     EXPECT_EQ(texts[2].find("Triangulations 0\n"), std::string::npos);
@@ -325,6 +327,13 @@ std::vector<CraftedBrep> craftedBrepTexts()
     std::string nested;
     for (int i = 0; i < 100; ++i)
         nested += "8 0 1\n";
+    // Two placements, their product, and that product raised to 1e8 (the
+    // reader raises a product recursively, once per unit of the power).
+    const std::string placements = "1\n1 0 0 5\n0 1 0 0\n0 0 1 0\n1\n1 0 0 0\n0 1 0 7\n0 0 1 0\n2 1 1 2 1 0\n";
+    std::string factors = "2";
+    for (int i = 0; i < 2000; ++i)
+        factors += i % 2 ? " 1 1" : " 2 1";
+    factors += " 0\n";
     return {
         {"Polygon3D of 1e8 nodes", replaced(polygon, "Polygon3D 1\n" + nodeLine, "Polygon3D 1\n100000000 1")},
         {"B-spline curve of 1e8 poles", replaced(box, "Curves 12\n", "Curves 13\n7 0 0 1 100000000 2\n")},
@@ -343,6 +352,9 @@ std::vector<CraftedBrep> craftedBrepTexts()
          replaced(box, "PolygonOnTriangulations 0\n", "PolygonOnTriangulations 1\n100000000 1 2\n")},
         {"2e9 shapes", replaced(box, "TShapes 34\n", "TShapes 2000000000\n")},
         {"curve nested 100 deep", replaced(box, "Curves 12\n", "Curves 13\n" + nested + "1 0 0 0 1 0 0\n")},
+        {"a product of placements raised to 1e8",
+         replaced(box, "Locations 0\n", "Locations 4\n" + placements + "2 3 100000000 0\n")},
+        {"a location of 2000 factors", replaced(box, "Locations 0\n", "Locations 3\n" + placements.substr(0, 52) + factors)},
         {"a pole that is no plain number", replaced(box, "Curves 12\n1 ", "Curves 12\n1 1-2 ")},
     };
 }
