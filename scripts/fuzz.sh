@@ -69,7 +69,7 @@ program_of() {
 max_len_of() {
   case $1 in
     document) echo 8192 ;;
-    shape) echo 32768 ;;
+    shape) echo 98304 ;;  # the STEP sample the tests import (88 KB) fits whole
     dxf) echo 8192 ;;
     expression) echo 512 ;;
   esac
@@ -108,8 +108,9 @@ seed() {
       ;;
     shape)
       add_seeds "$work" B "$limit" "$occ"/occ/*.brep
-      # The STEP samples are larger than an input; their first part still
-      # shows the fuzzer the format.
+      # Whole STEP samples reach the transfer; of the larger ones the first
+      # part still shows the fuzzer the format.
+      add_seeds "$work" S "$limit" "$occ"/step/*.step "$occ"/step/*.stp
       local step
       for step in "$occ"/step/*.step "$occ"/step/*.stp; do
         [[ -f $step ]] || continue

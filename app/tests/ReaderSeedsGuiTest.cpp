@@ -252,6 +252,34 @@ TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
     }
 }
 
+// The crafted files that took the program down or took gigabytes: STEP
+// representations mapping or relating to themselves, BREP text with counts
+// of 1e8, fail "ImportFile" with its message; a document with a sketch
+// plane at 1e308 fails "OpenFile" as a damaged document, one whose stored
+// shape has such counts opens without that shape.
+TEST_F(ReaderSeedsTest, CraftedFilesFailTheirCommandsAndLeaveTheDocument)
+{
+    const QString folder = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/");
+    for (const char* seed : {"step_mapped_item_maps_its_own_representation", "step_mapped_items_map_each_other",
+                             "step_representation_relationship_cycle", "brep_polygon3d_of_1e8_nodes",
+                             "brep_bspline_curve_of_1e8_poles", "brep_location_product_raised_to_1e8"}) {
+        SCOPED_TRACE(seed);
+        const QByteArray bytes = bytesOf(folder + "shape/" + QLatin1String(seed));
+        ASSERT_FALSE(bytes.isEmpty());
+        const bool step = bytes.startsWith('S');
+        const QString path = write(QLatin1String(seed) + (step ? ".step" : ".brep"), bytes.mid(1));
+        EXPECT_TRUE(run("ImportFile",
+                        step ? QStringLiteral("STEP format (*.step *.stp)") : QStringLiteral("BREP format (*.brep)"),
+                        path, "FileCmds", "Import file failed!"));
+    }
+    const QString farAway = write(QStringLiteral("far_away.orvt"),
+                                  bytesOf(folder + QStringLiteral("document/sketch_plane_origin_1e308")));
+    EXPECT_TRUE(run("OpenFile", QString(), farAway, "MessageBox", "Invalid file!"));
+    const QString stored = write(QStringLiteral("stored.orvt"),
+                                 bytesOf(folder + QStringLiteral("document/stored_shape_polygon3d_of_1e8_nodes")));
+    EXPECT_FALSE(run("OpenFile", QString(), stored, "MessageBox", "Invalid file!"));
+}
+
 TEST_F(ReaderSeedsTest, DxfFilesFailImportDxfOrImport)
 {
     for (const QString& seed : seedsOf("dxf")) {

@@ -9,6 +9,16 @@
 
 namespace xjdb {
 
+namespace {
+
+// The largest magnitude of a stored real number. Model coordinates and
+// lengths stay far below it; beyond it a double's spacing is coarser than
+// the kernel's tolerance, so such a number only comes from a damaged file,
+// and accepted it would build geometry nobody can see or edit.
+constexpr long double kLargestNumber = 1e9L;
+
+}  // namespace
+
 InFilerImpl::InFilerImpl(std::istream& stream) : _stream(stream)
 {
     _stream.imbue(std::locale::classic());
@@ -88,9 +98,20 @@ InFiler& InFilerImpl::operator>>(bool& value)
     return get(value);
 }
 
-InFiler& InFilerImpl::operator>>(long double& value) { return get(value); }
-InFiler& InFilerImpl::operator>>(double& value) { return get(value); }
-InFiler& InFilerImpl::operator>>(float& value) { return get(value); }
+template <typename T>
+InFiler& InFilerImpl::getReal(T& value)
+{
+    get(value);
+    if (!(value >= -kLargestNumber && value <= kLargestNumber)) {
+        value = T{};
+        _stream.setstate(std::ios::failbit);
+    }
+    return *this;
+}
+
+InFiler& InFilerImpl::operator>>(long double& value) { return getReal(value); }
+InFiler& InFilerImpl::operator>>(double& value) { return getReal(value); }
+InFiler& InFilerImpl::operator>>(float& value) { return getReal(value); }
 InFiler& InFilerImpl::operator>>(long long& value) { return get(value); }
 InFiler& InFilerImpl::operator>>(long& value) { return get(value); }
 InFiler& InFilerImpl::operator>>(int& value) { return get(value); }

@@ -14,7 +14,8 @@ namespace xjdb {
 // until the count is reached or the stream fails, so a count read from a
 // file never sizes anything. A value that cannot be read is zero (false, the
 // empty string, the null id, an empty name list) and leaves the stream
-// failed, so every later read fails too. The stream is not owned.
+// failed, so every later read fails too; so does a real number beyond
+// +-1e9, which no model coordinate or length comes near. The stream is not owned.
 // Exported for the tests and the fuzzer only; not part of the public headers.
 class XJDB_API InFilerImpl final : public InFiler {
 public:
@@ -52,6 +53,8 @@ public:
 
 private:
     template <typename T> InFiler& get(T& value);
+    // get() that also refuses a number beyond the largest usable magnitude.
+    template <typename T> InFiler& getReal(T& value);
 
     std::istream& _stream;
     Version _version{0, 9, 0};

@@ -495,7 +495,7 @@ TEST(TextFilers, RoundTripEveryType)
         << static_cast<unsigned short>(54321) << -123456789 << 4000000000u << -5000000000L << 5000000000UL
         << 0.25f << std::numeric_limits<long long>::min() << std::numeric_limits<unsigned long long>::max()
         << 0.1 << static_cast<long double>(2.5) << std::string("token") << std::string() << ElementId(1005, 3)
-        << TopoNames(names) << xjge::Vector2(1.25, -2.5) << xjge::Vector3(-1, 0.5, 1e300);
+        << TopoNames(names) << xjge::Vector2(1.25, -2.5) << xjge::Vector3(-1, 0.5, -1e9);
 
     InFilerImpl in(stream);
     bool b = false;
@@ -544,7 +544,54 @@ TEST(TextFilers, RoundTripEveryType)
     EXPECT_EQ(v2, xjge::Vector2(1.25, -2.5));
     EXPECT_EQ(v3.x(), -1);
     EXPECT_EQ(v3.y(), 0.5);
-    EXPECT_EQ(v3.z(), 1e300);
+    EXPECT_EQ(v3.z(), -1e9);
+}
+
+// A document's real numbers stay within +-1e9: beyond it a double is coarser
+// than the kernel's tolerance, so such a number (a sketch plane at 1e308)
+// only comes from a damaged file. It fails the stream like a number that
+// does not parse, and every later read fails too.
+TEST(TextFilers, RealsBeyondOneBillionFailTheStream)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"1e9", true},     {"-1000000000", true}, {"999999999.5", true}, {"1.0001e9", false},
+                 {"-2e9", false},   {"1e308", false},      {"-1e308", false},     {"1e400", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int kind = 0; kind < 3; ++kind) {
+            std::istringstream stream(std::string(c.text) + " 7");
+            InFilerImpl in(stream);
+            double value = 0;
+            if (kind == 0) {
+                in >> value;
+            } else if (kind == 1) {
+                float f = 0;
+                in >> f;
+                value = f;
+            } else {
+                long double ld = 0;
+                in >> ld;
+                value = static_cast<double>(ld);
+            }
+            int next = 0;
+            in >> next;
+            EXPECT_EQ(in.good(), c.accepted);
+            EXPECT_EQ(next, c.accepted ? 7 : 0);
+            if (c.accepted)
+                EXPECT_EQ(static_cast<float>(value), static_cast<float>(std::strtod(c.text, nullptr)));
+            else
+                EXPECT_EQ(value, 0.0);
+        }
+    }
+    // Through the vectors as well: a plane origin far away.
+    std::istringstream stream("0 1e308 0 1");
+    InFilerImpl in(stream);
+    xjge::Vector3 origin(5, 5, 5);
+    in >> origin;
+    EXPECT_FALSE(in.good());
+    EXPECT_EQ(origin, xjge::Vector3(0, 0, 0));
 }
 
 TEST(TextFilers, ReaderTreatsEveryWhiteSpaceAlike)

@@ -3,6 +3,7 @@
 target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BrepTextCounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)
 target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
@@ -24,8 +25,11 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ImportedSolidTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/HostileShapeFileTest.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)
 if(TARGET xj3d_exchange_tests)
+  # The internal header of the BREP count walk.
+  target_include_directories(xj3d_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(xj3d_exchange_tests PRIVATE
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

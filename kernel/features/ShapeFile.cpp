@@ -1,6 +1,7 @@
 #include <xj3d/Encodings.h>
 #include <xj3d/ShapeFile.h>
 
+#include "BrepTextCounts.h"
 #include "ShapeExchangeModule.h"
 
 #include <BRepTools.hxx>
@@ -17,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace xj3d {
@@ -144,10 +148,16 @@ TopoDS_Shape readBrepShape(std::istream& in)
 {
     try {
         OCC_CATCH_SIGNALS
-        in.exceptions(std::ios::failbit | std::ios::badbit);
+        // The whole text first: its counts are checked before the reader,
+        // which sizes its arrays by them, sees any of it.
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad() || !detail::brepCountsFit(text))
+            return TopoDS_Shape();
+        std::istringstream stream(text);
+        stream.exceptions(std::ios::failbit | std::ios::badbit);
         TopoDS_Shape shape;
         BRep_Builder builder;
-        BRepTools::Read(shape, in, builder);
+        BRepTools::Read(shape, stream, builder);
         return shape;
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();

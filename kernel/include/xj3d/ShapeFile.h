@@ -30,7 +30,10 @@ XJ3D_API ShapeFileResult readIgesFile(const char* path);
 XJ3D_API ShapeFileResult readBrepFile(const char* path);
 
 // The STEP and BREP readers on a stream holding a whole file. Never throw;
-// not ok when the reader fails, throws or faults.
+// not ok when the reader fails, throws or faults. A STEP file whose
+// representations reach themselves again through mapped items or
+// representation relationships, or nest more than a hundred levels deep,
+// is refused before its transfer, which would recurse without end.
 XJ3D_API ShapeFileResult readStepStream(std::istream& in);
 XJ3D_API ShapeFileResult readBrepStream(std::istream& in);
 
@@ -41,9 +44,12 @@ XJ3D_API bool writeStepFile(const TopoDS_Shape& shape, const char* path);
 XJ3D_API bool writeIgesFile(const TopoDS_Shape& shape, const char* path);
 
 // The shape of BREP text; null when the text is not whole BREP text or the
-// reader fails, throws or faults. Never throws. The stream is made to throw
-// at its first failed read: on damaged text Open CASCADE's reader would
-// otherwise keep reading a failed stream without end.
+// reader fails, throws or faults. Never throws. The whole text is taken
+// first and refused when one of its counts asks for more items than the
+// rest of the text holds (the reader would size its arrays by it) or its
+// curves nest too deep; the reader's stream then throws at its first failed
+// read: on damaged text Open CASCADE's reader would otherwise keep reading a
+// failed stream without end.
 XJ3D_API TopoDS_Shape readBrepShape(std::istream& in);
 
 // Adds the solids and faces of `shape` (through shells and nested compounds,
