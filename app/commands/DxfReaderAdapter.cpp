@@ -42,12 +42,22 @@ bool usable(std::initializer_list<double> values)
     return true;
 }
 
-// The points' x and y; false when one is off the plane or out of range.
+template <class Point>
+bool allFlat(const std::vector<Point>& points)
+{
+    for (const Point& p : points)
+        if (!flat(p.z))
+            return false;
+    return true;
+}
+
+// The points' x and y; false when one is out of range.
 template <class Point>
 bool planarPoints(const std::vector<Point>& points, std::vector<xjge::Vector2>& planar)
 {
+    planar.reserve(points.size());
     for (const Point& p : points) {
-        if (!flat(p.z) || !usable({p.x, p.y}))
+        if (!usable({p.x, p.y}))
             return false;
         planar.emplace_back(p.x, p.y);
     }
@@ -91,6 +101,14 @@ void DxfReaderAdapter::add(xj3d::SketchEntity* entity)
         return;
     transaction->addElement(entity);
     sketch->addEntity(entity);
+    ++added;
+}
+
+bool DxfReaderAdapter::accepted(bool readable)
+{
+    if (!readable)
+        ++refused;
+    return readable;
 }
 
 void DxfReaderAdapter::addBlock(const DL_BlockData& data)
@@ -106,14 +124,15 @@ void DxfReaderAdapter::endBlock()
 
 void DxfReaderAdapter::addPoint(const DL_PointData& data)
 {
-    if (!inModelSpace() || !flat(data.z) || !usable({data.x, data.y}))
+    if (!inModelSpace() || !flat(data.z) || !accepted(usable({data.x, data.y})))
         return;
     add(created<xj3d::SketchPoint>(database, xjge::Vector2(data.x, data.y)));
 }
 
 void DxfReaderAdapter::addLine(const DL_LineData& data)
 {
-    if (!inModelSpace() || !flat(data.z1) || !flat(data.z2) || !usable({data.x1, data.y1, data.x2, data.y2}))
+    if (!inModelSpace() || !flat(data.z1) || !flat(data.z2) ||
+        !accepted(usable({data.x1, data.y1, data.x2, data.y2})))
         return;
     add(created<xj3d::SketchLine>(database, xjge::Vector2(data.x1, data.y1), xjge::Vector2(data.x2, data.y2)));
 }
@@ -124,7 +143,7 @@ void DxfReaderAdapter::addLine(const DL_LineData& data)
 void DxfReaderAdapter::addCircle(const DL_CircleData& data)
 {
     const int side = planeSide();
-    if (!inModelSpace() || !side || !flat(data.cz) || !usable({data.cx, data.cy, data.radius}))
+    if (!inModelSpace() || !side || !flat(data.cz) || !accepted(usable({data.cx, data.cy, data.radius})))
         return;
     add(created<xj3d::SketchCircle>(database, xjge::Vector2(side * data.cx, data.cy), data.radius));
 }
@@ -133,7 +152,7 @@ void DxfReaderAdapter::addArc(const DL_ArcData& data)
 {
     const int side = planeSide();
     if (!inModelSpace() || !side || !flat(data.cz) ||
-        !usable({data.cx, data.cy, data.radius, data.angle1, data.angle2}))
+        !accepted(usable({data.cx, data.cy, data.radius, data.angle1, data.angle2})))
         return;
     double start = data.angle1 * kPi / 180.0;
     double end = data.angle2 * kPi / 180.0;
@@ -155,7 +174,7 @@ void DxfReaderAdapter::makeEllipse(const DL_EllipseData& data)
 {
     const int side = planeSide();
     if (!side || !flat(data.cz) || !flat(data.mz) ||
-        !usable({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2}))
+        !accepted(usable({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2})))
         return;
     // Centre and axis are drawing coordinates; only the sense of the
     // parameters follows the extrusion.
@@ -252,7 +271,7 @@ void DxfReaderAdapter::makePolyline(const PolylineFullData& data)
 void DxfReaderAdapter::makeSegment(const DL_VertexData& from, const DL_VertexData& to)
 {
     const double b = from.bulge;
-    if (!usable({from.x, from.y, to.x, to.y, b}))
+    if (!accepted(usable({from.x, from.y, to.x, to.y, b})))
         return;
     const xjge::Vector2 v1(from.x, from.y), v2(to.x, to.y);
     if (std::abs(b) <= kTolerance) {
@@ -288,22 +307,22 @@ void DxfReaderAdapter::makeSpline(const SplineFullData& data)
 {
     xj3d::SketchSpline* made = nullptr;
     if (data.controlPoints.empty()) {
-        if (data.fitPoints.empty())
+        if (data.fitPoints.empty() || !allFlat(data.fitPoints))
             return;
         std::vector<xjge::Vector2> points;
-        if (!planarPoints(data.fitPoints, points))
+        if (!accepted(planarPoints(data.fitPoints, points)))
             return;
         made = created<xj3d::SketchSpline>(database, points);
     } else {
-        if (data.knots.empty())
+        if (!allFlat(data.controlPoints) || !accepted(!data.knots.empty()))
             return;
         std::vector<xjge::Vector2> poles;
-        if (!planarPoints(data.controlPoints, poles))
+        if (!accepted(planarPoints(data.controlPoints, poles)))
             return;
         std::vector<double> knots;
         std::vector<unsigned> multiplicities;
         for (double k : data.knots) {
-            if (!usable({k}))
+            if (!accepted(usable({k})))
                 return;
             if (!knots.empty() && std::abs(k - knots.back()) <= kTolerance) {
                 ++multiplicities.back();
@@ -315,14 +334,15 @@ void DxfReaderAdapter::makeSpline(const SplineFullData& data)
         // The weights of rational splines are not kept.
         made = created<xj3d::SketchSpline>(database, data.header.degree, poles, knots, multiplicities);
     }
-    if (!made)
+    // An unsupported degree gives no spline; knots that do not fit the
+    // poles and degree, or coincident fit points, give no curve. Such a
+    // spline is not kept.
+    if (!accepted(made != nullptr))
         return;
-    // Knots that do not fit the poles and degree, or coincident fit points,
-    // give no curve; such a spline is not kept.
     auto* impl = dynamic_cast<xj3d::SketchSplineImpl*>(made->getImpl());
     if (impl)
         impl->updateGeometry();
-    if (!impl || impl->getOccSpline().IsNull()) {
+    if (!accepted(impl && !impl->getOccSpline().IsNull())) {
         // Created elements sit in the database from the start; it alone
         // destroys them.
         xjdb::DatabaseImpl::of(database)->removeElement(made);

@@ -2,6 +2,7 @@
 
 #include <dxflib/dl_creationadapter.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,10 @@ class SketchEntity;
 
 // Turns the flat 2-D geometry of a DXF file's model space into entities of
 // one sketch, DXF x and y becoming the plane's u and v. Anything out of the
-// XY plane, in paper space, inside a block definition, of another kind, with
-// coordinates beyond +-1e9 or refused by the kernel is dropped silently.
+// XY plane, in paper space, inside a block definition, of another kind or
+// refused by the kernel is dropped silently. Entities with numbers beyond
+// +-1e9 and splines that give no curve (an unsupported degree, knots that
+// do not fit) are dropped and counted as refused.
 class DxfReaderAdapter : public DL_CreationAdapter {
 public:
     DxfReaderAdapter(xjdb::Database* database, xjdb::Transaction* transaction, xj3d::Sketch* sketch);
@@ -37,6 +40,11 @@ public:
     void addFitPoint(const DL_FitPointData& data) override;
     void addKnot(const DL_KnotData& data) override;
     void endEntity() override;
+
+    // Entities made and added to the sketch.
+    std::size_t getAddedCount() const { return added; }
+    // Entities dropped for bad data.
+    std::size_t getRefusedCount() const { return refused; }
 
 private:
     struct PolylineFullData {
@@ -59,6 +67,8 @@ private:
     int planeSide();
     // Adopts a created entity into the transaction and the sketch.
     void add(xj3d::SketchEntity* entity);
+    // Counts an entity refused for bad data; `readable` passed through.
+    bool accepted(bool readable);
 
     void makeEllipse(const DL_EllipseData& data);
     void makePolyline(const PolylineFullData& polyline);
@@ -72,4 +82,6 @@ private:
     bool inBlock = false;
     std::shared_ptr<PolylineFullData> polyline;
     std::shared_ptr<SplineFullData> spline;
+    std::size_t added = 0;
+    std::size_t refused = 0;
 };

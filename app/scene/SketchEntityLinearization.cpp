@@ -23,6 +23,11 @@ namespace {
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kCircleStep = 0.06283185307179587;   // 2 pi / 100
 constexpr double kEllipseStep = 0.031415926535897934;  // 2 pi / 200
+// A B-spline gets 40 points a knot, but never more than a screen can show
+// along one curve: a spline of a million knots would otherwise be 40 million
+// points and freeze the window for many minutes.
+constexpr uint64_t kSplinePointsPerKnot = 40;
+constexpr uint64_t kMostSplinePoints = 4000;
 
 double reduceAngle(double angle)
 {
@@ -204,7 +209,7 @@ void SketchEntityLinearization::linearizeSpline(const opencascade::handle<Geom2d
         return;
     const double s = startFraction;
     const double e = endFraction;
-    uint32_t n = 40u * static_cast<uint32_t>(curve->NbKnots());
+    uint64_t n = kSplinePointsPerKnot * static_cast<uint64_t>(std::max(curve->NbKnots(), 0));
     if (!curve->IsRational() && curve->NbPoles() == 2)
         n = 2;
     const double f = curve->FirstParameter();
@@ -221,17 +226,18 @@ void SketchEntityLinearization::linearizeSpline(const opencascade::handle<Geom2d
         const double sc = std::clamp(s, 0.0, 1.0);
         const double ec = std::clamp(e, 0.0, 1.0);
         if (n > 40)
-            n = std::max<uint32_t>(static_cast<uint32_t>((ec - sc) * n), 40);
+            n = std::max<uint64_t>(static_cast<uint64_t>((ec - sc) * n), 40);
         t0 = s <= 0.0 ? f : f + d * s;
         t1 = e >= 1.0 ? l : f + d * e;
     }
+    n = std::min(n, kMostSplinePoints);
 
     points.reserve(n + (extend ? 2 : 0));
     indices.reserve(2 * (n - 1) + (extend ? 2 : 0));
-    for (uint32_t i = 0; i + 1 < n; ++i)
+    for (uint64_t i = 0; i + 1 < n; ++i)
         points.push_back(toVector2(curve->Value(t0 + i * (t1 - t0) / (n - 1))));
     points.push_back(toVector2(curve->Value(t1)));
-    addOpenPairs(n);
+    addOpenPairs(static_cast<uint32_t>(n));
 
     if (!extend)
         return;

@@ -30,8 +30,9 @@ public:
     // Elliptical arc; the angles are directions of the end points seen from the centre.
     SketchEntityLinearization(const xjge::Vector2& center, const xjge::Vector2& majorAxis, double radiusRatio,
                               double startAngle, double endAngle);
-    // Part of a B-spline between two fractions of its parameter range; a
-    // fraction outside [0, 1] adds a straight extension along the end tangent.
+    // Part of a B-spline between two fractions of its parameter range: 40
+    // points a knot, at most 4,000 however many knots it has; a fraction
+    // outside [0, 1] adds a straight extension along the end tangent.
     SketchEntityLinearization(const opencascade::handle<Geom2d_BSplineCurve>& curve, double startFraction,
                               double endFraction);
     // By the entity's class; a point or another entity gives empty lists.

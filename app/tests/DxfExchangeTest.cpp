@@ -542,6 +542,113 @@ TEST_F(DxfTest, EntitiesSeenFromBelowAreMirroredIntoPlace)
     EXPECT_NEAR(std::remainder(quarter->getEndAngle(), 2 * kPi), 0.0, 1e-12);
 }
 
+// Each kept kind with one number that is no number: the entity is dropped
+// (never read as 0, 12 or 1), the others stay; when nothing else is there the
+// import fails.
+TEST_F(DxfTest, UnreadableNumbersDropTheEntity)
+{
+    const std::string good = line(0, 0, 0, 10, 0, 0);
+    for (const std::string bad : {"nan", "xyz", "12abc", "1,000.5", "", "inf", "1e999", "0x10", "1 2", "--1"}) {
+        SCOPED_TRACE("\"" + bad + "\"");
+        const std::string entities[] = {
+            group(0, "POINT") + group(8, "0") + group(10, bad) + group(20, 1.0) + group(30, 0.0),
+            group(0, "LINE") + group(8, "0") + group(10, 0.0) + group(20, 0.0) + group(30, 0.0) + group(11, bad) +
+                group(21, 5.0) + group(31, 0.0),
+            circle(0, 0, 0, 1, group(62, bad)),
+            group(0, "ARC") + group(8, "0") + group(10, 0.0) + group(20, 0.0) + group(30, 0.0) + group(40, 2.0) +
+                group(50, bad) + group(51, 90.0),
+            ellipse(0, kPi, group(210, bad)),
+            group(0, "LWPOLYLINE") + group(8, "0") + group(90, "2") + group(70, "0") + group(10, 0.0) +
+                group(20, bad) + group(10, 10.0) + group(20, 0.0),
+            group(0, "POLYLINE") + group(8, "0") + group(66, "1") + group(70, "0") + group(0, "VERTEX") +
+                group(8, "0") + group(10, 0.0) + group(20, 0.0) + group(0, "VERTEX") + group(8, "0") +
+                group(10, bad) + group(20, 3.0) + group(0, "VERTEX") + group(8, "0") + group(10, 6.0) +
+                group(20, 0.0) + group(0, "SEQEND") + group(8, "0"),
+            group(0, "SPLINE") + group(8, "0") + group(70, "8") + group(71, "1") + group(72, "4") + group(73, "2") +
+                group(74, "0") + group(40, 0.0) + group(40, 0.0) + group(40, bad) + group(40, 1.0) +
+                group(10, 0.0) + group(20, 0.0) + group(10, 5.0) + group(20, 5.0),
+        };
+        std::string all;
+        for (const std::string& entity : entities) {
+            all += entity;
+            const auto imported = importedEntities(drawing(good + entity));
+            ASSERT_EQ(imported.size(), 1u);
+            const auto* kept = xj3d::SketchLine::cast(imported[0]);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->getEndPoint(), Vector2(10, 0));
+        }
+        EXPECT_EQ(import(write("bad.dxf", drawing(all))), nullptr);
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+    }
+
+    // dxflib takes a decimal comma for the point; spaces around a number
+    // and a plus sign are fine too.
+    const auto entities = importedEntities(drawing(group(0, "LINE") + group(8, "0") + group(10, " +1.5e1 ") +
+                                                   group(20, "0") + group(11, "10,5") + group(21, ".5")));
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(xj3d::SketchLine::cast(entities[0])->getStartPoint(), Vector2(15, 0));
+    EXPECT_EQ(xj3d::SketchLine::cast(entities[0])->getEndPoint(), Vector2(10.5, 0.5));
+}
+
+// dxflib sizes an LWPOLYLINE's vertices and a SPLINE's knots, control points
+// and fit points by the counts in the file before reading them, pads with
+// points at the origin or overwrites the last one when the count is off, and
+// keeps the last entity's counts for one that has none. A count that does
+// not match what follows drops the entity; so does an unsupported degree.
+TEST_F(DxfTest, CountsThatDoNotMatchTheirItemsDropTheEntity)
+{
+    const std::vector<Vertex> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    // The entity with one group put in place of another.
+    const auto replaced = [](std::string entity, const std::string& from, const std::string& to) {
+        const size_t at = entity.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? entity : entity.replace(at, from.size(), to);
+    };
+    const std::string closed = lwpolyline(square, 1);
+    const std::string cubic = spline(kClampedCubic);
+    const std::string good = circle(0, 0, 0, 3);
+    const struct {
+        const char* name;
+        std::string entity;
+    } refused[] = {
+        {"five vertices announced, four given", replaced(closed, group(90, "4"), group(90, "5"))},
+        {"three vertices announced, four given", replaced(closed, group(90, "4"), group(90, "3"))},
+        {"2^27 vertices", replaced(closed, group(90, "4"), group(90, "134217728"))},
+        {"2^31 vertices", replaced(closed, group(90, "4"), group(90, "2147483648"))},
+        {"-1 vertices", replaced(closed, group(90, "4"), group(90, "-1"))},
+        {"vertices without a count", replaced(closed, group(90, "4"), "")},
+        {"the count after the vertices", replaced(closed, group(90, "4"), "") + group(90, "4")},
+        {"nine knots announced, eight given", replaced(cubic, group(72, "8"), group(72, "9"))},
+        {"1e9 knots", replaced(cubic, group(72, "8"), group(72, "1000000000"))},
+        {"1e8 control points", replaced(cubic, group(73, "4"), group(73, "100000000"))},
+        {"three control points announced, four given", replaced(cubic, group(73, "4"), group(73, "3"))},
+        {"a fit point announced, none given", replaced(cubic, group(74, "0"), group(74, "1"))},
+        {"degree 100", replaced(cubic, group(71, "3"), group(71, "100"))},
+        {"degree 0", replaced(cubic, group(71, "3"), group(71, "0"))},
+    };
+    std::string all;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        all += c.entity;
+        const auto entities = importedEntities(drawing(c.entity + good));
+        EXPECT_EQ(countByClass(entities), (std::map<std::string, int>{{"xj3d::SketchCircle", 1}}));
+    }
+    EXPECT_EQ(import(write("counts.dxf", drawing(all))), nullptr);
+
+    // An entity without counts or points after one with them is no copy of
+    // it.
+    const auto entities = importedEntities(
+        drawing(spline(kClampedCubic) + group(0, "SPLINE") + group(8, "0") + group(70, "8") + group(71, "3") +
+                lwpolyline(square, 1) + group(0, "LWPOLYLINE") + group(8, "0") + group(70, "1")));
+    EXPECT_EQ(countByClass(entities), (std::map<std::string, int>{{"xj3d::SketchSpline", 1}, {"xj3d::SketchLine", 4}}));
+
+    // Of a kind the import does not keep, a count is never read: an
+    // unannounced LEADER of 1e8 vertices changes nothing.
+    const auto beside = importedEntities(drawing(group(0, "LEADER") + group(8, "0") + group(76, "100000000") +
+                                                 group(10, 0.0) + group(20, 0.0) + group(30, 0.0) + good));
+    EXPECT_EQ(countByClass(beside), (std::map<std::string, int>{{"xj3d::SketchCircle", 1}}));
+}
+
 TEST_F(DxfTest, UnreadableFilesFailAndLeaveNothing)
 {
     EXPECT_EQ(import(folder.filePath("missing.dxf")), nullptr);

@@ -683,6 +683,51 @@ TEST_F(ImportDxfTest, UnusableUnreadableAndCancelled)
     EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
 }
 
+// dxflib reads a line through a buffer of 1,024 bytes and looped for good on
+// a longer one; such a file, and one whose entities all have numbers that
+// are no numbers, fail the import and leave the open document as it was.
+TEST_F(ImportDxfTest, LongLinesAndUnreadableNumbersFailAndKeepTheDocument)
+{
+    const xj3d::Extrusion* block = makeBlock();
+    ASSERT_NE(block, nullptr);
+    const QByteArray line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n";
+    const auto layered = [&](const QByteArray& layer) {
+        return "  0\nLINE\n  8\n" + layer + "\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray entities;
+    } failing[] = {
+        {"text of 1,100 characters", "  0\nTEXT\n 10\n0\n 20\n0\n 40\n1\n  1\n" + QByteArray(1100, 'A') + "\n" + line},
+        {"layer name of 1,024 characters", layered(QByteArray(1024, 'L'))},
+        {"layer name of 1,023 characters and a carriage return", layered(QByteArray(1023, 'L') + "\r")},
+        {"a 1,024-byte group code line", QByteArray(1020, ' ') + "   0\n" + line},
+        {"unreadable numbers only",
+         "  0\nLINE\n 10\nnan\n 20\n0\n 11\n1\n 21\n1\n  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n12abc\n"},
+    };
+    selectTopPlane();
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.name);
+        writeDrawing("hostile.dxf", c.entities);
+        selectTopPlane();
+        expectFailedImport("ImportDXF", 404, choosing("AutoCAD DXF format (*.dxf)", file("hostile.dxf")),
+                           "Import DXF file failed!");
+        EXPECT_NEAR(volumeOf(block->getShape()), kVolume, 1e-6);
+    }
+
+    // The longest line dxflib reads still imports.
+    writeDrawing("longest.dxf", layered(QByteArray(1023, 'L')));
+    selectTopPlane();
+    const size_t undoSteps = manager().getUndoStack().size();
+    DialogScript script;
+    script.answer(choosing("AutoCAD DXF format (*.dxf)", file("longest.dxf")));
+    EXPECT_EQ(0, app->executeCommand("ImportDXF"));
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
+    ASSERT_NE(newestSketch(), nullptr);
+    EXPECT_EQ(entityCount(newestSketch()), 1u);
+}
+
 TEST_F(ExchangeTest, CancelledDialogsChangeNothing)
 {
     for (const char* command : {"ImportFile", "ExportFile"}) {

@@ -8,6 +8,8 @@
 #include "ViewTestSupport.h"
 
 #include <xj3d/SketchSpline.h>
+#include <xj3d/SketchSplineImpl.h>
+#include <xjdb/Database.h>
 
 #include <Geom2d_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -15,6 +17,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -147,15 +150,56 @@ TEST(LinearizationTest, SplineRangesAndExtensions)
     EXPECT_NEAR(0.0, (beyondEnd.points.back() - (end + endTangent * 2.0)).length(), 1e-12);
 }
 
-// A spline of 1,700 knots gives 68,000 points: indices past 65,535 must
-// reach the right points, in the polyline and in the sketch node drawing it.
+// A spline of a million knots (40 million points at 40 a knot) is drawn
+// with at most 4,000 points, from its exact start to its exact end, and the
+// curve itself keeps every knot; so is a sketch spline of 2^20 poles, the
+// document's own limit.
+TEST(LinearizationTest, HugeSplinesAreDrawnWithAFewThousandPoints)
+{
+    const opencascade::handle<Geom2d_BSplineCurve> curve = cubicSpline(1000000);
+    const SketchEntityLinearization whole(curve, 0.0, 1.0);
+    expectConsistent(whole);
+    EXPECT_EQ(4000u, whole.points.size());
+    EXPECT_EQ(2u * 3999u, whole.indices.size());
+    EXPECT_EQ(1000000, curve->NbKnots());
+    const gp_Pnt2d first = curve->Value(curve->FirstParameter());
+    const gp_Pnt2d last = curve->Value(curve->LastParameter());
+    EXPECT_EQ(xjge::Vector2(first.X(), first.Y()), whole.points.front());
+    EXPECT_EQ(xjge::Vector2(last.X(), last.Y()), whole.points.back());
+
+    const SketchEntityLinearization half(curve, 0.25, 0.75);
+    expectConsistent(half);
+    EXPECT_EQ(4000u, half.points.size());
+    const SketchEntityLinearization extended(curve, -2.0, 1.0);
+    expectConsistent(extended);
+    EXPECT_EQ(4002u, extended.points.size());
+
+    xjdb::Database database;
+    std::vector<xjge::Vector2> poles;
+    for (int i = 0; i < (1 << 20); ++i)
+        poles.emplace_back(i, (i % 2) * 0.5);
+    xj3d::SketchSpline* spline = nullptr;
+    ASSERT_EQ(0, xj3d::SketchSpline::create(&database, 1, poles, spline));
+    auto* impl = dynamic_cast<xj3d::SketchSplineImpl*>(spline->getImpl());
+    ASSERT_NE(nullptr, impl);
+    impl->updateGeometry();
+    ASSERT_FALSE(impl->getOccSpline().IsNull());
+    EXPECT_EQ(1 << 20, impl->getOccSpline()->NbPoles());
+    const SketchEntityLinearization drawn(spline);
+    expectConsistent(drawn);
+    EXPECT_EQ(4000u, drawn.points.size());
+    EXPECT_EQ(xjge::Vector2((1 << 20) - 1, 0.5), drawn.points.back());
+}
+
+// Indices past 65,535 must reach the right points, in the polyline and in
+// the sketch node drawing it.
 TEST(LinearizationTest, LongPolylinesKeepThirtyTwoBitIndices)
 {
     const SketchEntityLinearization l(polylineSpline(1700), 0.0, 1.0);
-    ASSERT_EQ(68000u, l.points.size());
+    ASSERT_EQ(4000u, l.points.size());
     expectConsistent(l);
-    EXPECT_EQ(67999u, l.indices.back());
-    EXPECT_GT(l.points.back().x(), 1699.0);
+    EXPECT_EQ(3999u, l.indices.back());
+    EXPECT_EQ(1700.0, l.points.back().x());
 
     viewtest::TestDocument document;
     viewtest::ModelBuilder model(document.database);
