@@ -85,6 +85,7 @@ xj::ErrorStatus TransactionLeaf::addElement(Element* element)
 xj::ErrorStatus TransactionLeaf::commit()
 {
     propagateErase();
+    _dependenciesRegistered = true;
     refreshDependencies(true);
     if (!skipChainUpdate) {
         runChainUpdate();
@@ -158,6 +159,7 @@ void TransactionLeaf::setFlagOnAddedElements(ElementImplFlag flag, bool enable)
 
 xj::ErrorStatus TransactionLeaf::rollback()
 {
+    _pass.reset();  // left by a chain update that an exception ended
     collectWriteRecords();
     restoreFieldValues(false);
     setFlagOnOpenedElements(ElementImplFlag::OpenForWrite, false);
@@ -170,6 +172,12 @@ xj::ErrorStatus TransactionLeaf::rollback()
         if (!element || element->isErased()) continue;
         UndoRedoScope scope(element);
         element->getImpl()->erase(true);  // an erase-locked element stays
+    }
+    if (_dependenciesRegistered) {
+        // The restored elements report what they reported before the commit;
+        // the created ones lose the edges it gave them.
+        refreshDependencies(false);
+        _dependenciesRegistered = false;
     }
     return 0;
 }

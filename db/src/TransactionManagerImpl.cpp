@@ -120,9 +120,7 @@ xj::ErrorStatus TransactionManagerImpl::end(bool separately)
 {
     TransactionImpl* transaction = getCurrentTransactionImpl();
     if (!transaction) return kNoOpenTransaction;
-    transaction->setStatus(TransactionStatus::Ending);
-    transaction->commit();
-    transaction->setStatus(TransactionStatus::Ended);
+    commitOrAbandon(transaction);
 
     const bool splitGroup = separately && transaction->isGroup();
     if (transaction == _top) {
@@ -166,10 +164,32 @@ xj::ErrorStatus TransactionManagerImpl::endTransaction() { return end(false); }
 
 xj::ErrorStatus TransactionManagerImpl::endTransactionSeparately() { return end(true); }
 
+void TransactionManagerImpl::commitOrAbandon(TransactionImpl* transaction)
+{
+    transaction->setStatus(TransactionStatus::Ending);
+    try {
+        transaction->commit();
+    } catch (...) {
+        // A rebuild that ran out of memory (or failed in any other way that
+        // throws) must not leave a half-updated database behind: the
+        // transaction is rolled back as an abort would, and the failure goes
+        // on to whoever ended it.
+        abandon(transaction);
+        throw;
+    }
+    transaction->setStatus(TransactionStatus::Ended);
+}
+
 xj::ErrorStatus TransactionManagerImpl::abortTransaction()
 {
     TransactionImpl* transaction = getCurrentTransactionImpl();
     if (!transaction) return kNoOpenTransaction;
+    abandon(transaction);
+    return 0;
+}
+
+void TransactionManagerImpl::abandon(TransactionImpl* transaction)
+{
     transaction->setStatus(TransactionStatus::Aborting);
     transaction->rollback();
     transaction->setStatus(TransactionStatus::Aborted);
@@ -179,7 +199,6 @@ xj::ErrorStatus TransactionManagerImpl::abortTransaction()
         transaction->getParent()->_current = nullptr;
     if (transaction->isGroup()) notifyReactors(transaction, ChangeKind::Abort);
     destroy(transaction);
-    return 0;
 }
 
 xj::ErrorStatus TransactionManagerImpl::undo()
@@ -276,9 +295,7 @@ xj::ErrorStatus TransactionManagerImpl::endTransactionWithoutRecord()
     TransactionImpl* transaction = getCurrentTransactionImpl();
     if (!transaction) return kNoOpenTransaction;
     if (transaction != _top || !_undoStack.empty() || !_redoStack.empty()) return kWrongTransactionState;
-    transaction->setStatus(TransactionStatus::Ending);
-    transaction->commit();
-    transaction->setStatus(TransactionStatus::Ended);
+    commitOrAbandon(transaction);
     if (!transaction->isGroup()) notifyReactors(transaction, ChangeKind::Commit);
     for (const auto& entry : transaction->getElementErrors()) _baseErrors.insert(entry);
     _top = nullptr;

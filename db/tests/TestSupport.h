@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -118,6 +119,7 @@ public:
     // Test knobs.
     bool eraseWhenDependencyErased = true;
     unsigned int errorOnRebuild = 0;             // recorded in the leaf when its Shape runs
+    std::function<void(Probe&)> onShapeRebuild;  // run when its Shape runs (it may write, or throw)
     std::vector<std::set<ElementId>> responses;  // the sets given to onResponseOfDependencyErased
     // Extra reported pieces: own {type, value} -> inputs.
     std::map<std::pair<ElemDataPieceType, std::string>, std::set<ElemDataPiece>> extraPieces;
@@ -207,6 +209,7 @@ protected:
                 getDatabase()->getTransactionManager()->getCurrentTransaction());
             if (leaf) leaf->setElementError(getId(), errorOnRebuild);
         }
+        if (type == ElemDataPieceType::Shape && onShapeRebuild) onShapeRebuild(*this);
         xjdb::Element::executeChainUpdater(type, value, callbacks);
     }
 

@@ -3,6 +3,9 @@
 #include <xjap/ApplicationIF.h>
 #include <xjap/Command.h>
 #include <xjap/SelManager.h>
+#include <xjap/TransactionMark.h>
+
+#include <exception>
 
 #include "Globals.h"
 
@@ -15,6 +18,22 @@ namespace {
 // Start results count by their low 16 bits only.
 constexpr uint16_t kStartOk16 = 0;
 constexpr uint16_t kStartFailed16 = 0xFFFF;
+
+// Runs a hook that does the command's work. An exception from it (memory
+// that ran out while the work built something) fails the hook as its failure
+// result would, once the transactions the work left open are rolled back:
+// the document stays as it was and the program goes on.
+template <typename Hook>
+int runGuarded(Hook&& hook, int failure)
+{
+    TransactionMark mark;
+    try {
+        return hook();
+    } catch (const std::exception&) {
+        mark.rollBack();
+        return failure;
+    }
+}
 
 }  // namespace
 
@@ -47,7 +66,8 @@ bool CmdExecutor::start()
 {
     if (_status != kCmdCreated)
         return false;
-    const uint16_t result = static_cast<uint16_t>(onStart());
+    const uint16_t result =
+        static_cast<uint16_t>(runGuarded([this] { return static_cast<int>(onStart()); }, kCmdStartResultFailed));
     if (result == kStartOk16) {
         _status = kCmdStarted;
         return true;
@@ -66,7 +86,7 @@ bool CmdExecutor::execute()
     if (_status != kCmdStarted)
         return false;
     _status = kCmdExecuting;
-    if (run() != 0) {
+    if (runGuarded([this] { return run(); }, -1) != 0) {
         addErrorFlag(kCmdErrorRunFailed);
         _status = kCmdFailed;
         if (onAbort() != 0)

@@ -11,7 +11,10 @@
 #include <xjap/SelectionSet.h>
 #include <xjdb/Element.h>
 
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 using namespace xjap;
 using namespace xjaptest;
@@ -27,6 +30,8 @@ struct Script {
     int end = 0;
     int abort = 0;
     bool useDefaultStart = false;
+    std::function<void()> startWork;  // done in onStart before it answers (it may throw)
+    std::function<void()> work;       // done in run before it answers (it may throw)
 };
 
 std::map<std::string, Script>& scripts()
@@ -66,12 +71,16 @@ protected:
     int run() override
     {
         trace().push_back(name() + ":run");
+        if (script().work)
+            script().work();
         return script().run;
     }
     bool isAutoExit() override { return script().autoExit; }
     CmdStartResult onStart() override
     {
         trace().push_back(name() + ":onStart");
+        if (script().startWork)
+            script().startWork();
         return script().useDefaultStart ? CmdExecutor::onStart() : script().start;
     }
     int onEnd() override
@@ -583,3 +592,78 @@ TEST_F(CommandFixture, CommandRequestedFromAbortedNotification)
     EXPECT_EQ("Idle", app.aborted[1]->getName());
     EXPECT_EQ(1, liveProbes());
 }
+
+namespace {
+
+// Work that runs out of memory (or fails with any standard exception) halfway:
+// the command fails with its usual code, what it opened is rolled back, and
+// what was open before it stays open.
+TEST_F(CommandFixture, ExceptionInTheWorkFailsTheCommandAndRollsItsTransactionsBack)
+{
+    xjdb::Database* database = openCurrentDocument()->getDatabase();
+    xjdb::TransactionManager* transactions = database->getTransactionManager();
+    const xjdb::ElementId kept = addDoor(database);
+    const auto countElements = [database] {
+        size_t count = 0;
+        for (auto it = database->newIterator(); !it->done(); it->next())
+            ++count;
+        return count;
+    };
+    // A group and a leaf with a new door, the leaf left open.
+    const auto halfDone = [database, transactions](auto failure) {
+        return [=] {
+            ASSERT_NE(nullptr, transactions->startTransactionGroup());
+            ASSERT_NE(nullptr, transactions->startTransaction());
+            xjdb::Door* door = nullptr;
+            ASSERT_EQ(0, xjdb::Door::create(database, door));
+            ASSERT_EQ(0, transactions->getCurrentTransaction()->addElement(door));
+            throw failure;
+        };
+    };
+    struct Case {
+        const char* label;
+        int flags;
+        bool inStart;
+        std::function<void()> work;
+        xj::ErrorStatus expected;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"run out of memory", 0, false, halfDone(std::bad_alloc()), 404, {"onStart", "run", "onAbort"}},
+        {"run throws another standard exception", 0, false, halfDone(std::length_error("vector")), 404,
+         {"onStart", "run", "onAbort"}},
+        {"transparent run out of memory", kCmdTransparent, false, halfDone(std::bad_alloc()), 404,
+         {"onStart", "run", "onAbort"}},
+        {"start out of memory", 0, true, halfDone(std::bad_alloc()), 403, {"onStart"}},
+    };
+    int index = 0;
+    for (const bool outerGroupOpen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (outerGroupOpen ? ", inside an open group" : ""));
+            xjdb::Transaction* outer = outerGroupOpen ? transactions->startTransactionGroup() : nullptr;
+            const size_t before = countElements();
+            const std::string name = "Failing" + std::to_string(index++);
+            Script script;
+            (c.inStart ? script.startWork : script.work) = c.work;
+            define(name, c.flags, script);
+            trace().clear();
+            EXPECT_EQ(c.expected, app.cmdManager->runCommand(name));
+            std::vector<std::string> expectedCalls;
+            for (const std::string& call : c.calls)
+                expectedCalls.push_back(name + ":" + call);
+            EXPECT_EQ(expectedCalls, trace());
+            EXPECT_EQ(outer, transactions->getCurrentTransaction());
+            EXPECT_EQ(before, countElements());
+            EXPECT_EQ(nullptr, current());
+            if (outer) {
+                EXPECT_EQ(0, transactions->abortTransaction());
+            }
+        }
+    }
+    // The document works on.
+    EXPECT_NE(nullptr, database->getElement(kept));
+    const xjdb::ElementId added = addDoor(database);
+    EXPECT_NE(nullptr, database->getElement(added));
+}
+
+}  // namespace

@@ -34,7 +34,9 @@ public:
     xj::ErrorStatus commit() override;
     // Restores the before values, clears "open for write" and flags the
     // elements this leaf created as erased (they keep the created flag;
-    // their creators remove them with DatabaseImpl::removeElement).
+    // their creators remove them with DatabaseImpl::removeElement). A commit
+    // that was cut short by an exception is undone as well: what its erase
+    // propagation and chain update wrote, and the dependencies it registered.
     xj::ErrorStatus rollback() override;
     void setFlagOnOpenedElements(ElementImplFlag flag, bool enable) override;
     void setFlagOnAddedElements(ElementImplFlag flag, bool enable) override;
@@ -83,6 +85,7 @@ private:
     std::set<ElementId> _temporary;
     bool _afterValuesCaptured = false;
     std::unique_ptr<ChainUpdatePass> _pass;
+    bool _dependenciesRegistered = false;  // the commit has begun changing the dependency graph
 };
 
 }  // namespace xjdb

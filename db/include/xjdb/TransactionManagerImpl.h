@@ -60,6 +60,11 @@ public:
 private:
     xj::ErrorStatus start(bool group, Transaction*& out);
     xj::ErrorStatus end(bool separately);
+    // Commits the innermost transaction; when the commit throws, the
+    // transaction is rolled back and gone before the exception goes on.
+    void commitOrAbandon(TransactionImpl* transaction);
+    // Rolls the innermost transaction back, detaches and destroys it.
+    void abandon(TransactionImpl* transaction);
     void pushUndo(TransactionImpl* transaction);
     void pushRedo(TransactionImpl* transaction);
     void discardRedoStack();
