@@ -157,7 +157,8 @@ void checkImportedBox(const xjdb::Database& db)
 
 // Three 10 mm cubes: the first with a chamfer and a fillet of 1 on two
 // vertical edges, the second with its front drafted by 0.1 rad about the
-// bottom, the third shelled outward by 1 with its top open.
+// bottom (pulled down, along the bottom's outward normal, so the front leans
+// out), the third shelled outward by 1 with its top open.
 void checkDressUpFeatures(const xjdb::Database& db)
 {
     const auto* chamfer = as<Chamfer>(db, 1007);
@@ -181,7 +182,7 @@ void checkDressUpFeatures(const xjdb::Database& db)
     EXPECT_EQ(shell->getDirection(), ShellDirection::Outward);
     const auto volume = [](const Solid* solid) { return test::volumeOf(solid->getShape()); };
     EXPECT_NEAR(volume(as<Extrusion>(db, 1006)), 1000 - 5 - 10 * (1 - test::kPi / 4), 1e-6);
-    EXPECT_NEAR(volume(as<Extrusion>(db, 1014)), 1000 - 500 * std::tan(0.1), 1e-6);
+    EXPECT_NEAR(volume(as<Extrusion>(db, 1014)), 1000 + 500 * std::tan(0.1), 1e-6);
     EXPECT_NEAR(volume(as<Extrusion>(db, 1021)), 584, 1e-6);
 }
 
