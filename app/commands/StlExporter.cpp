@@ -2,6 +2,7 @@
 
 #include "commands/WriteReplacing.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
@@ -18,11 +19,19 @@ const char kStlHeaderText[] = "STL Exported by ORVEX[https://orvex.invalid/].";
 
 bool StlExporter::exportShape(const TopoDS_Shape& shape, const std::wstring& path)
 {
-    BRepMesh_IncrementalMesh mesher(shape, 0.01, Standard_True, 0.1, Standard_True);
+    if (shape.IsNull())
+        return false;
+    // The mesher keeps a triangulation that a face already carries whenever
+    // its linear deflection is fine enough, however coarse its angles: the
+    // view's mesh of a thin solid would be written instead of one to this
+    // export's deflection. So a copy without triangulations is meshed, and
+    // the document's shape keeps the mesh the view made of it.
+    const TopoDS_Shape meshed = BRepBuilderAPI_Copy(shape, Standard_False, Standard_False).Shape();
+    BRepMesh_IncrementalMesh mesher(meshed, 0.01, Standard_True, 0.1, Standard_True);
     mesher.Perform();
     int nodeCount = 0;
     int triangleCount = 0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    for (TopExp_Explorer it(meshed, TopAbs_FACE); it.More(); it.Next()) {
         TopLoc_Location location;
         const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
         if (mesh.IsNull())
@@ -35,7 +44,7 @@ bool StlExporter::exportShape(const TopoDS_Shape& shape, const std::wstring& pat
     Poly_Triangulation merged(nodeCount, triangleCount, Standard_False, Standard_False);
     int nodeOffset = 0;
     int triangleIndex = 1;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    for (TopExp_Explorer it(meshed, TopAbs_FACE); it.More(); it.Next()) {
         const TopoDS_Face& face = TopoDS::Face(it.Current());
         TopLoc_Location location;
         const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
