@@ -57,14 +57,15 @@ protected:
         GizmoAppTest::SetUp();
         startInFreshDocument();
         enterNewSketch();
-        lookFromTop(osg::BoundingSphere(osg::Vec3d(6, 3, 0), 12.0));
-        // Three neighbours of one look, a construction line and a point.
+        lookFromTop(osg::BoundingSphere(osg::Vec3d(6, 4, 0), 12.0));
+        // Three neighbours of one look, a construction line and a point,
+        // clear of the working plane's axes.
         for (int i = 0; i < 3; ++i)
-            lines.push_back(line(V2(0, 2.0 * i), V2(10, 2.0 * i), false));
-        construction = line(V2(0, 6), V2(10, 6), true);
+            lines.push_back(line(V2(0, 1.0 + 2.0 * i), V2(10, 1.0 + 2.0 * i), false));
+        construction = line(V2(0, 7), V2(10, 7), true);
         point = addToSketch([&] {
             xj3d::SketchPoint* e = nullptr;
-            xj3d::SketchPoint::create(db, V2(12, 3), e);
+            xj3d::SketchPoint::create(db, V2(12, 4), e);
             return e;
         });
         settle();
@@ -81,8 +82,14 @@ protected:
         });
     }
 
+    template <class Entity>
+    const Entity* get(const xjdb::ElementId& id) const
+    {
+        return Entity::cast(db->getElement(id));
+    }
+
     // A quarter along line i, away from the grips at its ends and middle.
-    QPoint onLine(int i) const { return widgetPoint(onPlane(V2(2.5, 2.0 * i))); }
+    QPoint onLine(int i) const { return widgetPoint(onPlane(V2(2.5, 1.0 + 2.0 * i))); }
 
     QImage picture()
     {
@@ -127,7 +134,7 @@ protected:
         EXPECT_GT(pixelsNear(shown, onLine(3), kConstruction), 0) << when << ": the construction line";
         EXPECT_EQ(0, pixelsNear(shown, onLine(3), kNormal)) << when << ": the construction line";
         EXPECT_FLOAT_EQ(1.0f, lineWidthOf(nodeOf(construction))) << when;
-        EXPECT_GT(pixelsNear(shown, widgetPoint(onPlane(V2(12, 3))), kNormal), 0) << when << ": the point";
+        EXPECT_GT(pixelsNear(shown, widgetPoint(onPlane(V2(12, 4))), kNormal), 0) << when << ": the point";
         const osg::StateSet* pointState = nodeOf(point)->getGeometry()->getStateSet();
         const auto* size = pointState ? dynamic_cast<const osg::Point*>(pointState->getAttribute(osg::StateAttribute::POINT))
                                       : nullptr;
@@ -176,12 +183,12 @@ TEST_F(SketchEditSharingTest, SelectingHoveringAndGrippingOneEntityLeaveItsNeigh
 
     // A grip drag moves the selected line; its neighbours keep their place
     // and look, and the moved line its own look.
-    dragAlong(widgetPoint(onPlane(V2(5, 2))), {widgetPoint(onPlane(V2(5, 2.5))), widgetPoint(onPlane(V2(5, 3)))});
-    EXPECT_NEAR(3.0, get<xj3d::SketchLine>(lines[1])->getStartPoint().y(), 0.2);
-    EXPECT_EQ(V2(0, 0), get<xj3d::SketchLine>(lines[0])->getStartPoint());
-    EXPECT_EQ(V2(0, 4), get<xj3d::SketchLine>(lines[2])->getStartPoint());
+    dragAlong(widgetPoint(onPlane(V2(5, 3))), {widgetPoint(onPlane(V2(5, 3.5))), widgetPoint(onPlane(V2(5, 4)))});
+    EXPECT_NEAR(4.0, get<xj3d::SketchLine>(lines[1])->getStartPoint().y(), 0.2);
+    EXPECT_EQ(V2(0, 1), get<xj3d::SketchLine>(lines[0])->getStartPoint());
+    EXPECT_EQ(V2(0, 5), get<xj3d::SketchLine>(lines[2])->getStartPoint());
     const QImage moved = picture();
-    EXPECT_GT(pixelsNear(moved, widgetPoint(onPlane(V2(2.5, 3))), kSelected), 0) << "the moved line";
+    EXPECT_GT(pixelsNear(moved, widgetPoint(onPlane(V2(2.5, 4))), kSelected), 0) << "the moved line";
     EXPECT_EQ(0, pixelsNear(moved, onLine(1), kSelected)) << "nothing left where it was";
     EXPECT_EQ(0, pixelsNear(moved, onLine(1), kNormal)) << "nothing left where it was";
     EXPECT_GT(pixelsNear(moved, onLine(0), kNormal), 0);
@@ -189,8 +196,8 @@ TEST_F(SketchEditSharingTest, SelectingHoveringAndGrippingOneEntityLeaveItsNeigh
 
     select({});
     const QImage after = picture();
-    EXPECT_GT(pixelsNear(after, widgetPoint(onPlane(V2(2.5, 3))), kNormal), 0) << "the moved line, deselected";
-    EXPECT_EQ(0, pixelsNear(after, widgetPoint(onPlane(V2(2.5, 3))), kSelected));
+    EXPECT_GT(pixelsNear(after, widgetPoint(onPlane(V2(2.5, 4))), kNormal), 0) << "the moved line, deselected";
+    EXPECT_EQ(0, pixelsNear(after, widgetPoint(onPlane(V2(2.5, 4))), kSelected));
     expectLooks({{0, kNormal}, {2, kNormal}}, "deselected");
 }
 
@@ -206,7 +213,7 @@ TEST_F(SketchEditSharingTest, AClickPicksTheSingleEntityUnderTheCursor)
                      {2, i == 2 ? kSelected : kNormal}},
                     ("line " + std::to_string(i) + " clicked").c_str());
     }
-    clickAt(widgetPoint(onPlane(V2(12, 3))));
+    clickAt(widgetPoint(onPlane(V2(12, 4))));
     ASSERT_EQ(1u, selections->getSelectionSet().count());
     EXPECT_EQ(point, selections->getSelectionSet().items().begin()->getElementId()) << "the point";
 }
