@@ -318,6 +318,9 @@ class SoundGroups : public std::streambuf {
 public:
     SoundGroups(std::istream& in, const std::vector<std::size_t>& refused) : walker(in), refused(refused) {}
 
+    // The file no longer read as in the first pass.
+    bool failed() const { return walker.failed(); }
+
 protected:
     int_type underflow() override
     {
@@ -402,6 +405,8 @@ bool DxfSketchImporter::readStream(xjdb::Transaction* transaction, xj3d::Sketch*
     // never reaches dxflib failed.
     while (sound.good() && dxf.readDxfGroups(sound, &adapter)) {
     }
+    if (groups.failed())
+        return false;
 
     // Entities refused for bad data while nothing at all came in: the file
     // is not read, rather than read as an empty sketch.

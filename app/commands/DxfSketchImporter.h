@@ -13,7 +13,10 @@ public:
 
 protected:
     // True whenever the file could be opened and read, even when nothing
-    // in it was taken.
+    // in it was taken; false for a line longer than dxflib reads, a group
+    // code that is no integer, or when entities were refused for bad data
+    // (numbers that are no numbers, counts that do not match their items,
+    // splines that give no curve) and none came in.
     bool readSketch(xjdb::Transaction* transaction, xj3d::Sketch* sketch, const std::wstring& path) override;
 
 private:
