@@ -17,8 +17,8 @@
 // in the edit and "extra_KB_per_entity" what the edit adds to the modelling
 // view, per entity; "leave_ms" leaving the edit to the drawn frame. The
 // ratios compare with the modelling view of the same run. For memory
-// figures, run each size in a process of its own (--benchmark_filter=/16000$
-// or /100000$): freed memory stays with the process.
+// figures, run each size in a process of its own (--benchmark_filter=/16000/
+// or /100000/): freed memory stays with the process.
 
 #include "WindowedBench.h"
 

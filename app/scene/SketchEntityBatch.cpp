@@ -175,8 +175,12 @@ void SketchEntityBatch::rebuild(Chunk& chunk)
         }
         const uint32_t base = static_cast<uint32_t>(vertices->size());
         vertices->insert(vertices->end(), own->begin(), own->end());
-        if (const osg::UIntArray* ownIndices = node->getIndices()) {
-            for (uint32_t index : *ownIndices)
+        const osg::Geometry* ownGeometry = node->getGeometry();
+        const auto* segments = ownGeometry && ownGeometry->getNumPrimitiveSets() != 0
+                                   ? dynamic_cast<const osg::DrawElementsUInt*>(ownGeometry->getPrimitiveSet(0))
+                                   : nullptr;
+        if (segments) {
+            for (uint32_t index : *segments)
                 indices->push_back(base + index);
         }
     }

@@ -17,6 +17,38 @@
 
 #include <osg/Polytope>
 
+#include <algorithm>
+
+namespace {
+
+// The entity's own geometry is drawn only while it is highlighted (the
+// scene's batch draws it otherwise), so it goes without the buffer objects
+// that every other node geometry has: they cost memory for each of the tens
+// of thousands of entities of a large sketch, and drawing the few highlighted
+// ones from client arrays costs nothing worth having. For the same reason its
+// colour array is shared while it is at rest.
+osg::Geometry* newEntityGeometry(osg::Vec3Array* vertices, osg::Vec4Array* colours)
+{
+    auto* made = new osg::Geometry;
+    made->setUseDisplayList(false);
+    made->setUseVertexBufferObjects(false);
+    made->setVertexArray(vertices);
+    made->setColorArray(colours, osg::Array::BIND_OVERALL);
+    return made;
+}
+
+// The colour of every entity at rest, one array per colour for all of them;
+// an entity takes an array of its own the first time it is highlighted, so
+// that recolouring it never reaches the others.
+osg::Vec4Array* sharedRestColours(bool construction)
+{
+    static const osg::ref_ptr<osg::Vec4Array> normal = new osg::Vec4Array(1, &sceneColors::kSketchEntityNormal);
+    static const osg::ref_ptr<osg::Vec4Array> black = new osg::Vec4Array(1, &sceneColors::kConstructionNormal);
+    return construction ? black.get() : normal.get();
+}
+
+}  // namespace
+
 // Unlit, no depth test, render bin 35: one state set for every entity, and
 // the mark by which the scene leaves an unhighlighted entity to its batch.
 SketchEntityElementNode::SketchEntityElementNode(const xjdb::ElementId& id) : ElementNode(id)
@@ -91,17 +123,17 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     const auto* curve = xj3d::SketchCurve::cast(element);
     isConstruction = curve && curve->isConstruction();
     const bool centerLine = xj3d::SketchCenterLine::cast(element) != nullptr;
-    const osg::Vec4 colour = isConstruction ? sceneColors::kConstructionNormal : sceneColors::kSketchEntityNormal;
+    osg::Vec4Array* colour = sharedRestColours(isConstruction);
     bound = computeVertexBox(*vertices);
     SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
     if (indices->empty()) {
         if (vertices->empty())
             return;
-        geometry = newNodeGeometry(vertices.get(), colour);
+        geometry = newEntityGeometry(vertices.get(), colour);
         geometry->setNodeMask(kSketchEntity);
         geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     } else {
-        geometry = newNodeGeometry(vertices.get(), colour);
+        geometry = newEntityGeometry(vertices.get(), colour);
         geometry->setNodeMask(kSketchEntity);
         geometry->addPrimitiveSet(newDrawElements(GL_LINES, *indices));
         if (centerLine)
@@ -115,8 +147,21 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     // others alone.
     geometry->setStateSet(SketchEntityBatch::lookState(look));
     group->addChild(geometry);
+    // The primitive set holds its own copy.
+    indices = new osg::UIntArray;
     if (scene)
         scene->getSketchEntityBatch().add(this, look);
+}
+
+void SketchEntityElementNode::setColour(const osg::Vec4& colour)
+{
+    auto* colours = dynamic_cast<osg::Vec4Array*>(geometry->getColorArray());
+    if (!colours || colours == sharedRestColours(false) || colours == sharedRestColours(true)) {
+        geometry->setColorArray(new osg::Vec4Array(1, &colour), osg::Array::BIND_OVERALL);
+        return;
+    }
+    std::fill(colours->begin(), colours->end(), colour);
+    colours->dirty();
 }
 
 void SketchEntityElementNode::highlightSelected(bool on)
@@ -124,9 +169,9 @@ void SketchEntityElementNode::highlightSelected(bool on)
     if (!geometry)
         return;
     if (isConstruction)
-        setNodeColor(geometry, on ? sceneColors::kConstructionSelected : sceneColors::kConstructionNormal);
+        setColour(on ? sceneColors::kConstructionSelected : sceneColors::kConstructionNormal);
     else
-        setNodeColor(geometry, on ? sceneColors::kLineSelected : sceneColors::kSketchEntityNormal);
+        setColour(on ? sceneColors::kLineSelected : sceneColors::kSketchEntityNormal);
 }
 
 void SketchEntityElementNode::highlightPreSelected(bool on)
@@ -134,7 +179,7 @@ void SketchEntityElementNode::highlightPreSelected(bool on)
     if (!geometry || isSelected())
         return;
     if (isConstruction)
-        setNodeColor(geometry, on ? sceneColors::kLinePreSelected : sceneColors::kConstructionNormal);
+        setColour(on ? sceneColors::kLinePreSelected : sceneColors::kConstructionNormal);
     else
-        setNodeColor(geometry, on ? sceneColors::kSketchEntityHovered : sceneColors::kSketchEntityNormal);
+        setColour(on ? sceneColors::kSketchEntityHovered : sceneColors::kSketchEntityNormal);
 }

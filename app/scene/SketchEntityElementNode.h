@@ -23,7 +23,6 @@ public:
     void highlightPreSelected(bool on) override;
 
     osg::Geometry* getGeometry() const { return geometry.get(); }
-    const osg::UIntArray* getIndices() const { return indices.get(); }
     bool isConstructionCurve() const { return isConstruction; }
 
 private:
@@ -36,6 +35,7 @@ private:
     };
 
     void leaveBatch();
+    void setColour(const osg::Vec4& colour);
 
     BatchSlot batchSlot;
     osg::ref_ptr<osg::Geometry> geometry;
