@@ -9,16 +9,6 @@
 
 namespace xjdb {
 
-namespace {
-
-// The largest magnitude of a stored real number. Model coordinates and
-// lengths stay far below it; beyond it a double's spacing is coarser than
-// the kernel's tolerance, so such a number only comes from a damaged file,
-// and accepted it would build geometry nobody can see or edit.
-constexpr long double kLargestNumber = 1e9L;
-
-}  // namespace
-
 InFilerImpl::InFilerImpl(std::istream& stream) : _stream(stream)
 {
     _stream.imbue(std::locale::classic());
@@ -102,7 +92,8 @@ template <typename T>
 InFiler& InFilerImpl::getReal(T& value)
 {
     get(value);
-    if (!(value >= -kLargestNumber && value <= kLargestNumber)) {
+    const long double limit = kLargestStoredReal;
+    if (!(value >= -limit && value <= limit)) {
         value = T{};
         _stream.setstate(std::ios::failbit);
     }

@@ -46,7 +46,7 @@ bool isCount(int64_t count)
 
 bool isTotalAngle(double angle)
 {
-    return std::isfinite(angle) && angle > kAngleTolerance;
+    return detail::isStorable(angle) && angle > kAngleTolerance;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ xj::ErrorStatus CircularPattern::create(Solid* host, const Solid* source, const 
     const xj::ErrorStatus status = detail::checkPatternSource(host, source);
     if (status != xjdb::kOk)
         return status;
-    if (!detail::isFinite(centerPoint) || !detail::isPatternDirection(axisDirection) || !isTotalAngle(totalAngle) ||
+    if (!detail::isStorable(centerPoint) || !detail::isPatternDirection(axisDirection) || !isTotalAngle(totalAngle) ||
         !isCount(instanceCount))
         return xjdb::kInvalidArgument;
     auto* made = new CircularPattern();
@@ -266,8 +266,8 @@ ShapeResult CircularPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNa
                                                const TopoDS_Shape& source, const TopoNaming& sourceNaming, bool cut)
 {
     // Only a document can hold these.
-    if (_instanceCount > kMaxCircularPatternCount || !std::isfinite(_totalAngle) || _totalAngle <= 0.0 ||
-        !detail::isFinite(_centerPoint) || !detail::isPatternDirection(_axisDirection)) {
+    if (_instanceCount > kMaxCircularPatternCount || !detail::isStorable(_totalAngle) || _totalAngle <= 0.0 ||
+        !detail::isStorable(_centerPoint) || !detail::isPatternDirection(_axisDirection)) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
@@ -293,7 +293,7 @@ ShapeResult CircularPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNa
 
 xj::ErrorStatus CircularPatternImpl::setCenterPoint(const xjge::Vector3& point)
 {
-    if (!detail::isFinite(point))
+    if (!detail::isStorable(point))
         return xjdb::kInvalidArgument;
     return assignField("_centerPoint", _centerPoint, point,
                        {kCenterParams.names[0], kCenterParams.names[1], kCenterParams.names[2]});

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "FeatureValues.h"
+
 namespace xj3d::detail {
 
 // Takes the new `modification` with the status of binding it to the
@@ -54,10 +56,10 @@ inline xj::ErrorStatus checkPatternSource(const Solid* host, const Solid* source
     return xjdb::kOk;
 }
 
-// A pattern direction or axis: finite and longer than 1e-10.
+// A pattern direction or axis: storable and longer than 1e-10.
 inline bool isPatternDirection(const xjge::Vector3& v)
 {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()) && v.length() > 1e-10;
+    return isStorable(v) && v.length() > 1e-10;
 }
 
 }  // namespace xj3d::detail

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "../sketch/SketchMath.h"
+
 namespace xj3d::detail {
 
-inline bool isFinite(const xjge::Vector3& v)
+inline bool isStorable(const xjge::Vector3& v)
 {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    return isStorable(v.x()) && isStorable(v.y()) && isStorable(v.z());
 }
 
 // A direction that a unit vector can be made of (NaN and infinite components
@@ -32,7 +34,7 @@ inline bool hasDirection(const xjge::Vector3& v)
 
 inline bool hasFiniteNumbers(const SketchPlane& plane)
 {
-    return isFinite(plane.getOrigin()) && isFinite(plane.getNormal()) && isFinite(plane.getXDir());
+    return isStorable(plane.getOrigin()) && isStorable(plane.getNormal()) && isStorable(plane.getXDir());
 }
 
 // A plane Open CASCADE can build a frame on.

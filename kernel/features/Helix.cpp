@@ -107,7 +107,7 @@ xj::ErrorStatus Helix::create(xjdb::Database* database, Sketch* sketch, double p
         return xjdb::kNullDatabase;
     if (!sketch)
         return xjdb::kNullElement;
-    if (!sketch->getOwner().isNull() || !isValidPitch(pitch) || !isValidTurns(turns) || !std::isfinite(startAngle))
+    if (!sketch->getOwner().isNull() || !isValidPitch(pitch) || !isValidTurns(turns) || !detail::isStorable(startAngle))
         return xjdb::kInvalidArgument;
     auto* helix = new Helix();
     return detail::bindSketchFeature(
@@ -308,7 +308,7 @@ TopoDS_Edge HelixImpl::makeEdge()
     if (!detail::isUsablePlane(plane))
         return failWith(kErrorInvalidProfile);
     // Only a document can hold values the setters refuse.
-    if (!isValidPitch(_pitch) || !isValidTurns(_turns) || !std::isfinite(_startAngle))
+    if (!isValidPitch(_pitch) || !isValidTurns(_turns) || !detail::isStorable(_startAngle))
         return failWith(kErrorInvalidData);
 
     const xjge::Vector3 c = plane.value(circle->getCenter());
@@ -366,7 +366,7 @@ xj::ErrorStatus HelixImpl::setTurns(double turns)
 
 xj::ErrorStatus HelixImpl::setStartAngle(double angle)
 {
-    if (!std::isfinite(angle))
+    if (!detail::isStorable(angle))
         return xjdb::kInvalidArgument;
     if (angle == _startAngle)
         return xjdb::kOk;

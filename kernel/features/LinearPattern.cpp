@@ -72,7 +72,7 @@ xj::ErrorStatus LinearPattern::create(Solid* host, const Solid* source, const xj
     if (status != xjdb::kOk)
         return status;
     if (!isCount(count1st) || !isCount(count2nd) || !detail::isPatternDirection(direction1st) ||
-        !detail::isPatternDirection(direction2nd) || !std::isfinite(spacing1st) || !std::isfinite(spacing2nd))
+        !detail::isPatternDirection(direction2nd) || !detail::isStorable(spacing1st) || !detail::isStorable(spacing2nd))
         return xjdb::kInvalidArgument;
     const xjge::Vector3 directions[2] = {direction1st, direction2nd};
     const uint32_t counts[2] = {static_cast<uint32_t>(count1st), static_cast<uint32_t>(count2nd)};
@@ -312,7 +312,7 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
     // for billions of booleans.
     if (_count1st > kMaxLinearPatternCount || _count2nd > kMaxLinearPatternCount ||
         !detail::isPatternDirection(_dir1st) || !detail::isPatternDirection(_dir2nd) ||
-        !std::isfinite(_spacing1st) || !std::isfinite(_spacing2nd)) {
+        !detail::isStorable(_spacing1st) || !detail::isStorable(_spacing2nd)) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
@@ -369,7 +369,7 @@ xj::ErrorStatus LinearPatternImpl::setCount(int which, uint32_t count)
 xj::ErrorStatus LinearPatternImpl::setSpacing(int which, double spacing)
 {
     const Direction& d = directionOf(which);
-    if (!std::isfinite(spacing))
+    if (!detail::isStorable(spacing))
         return xjdb::kInvalidArgument;
     if (std::fabs(spacing - this->*d.spacing) <= kSpacingTolerance)
         return xjdb::kOk;

@@ -54,7 +54,7 @@ xj::ErrorStatus Move::create(xjdb::Database* database, Solid* owner, const xjge:
         return xjdb::kNullDatabase;
     if (!owner)
         return xjdb::kNullElement;
-    if (!detail::isFinite(vector))
+    if (!detail::isStorable(vector))
         return xjdb::kInvalidArgument;
     auto* made = new Move();
     const xj::ErrorStatus bound = made->initForCreate(database);
@@ -143,7 +143,7 @@ void MoveImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pi
 
 ShapeResult MoveImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!detail::isFinite(_vector)) {
+    if (!detail::isStorable(_vector)) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
@@ -156,7 +156,7 @@ ShapeResult MoveImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 
 xj::ErrorStatus MoveImpl::setVector(const xjge::Vector3& vector)
 {
-    if (!detail::isFinite(vector))
+    if (!detail::isStorable(vector))
         return xjdb::kInvalidArgument;
     return assignField("_vector", _vector, vector,
                        {kVectorParams.names[0], kVectorParams.names[1], kVectorParams.names[2]});

@@ -236,7 +236,7 @@ bool PrimitiveImpl::admitsSize(size_t index, double value) const
 
 bool PrimitiveImpl::hasUsableValues() const
 {
-    if (!detail::isFinite(_position) || !detail::isFinite(_rotation))
+    if (!detail::isStorable(_position) || !detail::isStorable(_rotation))
         return false;
     for (size_t i = 0; i < _rules.count; ++i)
         if (!isSizeInRange(_sizes[i]))
@@ -259,7 +259,7 @@ xj::ErrorStatus PrimitiveImpl::setSize(size_t index, double value)
 
 xj::ErrorStatus PrimitiveImpl::setPlacementField(const char* key, Vector3& field, const Vector3& value)
 {
-    if (!detail::isFinite(value))
+    if (!detail::isStorable(value))
         return xjdb::kInvalidArgument;
     if (value == field)
         return xjdb::kOk;

@@ -70,8 +70,8 @@ xj::ErrorStatus Revolution::create(xjdb::Database* database, Sketch* sketch, con
         return xjdb::kNullDatabase;
     if (!sketch || !axis)
         return xjdb::kNullElement;
-    if (!isAxisOf(axis, sketch->getId()) || !sketch->getOwner().isNull() || !std::isfinite(startAngle) ||
-        !std::isfinite(endAngle))
+    if (!isAxisOf(axis, sketch->getId()) || !sketch->getOwner().isNull() || !detail::isStorable(startAngle) ||
+        !detail::isStorable(endAngle))
         return xjdb::kInvalidArgument;
     auto* revolution = new Revolution();
     return detail::bindSketchFeature(
@@ -252,7 +252,7 @@ TopoDS_Shape RevolutionImpl::makeShape(TopoNaming& naming)
     if (!detail::isUsablePlane(plane))
         return detail::failedBuild(*this, kErrorInvalidProfile);
     // Only a document can hold angles the setters refuse.
-    if (!std::isfinite(_startAngle) || !std::isfinite(_endAngle))
+    if (!detail::isStorable(_startAngle) || !detail::isStorable(_endAngle))
         return detail::failedBuild(*this, kErrorInvalidData);
     const xjge::Vector3 p1 = plane.value(axisLine->getStartPoint());
     const xjge::Vector3 p2 = plane.value(axisLine->getEndPoint());
@@ -315,7 +315,7 @@ xj::ErrorStatus RevolutionImpl::setEndAngle(double angle)
 
 xj::ErrorStatus RevolutionImpl::setAngle(const char* key, const char* parameter, double& field, double angle)
 {
-    if (!std::isfinite(angle))
+    if (!detail::isStorable(angle))
         return xjdb::kInvalidArgument;
     if (angle == field)
         return xjdb::kOk;

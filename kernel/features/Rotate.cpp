@@ -63,7 +63,7 @@ xj::ErrorStatus Rotate::create(xjdb::Database* database, Solid* owner, const xjg
         return xjdb::kNullDatabase;
     if (!owner)
         return xjdb::kNullElement;
-    if (!detail::isFinite(center) || !detail::hasDirection(axisDirection) || !std::isfinite(angle))
+    if (!detail::isStorable(center) || !detail::hasDirection(axisDirection) || !detail::isStorable(angle))
         return xjdb::kInvalidArgument;
     auto* made = new Rotate();
     const xj::ErrorStatus bound = made->initForCreate(database);
@@ -195,7 +195,7 @@ void RotateImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& 
 
 ShapeResult RotateImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!detail::isFinite(_center) || !detail::hasDirection(_axisDir) || !std::isfinite(_angle)) {
+    if (!detail::isStorable(_center) || !detail::hasDirection(_axisDir) || !detail::isStorable(_angle)) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
@@ -210,7 +210,7 @@ ShapeResult RotateImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 
 xj::ErrorStatus RotateImpl::setCenterPoint(const xjge::Vector3& center)
 {
-    if (!detail::isFinite(center))
+    if (!detail::isStorable(center))
         return xjdb::kInvalidArgument;
     return assignField("_center", _center, center,
                        {kCenterParams.names[0], kCenterParams.names[1], kCenterParams.names[2]});
@@ -226,7 +226,7 @@ xj::ErrorStatus RotateImpl::setAxisDirection(const xjge::Vector3& direction)
 
 xj::ErrorStatus RotateImpl::setAngle(double angle)
 {
-    if (!std::isfinite(angle))
+    if (!detail::isStorable(angle))
         return xjdb::kInvalidArgument;
     return assignField("_angle", _angle, angle, {ParamNames::ROTATE_ANGLE});
 }

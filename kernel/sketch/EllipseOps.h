@@ -103,7 +103,7 @@ xj::ErrorStatus setEllipseParameter(EllipticImpl& impl, const EllipseParamNames&
         return impl.setRadiusRatio(v, false);
     }
     // Major Axis Angle
-    if (!isFinite(v))
+    if (!isStorable(v))
         return xjdb::kInvalidArgument;
     const double angle = toRadians(v);
     return impl.setMajorAxis(xjge::Vector2(std::cos(angle), std::sin(angle)) * impl.getMajorRadius());
@@ -111,12 +111,12 @@ xj::ErrorStatus setEllipseParameter(EllipticImpl& impl, const EllipseParamNames&
 
 inline bool isUsableAxis(const xjge::Vector2& majorAxis)
 {
-    return isFinite(majorAxis) && isLengthInRange(majorAxis.length());
+    return isStorable(majorAxis) && isLengthInRange(majorAxis.length());
 }
 
 inline bool isUsableCenterAndAxis(const xjge::Vector2& center, const xjge::Vector2& majorAxis)
 {
-    return isFinite(center) && isUsableAxis(majorAxis);
+    return isStorable(center) && isUsableAxis(majorAxis);
 }
 
 // A ratio read from a document may be up to 1e5, as interactive editing

@@ -74,7 +74,7 @@ xj::ErrorStatus rotateChecked(const xjge::Vector2& center, double angle, Rotate 
 {
     if (angle == 0.0)
         return xjdb::kOk;
-    if (!isFinite(center) || !isFinite(angle))
+    if (!isStorable(center) || !isStorable(angle))
         return xjdb::kInvalidArgument;
     return rotate();
 }

@@ -8,8 +8,8 @@
 //
 //     struct SketchLineImpl::Fields {
 //         static constexpr auto table = std::make_tuple(
-//             detail::filed("_startPnt", &SketchLineImpl::_startPnt, detail::isFinite),
-//             detail::filed("_endPnt", &SketchLineImpl::_endPnt, detail::isFinite));
+//             detail::filed("_startPnt", &SketchLineImpl::_startPnt, detail::isStorable),
+//             detail::filed("_endPnt", &SketchLineImpl::_endPnt, detail::isStorable));
 //     };
 #pragma once
 
@@ -29,7 +29,7 @@
 namespace xj3d::detail {
 
 // Scalars are checked by value, anything else by reference, so that the
-// plain checks (isFinite, isLengthInRange) fit without a wrapper.
+// plain checks (isStorable, isLengthInRange) fit without a wrapper.
 template <class T>
 using FieldCheck = bool (*)(std::conditional_t<std::is_scalar_v<T>, T, const T&>);
 

@@ -26,7 +26,7 @@ namespace xj3d::detail {
 template <class SegmentImpl>
 xj::ErrorStatus setSegmentPoints(SegmentImpl& impl, const xjge::Vector2& start, const xjge::Vector2& end)
 {
-    if (!isFinite(start) || !isFinite(end))
+    if (!isStorable(start) || !isStorable(end))
         return xjdb::kInvalidArgument;
     const xj::ErrorStatus status = impl.setStartPoint(start);
     if (status != xjdb::kOk)

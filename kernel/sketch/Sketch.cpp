@@ -24,16 +24,16 @@ using xjdb::ElementId;
 // sensibly; a count above it only comes from a damaged file.
 constexpr uint32_t kMaxFiledEntityCount = 1u << 22;
 
-bool isFinite(const xjge::Vector3& v)
+bool isStorable(const xjge::Vector3& v)
 {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    return detail::isStorable(v.x()) && detail::isStorable(v.y()) && detail::isStorable(v.z());
 }
 
 // The planes a sketch may stand on: valid, with nothing but numbers in them.
 bool isUsablePlane(const SketchPlane& plane)
 {
-    return plane.isValid() && isFinite(plane.getOrigin()) && isFinite(plane.getNormal()) &&
-           isFinite(plane.getXDir());
+    return plane.isValid() && isStorable(plane.getOrigin()) && isStorable(plane.getNormal()) &&
+           isStorable(plane.getXDir());
 }
 
 bool isSamePlane(const SketchPlane& a, const SketchPlane& b)

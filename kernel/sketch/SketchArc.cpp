@@ -42,8 +42,8 @@ xj::ErrorStatus SketchArc::create(xjdb::Database* database, const Vector2& cente
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(center) || !detail::isLengthInRange(radius) || !detail::isFinite(startAngle) ||
-        !detail::isFinite(endAngle))
+    if (!detail::isStorable(center) || !detail::isLengthInRange(radius) || !detail::isStorable(startAngle) ||
+        !detail::isStorable(endAngle))
         return xjdb::kInvalidArgument;
     auto* arc = new SketchArc();
     const xj::ErrorStatus status = arc->initForCreate(database);
@@ -190,10 +190,10 @@ xj::ErrorStatus SketchArcImpl::setParameterValue(const std::string& name, const 
 
 struct SketchArcImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_centerPnt", &SketchArcImpl::_centerPnt, detail::isFinite),
+        detail::filed("_centerPnt", &SketchArcImpl::_centerPnt, detail::isStorable),
         detail::filed("_radius", &SketchArcImpl::_radius, detail::isLengthInRange),
-        detail::filed("_startAngle", &SketchArcImpl::_startAngle, detail::isFinite),
-        detail::filed("_endAngle", &SketchArcImpl::_endAngle, detail::isFinite));
+        detail::filed("_startAngle", &SketchArcImpl::_startAngle, detail::isStorable),
+        detail::filed("_endAngle", &SketchArcImpl::_endAngle, detail::isStorable));
 };
 
 void SketchArcImpl::getFieldValue(const std::string& key, std::any& value) const
@@ -228,7 +228,7 @@ xj::ErrorStatus SketchArcImpl::rotateAround(const Vector2& center, double angle)
         const Vector2 newCenter = detail::rotatePoint(_centerPnt, center, angle);
         const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
         const double newStart = detail::directionAngle(newStartPoint - newCenter);
-        if (!detail::isFinite(newCenter) || !detail::isFinite(newStart))
+        if (!detail::isStorable(newCenter) || !detail::isStorable(newStart))
             return xjdb::kInvalidArgument;
         xj::ErrorStatus status = setCenter(newCenter);
         if (status == xjdb::kOk)
@@ -252,7 +252,7 @@ xj::ErrorStatus SketchArcImpl::transform(const xjge::Matrix3& matrix)
         matrix.transformPoint(detail::linearDeterminant(matrix) < 0.0 ? getEndPoint() : getStartPoint());
     const double newStart = detail::directionAngle(reference - newCenter);
     const double newRadius = detail::scaledRadius(_radius, scale);
-    if (!detail::isFinite(newCenter) || !detail::isFinite(newStart) || !detail::isLengthInRange(newRadius))
+    if (!detail::isStorable(newCenter) || !detail::isStorable(newStart) || !detail::isLengthInRange(newRadius))
         return xjdb::kInvalidArgument;
     xj::ErrorStatus status = setRadius(newRadius);
     if (status == xjdb::kOk)
@@ -333,7 +333,7 @@ Vector2 SketchArcImpl::getMiddlePoint() const
 
 xj::ErrorStatus SketchArcImpl::setCenter(const Vector2& center)
 {
-    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isFinite(center));
+    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isStorable(center));
 }
 
 xj::ErrorStatus SketchArcImpl::setRadius(double radius)
@@ -343,12 +343,12 @@ xj::ErrorStatus SketchArcImpl::setRadius(double radius)
 
 xj::ErrorStatus SketchArcImpl::setStartAngle(double angle)
 {
-    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isFinite(angle));
+    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isStorable(angle));
 }
 
 xj::ErrorStatus SketchArcImpl::setEndAngle(double angle)
 {
-    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isFinite(angle));
+    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isStorable(angle));
 }
 
 }  // namespace xj3d

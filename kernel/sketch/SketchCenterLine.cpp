@@ -38,7 +38,7 @@ xj::ErrorStatus SketchCenterLine::create(xjdb::Database* database, const Vector2
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(start) || !detail::isFinite(end))
+    if (!detail::isStorable(start) || !detail::isStorable(end))
         return xjdb::kInvalidArgument;
     auto* centerLine = new SketchCenterLine();
     const xj::ErrorStatus status = centerLine->initForCreate(database);
@@ -85,8 +85,8 @@ xj::ErrorStatus SketchCenterLineImpl::setParameterValue(const std::string& name,
 
 struct SketchCenterLineImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_startPnt", &SketchCenterLineImpl::_startPnt, detail::isFinite),
-        detail::filed("_endPnt", &SketchCenterLineImpl::_endPnt, detail::isFinite));
+        detail::filed("_startPnt", &SketchCenterLineImpl::_startPnt, detail::isStorable),
+        detail::filed("_endPnt", &SketchCenterLineImpl::_endPnt, detail::isStorable));
 };
 
 void SketchCenterLineImpl::getFieldValue(const std::string& key, std::any& value) const
@@ -151,12 +151,12 @@ unsigned int SketchCenterLineImpl::intersectWith(const SketchCurveImpl& other, s
 
 xj::ErrorStatus SketchCenterLineImpl::setStartPoint(const Vector2& point)
 {
-    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isFinite(point));
+    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isStorable(point));
 }
 
 xj::ErrorStatus SketchCenterLineImpl::setEndPoint(const Vector2& point)
 {
-    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isFinite(point));
+    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isStorable(point));
 }
 
 }  // namespace xj3d

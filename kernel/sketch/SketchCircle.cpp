@@ -42,7 +42,7 @@ xj::ErrorStatus SketchCircle::create(xjdb::Database* database, const Vector2& ce
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(center) || !detail::isLengthInRange(radius))
+    if (!detail::isStorable(center) || !detail::isLengthInRange(radius))
         return xjdb::kInvalidArgument;
     auto* circle = new SketchCircle();
     const xj::ErrorStatus status = circle->initForCreate(database);
@@ -143,7 +143,7 @@ xj::ErrorStatus SketchCircleImpl::setParameterValue(const std::string& name, con
 
 struct SketchCircleImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_centerPnt", &SketchCircleImpl::_centerPnt, detail::isFinite),
+        detail::filed("_centerPnt", &SketchCircleImpl::_centerPnt, detail::isStorable),
         detail::filed("_radius", &SketchCircleImpl::_radius, detail::isLengthInRange));
 };
 
@@ -185,7 +185,7 @@ xj::ErrorStatus SketchCircleImpl::transform(const xjge::Matrix3& matrix)
         return xjdb::kInvalidArgument;
     const Vector2 center = matrix.transformPoint(_centerPnt);
     const double radius = detail::scaledRadius(_radius, scale);
-    if (!detail::isFinite(center) || !detail::isLengthInRange(radius))
+    if (!detail::isStorable(center) || !detail::isLengthInRange(radius))
         return xjdb::kInvalidArgument;
     const xj::ErrorStatus status = setCenter(center);
     if (status != xjdb::kOk)
@@ -236,7 +236,7 @@ unsigned int SketchCircleImpl::intersectWith(const SketchCurveImpl& other, std::
 
 xj::ErrorStatus SketchCircleImpl::setCenter(const Vector2& center)
 {
-    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isFinite(center));
+    return detail::setShapeField(*this, "_centerPnt", _centerPnt, center, detail::isStorable(center));
 }
 
 xj::ErrorStatus SketchCircleImpl::setRadius(double radius)

@@ -42,7 +42,7 @@ xj::ErrorStatus SketchEllipse::create(xjdb::Database* database, const Vector2& c
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(center) || !detail::isFinite(majorAxis) ||
+    if (!detail::isStorable(center) || !detail::isStorable(majorAxis) ||
         !detail::isLengthInRange(majorAxis.length()) || !detail::isRatioInRange(radiusRatio, false))
         return xjdb::kInvalidArgument;
     auto* ellipse = new SketchEllipse();
@@ -161,7 +161,7 @@ bool SketchEllipseImpl::isParameterReadonly(const std::string& name) const
 
 struct SketchEllipseImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_center", &SketchEllipseImpl::_center, detail::isFinite),
+        detail::filed("_center", &SketchEllipseImpl::_center, detail::isStorable),
         detail::filed("_majorAxis", &SketchEllipseImpl::_majorAxis, detail::isUsableAxis),
         detail::filed("_radiusRatio", &SketchEllipseImpl::_radiusRatio, detail::isFiledRatioInRange));
 };
@@ -267,7 +267,7 @@ double SketchEllipseImpl::getMinorRadius() const
 
 xj::ErrorStatus SketchEllipseImpl::setCenter(const Vector2& center)
 {
-    return detail::setShapeField(*this, "_center", _center, center, detail::isFinite(center));
+    return detail::setShapeField(*this, "_center", _center, center, detail::isStorable(center));
 }
 
 xj::ErrorStatus SketchEllipseImpl::setMajorAxis(const Vector2& majorAxis)

@@ -43,9 +43,9 @@ xj::ErrorStatus SketchEllipseArc::create(xjdb::Database* database, const Vector2
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(center) || !detail::isFinite(majorAxis) ||
+    if (!detail::isStorable(center) || !detail::isStorable(majorAxis) ||
         !detail::isLengthInRange(majorAxis.length()) || !detail::isRatioInRange(radiusRatio, false) ||
-        !detail::isFinite(startAngle) || !detail::isFinite(endAngle))
+        !detail::isStorable(startAngle) || !detail::isStorable(endAngle))
         return xjdb::kInvalidArgument;
     auto* arc = new SketchEllipseArc();
     const xj::ErrorStatus status = arc->initForCreate(database);
@@ -205,11 +205,11 @@ bool SketchEllipseArcImpl::isParameterReadonly(const std::string& name) const
 
 struct SketchEllipseArcImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_center", &SketchEllipseArcImpl::_center, detail::isFinite),
+        detail::filed("_center", &SketchEllipseArcImpl::_center, detail::isStorable),
         detail::filed("_majorAxis", &SketchEllipseArcImpl::_majorAxis, detail::isUsableAxis),
         detail::filed("_radiusRatio", &SketchEllipseArcImpl::_radiusRatio, detail::isFiledRatioInRange),
-        detail::filed("_startAngle", &SketchEllipseArcImpl::_startAngle, detail::isFinite),
-        detail::filed("_endAngle", &SketchEllipseArcImpl::_endAngle, detail::isFinite));
+        detail::filed("_startAngle", &SketchEllipseArcImpl::_startAngle, detail::isStorable),
+        detail::filed("_endAngle", &SketchEllipseArcImpl::_endAngle, detail::isStorable));
 };
 
 void SketchEllipseArcImpl::getFieldValue(const std::string& key, std::any& value) const
@@ -245,7 +245,7 @@ xj::ErrorStatus SketchEllipseArcImpl::rotateAround(const Vector2& center, double
         const Vector2 newAxis = detail::rotatePoint(_majorAxis, Vector2::kZero, angle);
         const Vector2 newStartPoint = detail::rotatePoint(getStartPoint(), center, angle);
         const double newStart = Vector2::rotationAngle(newAxis, newStartPoint - newCenter);
-        if (!detail::isUsableCenterAndAxis(newCenter, newAxis) || !detail::isFinite(newStart))
+        if (!detail::isUsableCenterAndAxis(newCenter, newAxis) || !detail::isStorable(newStart))
             return xjdb::kInvalidArgument;
         xj::ErrorStatus status = detail::setCenterAndAxis(*this, newCenter, newAxis);
         if (status == xjdb::kOk)
@@ -268,7 +268,7 @@ xj::ErrorStatus SketchEllipseArcImpl::transform(const xjge::Matrix3& matrix)
     const double s = Vector2::rotationAngle(newAxis, matrix.transformPoint(getStartPoint()) - newCenter);
     const double m = Vector2::rotationAngle(newAxis, matrix.transformPoint(getPointAt(0.5, true)) - newCenter);
     double e = Vector2::rotationAngle(newAxis, matrix.transformPoint(getEndPoint()) - newCenter);
-    if (!detail::isFinite(s) || !detail::isFinite(m) || !detail::isFinite(e))
+    if (!detail::isStorable(s) || !detail::isStorable(m) || !detail::isStorable(e))
         return xjdb::kInvalidArgument;
     if (s > e)
         e += detail::kTwoPi;
@@ -393,7 +393,7 @@ double SketchEllipseArcImpl::getTotalAngle() const
 
 xj::ErrorStatus SketchEllipseArcImpl::setCenter(const Vector2& center)
 {
-    return detail::setShapeField(*this, "_center", _center, center, detail::isFinite(center));
+    return detail::setShapeField(*this, "_center", _center, center, detail::isStorable(center));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setMajorAxis(const Vector2& majorAxis)
@@ -414,12 +414,12 @@ xj::ErrorStatus SketchEllipseArcImpl::setRadiusRatio(double ratio, bool allowAbo
 
 xj::ErrorStatus SketchEllipseArcImpl::setStartAngle(double angle)
 {
-    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isFinite(angle));
+    return detail::setShapeField(*this, "_startAngle", _startAngle, angle, detail::isStorable(angle));
 }
 
 xj::ErrorStatus SketchEllipseArcImpl::setEndAngle(double angle)
 {
-    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isFinite(angle));
+    return detail::setShapeField(*this, "_endAngle", _endAngle, angle, detail::isStorable(angle));
 }
 
 }  // namespace xj3d

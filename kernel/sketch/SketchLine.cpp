@@ -38,7 +38,7 @@ xj::ErrorStatus SketchLine::create(xjdb::Database* database, const Vector2& star
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(start) || !detail::isFinite(end))
+    if (!detail::isStorable(start) || !detail::isStorable(end))
         return xjdb::kInvalidArgument;
     auto* line = new SketchLine();
     const xj::ErrorStatus status = line->initForCreate(database);
@@ -107,7 +107,7 @@ xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const
         return setEndPoint(_startPnt + direction * value.asDouble());
     }
     if (name == SketchParamNames::SKETCH_LINE_PARAM_ANGLE) {
-        if (!value.isDouble() || !detail::isFinite(value.asDouble()))
+        if (!value.isDouble() || !detail::isStorable(value.asDouble()))
             return xjdb::kInvalidArgument;
         const double a = detail::toRadians(value.asDouble());
         return setEndPoint(_startPnt + Vector2(std::cos(a), std::sin(a)) * getLength());
@@ -117,8 +117,8 @@ xj::ErrorStatus SketchLineImpl::setParameterValue(const std::string& name, const
 
 struct SketchLineImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_startPnt", &SketchLineImpl::_startPnt, detail::isFinite),
-        detail::filed("_endPnt", &SketchLineImpl::_endPnt, detail::isFinite));
+        detail::filed("_startPnt", &SketchLineImpl::_startPnt, detail::isStorable),
+        detail::filed("_endPnt", &SketchLineImpl::_endPnt, detail::isStorable));
 };
 
 void SketchLineImpl::getFieldValue(const std::string& key, std::any& value) const
@@ -188,12 +188,12 @@ unsigned int SketchLineImpl::intersectWith(const SketchCurveImpl& other, std::ve
 
 xj::ErrorStatus SketchLineImpl::setStartPoint(const Vector2& point)
 {
-    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isFinite(point));
+    return detail::setShapeField(*this, "_startPnt", _startPnt, point, detail::isStorable(point));
 }
 
 xj::ErrorStatus SketchLineImpl::setEndPoint(const Vector2& point)
 {
-    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isFinite(point));
+    return detail::setShapeField(*this, "_endPnt", _endPnt, point, detail::isStorable(point));
 }
 
 }  // namespace xj3d

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <xj3d/Limits.h>
+#include <xjdb/InFiler.h>
 #include <xjge/Matrix3.h>
 #include <xjge/Vector2.h>
 
@@ -14,21 +15,23 @@ namespace xj3d::detail {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
-// Every check is written so that NaN fails it.
-inline bool isFinite(double v)
+// Every check is written so that NaN fails it. A number the setters accept
+// must be one a document can hold, or a saved model could not be opened again:
+// NaN, infinity and magnitudes beyond the stored limit are refused.
+inline bool isStorable(double v)
 {
-    return std::isfinite(v);
+    return v >= -xjdb::kLargestStoredReal && v <= xjdb::kLargestStoredReal;
 }
 
-inline bool isFinite(const xjge::Vector2& v)
+inline bool isStorable(const xjge::Vector2& v)
 {
-    return std::isfinite(v.x()) && std::isfinite(v.y());
+    return isStorable(v.x()) && isStorable(v.y());
 }
 
-inline bool isFinite(const std::vector<xjge::Vector2>& points)
+inline bool isStorable(const std::vector<xjge::Vector2>& points)
 {
     for (const xjge::Vector2& p : points) {
-        if (!isFinite(p))
+        if (!isStorable(p))
             return false;
     }
     return true;

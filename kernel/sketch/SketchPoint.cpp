@@ -39,7 +39,7 @@ xj::ErrorStatus SketchPoint::create(xjdb::Database* database, const Vector2& pos
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!detail::isFinite(position))
+    if (!detail::isStorable(position))
         return xjdb::kInvalidArgument;
     auto* point = new SketchPoint();
     const xj::ErrorStatus status = point->initForCreate(database);
@@ -109,7 +109,7 @@ xj::ErrorStatus SketchPointImpl::setParameterValue(const std::string& name, cons
 
 struct SketchPointImpl::Fields {
     static constexpr auto table = std::make_tuple(
-        detail::filed("_position", &SketchPointImpl::_position, detail::isFinite));
+        detail::filed("_position", &SketchPointImpl::_position, detail::isStorable));
 };
 
 void SketchPointImpl::getFieldValue(const std::string& key, std::any& value) const
@@ -159,7 +159,7 @@ xjge::BoundingBox2 SketchPointImpl::getBoundingBox() const
 
 xj::ErrorStatus SketchPointImpl::setPosition(const Vector2& position)
 {
-    return detail::setShapeField(*this, "_position", _position, position, detail::isFinite(position));
+    return detail::setShapeField(*this, "_position", _position, position, detail::isStorable(position));
 }
 
 }  // namespace xj3d

@@ -49,10 +49,10 @@ bool isValidMode(SplineMode mode)
     return mode == SplineMode::FitPoints || mode == SplineMode::ControlPoints;
 }
 
-bool isFinite(const std::vector<double>& values)
+bool isStorable(const std::vector<double>& values)
 {
     for (double v : values) {
-        if (!std::isfinite(v))
+        if (!detail::isStorable(v))
             return false;
     }
     return true;
@@ -110,7 +110,7 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, const std::vector
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (fitPoints.size() < 2 || !detail::isFinite(fitPoints))
+    if (fitPoints.size() < 2 || !detail::isStorable(fitPoints))
         return xjdb::kInvalidArgument;
     auto* spline = new SketchSpline();
     const xj::ErrorStatus status = spline->initForCreate(database);
@@ -131,7 +131,7 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (!isValidDegree(degree) || controlPoints.size() < 2 || !detail::isFinite(controlPoints))
+    if (!isValidDegree(degree) || controlPoints.size() < 2 || !detail::isStorable(controlPoints))
         return xjdb::kInvalidArgument;
     auto* spline = new SketchSpline();
     const xj::ErrorStatus status = spline->initForCreate(database);
@@ -154,7 +154,7 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isFinite(knots))
+    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isStorable(knots))
         return xjdb::kInvalidArgument;
     // All but the knots is the uniform spline's, checked and set in one place.
     SketchSpline* spline = nullptr;
@@ -311,8 +311,8 @@ xj::ErrorStatus SketchSplineImpl::xjIn(xjdb::InFiler& filer)
         }
     }
     // The degree is 0 until a fit-point curve has been built once.
-    const bool usable = isValidMode(_mode) && _degree <= 5 && !_points.empty() && detail::isFinite(_points) &&
-                        isFinite(_knots);
+    const bool usable = isValidMode(_mode) && _degree <= 5 && !_points.empty() && detail::isStorable(_points) &&
+                        isStorable(_knots);
     return usable ? xjdb::kOk : xjdb::kBadDocument;
 }
 
@@ -459,7 +459,7 @@ xj::ErrorStatus SketchSplineImpl::setMode(SplineMode mode)
 
 xj::ErrorStatus SketchSplineImpl::setPoints(const std::vector<Vector2>& points)
 {
-    return detail::setShapeField(*this, "_points", _points, points, !points.empty() && detail::isFinite(points));
+    return detail::setShapeField(*this, "_points", _points, points, !points.empty() && detail::isStorable(points));
 }
 
 xj::ErrorStatus SketchSplineImpl::setDegree(unsigned degree)
@@ -490,7 +490,7 @@ xj::ErrorStatus SketchSplineImpl::_setDegree(unsigned degree)
 
 xj::ErrorStatus SketchSplineImpl::_setKnots(const std::vector<double>& knots)
 {
-    return detail::setShapeField(*this, "_knots", _knots, knots, isFinite(knots));
+    return detail::setShapeField(*this, "_knots", _knots, knots, isStorable(knots));
 }
 
 xj::ErrorStatus SketchSplineImpl::_setMultiplicities(const std::vector<unsigned>& multiplicities)

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "SketchMath.h"
+
 namespace xj3d {
 
 using xjge::Vector2;
@@ -156,7 +158,7 @@ xj::ErrorStatus MakeSketchText::perform(xjdb::Database* database, xjdb::Transact
         return kNoCharacter;
 
     FT_Face face = _holder->face;
-    if (!(_data.height > 0.0 && std::isfinite(_data.height)) || !std::isfinite(_data.spacing))
+    if (!(_data.height > 0.0 && detail::isStorable(_data.height)) || !detail::isStorable(_data.spacing))
         return 30;
     const double extent = std::fabs(static_cast<double>(face->ascender) - static_cast<double>(face->descender));
     const double scale = _data.height / extent;

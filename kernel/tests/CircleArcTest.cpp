@@ -145,7 +145,7 @@ TEST_F(CircleArcTest, ArcBoundingBoxIncludesTheAxisPointsOnTheSweep)
         EXPECT_NEAR(box.max().y(), std::sin(1.2) + 1e-7, 1e-12);
 
         // An arc far away in angle still answers at once.
-        SketchArc* far = makeArc(leaf, Vector2(0, 0), 1, -1e300, -1e300 + 1e284);
+        SketchArc* far = makeArc(leaf, Vector2(0, 0), 1, -1e9, -1e9 + 1.0);
         box = far->getBoundingBox();
         EXPECT_FALSE(box.isEmpty());
     });

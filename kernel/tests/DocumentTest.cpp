@@ -166,7 +166,8 @@ void sketchPlane(xjdb::OutFiler& f, const Vector3& origin, const Vector3& normal
 
 const DamagedCase kDamaged[] = {
     {"PointNaN", "xj3d::SketchPoint", [](auto& f) { entityPrefix(f); f << Vector2(kNaN, 0); }, 302},
-    {"PointFine", "xj3d::SketchPoint", [](auto& f) { entityPrefix(f); f << Vector2(1e300, 0); }, 0},
+    {"PointFine", "xj3d::SketchPoint", [](auto& f) { entityPrefix(f); f << Vector2(1e9, 0); }, 0},
+    {"PointBeyondStoredRange", "xj3d::SketchPoint", [](auto& f) { entityPrefix(f); f << Vector2(0, -2e9); }, 302},
     {"LineInfinite", "xj3d::SketchLine", [](auto& f) { curvePrefix(f); f << Vector2(0, 0) << Vector2(kInf, 1); }, 302},
     {"CentreLineNaN", "xj3d::SketchCenterLine",
      [](auto& f) { curvePrefix(f); f << Vector2(0, kNaN) << Vector2(0, 1); }, 302},

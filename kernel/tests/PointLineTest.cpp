@@ -50,7 +50,9 @@ TEST_F(PointLineTest, CreateRefusesPointsThatAreNotNumbers)
     EXPECT_EQ(SketchPoint::create(nullptr, Vector2(), point), 22);
     EXPECT_EQ(SketchLine::create(nullptr, Vector2(), Vector2(), line), 22);
     EXPECT_EQ(SketchCenterLine::create(nullptr, Vector2(), Vector2(), axis), 22);
-    for (const Vector2& bad : {Vector2(kNaN, 0), Vector2(0, kInf), Vector2(-kInf, kNaN)}) {
+    // Numbers beyond what a document stores are refused as well: a saved
+    // sketch holding them could not be opened again.
+    for (const Vector2& bad : {Vector2(kNaN, 0), Vector2(0, kInf), Vector2(-kInf, kNaN), Vector2(2e9, 0), Vector2(0, -1e300)}) {
         EXPECT_EQ(SketchPoint::create(&db, bad, point), 30);
         EXPECT_EQ(SketchLine::create(&db, Vector2(), bad, line), 30);
         EXPECT_EQ(SketchCenterLine::create(&db, bad, Vector2(), axis), 30);
@@ -185,9 +187,10 @@ TEST_F(PointLineTest, SegmentGeometry)
         EXPECT_EQ(line->getEndPoint(), Vector2(2, 1));
         // A move that would leave the numbers changes neither end.
         EXPECT_EQ(line->translate(Vector2(kNaN, 0)), 30);
-        EXPECT_EQ(axis->translate(Vector2(1.7e308, 0)), 0);
-        EXPECT_EQ(axis->translate(Vector2(1.7e308, 0)), 30);
-        EXPECT_EQ(axis->getEndPoint(), Vector2(3 + 1.7e308, 0));
+        // So does one that would leave what a document stores.
+        EXPECT_EQ(axis->translate(Vector2(5e8, 0)), 0);
+        EXPECT_EQ(axis->translate(Vector2(5e8, 0)), 30);
+        EXPECT_EQ(axis->getEndPoint(), Vector2(3 + 5e8, 0));
     });
 }
 

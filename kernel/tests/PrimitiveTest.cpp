@@ -267,6 +267,9 @@ TEST_F(PrimitiveTest, PlacementMovesTheSolidAndKeepsItsNames)
         EXPECT_EQ(box->setRotation(Vector3(0, 0, kPi / 2)), 0);
         EXPECT_EQ(box->setPosition(Vector3(kNaN, 0, 0)), 30);
         EXPECT_EQ(box->setRotation(Vector3(0, kInf, 0)), 30);
+        // Beyond what a document stores: a saved model would not open again.
+        EXPECT_EQ(box->setPosition(Vector3(0, -2e9, 0)), 30);
+        EXPECT_EQ(box->setRotation(Vector3(0, 0, 1e10)), 30);
         EXPECT_TRUE(test::near3(box->getPosition(), Vector3(10, 0, 0), 0));
     });
     const test::Box3 b = test::boundsOf(primitive(boxId)->getShape());
