@@ -13,7 +13,7 @@ packages=(
   libocct-data-exchange-dev libtbb-dev occt-misc
   libopenscenegraph-dev libdxflib-dev libmuparser-dev libfreetype-dev libutfcpp-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei xdotool qttranslations5-l10n
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei fonts-hosny-amiri xdotool qttranslations5-l10n
   valgrind binutils
   python3-ezdxf openscad-testing-data librecad-data
 )

@@ -12,10 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,7 +56,45 @@ QString defaultFamily()
     return QString();
 }
 
+// Qt's font dialog lists every family it knows, the generic "Serif" and
+// "Sans Serif" among them, whether a font file brings it under a face name
+// the registry can find or not. Its family list is trimmed to the families
+// that make text; the list is trimmed again whenever the dialog fills it
+// anew (another writing system, another current font), once the dialog has
+// done with the full list.
+void trimFamilyList(QListView* families, QStringListModel* model)
+{
+    const QStringList all = model->stringList();
+    QStringList kept;
+    for (const QString& family : all) {
+        if (SketchTextDialog::canOpenFamily(family))
+            kept << family;
+    }
+    if (kept == all)
+        return;
+    const QModelIndex current = families->currentIndex();
+    const QString chosen = current.isValid() ? all.value(current.row()) : QString();
+    model->setStringList(kept);
+    if (kept.isEmpty())
+        return;
+    // Selecting the row makes the dialog show the family's styles.
+    families->setCurrentIndex(model->index(std::max(0, static_cast<int>(kept.indexOf(chosen)))));
+}
+
 }  // namespace
+
+void SketchTextDialog::offerOnlyOpenableFamilies(QFontDialog& dialog)
+{
+    // The first list of the dialog is its family list.
+    auto* families = dialog.findChild<QListView*>();
+    auto* model = families ? qobject_cast<QStringListModel*>(families->model()) : nullptr;
+    if (!model)
+        return;
+    trimFamilyList(families, model);
+    connect(
+        model, &QAbstractItemModel::modelReset, families, [families, model] { trimFamilyList(families, model); },
+        Qt::QueuedConnection);
+}
 
 SketchTextDialog::SketchTextDialog(QWidget* parent, const LastUsed* lastUsed) : QDialog(parent)
 {
@@ -120,7 +162,11 @@ QString SketchTextDialog::describeFont(const QFont& font)
 void SketchTextDialog::onFontBtnClicked()
 {
     QFontDialog dialog(_font, nullptr);
+    // A dialog of the desktop's own would list families no face name of
+    // the registry's can reach.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(tr("Select Font"));
+    offerOnlyOpenableFamilies(dialog);
     if (DialogRunner::exec(dialog) != QDialog::Accepted)
         return;
     _font = dialog.selectedFont();
@@ -170,31 +216,60 @@ void SketchTextDialog::onOkBtnClicked()
     accept();
 }
 
+QStringList SketchTextDialog::faceNamesOf(const QFont& font)
+{
+    // Face names in font files are English whatever the interface language.
+    // Fonts name slanted faces Italic or Oblique, and many name the upright
+    // face of a family "F Regular" rather than "F".
+    const QString family = font.family();
+    const QString bold = QStringLiteral(" Bold");
+    QString slant = QStringLiteral(" Italic");
+    QString otherSlant = QStringLiteral(" Oblique");
+    if (font.style() == QFont::StyleOblique)
+        std::swap(slant, otherSlant);
+    QStringList names;
+    if (isBold(font) && isSlanted(font))
+        names << family + bold + slant << family + slant + bold << family + bold + otherSlant
+              << family + otherSlant + bold;
+    else if (isBold(font))
+        names << family + bold;
+    else if (isSlanted(font))
+        names << family + slant << family + otherSlant;
+    names << family << family + QStringLiteral(" Regular");
+    return names;
+}
+
+std::pair<std::string, int32_t> SketchTextDialog::findFontFile(const QFont& font)
+{
+    for (const QString& name : faceNamesOf(font)) {
+        std::pair<std::string, int32_t> found = FontRegistry::instance().findFont(name.toStdWString());
+        if (!found.first.empty())
+            return found;
+    }
+    return {std::string(), 0};
+}
+
+bool SketchTextDialog::canOpenFamily(const QString& family)
+{
+    // The font dialog hands over the family in one of the styles it offers
+    // for it: each of them must find a face.
+    const QFontDatabase fonts;
+    const QStringList styles = fonts.styles(family);
+    if (styles.isEmpty())
+        return !findFontFile(QFont(family)).first.empty();
+    for (const QString& style : styles) {
+        if (findFontFile(fonts.font(family, style, 12)).first.empty())
+            return false;
+    }
+    return true;
+}
+
 bool SketchTextDialog::resolveFontFile()
 {
-    _fontFile.clear();
-    _faceIndex = 0;
-    // Face names in font files are English whatever the interface language.
-    const QString family = _font.family();
-    const QString bold = QStringLiteral(" Bold");
-    const QString italic = QStringLiteral(" Italic");
-    QStringList candidates;
-    if (isBold(_font) && isSlanted(_font))
-        candidates << family + bold + italic << family + italic + bold;
-    else if (isBold(_font))
-        candidates << family + bold;
-    else if (isSlanted(_font))
-        candidates << family + italic;
-    candidates << family;
-    for (const QString& candidate : candidates) {
-        std::pair<std::string, int32_t> found = FontRegistry::instance().findFont(candidate.toStdWString());
-        if (!found.first.empty()) {
-            _fontFile = std::move(found.first);
-            _faceIndex = found.second;
-            return true;
-        }
-    }
-    return false;
+    std::pair<std::string, int32_t> found = findFontFile(_font);
+    _fontFile = std::move(found.first);
+    _faceIndex = _fontFile.empty() ? 0 : found.second;
+    return !_fontFile.empty();
 }
 
 void SketchTextDialog::onCancelBtnClicked()

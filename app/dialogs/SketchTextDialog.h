@@ -2,10 +2,13 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
+class QFontDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +45,17 @@ public:
     // " Italic" (translated) as they apply; empty without a family.
     static QString describeFont(const QFont& font);
 
+    // The face names tried for the font, most fitting first: the family with
+    // " Bold" and " Italic" or " Oblique" as they apply, then the family
+    // alone and with " Regular".
+    static QStringList faceNamesOf(const QFont& font);
+    // The file (local 8-bit encoding) and face of the first of those names
+    // the font registry knows; an empty path when it knows none.
+    static std::pair<std::string, int32_t> findFontFile(const QFont& font);
+    // Text can be made in the family, in every style the font dialog offers
+    // for it.
+    static bool canOpenFamily(const QString& family);
+
 public slots:
     void onOkBtnClicked();
     void onCancelBtnClicked();
@@ -53,6 +67,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The font dialog offers only the families that make text.
+    static void offerOnlyOpenableFamilies(QFontDialog& dialog);
     // Finds the font file and face of the current font; false when none.
     bool resolveFontFile();
 

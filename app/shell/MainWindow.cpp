@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "commands/CommandKeyRouter.h"
 #include "commands/DocumentSaving.h"
 #include "commands/GuiCmdMenuActionMgr.h"
 #include "scene/ViewerWidget.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::WindowFlags())
     toolBars->build();
     buildStatusBar();
     buildDocks();
+    new CommandKeyRouter(this);
     actionMgr->connectActions();
     runStartupCommands();
 }

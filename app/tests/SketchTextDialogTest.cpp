@@ -7,6 +7,10 @@
 #include "dialogs/SketchTextDialog.h"
 #include "shell/Application.h"
 
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchText.h>
+
+#include <orvextest/ModelBuilder.h>
 #include <orvextest/TestData.h>
 #include <orvextest/TestFolders.h>
 
@@ -16,9 +20,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace dialog_test;
@@ -28,6 +35,11 @@ namespace {
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kDejaVuSerifBoldItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf";
 const char* const kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Its only face is named "DejaVuMathTeXGyre-Regular": neither the family nor
+// the family with " Regular".
+const char* const kDejaVuMath = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+// Amiri names every face, the upright one too, with its style: "Amiri Regular".
+const char* const kAmiriRegular = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf";
 
 QString fileName(const std::string& path)
 {
@@ -214,8 +226,10 @@ TEST(SketchTextDialogTest, ResolvesBoldAndItalicToTheirFaces)
     const Case cases[] = {
         {"regular", makeFont("DejaVu Sans", false, false), "DejaVu Sans", "DejaVuSans.ttf", 0},
         {"bold", makeFont("DejaVu Sans", true, false), "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 0},
-        // DejaVu names its slanted faces Oblique: the regular face is next.
-        {"italic", makeFont("DejaVu Sans", false, true), "DejaVu Sans Italic", "DejaVuSans.ttf", 0},
+        // DejaVu names its slanted faces Oblique.
+        {"italic", makeFont("DejaVu Sans", false, true), "DejaVu Sans Italic", "DejaVuSans-Oblique.ttf", 0},
+        {"bold italic", makeFont("DejaVu Sans", true, true), "DejaVu Sans Bold Italic",
+         "DejaVuSans-BoldOblique.ttf", 0},
         {"the second face of a collection", makeFont("WenQuanYi Micro Hei Mono", false, false),
          "WenQuanYi Micro Hei Mono", "wqy-microhei.ttc", 1},
         {"a Chinese family name", makeFont("\u6587\u6cc9\u9a7f\u7b49\u5bbd\u5fae\u7c73\u9ed1", false, false),
@@ -289,6 +303,160 @@ TEST(SketchTextDialogTest, OnlyTheButtonsAndTheCloseButtonEndIt)
     EXPECT_TRUE(openAfterKeys) << "Escape and Return leave the dialog open";
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(outcome.result, QDialog::Rejected);
+}
+
+// The font dialog's family list: the list that shows "DejaVu Sans".
+QListView* familyList(QDialog& fonts)
+{
+    for (QListView* list : fonts.findChildren<QListView*>()) {
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == "DejaVu Sans")
+                return list;
+    }
+    return nullptr;
+}
+
+QStringList rowsOf(const QListView* list)
+{
+    QStringList rows;
+    for (int row = 0; list && row < list->model()->rowCount(); ++row)
+        rows << list->model()->index(row, 0).data().toString();
+    return rows;
+}
+
+// The families the font dialog offers when the user opens it from the
+// sketch text dialog.
+QStringList familiesOffered()
+{
+    QStringList offered;
+    SketchTextDialog dialog;
+    DialogScript script;
+    script.answer([](QDialog& d) {
+        click(d, "Font...");
+        click(d, "Cancel");
+    });
+    script.answer([&](QDialog& fonts) {
+        // The list is settled once the dialog's queued work is done.
+        QCoreApplication::processEvents();
+        offered = rowsOf(familyList(fonts));
+        DialogScript::clicking(QMessageBox::Cancel)(fonts);
+    });
+    DialogRunner::exec(dialog);
+    return offered;
+}
+
+// Sketch curves that the kernel's text maker makes from the face for a text
+// the face has glyphs for; -1 when the face has none of the samples.
+int curvesOfText(const std::string& file, int32_t faceIndex)
+{
+    const QRawFont raw(QFile::decodeName(file.c_str()), 12);
+    const std::wstring samples[] = {L"Ab", L"\u0628\u062A", L"\u6587\u5B57"};
+    const std::wstring* text = nullptr;
+    for (const std::wstring& sample : samples) {
+        const QString characters = QString::fromStdWString(sample);
+        if (std::all_of(characters.begin(), characters.end(), [&](QChar c) { return raw.supportsCharacter(c); })) {
+            text = &sample;
+            break;
+        }
+    }
+    if (!text)
+        return -1;
+    xjdb::Database database;
+    orvextest::ModelBuilder model(database);
+    xj3d::MakeSketchText::Data data;
+    data.text = *text;
+    data.fontFile = file;
+    data.faceIndex = static_cast<uint32_t>(faceIndex);
+    data.height = 10.0;
+    xj3d::MakeSketchText maker(data);
+    xj3d::Sketch* sketch = nullptr;
+    xj::ErrorStatus status = -1;
+    model.inLeaf([&](xjdb::Transaction& leaf) {
+        model.added(leaf, xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch), sketch);
+        status = maker.perform(&database, &leaf, sketch);
+    });
+    return status == 0 ? static_cast<int>(maker.getCreatedCurves().size()) : 0;
+}
+
+TEST(SketchTextDialogTest, TheFontDialogOffersOnlyFamiliesThatMakeText)
+{
+    ORVEXTEST_SKIP_WITHOUT(kDejaVuSans, "fonts-dejavu-core");
+    const QStringList offered = familiesOffered();
+    std::cout << "families offered: " << offered.join(", ").toStdString() << '\n';
+    EXPECT_TRUE(offered.contains("DejaVu Sans"));
+    // Qt's generic families, which no font file brings.
+    for (const char* generic : {"Serif", "Sans Serif", "Monospace"})
+        EXPECT_FALSE(offered.contains(generic)) << generic;
+    const QStringList known = QFontDatabase().families();
+    EXPECT_TRUE(known.contains("Sans Serif")) << "Qt lists the generic family the dialog leaves out";
+    if (orvextest::fileExists(kDejaVuMath)) {
+        EXPECT_TRUE(known.contains("DejaVu Math TeX Gyre"));
+        EXPECT_FALSE(offered.contains("DejaVu Math TeX Gyre")) << "no face of it is named after the family";
+    }
+    if (orvextest::fileExists(kAmiriRegular))
+        EXPECT_TRUE(offered.contains("Amiri"));
+
+    // Each family chosen with a click in the font dialog, as a user does.
+    for (const QString& family : offered) {
+        SCOPED_TRACE(family.toStdString());
+        SketchTextDialog dialog;
+        QString chosen;
+        DialogScript script;
+        script.answer([](QDialog& d) {
+            typeInto(field(d, "text"), "Ab");
+            click(d, "Font...");
+            click(d, "Ok");
+        });
+        script.answer([&](QDialog& fonts) {
+            QCoreApplication::processEvents();
+            QListView* list = familyList(fonts);
+            ASSERT_NE(list, nullptr);
+            const int row = static_cast<int>(rowsOf(list).indexOf(family));
+            ASSERT_GE(row, 0);
+            const QModelIndex index = list->model()->index(row, 0);
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+            chosen = static_cast<QFontDialog&>(fonts).currentFont().family();
+            DialogScript::clicking(QMessageBox::Ok)(fonts);
+        });
+        script.click(QMessageBox::Ok);  // "Font file not found!", should it come
+        const int result = DialogRunner::exec(dialog);
+        EXPECT_EQ(chosen, family);
+        ASSERT_EQ(result, QDialog::Accepted) << "the family offered has no font file";
+        EXPECT_EQ(script.shown().size(), 2u) << "no message box";
+        EXPECT_GT(curvesOfText(dialog.getFontFile(), dialog.getFaceIndex()), 0) << dialog.getFontFile();
+    }
+}
+
+TEST(SketchTextDialogTest, AFamilyWhoseUprightFaceIsNamedRegularIsFoundByItsFamilyName)
+{
+    ORVEXTEST_SKIP_WITHOUT(kAmiriRegular, "fonts-hosny-amiri");
+    // The registry keeps to exact face names.
+    EXPECT_TRUE(FontRegistry::instance().findFont(L"Amiri").first.empty());
+    EXPECT_EQ(fileName(FontRegistry::instance().findFont(L"Amiri Regular").first), "Amiri-Regular.ttf");
+    struct Case {
+        const char* name;
+        QFont font;
+        QString file;
+    };
+    const Case cases[] = {
+        {"regular", makeFont("Amiri", false, false), "Amiri-Regular.ttf"},
+        {"bold", makeFont("Amiri", true, false), "Amiri-Bold.ttf"},
+        // Amiri calls its slanted faces "Slanted": the upright face is next.
+        {"italic", makeFont("Amiri", false, true), "Amiri-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SketchTextDialog::LastUsed lastUsed{L"\u0628", 5.0, 0.0, c.font};
+        SketchTextDialog dialog(nullptr, &lastUsed);
+        const Attempt outcome = attempt(dialog, [](QDialog& d) { click(d, "Ok"); });
+        ASSERT_EQ(outcome.result, QDialog::Accepted) << messageTexts(outcome).join("; ").toStdString();
+        EXPECT_EQ(fileName(dialog.getFontFile()), c.file);
+        EXPECT_EQ(dialog.getFaceIndex(), 0);
+    }
+    EXPECT_TRUE(SketchTextDialog::canOpenFamily("Amiri"));
+    EXPECT_FALSE(SketchTextDialog::canOpenFamily("Sans Serif"));
 }
 
 }  // namespace
