@@ -6,6 +6,7 @@
 #include "commands/CmdEventHandlerMgr.h"
 #include "commands/GuiCmdControls.h"
 #include "commands/GuiCmdMenu.h"
+#include "commands/MessageBoxes.h"
 #include "shell/Application.h"
 #include "shell/ExecuteCommandEvent.h"
 #include "shell/MainWindow.h"
@@ -17,6 +18,7 @@
 #include <xjap/GizmoManager.h>
 #include <xjap/SelManager.h>
 #include <xjap/SnapSystem.h>
+#include <xjap/TransactionMark.h>
 #include <xjdb/Database.h>
 #include <xjdb/TransactionLeaf.h>
 #include <xjdb/TransactionManager.h>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 XJRX_DEFINE_CLASS(GuiCommand, xjap::CmdExecutor, "GuiCommand")
 
@@ -350,6 +353,28 @@ bool GuiCommand::onRightButtonRelease(const osgGA::GUIEventAdapter&, osgGA::GUIA
 }
 
 bool GuiCommand::handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
+{
+    // What an event makes the command build can run out of memory (the
+    // rebuild of a large model when a step commits): the command then fails
+    // as a failed command does, its open transactions rolled back and the
+    // document as it was, instead of taking the program down.
+    xjap::TransactionMark mark;
+    try {
+        return dispatchEvent(event, adapter);
+    } catch (const std::exception&) {
+        // The command drops what it was making first (its makers abort their
+        // own transactions), then whatever the event left open goes.
+        exitCommand();
+        mark.rollBack();
+        // The event arrives inside the view's frame: the box comes after it.
+        QTimer::singleShot(0, [] {
+            showCriticalMessage(QCoreApplication::translate("CmdActionMgr", "Command execution failed!"));
+        });
+        return true;
+    }
+}
+
+bool GuiCommand::dispatchEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter)
 {
     using E = osgGA::GUIEventAdapter;
     const int button = event.getButton();

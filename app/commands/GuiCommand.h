@@ -123,6 +123,8 @@ public:
     virtual std::shared_ptr<GuiCmdControls> createControls() { return {}; }
     virtual void onTreeElementClicked(const xjdb::ElementId&) {}
     virtual bool handleEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter);
+    // The hook of one event; handleEvent calls it and fails the command when it throws.
+    bool dispatchEvent(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& adapter);
 
     void exitCommand();
     void applySelectSettings(const SelectSettings& settings);

@@ -130,7 +130,10 @@ std::vector<SketchPointStep> SketchDrawArcGuiCmd::pointSteps()
     // radius,angle in degrees.
     startStep.parse = [this](const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&, xjge::Vector2& p) {
         xjge::Vector2 typed;
-        if (!parseTypedPoint(*this, typed))
+        // A negative radius would silently put the start point on the
+        // other side of the centre: it is refused, as is one too small to
+        // make an arc (the circle refuses the same radii).
+        if (!parseTypedPoint(*this, typed) || !(typed.x() >= xj3d::kMinValue))
             return false;
         const double angle = typed.y() * M_PI / 180.0;
         p = center + xjge::Vector2(typed.x() * std::cos(angle), typed.x() * std::sin(angle));

@@ -7,6 +7,7 @@
 #include "commands/GuiCmdMakeElement.h"
 #include "commands/GuiCommand.h"
 #include "commands/OneShotCommand.h"
+#include "scene/View.h"
 
 #include <xj3d/SketchPoint.h>
 #include <xjap/CmdManager.h>
@@ -20,7 +21,10 @@
 #include <osgViewer/View>
 
 #include <QLineEdit>
+#include <QMessageBox>
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -419,6 +423,64 @@ TEST_F(MakerScopeTest, DroppedMakerAbortsItsOwnOpenLeafFirst)
     }
     EXPECT_EQ(nullptr, manager->getCurrentTransaction());
     EXPECT_EQ(before, elementCount());
+}
+
+
+// ------------------------------------------------------------ failing work
+
+// A value typed into a command whose work runs out of memory halfway: one
+// point made and merged into the command's group, a second one in an open
+// leaf when the memory runs out.
+class OutOfMemoryCmd : public GuiCommand {
+    XJRX_INLINE_CLASS(OutOfMemoryCmd, GuiCommand, "OutOfMemoryTestCmd")
+
+public:
+    bool onInputValue(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) override
+    {
+        xjdb::Database* db = Application::instance()->getCurrentDatabase();
+        maker = std::make_unique<GuiCmdMakeElement>(this);
+        for (double x : {1.0, 2.0}) {
+            xjdb::Transaction* leaf = maker->startTransaction();
+            xj3d::SketchPoint* point = nullptr;
+            if (!leaf || xj3d::SketchPoint::create(db, xjge::Vector2(x, 0), point) != 0 || leaf->addElement(point) != 0)
+                return false;
+            if (x == 2.0)
+                throw std::bad_alloc();
+            db->getTransactionManager()->endTransaction();
+            maker->merge();
+        }
+        return true;
+    }
+    void cleanup() override { maker.reset(); }
+    std::unique_ptr<GuiCmdMakeElement> maker;
+};
+
+TEST_F(MakerScopeTest, WorkOutOfMemoryFailsTheCommandAndLeavesTheDocument)
+{
+    const int before = elementCount();
+    const int stepsBefore = undoSteps();
+    DialogScript script;
+    script.click(QMessageBox::Ok);
+    if (!app->getCmdStack()->findCommand("OutOfMemoryTest")) {
+        ASSERT_EQ(0, app->getCmdStack()->addCommand("OutOfMemoryTest", 0, OutOfMemoryCmd::desc()));
+    }
+    ASSERT_EQ(0, app->executeCommand("OutOfMemoryTest"));
+    QWidget* gl = app->getViewerWidget();
+    QTest::keyClick(gl, '5');
+    QTest::keyClick(gl, Qt::Key_Return);
+    // The view handles its events when it draws.
+    osgViewer::View* view = app->getActiveView()->getOsgView();
+    ASSERT_TRUE(waitFor([&] {
+        view->requestRedraw();
+        const xjap::CmdExecutor* running = app->getCmdManager()->getCurrentExecutor();
+        return script.shown().size() == 1u && running &&
+               std::string("SelectGuiCmd") == running->getClassInfo().className();
+    })) << "the message box and the selection command";
+    EXPECT_EQ(QCoreApplication::translate("CmdActionMgr", "Command execution failed!"), script.shown().front().text);
+    EXPECT_EQ(QMessageBox::Critical, script.shown().front().icon);
+    EXPECT_EQ(nullptr, manager->getCurrentTransaction());
+    EXPECT_EQ(before, elementCount());
+    EXPECT_EQ(stepsBefore, undoSteps());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <xjap/Document.h>
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -23,6 +25,21 @@
 namespace cmdbasetest {
 
 using orvextest::waitFor;
+
+// Answers a file dialog: the filter when given, the path typed into the
+// file-name field, then Return.
+inline DialogRunner::Answer choosing(const QString& filter, const QString& path)
+{
+    return [filter, path](QDialog& dialog) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
+        if (!filter.isEmpty())
+            qobject_cast<QFileDialog*>(&dialog)->selectNameFilter(filter);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
 
 class AppTest : public ::testing::Test {
 protected:

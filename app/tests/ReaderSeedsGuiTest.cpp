@@ -46,6 +46,7 @@
 namespace {
 
 using cmdbasetest::AppTest;
+using cmdbasetest::choosing;
 using cmdbasetest::waitFor;
 
 const char* const kFaceSample = "/usr/share/opencascade/data/occ/face1.brep";
@@ -77,21 +78,6 @@ QByteArray damagedFaceSample()
         return QByteArray();
     text[representation + 1] = '3';
     return text;
-}
-
-// Answers a file dialog: the filter when given, the path typed into the
-// file-name field, then Return.
-DialogRunner::Answer choosing(const QString& filter, const QString& path)
-{
-    return [filter, path](QDialog& dialog) {
-        ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
-        if (!filter.isEmpty())
-            qobject_cast<QFileDialog*>(&dialog)->selectNameFilter(filter);
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    };
 }
 
 // A current document holding the default TOP plane and an extruded square

@@ -75,6 +75,8 @@ TEST_F(SketchCurveCommandsTest, RefusedValuesInLaterStepsChangeNothing)
         {"Circle", {"10,20"}, "0.0005", 2},
         {"Circle", {"10,20"}, "1,2,3", 2},
         {"CircleBy3Points", {"0,0", "2,0"}, "4,0", 3},  // collinear
+        {"Arc", {"0,0"}, "-10,90", 2},  // a negative radius would start the arc opposite
+        {"Arc", {"0,0"}, "0.0005,90", 2},
         {"Arc", {"0,0", "10,90"}, "360", 3},
         {"Arc", {"0,0", "10,90"}, "0", 3},
         {"Arc", {"0,0", "10,90"}, "-45", 3},

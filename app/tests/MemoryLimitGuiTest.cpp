@@ -1,0 +1,241 @@
+// Memory that runs out while a command works: the command fails with its
+// usual message, the document stays as it was and the program goes on. The
+// process's address space is limited (setrlimit) to a little more than the
+// running program takes, so that the test never takes the machine's memory.
+
+#include "CommandBaseTestSupport.h"
+
+#include "shell/CmdActionMgr.h"
+
+#include <xj3d/DatumPlane.h>
+#include <xj3d/Sketch.h>
+#include <xj3d/SketchPlane.h>
+#include <xjap/SelManager.h>
+#include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
+#include <xjdb/Database.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
+
+#include <orvextest/ModelBuilder.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using cmdbasetest::AppTest;
+using cmdbasetest::waitFor;
+
+// The process's address space now (VmSize), in bytes; 0 when unknown.
+rlim_t addressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            rlim_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes << 10;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// Free memory the allocator keeps mapped (after giving back what it can):
+// allocations take it without new address space.
+rlim_t reusableHeap()
+{
+    malloc_trim(0);
+    return mallinfo2().fordblks;
+}
+
+// Limits the address space for its lifetime to `budget` beyond what the
+// program holds. Memory the allocator freed but keeps mapped counts against
+// the budget; when it is a good part of it (a test that came before in the
+// same process), the limit is not set and `valid` is false.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t budget)
+    {
+        const rlim_t reusable = reusableHeap();
+        const rlim_t inUse = addressSpaceInUse();
+        if (reusable > budget / 4 || inUse == 0 || getrlimit(RLIMIT_AS, &previous) != 0)
+            return;
+        rlimit limited = previous;
+        limited.rlim_cur = inUse + budget - reusable;
+        if (previous.rlim_max != RLIM_INFINITY && limited.rlim_cur > previous.rlim_max)
+            return;
+        valid = setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit()
+    {
+        if (valid)
+            setrlimit(RLIMIT_AS, &previous);
+    }
+    bool valid = false;
+
+private:
+    rlimit previous{};
+};
+
+// A DXF file whose one open POLYLINE has `count` vertices, zigzagging in rows
+// so that no segment is degenerate; written piece by piece.
+bool writePolyline(const QString& path, long count)
+{
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!file)
+        return false;
+    std::fputs("  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n0\n", file);
+    for (long i = 0; i < count; ++i)
+        std::fprintf(file, "  0\nVERTEX\n  8\n0\n 10\n%g\n 20\n%g\n", (i % 10000) * 0.05, (i / 10000) * 0.05);
+    std::fputs("  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n", file);
+    return std::fclose(file) == 0;
+}
+
+// The import's file dialog answered with `path`.
+DialogRunner::Answer choosing(const QString& path)
+{
+    return cmdbasetest::choosing(QStringLiteral("AutoCAD DXF format (*.dxf)"), path);
+}
+
+class MemoryLimitTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        xjap::DocManager* documents = app->getDocManager();
+        if (xjap::Document* old = documents->getCurrentDocument())
+            documents->closeDocument(old);
+        document = documents->newDocument(L"unnamed.orvt");
+        documents->setCurrentDocument(document);
+        db = document->getDatabase();
+        ASSERT_NE(db, nullptr);
+        orvextest::ModelBuilder model(*db);
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            xj3d::DatumPlane* plane = nullptr;
+            model.added(leaf, xj3d::DatumPlane::create(db, xj3d::SketchPlane(), plane), plane);
+            topPlane = plane->getId();
+        });
+        model.extrudedRectangle(0, 0, 10, 10, 5, false, xjdb::ElementId());
+    }
+    void TearDown() override
+    {
+        app->getSelManager()->deselectAll();
+        app->getSelManager()->applyPendingChanges();
+    }
+
+    xjdb::TransactionManagerImpl& manager() const { return *xjdb::DatabaseImpl::of(db)->getTransactionManager(); }
+    size_t elementCount() const
+    {
+        size_t count = 0;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            ++count;
+        return count;
+    }
+    void selectTopPlane()
+    {
+        xjap::SelManager* selections = app->getSelManager();
+        selections->selectOnly(xjap::Selection(topPlane));
+        selections->applyPendingChanges();
+        ASSERT_EQ(selections->getSelectionSet().count(), 1);
+    }
+    // "Import DXF" as the menu entry runs it, failures reported.
+    void triggerImportDxf()
+    {
+        QAction* action = app->getCmdActionMgr()->getAction("ImportDXF");
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    }
+
+    // Imports the drawing at `path` as the menu entry does, the address
+    // space limited to `budget` beyond what the program holds, and checks
+    // that the import failed with a critical message and left the document
+    // as it was. The message shown; empty when none was.
+    QString importFailing(const QString& path, rlim_t budget)
+    {
+        selectTopPlane();
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.answer(choosing(path));
+        script.click(QMessageBox::Ok);
+        {
+            AddressSpaceLimit limit(budget);
+            EXPECT_TRUE(limit.valid) << "the limit is set in a process of its own (as CTest runs each test)";
+            if (!limit.valid)
+                return QString();
+            triggerImportDxf();
+        }
+        EXPECT_EQ(script.shown().size(), 2u) << "the import reports its failure";
+        if (script.shown().size() != 2u)
+            return QString();
+        EXPECT_EQ(script.shown().back().icon, QMessageBox::Critical);
+        EXPECT_EQ(app->getDocManager()->getCurrentDocument(), document);
+        EXPECT_EQ(elementCount(), before);
+        EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+        EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+        return script.shown().back().text;
+    }
+    // The program works on: a small drawing imports as one undo step.
+    void expectImportStillWorks()
+    {
+        const QString small = folder.filePath(QStringLiteral("small.dxf"));
+        ASSERT_TRUE(writePolyline(small, 3));
+        selectTopPlane();
+        const size_t before = elementCount();
+        const size_t undoSteps = manager().getUndoStack().size();
+        DialogScript script;
+        script.answer(choosing(small));
+        triggerImportDxf();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(elementCount(), before + 3);  // the sketch and its two lines
+        EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
+    }
+
+    QTemporaryDir folder;
+    xjap::Document* document = nullptr;
+    xjdb::Database* db = nullptr;
+    xjdb::ElementId topPlane;
+};
+
+TEST_F(MemoryLimitTest, PolylineOfTenMillionVerticesFailsItsImportAndTheDocumentStays)
+{
+    const QString path = folder.filePath(QStringLiteral("huge.dxf"));
+    ASSERT_TRUE(writePolyline(path, 10000000));
+    // Memory runs out while the file is read (the import says so itself) or
+    // in the commit's rebuild (the command fails as a command).
+    const QString message = importFailing(path, rlim_t(1536) << 20);
+    EXPECT_TRUE(message == QCoreApplication::translate("FileCmds", "Import DXF file failed!") ||
+                message == QCoreApplication::translate("CmdActionMgr", "Command execution failed!"))
+        << message.toStdString();
+    QFile::remove(path);
+    expectImportStillWorks();
+}
+
+// A polyline whose reading fits the limit with room to spare while the
+// rebuild of its million lines, when the import commits, takes several
+// times more: the commit's transaction is rolled back.
+TEST_F(MemoryLimitTest, RebuildOutOfMemoryRollsTheImportBack)
+{
+    const QString path = folder.filePath(QStringLiteral("large.dxf"));
+    ASSERT_TRUE(writePolyline(path, 1000000));
+    EXPECT_EQ(QCoreApplication::translate("CmdActionMgr", "Command execution failed!"),
+              importFailing(path, rlim_t(640) << 20));
+    QFile::remove(path);
+    expectImportStillWorks();
+}
+
+}  // namespace
