@@ -17,6 +17,7 @@
 // "worst_ms" too). The sizes run one after another, each with its own
 // sketch.
 
+#include "BenchSmoke.h"
 #include "WindowedBench.h"
 
 #include "commands/SnapContexts.h"
@@ -258,17 +259,17 @@ const bool registered = [] {
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(4000);
+            ->Iterations(benchsmoke::iterations(4000));
         benchmark::RegisterBenchmark("BM_UpdateAfterOneChangedLine", BM_UpdateAfterOneChangedLine)
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(2000);
+            ->Iterations(benchsmoke::iterations(2000));
         benchmark::RegisterBenchmark("BM_RawPolytopePick", BM_RawPolytopePick)
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(4000);
+            ->Iterations(benchsmoke::iterations(4000));
     }
     return true;
 }();
