@@ -243,6 +243,9 @@ void BM_RawPolytopePick(benchmark::State& state)
             osgUtil::Intersector::WINDOW, s.x - 10.0, s.y - 10.0, s.x + 10.0, s.y + 10.0);
         intersector->setIntersectionLimit(osgUtil::Intersector::LIMIT_ONE_PER_DRAWABLE);
         osgUtil::IntersectionVisitor visitor(intersector.get());
+        // The kind bits the program's pick traverses: drawn-only geometry
+        // (axes, the edit's batched drawing) is not pickable.
+        visitor.setTraversalMask(0xFFFF);
         camera->accept(visitor);
         benchmark::DoNotOptimize(intersector->getIntersections().size());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
