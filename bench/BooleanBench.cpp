@@ -10,6 +10,7 @@
 // each simplified and named. The raw side makes the first prism and fuses
 // the 99 other prisms into it one by one, simplified.
 
+#include "BenchSmoke.h"
 #include "SolidBenchModel.h"
 
 #include <OSD.hxx>
@@ -40,6 +41,6 @@ const InstallSignalHandler kInstall;
 
 }  // namespace
 
-BENCHMARK(RebuildUnionOf100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(RebuildUnionOf100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(5.0));
 
 BENCHMARK_MAIN();

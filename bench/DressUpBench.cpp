@@ -11,6 +11,7 @@
 // makes the prism of the same face and fillets the same edges. Convex and
 // concave rounds cancel, so the volume stays 5250.
 
+#include "BenchSmoke.h"
 #include <xj3d/Fillet.h>
 #include <xj3d/Solid.h>
 
@@ -135,6 +136,6 @@ const InstallSignalHandler kInstall;
 
 }  // namespace
 
-BENCHMARK(CombFillet)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CombFillet)->Iterations(benchsmoke::iterations(6))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

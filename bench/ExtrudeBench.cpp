@@ -13,6 +13,7 @@
 // "rebuild_ms" is the part up to the end of the transaction (kernel and scene
 // reactors), "frame_ms" the drawn frame.
 
+#include "BenchSmoke.h"
 #include "StackModel.h"
 
 #include "scene/CameraOperations.h"
@@ -114,7 +115,7 @@ void BM_BottomDepthEditToFrame(benchmark::State& state)
     state.counters["frame_ms"] = 1000.0 * frameSeconds / n;
 }
 
-BENCHMARK(BM_BottomDepthEditToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_BottomDepthEditToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(5.0));
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // the view, one move per frame; the time from a move to the frame that
 // shows it.
 
+#include "BenchSmoke.h"
 #include "WindowedBench.h"
 
 #include "scene/ViewerWidget.h"
@@ -173,8 +174,8 @@ void BM_CameraOrbitFrame(benchmark::State& state)
     send(QEvent::MouseButtonRelease, centre, Qt::MiddleButton, Qt::NoButton);
 }
 
-BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CameraOrbitFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(1));
+BENCHMARK(BM_CameraOrbitFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(3.0))->UseManualTime();
 
 }  // namespace
 

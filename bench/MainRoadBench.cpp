@@ -14,6 +14,7 @@
 // frame (QOpenGLWidget::frameSwapped of a frame begun after the key).
 // "apply_ms" is the key event, "frame_ms" the wait for the frame.
 
+#include "BenchSmoke.h"
 #include "StackModel.h"
 #include "WindowedBench.h"
 
@@ -162,7 +163,7 @@ void BM_DepthReturnKeyToFrame(benchmark::State& state)
     state.counters["frame_ms"] = 1000.0 * frameSeconds / n;
 }
 
-BENCHMARK(BM_DepthReturnKeyToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_DepthReturnKeyToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(5.0));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 // the plate's and the boss's prisms and fuses the boss and the same 99
 // moved copies one by one, simplified, into the growing shape.
 
+#include "BenchSmoke.h"
 #include "SolidBenchModel.h"
 
 #include <xj3d/LinearPattern.h>
@@ -151,6 +152,6 @@ const InstallSignalHandler kInstall;
 
 }  // namespace
 
-BENCHMARK(RebuildLinearPattern10x10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(RebuildLinearPattern10x10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(4));
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 // is raw Open CASCADE making and meshing the same box once, and "ratio" the
 // mean step against it.
 
+#include "BenchSmoke.h"
 #include "modeling/CircularPatternGuiCmd.h"
 #include "modeling/MakeBoxGuiCmd.h"
 #include "modeling/MakePrimitive.h"
@@ -205,9 +206,9 @@ void BM_CircularPatternOfBox(benchmark::State& state)
     state.counters["ratio"] = ours / raw;
 }
 
-BENCHMARK(BM_CircularPatternOfBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CircularPatternOfBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(2));
 
-BENCHMARK(BM_BoxLiveHeightSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BoxLiveHeightSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(2));
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 // figures, run each size in a process of its own (--benchmark_filter=/16000/
 // or /100000/): freed memory stays with the process.
 
+#include "BenchSmoke.h"
 #include "WindowedBench.h"
 
 #include "scene/CameraOperations.h"
@@ -281,12 +282,12 @@ const bool registered = [] {
             ->Arg(entities)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+            ->Iterations(benchsmoke::iterations(1));
         benchmark::RegisterBenchmark("BM_SketchEdit", BM_SketchEdit)
             ->Arg(entities)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+            ->Iterations(benchsmoke::iterations(1));
     }
     return true;
 }();

@@ -17,6 +17,7 @@
 // "worst_ms" too). The sizes run one after another, each with its own
 // sketch.
 
+#include "BenchSmoke.h"
 #include "WindowedBench.h"
 
 #include "commands/SnapContexts.h"
@@ -242,6 +243,9 @@ void BM_RawPolytopePick(benchmark::State& state)
             osgUtil::Intersector::WINDOW, s.x - 10.0, s.y - 10.0, s.x + 10.0, s.y + 10.0);
         intersector->setIntersectionLimit(osgUtil::Intersector::LIMIT_ONE_PER_DRAWABLE);
         osgUtil::IntersectionVisitor visitor(intersector.get());
+        // The kind bits the program's pick traverses: drawn-only geometry
+        // (axes, the edit's batched drawing) is not pickable.
+        visitor.setTraversalMask(0xFFFF);
         camera->accept(visitor);
         benchmark::DoNotOptimize(intersector->getIntersections().size());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -258,17 +262,17 @@ const bool registered = [] {
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(4000);
+            ->Iterations(benchsmoke::iterations(4000));
         benchmark::RegisterBenchmark("BM_UpdateAfterOneChangedLine", BM_UpdateAfterOneChangedLine)
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(2000);
+            ->Iterations(benchsmoke::iterations(2000));
         benchmark::RegisterBenchmark("BM_RawPolytopePick", BM_RawPolytopePick)
             ->Arg(lines)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(4000);
+            ->Iterations(benchsmoke::iterations(4000));
     }
     return true;
 }();

@@ -11,6 +11,7 @@
 // it, rebuilt after a change of its depth (its prism, then 99 simplified fuses
 // with naming), against the host's prism and 99 raw simplified fuses.
 
+#include "BenchSmoke.h"
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchLine.h>
@@ -118,7 +119,7 @@ const InstallSignalHandler kInstall;
 
 }  // namespace
 
-BENCHMARK(RebuildExtrusion200Edges)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RebuildStackOf100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(RebuildExtrusion200Edges)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
+BENCHMARK(RebuildStackOf100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(5.0));
 
 BENCHMARK_MAIN();

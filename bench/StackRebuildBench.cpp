@@ -14,6 +14,7 @@
 // StarExtrusion/N: the rebuild of an extrusion of an N-edge star profile
 // against the raw prism of the same face.
 
+#include "BenchSmoke.h"
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
@@ -207,11 +208,11 @@ const InstallSignalHandler kInstall;
 
 }  // namespace
 
-BENCHMARK(StackEdit)->Arg(25)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StackEdit)->Arg(100)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StackEdit)->Arg(400)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StackEdit)->Arg(25)->Iterations(benchsmoke::iterations(20))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StackEdit)->Arg(100)->Iterations(benchsmoke::iterations(6))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StackEdit)->Arg(400)->Iterations(benchsmoke::iterations(2))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoDepthEdit)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(StarExtrusion)->Arg(200)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StarExtrusion)->Arg(8000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StarExtrusion)->Arg(200)->Iterations(benchsmoke::iterations(200))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StarExtrusion)->Arg(8000)->Iterations(benchsmoke::iterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

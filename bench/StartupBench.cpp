@@ -9,6 +9,7 @@
 // config.ini lands beside that copy; a first untimed start writes it, and the
 // timed starts are ordinary ones.
 
+#include "BenchSmoke.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -127,6 +128,6 @@ void StartupToFirstFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(StartupToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToFirstFrame)->Iterations(benchsmoke::iterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 // of ours until executeCommand returns (the union built), the rest is the
 // scene update and the frame.
 
+#include "BenchSmoke.h"
 #include "WindowedBench.h"
 
 #include "platform/OsgGLWidget.h"
@@ -222,7 +223,7 @@ void BM_UnionOf50PreselectedBoxesToFrame(benchmark::State& state)
     state.counters["ratio"] = oursSeconds / rawSeconds;
 }
 
-BENCHMARK(BM_UnionOf50PreselectedBoxesToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_UnionOf50PreselectedBoxesToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(5.0));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 // BRepMesh_IncrementalMesh with the same deflection plus a copy of the nodes
 // and triangles.
 
+#include "BenchSmoke.h"
 #include "scene/CameraOperations.h"
 #include "scene/DatumPlaneElementNode.h"
 #include "platform/OsgGLWidget.h"
@@ -217,7 +218,8 @@ bool setUpViews()
     programView = new ProgramView;
     QElapsedTimer clock;
     clock.start();
-    programView->build(12500);
+    // The smoke run of the test suite only checks that the program runs.
+    programView->build(benchsmoke::active() ? 500 : 12500);
     if (!programView->node)
         return false;
     std::fprintf(stderr, "star solid: %u triangles, %zu edge segments, built in %lld ms\n",
@@ -362,11 +364,11 @@ void BM_RawMeshTessellation(benchmark::State& state)
     state.counters["triangles"] = double(triangles);
 }
 
-BENCHMARK(BM_ProgramViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawOsgFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FramePair)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
-BENCHMARK(BM_NodeTessellation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawMeshTessellation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProgramViewFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
+BENCHMARK(BM_RawOsgFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
+BENCHMARK(BM_FramePair)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(4.0))->UseManualTime();
+BENCHMARK(BM_NodeTessellation)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
+BENCHMARK(BM_RawMeshTessellation)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
 
 }  // namespace
 
