@@ -19,6 +19,9 @@
 
 namespace {
 
+// A key is being handed on to the view (by any window's router).
+bool forwarding = false;
+
 bool takesText(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
@@ -57,7 +60,7 @@ bool CommandKeyRouter::commandTakesKeys()
 bool CommandKeyRouter::isRouted(const QWidget* widget) const
 {
     const QWidget* view = Application::instance()->getViewerWidget();
-    if (!window || !view || widget == view || !view->isVisible())
+    if (!window || !view || widget == view || !view->isVisible() || view->window() != window)
         return false;
     // The event as first delivered: keys a widget leaves travel on to its
     // parents, which are not asked again. The rest of a key whose press
@@ -91,6 +94,10 @@ bool CommandKeyRouter::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
+    // A key the view leaves travels on to its parents, the main window
+    // among them: nothing is routed again while a key is handed on.
+    if (forwarding)
+        return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (!isRouted(widget))
         return false;
@@ -102,6 +109,8 @@ bool CommandKeyRouter::eventFilter(QObject* watched, QEvent* event)
         focusTakenFrom = widget;
         view->setFocus(Qt::OtherFocusReason);
     }
+    forwarding = true;
     QCoreApplication::sendEvent(view, event);
+    forwarding = false;
     return true;
 }
