@@ -37,6 +37,16 @@ osg::Geometry* newEntityGeometry(osg::Vec3Array* vertices, osg::Vec4Array* colou
     return made;
 }
 
+// Setting an array or a primitive set gives it a buffer object whether or not
+// the geometry uses them; an entity's geometry never does, so they go again.
+void dropBufferObjects(osg::Geometry* geometry, osg::DrawElements* segments)
+{
+    if (osg::Array* vertices = geometry->getVertexArray())
+        vertices->setVertexBufferObject(nullptr);
+    if (segments)
+        segments->setElementBufferObject(nullptr);
+}
+
 // The colour of every entity at rest, one array per colour for all of them;
 // an entity takes an array of its own the first time it is highlighted, so
 // that recolouring it never reaches the others.
@@ -82,18 +92,18 @@ void SketchEntityElementNode::removeChildren()
 void SketchEntityElementNode::releaseVertices()
 {
     ElementNode::releaseVertices();
-    indices = nullptr;
+    segments = nullptr;
 }
 
 void SketchEntityElementNode::resetVertices()
 {
     ElementNode::resetVertices();
-    indices = new osg::UIntArray;
+    segments = nullptr;
 }
 
 int SketchEntityElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
 {
-    indices = new osg::UIntArray;
+    segments = nullptr;
     if (!xj3d::SketchEntity::cast(element))
         return 1;
     xjdb::Database* database = element->getDatabase();
@@ -111,8 +121,12 @@ int SketchEntityElementNode::prepareGeometry(Scene*, const xjdb::Element* elemen
     const uint32_t base = static_cast<uint32_t>(vertices->size());
     for (const xjge::Vector2& uv : linearization.points)
         vertices->push_back(toModelPoint(plane, uv));
-    for (uint32_t index : linearization.indices)
-        indices->push_back(base + index);
+    if (!linearization.indices.empty()) {
+        segments = new osg::DrawElementsUInt(GL_LINES);
+        segments->reserve(linearization.indices.size());
+        for (uint32_t index : linearization.indices)
+            segments->push_back(base + index);
+    }
     return 0;
 }
 
@@ -126,7 +140,7 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     osg::Vec4Array* colour = sharedRestColours(isConstruction);
     bound = computeVertexBox(*vertices);
     SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
-    if (indices->empty()) {
+    if (!segments) {
         if (vertices->empty())
             return;
         geometry = newEntityGeometry(vertices.get(), colour);
@@ -135,7 +149,7 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     } else {
         geometry = newEntityGeometry(vertices.get(), colour);
         geometry->setNodeMask(kSketchEntity);
-        geometry->addPrimitiveSet(newDrawElements(GL_LINES, *indices));
+        geometry->addPrimitiveSet(segments.get());
         if (centerLine)
             look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
         else
@@ -146,9 +160,10 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     // colour stays the geometry's own, so highlighting one entity leaves the
     // others alone.
     geometry->setStateSet(SketchEntityBatch::lookState(look));
+    dropBufferObjects(geometry.get(), segments.get());
     group->addChild(geometry);
-    // The primitive set holds its own copy.
-    indices = new osg::UIntArray;
+    // The geometry holds the segments now.
+    segments = nullptr;
     if (scene)
         scene->getSketchEntityBatch().add(this, look);
 }

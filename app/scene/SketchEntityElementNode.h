@@ -39,6 +39,7 @@ private:
 
     BatchSlot batchSlot;
     osg::ref_ptr<osg::Geometry> geometry;
-    osg::ref_ptr<osg::UIntArray> indices;
+    // The segments made by the last preparation, until the geometry takes them.
+    osg::ref_ptr<osg::DrawElementsUInt> segments;
     bool isConstruction = false;
 };

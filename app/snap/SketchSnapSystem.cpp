@@ -30,6 +30,7 @@
 #include <xjdb/Database.h>
 #include <xjdb/Element.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,12 +45,20 @@ bool skippedEntity(const xjdb::ElementId& entity, const SketchSnapContext* conte
     return context && !context->editedId.isNull() && entity == context->editedId;
 }
 
+// Keeps the order of the objects that stay.
+void removeObjectsFrom(SnapBucket& bucket, const std::set<xjdb::ElementId>& ids)
+{
+    auto& objects = bucket.objects;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const std::shared_ptr<SketchSnapObject>& o) { return ids.count(o->entityId) != 0; }),
+                  objects.end());
+}
+
 template <class Object, class Map>
 void removeObjectsOf(Map& map, const std::set<xjdb::ElementId>& ids)
 {
     for (auto& entry : map)
-        entry.second.objects.remove_if(
-            [&](const std::shared_ptr<SketchSnapObject>& o) { return ids.count(o->entityId) != 0; });
+        removeObjectsFrom(entry.second, ids);
 }
 
 }  // namespace
@@ -333,8 +342,7 @@ bool SketchSnapSystem::update(xjdb::Database* database)
 
     if (!removed.empty()) {
         for (SnapBucket& bucket : angleBuckets)
-            bucket.objects.remove_if(
-                [&](const std::shared_ptr<SketchSnapObject>& o) { return removed.count(o->entityId) != 0; });
+            removeObjectsFrom(bucket, removed);
         removeObjectsOf<AlignXSnapObject>(alignXMap, removed);
         removeObjectsOf<AlignYSnapObject>(alignYMap, removed);
         removeObjectsOf<EqualSnapObject>(equalMap, removed);

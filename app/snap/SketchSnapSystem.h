@@ -39,11 +39,14 @@ class SketchSnapContext;
 class SketchSnapObject;
 class SketchSnapResult;
 
-// Objects of one angle range or of one unit interval of a map key.
+// Objects of one angle range or of one unit interval of a map key, in the
+// order they were added. A vector, not a list: a large sketch has hundreds of
+// thousands of them, and a list node each doubled the allocations of setting
+// the snapping up.
 struct SnapBucket {
     double lo = 0.0;
     double hi = 1.0;
-    std::list<std::shared_ptr<SketchSnapObject>> objects;
+    std::vector<std::shared_ptr<SketchSnapObject>> objects;
 };
 
 // The unit interval [floor(c), floor(c) + 1) that holds a value c.
