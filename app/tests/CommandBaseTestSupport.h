@@ -72,6 +72,16 @@ protected:
             docs->setCurrentDocument(docs->newDocument(L"Untitled"));
         return docs->getCurrentDocument();
     }
+    // Closes the current document and makes a new, empty one current.
+    static xjap::Document* freshDocument()
+    {
+        xjap::DocManager* docs = Application::instance()->getDocManager();
+        if (xjap::Document* old = docs->getCurrentDocument())
+            docs->closeDocument(old);
+        xjap::Document* document = docs->newDocument(L"unnamed.orvt");
+        docs->setCurrentDocument(document);
+        return document;
+    }
     Application* app = Application::instance();
 };
 

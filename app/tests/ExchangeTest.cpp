@@ -105,11 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        xjap::DocManager* documents = app->getDocManager();
-        if (xjap::Document* old = documents->getCurrentDocument())
-            documents->closeDocument(old);
-        documents->setCurrentDocument(documents->newDocument(L"unnamed.orvt"));
-        db = documents->getCurrentDocument()->getDatabase();
+        db = freshDocument()->getDatabase();
         ASSERT_NE(db, nullptr);
     }
 

@@ -116,11 +116,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        xjap::DocManager* documents = app->getDocManager();
-        if (xjap::Document* old = documents->getCurrentDocument())
-            documents->closeDocument(old);
-        document = documents->newDocument(L"unnamed.orvt");
-        documents->setCurrentDocument(document);
+        document = AppTest::freshDocument();
         db = document->getDatabase();
         ASSERT_NE(db, nullptr);
         orvextest::ModelBuilder model(*db);
