@@ -7,9 +7,92 @@
 #include <xjdb/Element.h>
 
 #include <osg/Polytope>
+#include <osg/UserDataContainer>
+#include <osg/ValueObject>
 
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+
+namespace {
+
+// The element id of a scene geometry, as the two unsigned user values
+// "ElementId" and "ElementIdXData" that picking reads with getUserValue. A
+// plain container would take five allocations per geometry (itself, its list
+// twice, the two values); this one takes one and builds the two values only
+// when something first looks into it, which on a large sketch few geometries
+// ever see. Once built it behaves as the plain container it derives from.
+class ElementIdTags final : public osg::DefaultUserDataContainer {
+    using Plain = osg::DefaultUserDataContainer;
+
+public:
+    ElementIdTags() = default;
+    ElementIdTags(unsigned int value, unsigned int table) : value(value), table(table) {}
+    ElementIdTags(const ElementIdTags& other, const osg::CopyOp& copyOp)
+        : Plain(other, copyOp), value(other.value), table(other.table), built(other.built)
+    {
+    }
+    META_Object(orvex, ElementIdTags)
+
+    unsigned int addUserObject(osg::Object* object) override
+    {
+        build();
+        return Plain::addUserObject(object);
+    }
+    void setUserObject(unsigned int i, osg::Object* object) override
+    {
+        build();
+        Plain::setUserObject(i, object);
+    }
+    void removeUserObject(unsigned int i) override
+    {
+        build();
+        Plain::removeUserObject(i);
+    }
+    osg::Object* getUserObject(unsigned int i) override
+    {
+        build();
+        return Plain::getUserObject(i);
+    }
+    const osg::Object* getUserObject(unsigned int i) const override
+    {
+        build();
+        return Plain::getUserObject(i);
+    }
+    unsigned int getNumUserObjects() const override
+    {
+        build();
+        return Plain::getNumUserObjects();
+    }
+    unsigned int getUserObjectIndex(const osg::Object* object, unsigned int startPos = 0) const override
+    {
+        build();
+        return Plain::getUserObjectIndex(object, startPos);
+    }
+    unsigned int getUserObjectIndex(const std::string& name, unsigned int startPos = 0) const override
+    {
+        build();
+        return Plain::getUserObjectIndex(name, startPos);
+    }
+
+private:
+    // The plain container with the two values in it, in the order the
+    // setUserValue calls used to add them.
+    void build() const
+    {
+        if (built)
+            return;
+        auto* self = const_cast<ElementIdTags*>(this);
+        self->built = true;
+        self->Plain::addUserObject(new osg::UIntValueObject("ElementId", value));
+        self->Plain::addUserObject(new osg::UIntValueObject("ElementIdXData", table));
+    }
+
+    unsigned int value = 0;
+    unsigned int table = 0;
+    bool built = false;
+};
+
+}  // namespace
 
 ElementNode::ElementNode(const xjdb::ElementId& id) : id(id), group(new osg::Group)
 {
@@ -195,6 +278,13 @@ bool ElementNode::liesInsidePolytope(const osg::Polytope& polytope) const
 
 void ElementNode::setIdUserValues(osg::Object* object) const
 {
-    object->setUserValue("ElementId", static_cast<unsigned int>(id.value()));
-    object->setUserValue("ElementIdXData", static_cast<unsigned int>(id.tableIndex()));
+    const auto value = static_cast<unsigned int>(id.value());
+    const auto table = static_cast<unsigned int>(id.tableIndex());
+    if (object->getUserDataContainer()) {
+        // Other user values are there already: keep them.
+        object->setUserValue("ElementId", value);
+        object->setUserValue("ElementIdXData", table);
+        return;
+    }
+    object->setUserDataContainer(new ElementIdTags(value, table));
 }

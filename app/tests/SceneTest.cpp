@@ -8,6 +8,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneColors.h"
 #include "scene/SketchElementNode.h"
+#include "scene/SketchEntityElementNode.h"
 #include "sketch/SketchEnvironment.h"
 
 #include "ViewTestSupport.h"
@@ -21,6 +22,7 @@
 #include <osgUtil/UpdateVisitor>
 #include <osgViewer/View>
 #include <osg/LineWidth>
+#include <osg/ValueObject>
 
 namespace {
 
@@ -229,6 +231,52 @@ TEST_F(SceneTest, SketchEnvironmentSwapsTheSketchForItsEntities)
         EXPECT_EQ(nullptr, scene.getElementNode(entity));
     EXPECT_EQ(0u, scene.getWorkingPlaneAxes()->getNodeMask());
     EXPECT_EQ(nullptr, scene.getSketchEnvInfo());
+}
+
+// Picking knows an entity by the two id values on its geometry; they must
+// read the same on copies of the geometry and next to values added later.
+TEST_F(SceneTest, EntityGeometriesCarryTheirIdThroughCopiesAndLaterValues)
+{
+    const xjdb::ElementId sketchId = model.rectangleSketch(10, 10);
+    SketchEnvironment environment;
+    environment.sketchId = sketchId;
+    environment.editsExistingSketch = true;
+    scene.onEnvironmentEntered(&environment);
+    const std::vector<xjdb::ElementId> entities = model.entitiesOf(sketchId);
+    ASSERT_FALSE(entities.empty());
+    const auto readId = [](const osg::Object& object, unsigned& value, unsigned& table) {
+        return object.getUserValue("ElementId", value) && object.getUserValue("ElementIdXData", table);
+    };
+    for (const xjdb::ElementId& entity : entities) {
+        auto* node = dynamic_cast<SketchEntityElementNode*>(scene.getElementNode(entity));
+        ASSERT_NE(nullptr, node);
+        osg::Geometry* geometry = node->getGeometry();
+        ASSERT_NE(nullptr, geometry);
+        unsigned value = 0, table = 0;
+        ASSERT_TRUE(readId(*geometry, value, table));
+        EXPECT_EQ(entity.value(), value);
+        EXPECT_EQ(entity.tableIndex(), table);
+        for (const osg::CopyOp copyOp : {osg::CopyOp(osg::CopyOp::SHALLOW_COPY), osg::CopyOp(osg::CopyOp::DEEP_COPY_ALL)}) {
+            osg::ref_ptr<osg::Object> copy = geometry->clone(copyOp);
+            value = table = 0;
+            ASSERT_TRUE(readId(*copy, value, table));
+            EXPECT_EQ(entity.value(), value);
+            EXPECT_EQ(entity.tableIndex(), table);
+        }
+    }
+    // A value added later sits next to the id, which reads as before.
+    osg::ref_ptr<osg::Object> copy =
+        static_cast<SketchEntityElementNode*>(scene.getElementNode(entities.front()))->getGeometry()->clone(
+            osg::CopyOp::DEEP_COPY_ALL);
+    copy->setUserValue("PART", 3);
+    int part = 0;
+    unsigned value = 0, table = 0;
+    EXPECT_TRUE(copy->getUserValue("PART", part));
+    EXPECT_EQ(3, part);
+    ASSERT_TRUE(readId(*copy, value, table));
+    EXPECT_EQ(entities.front().value(), value);
+    EXPECT_EQ(3u, copy->getUserDataContainer()->getNumUserObjects());
+    scene.onEnvironmentExited(&environment, false);
 }
 
 TEST_F(SceneTest, WorkingPlaneAxesGrowInSteps)
