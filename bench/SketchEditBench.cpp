@@ -9,8 +9,8 @@
 // the room's centre (8 entities a room). The whole plan is fitted to the
 // view from the top.
 //
-// BM_ModellingView (the floor): "show_ms" makes the sketch's node anew and
-// draws the frame that shows it; "frame_ms" is the mean time from a small
+// BM_ModellingView (the floor): "show_ms" makes the sketch's node anew (the
+// old one removed first) and draws the frame that shows it; "frame_ms" is the mean time from a small
 // camera turn to the frame that shows it; "rss_MB" the resident memory then.
 // BM_SketchEdit: "enter_ms" from entering the edit to the first frame that
 // shows the entities; "frame_ms" the same turns; "rss_MB" the resident memory
@@ -69,9 +69,18 @@ void require(bool condition, const char* what)
     }
 }
 
-double residentMegabytes()
+// Gives the memory the process freed back to the system, as measuring the
+// resident memory does: the showing of the sketch in the modelling view and
+// the entering of the edit each start from there, so that neither reuses
+// memory the other (or the plan's making) happened to free.
+void coldHeap()
 {
     malloc_trim(0);
+}
+
+double residentMegabytes()
+{
+    coldHeap();
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -224,8 +233,9 @@ void BM_ModellingView(benchmark::State& state)
     Scene* scene = Application::instance()->getActiveScene();
     require(scene != nullptr, "scene");
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
         scene->removeElementNode(m.sketchId);
+        coldHeap();
+        const Clock::time_point start = Clock::now();
         require(scene->addElementNode(m.sketchId, false), "sketch node");
         m.timeNextFrame();
         m.modelShow = std::chrono::duration<double>(Clock::now() - start).count();
@@ -249,6 +259,7 @@ void BM_SketchEdit(benchmark::State& state)
         environment->sketchId = m.sketchId;
         environment->editsExistingSketch = true;
         const unsigned before = m.viewer->getDrawnFrameCount();
+        coldHeap();
         Clock::time_point start = Clock::now();
         require(app->getEnvManager()->pushEnvironment(environment) == 0, "entering the edit");
         m.view->requestRedraw();

@@ -94,9 +94,23 @@ private:
 
 }  // namespace
 
-ElementNode::ElementNode(const xjdb::ElementId& id) : id(id), group(new osg::Group)
+ElementNode::ElementNode(const xjdb::ElementId& id, bool groupNow) : id(id)
 {
-    group->setNodeMask(kVisibleBits);
+    if (groupNow)
+        makeGroup();
+}
+
+void ElementNode::makeGroup()
+{
+    group = new osg::Group;
+    group->setNodeMask(nodeMask);
+}
+
+void ElementNode::setNodeMask(unsigned mask)
+{
+    nodeMask = mask;
+    if (group)
+        group->setNodeMask(mask);
 }
 
 ElementNode::~ElementNode() = default;
@@ -130,6 +144,11 @@ bool ElementNode::isInsidePolytope(const osg::Polytope&) const
     return false;
 }
 
+bool ElementNode::hasPoints() const
+{
+    return vertices && !vertices->empty();
+}
+
 bool ElementNode::updateTransform(xjdb::Database*)
 {
     return true;
@@ -146,7 +165,8 @@ int ElementNode::prepareGeometry(Scene*, const xjdb::Element*)
 
 void ElementNode::removeChildren()
 {
-    group->removeChildren(0, group->getNumChildren());
+    if (group)
+        group->removeChildren(0, group->getNumChildren());
 }
 
 void ElementNode::releaseVertices()
@@ -172,11 +192,15 @@ bool ElementNode::isShownByRule(const xjdb::Element*) const
 
 bool ElementNode::rebuild(Scene* scene, xjdb::Database* database, bool isNew)
 {
+    return rebuild(scene, database ? database->getElement(id) : nullptr, isNew);
+}
+
+bool ElementNode::rebuild(Scene* scene, const xjdb::Element* element, bool isNew)
+{
     removeChildren();
     releaseVertices();
     bound.init();
 
-    const xjdb::Element* element = database ? database->getElement(id) : nullptr;
     if (!element)
         return false;
 
@@ -203,9 +227,9 @@ bool ElementNode::rebuild(Scene* scene, xjdb::Database* database, bool isNew)
     setShown(isShownByRule(element));
     setHidden(element->isHidden());
     if (!isNew) {
-        unsigned mask = group->getNodeMask() & ~kPreSelectedBit;
+        unsigned mask = getNodeMask() & ~kPreSelectedBit;
         mask = isSelected() ? (mask | kSelectedBit) : (mask & ~kSelectedBit);
-        group->setNodeMask(mask);
+        setNodeMask(mask);
         highlightSelected(isSelected());
     }
     onGeometryBuilt(element);
@@ -225,7 +249,7 @@ void ElementNode::setSelected(bool selected, bool force)
 {
     if (!force && isSelected() == selected)
         return;
-    unsigned mask = group->getNodeMask() & ~kPreSelectedBit;
+    unsigned mask = getNodeMask() & ~kPreSelectedBit;
     if (selected) {
         mask |= kSelectedBit;
         flags |= kSelected;
@@ -233,7 +257,7 @@ void ElementNode::setSelected(bool selected, bool force)
         mask &= ~kSelectedBit;
         flags &= ~kSelected;
     }
-    group->setNodeMask(mask);
+    setNodeMask(mask);
     highlightSelected(selected);
 }
 
@@ -241,31 +265,31 @@ void ElementNode::setPreSelected(bool on)
 {
     if (isSelected())
         return;
-    const unsigned mask = group->getNodeMask();
-    group->setNodeMask(on ? (mask | kPreSelectedBit) : (mask & ~kPreSelectedBit));
+    const unsigned mask = getNodeMask();
+    setNodeMask(on ? (mask | kPreSelectedBit) : (mask & ~kPreSelectedBit));
     highlightPreSelected(on);
 }
 
 void ElementNode::updateNodeMask()
 {
-    group->setNodeMask(isSelected() ? kSelectedBit : 0u);
+    setNodeMask(isSelected() ? kSelectedBit : 0u);
     applyVisibilityRule();
 }
 
 void ElementNode::applyVisibilityRule()
 {
-    const unsigned mask = group->getNodeMask();
+    const unsigned mask = getNodeMask();
     if ((flags & (kNotShown | kHidden)) == 0)
-        group->setNodeMask(mask | kVisibleBits);
+        setNodeMask(mask | kVisibleBits);
     else
-        group->setNodeMask(mask & ~kVisibleBits);
+        setNodeMask(mask & ~kVisibleBits);
 }
 
 bool ElementNode::touchesPolytope(const osg::Polytope& polytope) const
 {
     // A hidden node is out of the picture: picking or box-selecting it would
     // let the user act on something that cannot be seen.
-    if (!bound.valid() || !vertices || vertices->empty() || (flags & (kNotShown | kHidden)) != 0)
+    if (!bound.valid() || !hasPoints() || (flags & (kNotShown | kHidden)) != 0)
         return false;
     osg::Polytope copy(polytope);
     return copy.contains(bound);

@@ -74,6 +74,10 @@ bool readHitId(const osg::Drawable* drawable, xjdb::ElementId& id)
 // The ids of the nodes that the scene counts as meeting the polytope. Hidden
 // and not-shown nodes are not among them, so nothing the user cannot see is
 // picked even when a caller's mask lets the traversal reach its geometry.
+//
+// A sketch entity makes its geometry only when first asked for; the ones
+// found here make theirs now, so that the intersection visitor meets them.
+// Every hit on an entity that is not found here is dropped anyway.
 std::set<xjdb::ElementId> touchableIds(Scene* scene, osg::Camera* camera, double x0, double y0, double x1,
                                        double y1, uint32_t kindMask)
 {
@@ -82,8 +86,12 @@ std::set<xjdb::ElementId> touchableIds(Scene* scene, osg::Camera* camera, double
         return ids;
     osg::Polytope polytope;
     computeWindowPolytope(camera, x0, y0, x1, y1, polytope);
-    for (const xjdb::ElementId& id : scene->queryNodesTouching(polytope, kindMask))
+    for (const xjdb::ElementId& id : scene->queryNodesTouching(polytope, kindMask)) {
         ids.insert(id);
+        ElementNode* node = scene->getElementNode(id);
+        if (node && node->getKind() == ElementNode::kSketchEntity)
+            node->getGroup();
+    }
     return ids;
 }
 

@@ -8,6 +8,7 @@
 #include "scene/SceneColors.h"
 #include "scene/SketchElementNode.h"
 #include "scene/SketchEntityBatch.h"
+#include "scene/SketchEntityElementNode.h"
 #include "scene/SolidElementNode.h"
 #include "scene/DatumPlaneElementNode.h"
 #include "shell/Application.h"
@@ -71,10 +72,11 @@ private:
     osg::observer_ptr<osgViewer::View> view;
 };
 
-// Culls the model group: the sketch entity nodes that are not highlighted
+// Culls the model group: the sketch entity groups that are not highlighted
 // are left out, since the scene's batch draws them a few geometries at a
-// time (the batch's chunks are brought up to date first). Picking does not
-// cull, so it still meets every entity's own geometry.
+// time (the batch's chunks are brought up to date first, after the entity
+// groups that someone hid or showed through their masks told it so). Picking
+// does not cull, so it still meets every made entity geometry.
 class ModelCullCallback : public osg::NodeCallback {
 public:
     explicit ModelCullCallback(SketchEntityBatch* batch) : batch(batch) {}
@@ -85,6 +87,10 @@ public:
         if (!group || batch->empty()) {
             traverse(node, visitor);
             return;
+        }
+        for (unsigned i = 0; i < group->getNumChildren(); ++i) {
+            if (SketchEntityElementNode* entity = SketchEntityElementNode::ofGroup(group->getChild(i)))
+                entity->checkMaskVisibility();
         }
         batch->update();
         for (unsigned i = 0; i < group->getNumChildren(); ++i) {
@@ -173,6 +179,7 @@ Scene::~Scene()
     sketchEnvInfo.reset();
     modelIndex.removeAll();
     datumIndex.removeAll();
+    entityIndex.removeAll();
 }
 
 void Scene::requestFrame()
@@ -301,15 +308,23 @@ bool Scene::addElementNode(const xjdb::ElementId& id, bool withSketchEntities)
     ElementNode* node = createElementNode(element, withSketchEntities);
     if (!node)
         return false;
-    node->rebuild(this, database, true);
+    node->rebuild(this, element, true);
     adoptElementNode(node);
     return true;
 }
 
 void Scene::adoptElementNode(ElementNode* node)
 {
-    nodes[node->getId()] = node;
-    modelGroup->addChild(node->getGroup());
+    // Entities come in ascending id order, after the model's nodes: the
+    // hint makes most insertions constant time.
+    nodes.emplace_hint(nodes.end(), node->getId(), node);
+    if (node->getKind() == ElementNode::kSketchEntity) {
+        // An entity's group is made when first asked for, and joins the
+        // model group then.
+        static_cast<SketchEntityElementNode*>(node)->setHome(modelGroup.get());
+    } else {
+        modelGroup->addChild(node->getGroup());
+    }
     indexNode(node);
     if (node->getKind() == ElementNode::kSketchEntity)
         showEntityBatch();
@@ -367,7 +382,8 @@ bool Scene::removeElementNode(const xjdb::ElementId& id)
     if (found == nodes.end())
         return false;
     ElementNode* node = found->second;
-    modelGroup->removeChild(node->getGroup());
+    if (osg::Group* group = node->getMadeGroup())
+        modelGroup->removeChild(group);
     nodes.erase(found);
     unindexNode(node);
     const bool entity = node->getKind() == ElementNode::kSketchEntity;
@@ -389,7 +405,8 @@ void Scene::removeElementNodes(const std::vector<xjdb::ElementId>& ids)
         if (found == nodes.end())
             continue;
         doomed.push_back(found->second);
-        leaving.insert(found->second->getGroup());
+        if (const osg::Group* group = found->second->getMadeGroup())
+            leaving.insert(group);
         nodes.erase(found);
     }
     if (doomed.empty())
@@ -405,8 +422,21 @@ void Scene::removeElementNodes(const std::vector<xjdb::ElementId>& ids)
         for (const osg::ref_ptr<osg::Node>& child : kept)
             modelGroup->addChild(child);
     }
+    std::size_t entities = 0;
+    for (const ElementNode* node : doomed) {
+        if (node->getKind() == ElementNode::kSketchEntity && node->getBox().valid())
+            ++entities;
+    }
+    // Leaving the edit of a large sketch takes every entity out of its index
+    // at once.
+    const bool allEntities = entities != 0 && entities == entityIndexCount;
+    if (allEntities) {
+        entityIndex.removeAll();
+        entityIndexCount = 0;
+    }
     for (ElementNode* node : doomed) {
-        unindexNode(node);
+        if (!allEntities || node->getKind() != ElementNode::kSketchEntity)
+            unindexNode(node);
         delete node;
     }
     showEntityBatch();
@@ -422,6 +452,14 @@ void Scene::indexNode(ElementNode* node)
 {
     if (!node->getBox().valid())
         return;
+    if (node->getKind() == ElementNode::kSketchEntity) {
+        ++entityIndexCount;
+        if (pendingEntityNodes)
+            pendingEntityNodes->push_back(node);
+        else
+            entityIndex.insert(node->getBox(), node->getId().value());
+        return;
+    }
     SceneRTree& index = node->getKind() == ElementNode::kDatumPlane ? datumIndex : modelIndex;
     index.insert(node->getBox(), node->getId().value());
 }
@@ -430,8 +468,21 @@ void Scene::unindexNode(ElementNode* node)
 {
     if (!node->getBox().valid())
         return;
+    if (node->getKind() == ElementNode::kSketchEntity) {
+        --entityIndexCount;
+        entityIndex.remove(node->getBox(), node->getId().value());
+        return;
+    }
     SceneRTree& index = node->getKind() == ElementNode::kDatumPlane ? datumIndex : modelIndex;
     index.remove(node->getBox(), node->getId().value());
+}
+
+osg::BoundingBoxd Scene::modelCover() const
+{
+    osg::BoundingBoxd cover = modelIndex.cover();
+    if (!entityIndex.empty())
+        cover.expandBy(entityIndex.cover());
+    return cover;
 }
 
 void Scene::resetSolidNodeHighlights()
@@ -444,6 +495,9 @@ void Scene::resetSolidNodeHighlights()
 
 osg::BoundingSphere Scene::getModelBound() const
 {
+    // The batch draws the entities of an edited sketch; its chunks may not
+    // have been made since the last change.
+    entityBatch->update();
     return modelGroup->getBound();
 }
 
@@ -567,8 +621,35 @@ void Scene::onEnvironmentEntered(xjap::Environment* environment)
     const auto* sketch = xj3d::Sketch::cast(element);
     if (!sketch)
         return;
+    // The entities go into their index all at once.
+    std::vector<ElementNode*> entities;
+    std::size_t count = 0;
     for (auto it = sketch->newIterator(); !it->done(); it->next())
-        addElementNode(it->item(), true);
+        ++count;
+    entities.reserve(count);
+    {
+        // Set for the loop only, whatever ends it.
+        struct Entering {
+            Scene& scene;
+            Entering(Scene& scene, std::vector<ElementNode*>* pending, const xj3d::Sketch* sketch) : scene(scene)
+            {
+                scene.pendingEntityNodes = pending;
+                scene.enteringSketch = sketch;
+            }
+            ~Entering()
+            {
+                std::vector<ElementNode*>& gathered = *scene.pendingEntityNodes;
+                scene.pendingEntityNodes = nullptr;
+                scene.enteringSketch = nullptr;
+                scene.entityIndex.load(gathered.size(), [&gathered](std::size_t i) {
+                    return EntityRTree::Entry{gathered[i]->getBox(), gathered[i]->getId().value()};
+                });
+            }
+        } entering(*this, &entities, sketch);
+        for (auto it = sketch->newIterator(); !it->done(); it->next())
+            addElementNode(it->item(), true);
+    }
+
     const xjdb::ElementId ownerId = sketch->getOwner();
     if (!ownerId.isNull()) {
         if (ElementNode* ownerNode = getElementNode(ownerId))
@@ -690,7 +771,7 @@ void Scene::refitDatumPlanes(xjdb::Database* database)
 {
     if (!database)
         return;
-    const osg::BoundingBoxd cover = modelIndex.cover();
+    const osg::BoundingBoxd cover = modelCover();
     const osg::BoundingBoxf box(cover._min, cover._max);
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(box._min[i]) || !std::isfinite(box._max[i]) || box._min[i] > box._max[i])
@@ -713,7 +794,7 @@ void Scene::refitDatumPlane(xjdb::Database* database, const xjdb::ElementId& id)
     ElementNode* found = getElementNode(id);
     if (!found || found->getKind() != ElementNode::kDatumPlane)
         return;
-    const osg::BoundingBoxd cover = modelIndex.cover();
+    const osg::BoundingBoxd cover = modelCover();
     const osg::BoundingBoxf box(cover._min, cover._max);
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(box._min[i]) || !std::isfinite(box._max[i]) || box._min[i] > box._max[i])
@@ -738,6 +819,7 @@ std::list<xjdb::ElementId> Scene::queryNodes(osg::Polytope& polytope, bool touch
     };
     modelIndex.searchPolytope(polytope, touchOnly, collect);
     datumIndex.searchPolytope(polytope, touchOnly, collect);
+    entityIndex.searchPolytope(polytope, touchOnly, collect);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 

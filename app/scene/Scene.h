@@ -30,6 +30,7 @@ namespace osgViewer {
 class View;
 }
 namespace xj3d {
+class Sketch;
 class SketchPlane;
 }
 namespace xjap {
@@ -119,10 +120,16 @@ public:
     osg::LightSource* getHeadlight() const { return headlight.get(); }
 
     const SketchEnvInfo* getSketchEnvInfo() const { return sketchEnvInfo.get(); }
+    // The sketch whose edit is being entered, while its entity nodes are
+    // made (they need its plane: one lookup instead of one each); null
+    // otherwise.
+    const xj3d::Sketch* getEnteringSketch() const { return enteringSketch; }
     // Draws the sketch entity nodes that are not highlighted.
     SketchEntityBatch& getSketchEntityBatch() const { return *entityBatch; }
     const SceneRTree& getModelIndex() const { return modelIndex; }
     const SceneRTree& getDatumIndex() const { return datumIndex; }
+    // The entities of an edited sketch.
+    const EntityRTree& getEntityIndex() const { return entityIndex; }
 
 protected:
     // Takes a built node into the node map, the model group and its index.
@@ -134,6 +141,8 @@ private:
     // indexes, and destroys them; one pass over the model group for all.
     void removeElementNodes(const std::vector<xjdb::ElementId>& ids);
     void showEntityBatch();
+    // The boxes of every model node and sketch entity together.
+    osg::BoundingBoxd modelCover() const;
     void indexNode(ElementNode* node);
     void unindexNode(ElementNode* node);
     void buildWorldAxes();
@@ -157,6 +166,13 @@ private:
     osg::ref_ptr<osg::Group> overlayGroup;
     SceneRTree modelIndex;
     SceneRTree datumIndex;
+    EntityRTree entityIndex;
+    // Entries in the entity index, counted so that leaving an edit can empty
+    // it at once.
+    std::size_t entityIndexCount = 0;
+    // Set while entering an edit: entity nodes gather here for one load.
+    std::vector<ElementNode*>* pendingEntityNodes = nullptr;
+    const xj3d::Sketch* enteringSketch = nullptr;
     std::shared_ptr<SketchEnvInfo> sketchEnvInfo;
     std::unique_ptr<SketchEntityBatch> entityBatch;
 };

@@ -11,6 +11,7 @@
 #include <osg/StateSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -49,6 +50,10 @@ bool isConstructionLook(SketchEntityBatch::Look look)
 struct SketchEntityBatch::Chunk {
     Look look = kLine;
     std::vector<SketchEntityElementNode*> members;
+    // Every member's points at its slot's range; points of members that left
+    // stay (as `stale` of them) until the chunk is compacted.
+    osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
+    std::size_t stale = 0;
     osg::ref_ptr<osg::Geometry> geometry;
     bool dirty = false;
 };
@@ -97,7 +102,7 @@ bool SketchEntityBatch::isBatchedGroup(const osg::Node* node)
            (node->getNodeMask() & (ElementNode::kSelectedBit | ElementNode::kPreSelectedBit)) == 0;
 }
 
-void SketchEntityBatch::add(SketchEntityElementNode* node, Look look)
+void SketchEntityBatch::add(SketchEntityElementNode* node, Look look, std::vector<osg::Vec3f>& points)
 {
     if (node->batchSlot.batch)
         node->batchSlot.batch->remove(node);
@@ -115,11 +120,21 @@ void SketchEntityBatch::add(SketchEntityElementNode* node, Look look)
             chunks.push_back(std::make_unique<Chunk>());
             index = static_cast<int>(chunks.size() - 1);
         }
-        chunks[index]->look = look;
+        Chunk& reused = *chunks[index];
+        reused.look = look;
+        reused.points->clear();
+        reused.stale = 0;
+        // Room for a chunk of short curves, so that filling it seldom moves it.
+        reused.points->reserve(4 * kChunkSize);
         openChunk[look] = index;
     }
     Chunk& chunk = *chunks[index];
-    node->batchSlot = {this, index, static_cast<uint32_t>(chunk.members.size())};
+    const auto first = static_cast<uint32_t>(chunk.points->size());
+    chunk.points->insert(chunk.points->end(), points.begin(), points.end());
+    points.clear();
+    points.shrink_to_fit();
+    node->batchSlot = {this, index, static_cast<uint32_t>(chunk.members.size()), first,
+                       static_cast<uint32_t>(chunk.points->size() - first)};
     chunk.members.push_back(node);
     chunk.dirty = true;
     dirty = true;
@@ -136,12 +151,32 @@ void SketchEntityBatch::remove(SketchEntityElementNode* node)
     chunk.members[slot.slot] = last;
     last->batchSlot.slot = slot.slot;
     chunk.members.pop_back();
+    chunk.stale += slot.count;
     chunk.dirty = true;
     dirty = true;
     --memberCount;
     if (chunk.members.empty() && openChunk[chunk.look] == slot.chunk)
         openChunk[chunk.look] = -1;
     slot = SketchEntityElementNode::BatchSlot();
+}
+
+void SketchEntityBatch::touch(SketchEntityElementNode* node)
+{
+    const SketchEntityElementNode::BatchSlot& slot = node->batchSlot;
+    if (slot.batch != this)
+        return;
+    chunks[slot.chunk]->dirty = true;
+    dirty = true;
+}
+
+const osg::Vec3f* SketchEntityBatch::pointsOf(const SketchEntityElementNode* node, std::size_t& count) const
+{
+    const SketchEntityElementNode::BatchSlot& slot = node->batchSlot;
+    count = 0;
+    if (slot.batch != this || slot.count == 0)
+        return nullptr;
+    count = slot.count;
+    return &(*chunks[slot.chunk]->points)[slot.first];
 }
 
 void SketchEntityBatch::update()
@@ -155,45 +190,59 @@ void SketchEntityBatch::update()
     }
 }
 
+void SketchEntityBatch::compact(Chunk& chunk)
+{
+    if (chunk.stale == 0 || chunk.stale * 2 < chunk.points->size())
+        return;
+    osg::ref_ptr<osg::Vec3Array> kept = new osg::Vec3Array;
+    kept->reserve(chunk.points->size() - chunk.stale);
+    for (SketchEntityElementNode* node : chunk.members) {
+        SketchEntityElementNode::BatchSlot& slot = node->batchSlot;
+        const auto begin = chunk.points->begin() + slot.first;
+        slot.first = static_cast<uint32_t>(kept->size());
+        kept->insert(kept->end(), begin, begin + slot.count);
+    }
+    chunk.points = kept;
+    chunk.stale = 0;
+}
+
 void SketchEntityBatch::rebuild(Chunk& chunk)
 {
     chunk.dirty = false;
-    if (chunk.geometry) {
-        group->removeChild(chunk.geometry);
-        chunk.geometry = nullptr;
-    }
-    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
-    osg::ref_ptr<osg::UIntArray> indices = new osg::UIntArray;
+    compact(chunk);
+    std::vector<unsigned int> indices;
     for (const SketchEntityElementNode* node : chunk.members) {
-        const osg::Vec3Array* own = node->getVertices();
-        if (!own || own->empty() || (node->getFlags() & (ElementNode::kNotShown | ElementNode::kHidden)) != 0)
+        const SketchEntityElementNode::BatchSlot& slot = node->batchSlot;
+        if (slot.count == 0 || !node->isDrawnAtRest())
             continue;
-        if (chunk.look == kPoint) {
-            // An entity without segments is drawn as its first point.
-            vertices->push_back(own->front());
-            continue;
-        }
-        const uint32_t base = static_cast<uint32_t>(vertices->size());
-        vertices->insert(vertices->end(), own->begin(), own->end());
-        const osg::Geometry* ownGeometry = node->getGeometry();
-        const auto* segments = ownGeometry && ownGeometry->getNumPrimitiveSets() != 0
-                                   ? dynamic_cast<const osg::DrawElementsUInt*>(ownGeometry->getPrimitiveSet(0))
-                                   : nullptr;
-        if (segments) {
-            for (uint32_t index : *segments)
-                indices->push_back(base + index);
-        }
+        if (chunk.look == kPoint)
+            indices.push_back(slot.first);  // an entity without segments is drawn as its first point
+        else
+            node->appendSegments(slot.first, indices);
     }
-    if (vertices->empty() || (chunk.look != kPoint && indices->empty()))
+    if (indices.empty()) {
+        if (chunk.geometry) {
+            group->removeChild(chunk.geometry);
+            chunk.geometry = nullptr;
+        }
         return;
+    }
     const osg::Vec4& colour =
         isConstructionLook(chunk.look) ? sceneColors::kConstructionNormal : sceneColors::kSketchEntityNormal;
-    chunk.geometry = newNodeGeometry(vertices.get(), colour);
-    chunk.geometry->setNodeMask(ElementNode::kUnpickableMask);
-    if (chunk.look == kPoint)
-        chunk.geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, static_cast<GLsizei>(vertices->size())));
-    else
-        chunk.geometry->addPrimitiveSet(newDrawElements(GL_LINES, *indices));
+    if (!chunk.geometry) {
+        chunk.geometry = newNodeGeometry(chunk.points.get(), colour);
+        chunk.geometry->setNodeMask(ElementNode::kUnpickableMask);
+        group->addChild(chunk.geometry);
+    } else {
+        // Points may have been added, or the array compacted.
+        chunk.geometry->setVertexArray(chunk.points.get());
+        chunk.points->dirty();
+        osg::Vec4Array* colours = new osg::Vec4Array(1, &colour);
+        chunk.geometry->setColorArray(colours, osg::Array::BIND_OVERALL);
+        chunk.geometry->removePrimitiveSet(0, chunk.geometry->getNumPrimitiveSets());
+        chunk.geometry->dirtyBound();
+    }
+    chunk.geometry->addPrimitiveSet(
+        newDrawElements(chunk.look == kPoint ? GL_POINTS : GL_LINES, indices.cbegin(), indices.cend()));
     chunk.geometry->setStateSet(lookState(chunk.look));
-    group->addChild(chunk.geometry);
 }

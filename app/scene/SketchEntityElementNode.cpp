@@ -15,18 +15,27 @@
 #include <xj3d/SketchPoint.h>
 #include <xjdb/Database.h>
 
+#include <osg/Geometry>
 #include <osg/Polytope>
 
 #include <algorithm>
+
+// The entity's own group, which knows its node: the scene's cull asks the
+// node whether a mask set on the group from outside changed what the batch
+// must draw.
+class SketchEntityElementNode::Group : public osg::Group {
+public:
+    explicit Group(SketchEntityElementNode* node) : node(node) {}
+
+    SketchEntityElementNode* node;
+};
 
 namespace {
 
 // The entity's own geometry is drawn only while it is highlighted (the
 // scene's batch draws it otherwise), so it goes without the buffer objects
-// that every other node geometry has: they cost memory for each of the tens
-// of thousands of entities of a large sketch, and drawing the few highlighted
-// ones from client arrays costs nothing worth having. For the same reason its
-// colour array is shared while it is at rest.
+// that every other node geometry has, and its colour array is shared while
+// it is at rest.
 osg::Geometry* newEntityGeometry(osg::Vec3Array* vertices, osg::Vec4Array* colours)
 {
     auto* made = new osg::Geometry;
@@ -57,18 +66,52 @@ osg::Vec4Array* sharedRestColours(bool construction)
     return construction ? black.get() : normal.get();
 }
 
+// True when the pairs join every point to the next, in order.
+bool isOpenPolyline(const std::vector<uint32_t>& indices, std::size_t pointCount)
+{
+    if (pointCount < 2 || indices.size() != 2 * (pointCount - 1))
+        return false;
+    for (std::size_t i = 0; i + 1 < pointCount; ++i) {
+        if (indices[2 * i] != i || indices[2 * i + 1] != i + 1)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-// Unlit, no depth test, render bin 35: one state set for every entity, and
-// the mark by which the scene leaves an unhighlighted entity to its batch.
-SketchEntityElementNode::SketchEntityElementNode(const xjdb::ElementId& id) : ElementNode(id)
-{
-    group->setStateSet(SketchEntityBatch::entityGroupState());
-}
+SketchEntityElementNode::SketchEntityElementNode(const xjdb::ElementId& id) : ElementNode(id, false) {}
 
 SketchEntityElementNode::~SketchEntityElementNode()
 {
     leaveBatch();
+    if (auto* own = static_cast<Group*>(group.get()))
+        own->node = nullptr;
+}
+
+SketchEntityElementNode* SketchEntityElementNode::ofGroup(osg::Node* node)
+{
+    auto* own = dynamic_cast<Group*>(node);
+    return own ? own->node : nullptr;
+}
+
+void SketchEntityElementNode::setHome(osg::Group* newHome)
+{
+    home = newHome;
+    if (home && group && group->getNumParents() == 0)
+        home->addChild(group);
+}
+
+// Unlit, no depth test, render bin 35: one state set for every entity, and
+// the mark by which the scene leaves an unhighlighted entity to its batch.
+void SketchEntityElementNode::makeGroup()
+{
+    group = new Group(this);
+    group->setNodeMask(nodeMask);
+    group->setStateSet(SketchEntityBatch::entityGroupState());
+    makeGeometry();
+    if (home)
+        home->addChild(group);
 }
 
 void SketchEntityElementNode::leaveBatch()
@@ -79,7 +122,21 @@ void SketchEntityElementNode::leaveBatch()
 
 bool SketchEntityElementNode::isInsidePolytope(const osg::Polytope& polytope) const
 {
-    return allVerticesInside(vertices.get(), polytope);
+    std::size_t count = 0;
+    const osg::Vec3f* points = getPoints(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!polytope.contains(points[i]))
+            return false;
+    }
+    return true;
+}
+
+const osg::Vec3f* SketchEntityElementNode::getPoints(std::size_t& count) const
+{
+    if (batchSlot.batch)
+        return batchSlot.batch->pointsOf(this, count);
+    count = ownPoints.size();
+    return ownPoints.empty() ? nullptr : ownPoints.data();
 }
 
 void SketchEntityElementNode::removeChildren()
@@ -89,44 +146,50 @@ void SketchEntityElementNode::removeChildren()
     geometry = nullptr;
 }
 
+// The points live in the batch, or in ownPoints: no vertex array.
 void SketchEntityElementNode::releaseVertices()
 {
-    ElementNode::releaseVertices();
-    segments = nullptr;
+    leaveBatch();
+    ownPoints.clear();
+    pointCount = 0;
+    segments.clear();
+    openPolyline = false;
 }
 
 void SketchEntityElementNode::resetVertices()
 {
-    ElementNode::resetVertices();
-    segments = nullptr;
+    releaseVertices();
 }
 
-int SketchEntityElementNode::prepareGeometry(Scene*, const xjdb::Element* element)
+int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* element)
 {
-    segments = nullptr;
+    segments.clear();
+    openPolyline = false;
     if (!xj3d::SketchEntity::cast(element))
         return 1;
-    xjdb::Database* database = element->getDatabase();
-    const xjdb::Element* owner = database ? database->getElement(element->getOwner()) : nullptr;
-    const auto* sketch = xj3d::Sketch::cast(owner);
+    const xj3d::Sketch* sketch = scene ? scene->getEnteringSketch() : nullptr;
+    if (!sketch || sketch->getId() != element->getOwner()) {
+        xjdb::Database* database = element->getDatabase();
+        sketch = xj3d::Sketch::cast(database ? database->getElement(element->getOwner()) : nullptr);
+    }
     if (!sketch)
         return 1;
     const xj3d::SketchPlane& plane = sketch->getPlane();
     if (!xj3d::SketchCurve::cast(element)) {
         if (const auto* point = xj3d::SketchPoint::cast(element))
-            vertices->push_back(toModelPoint(plane, point->getPosition()));
+            ownPoints.assign(1, toModelPoint(plane, point->getPosition()));
+        pointCount = static_cast<uint32_t>(ownPoints.size());
         return 0;
     }
-    const SketchEntityLinearization linearization(element);
-    const uint32_t base = static_cast<uint32_t>(vertices->size());
+    SketchEntityLinearization linearization(element);
+    ownPoints.reserve(linearization.points.size());
     for (const xjge::Vector2& uv : linearization.points)
-        vertices->push_back(toModelPoint(plane, uv));
-    if (!linearization.indices.empty()) {
-        segments = new osg::DrawElementsUInt(GL_LINES);
-        segments->reserve(linearization.indices.size());
-        for (uint32_t index : linearization.indices)
-            segments->push_back(base + index);
-    }
+        ownPoints.push_back(toModelPoint(plane, uv));
+    pointCount = static_cast<uint32_t>(ownPoints.size());
+    if (isOpenPolyline(linearization.indices, linearization.points.size()))
+        openPolyline = true;
+    else
+        segments = std::move(linearization.indices);
     return 0;
 }
 
@@ -136,21 +199,48 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
         return;
     const auto* curve = xj3d::SketchCurve::cast(element);
     isConstruction = curve && curve->isConstruction();
-    const bool centerLine = xj3d::SketchCenterLine::cast(element) != nullptr;
-    osg::Vec4Array* colour = sharedRestColours(isConstruction);
-    bound = computeVertexBox(*vertices);
+    isCenterLine = xj3d::SketchCenterLine::cast(element) != nullptr;
+    bound.init();
+    for (const osg::Vec3f& point : ownPoints)
+        bound.expandBy(point);
+    if (ownPoints.empty())
+        return;
+    if (scene)
+        setHome(scene->getModelGroup());
+    // A group made already (the entity was picked or highlighted before it
+    // changed) shows the new geometry at once; otherwise it waits.
+    if (group)
+        makeGeometry();
     SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
-    if (!segments) {
-        if (vertices->empty())
-            return;
-        geometry = newEntityGeometry(vertices.get(), colour);
-        geometry->setNodeMask(kSketchEntity);
+    if (hasSegments()) {
+        if (isCenterLine)
+            look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
+        else
+            look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
+    }
+    if (scene)
+        scene->getSketchEntityBatch().add(this, look, ownPoints);
+}
+
+void SketchEntityElementNode::makeGeometry()
+{
+    geometry = nullptr;
+    std::size_t count = 0;
+    const osg::Vec3f* points = getPoints(count);
+    if (count == 0)
+        return;
+    geometry = newEntityGeometry(new osg::Vec3Array(points, points + count), sharedRestColours(isConstruction));
+    geometry->setNodeMask(kSketchEntity);
+    osg::DrawElementsUInt* drawn = nullptr;
+    SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
+    if (!hasSegments()) {
         geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     } else {
-        geometry = newEntityGeometry(vertices.get(), colour);
-        geometry->setNodeMask(kSketchEntity);
-        geometry->addPrimitiveSet(segments.get());
-        if (centerLine)
+        std::vector<unsigned int> pairs;
+        appendSegments(0, pairs);
+        drawn = newDrawElements(GL_LINES, pairs.cbegin(), pairs.cend());
+        geometry->addPrimitiveSet(drawn);
+        if (isCenterLine)
             look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
         else
             look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
@@ -160,12 +250,47 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     // colour stays the geometry's own, so highlighting one entity leaves the
     // others alone.
     geometry->setStateSet(SketchEntityBatch::lookState(look));
-    dropBufferObjects(geometry.get(), segments.get());
+    dropBufferObjects(geometry.get(), drawn);
     group->addChild(geometry);
-    // The geometry holds the segments now.
-    segments = nullptr;
-    if (scene)
-        scene->getSketchEntityBatch().add(this, look);
+    // A highlight set before the geometry existed shows on it.
+    if (isSelected())
+        highlightSelected(true);
+    else if (isPreSelected())
+        highlightPreSelected(true);
+}
+
+void SketchEntityElementNode::appendSegments(uint32_t base, std::vector<unsigned int>& out) const
+{
+    if (openPolyline) {
+        for (uint32_t i = 0; i + 1 < pointCount; ++i) {
+            out.push_back(base + i);
+            out.push_back(base + i + 1);
+        }
+        return;
+    }
+    for (uint32_t index : segments)
+        out.push_back(base + index);
+}
+
+osg::Geometry* SketchEntityElementNode::getGeometry() const
+{
+    getGroup();
+    return geometry.get();
+}
+
+bool SketchEntityElementNode::isDrawnAtRest() const
+{
+    return (flags & (kNotShown | kHidden)) == 0 && !hiddenByMask;
+}
+
+void SketchEntityElementNode::checkMaskVisibility()
+{
+    const bool hidden = group && (group->getNodeMask() & kVisibleBits) == 0;
+    if (hidden == hiddenByMask)
+        return;
+    hiddenByMask = hidden;
+    if (batchSlot.batch)
+        batchSlot.batch->touch(this);
 }
 
 void SketchEntityElementNode::setColour(const osg::Vec4& colour)
@@ -179,8 +304,12 @@ void SketchEntityElementNode::setColour(const osg::Vec4& colour)
     colours->dirty();
 }
 
+// A highlighted entity is drawn by its own geometry, which is made for it
+// then; an entity that never had one is at rest already.
 void SketchEntityElementNode::highlightSelected(bool on)
 {
+    if (on)
+        getGroup();
     if (!geometry)
         return;
     if (isConstruction)
@@ -191,7 +320,11 @@ void SketchEntityElementNode::highlightSelected(bool on)
 
 void SketchEntityElementNode::highlightPreSelected(bool on)
 {
-    if (!geometry || isSelected())
+    if (isSelected())
+        return;
+    if (on)
+        getGroup();
+    if (!geometry)
         return;
     if (isConstruction)
         setColour(on ? sceneColors::kLinePreSelected : sceneColors::kConstructionNormal);

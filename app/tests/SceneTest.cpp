@@ -233,6 +233,82 @@ TEST_F(SceneTest, SketchEnvironmentSwapsTheSketchForItsEntities)
     EXPECT_EQ(nullptr, scene.getSketchEnvInfo());
 }
 
+// An edited sketch's entities keep their points in the scene's batch and
+// make a group of their own only when something asks for one; the points
+// stay right through many changes of one entity (which leave stale points
+// behind in the batch until it drops them).
+TEST_F(SceneTest, EntitiesMakeTheirGroupsWhenAskedAndKeepTheirPointsThroughChanges)
+{
+    const xj3d::SketchPlane plane(xjge::Vector3(0, 0, 5), xjge::Vector3(0, 0, 1), xjge::Vector3(1, 0, 0));
+    const xjdb::ElementId sketchId = model.rectangleSketch(10, 4, plane);
+    SketchEnvironment environment;
+    environment.sketchId = sketchId;
+    environment.editsExistingSketch = true;
+    const unsigned childrenBefore = scene.getModelGroup()->getNumChildren();
+    scene.onEnvironmentEntered(&environment);
+    const std::vector<xjdb::ElementId> entities = model.entitiesOf(sketchId);
+    ASSERT_EQ(4u, entities.size());
+    auto nodeOf = [&](const xjdb::ElementId& id) {
+        return dynamic_cast<SketchEntityElementNode*>(scene.getElementNode(id));
+    };
+    for (const xjdb::ElementId& entity : entities) {
+        ASSERT_NE(nullptr, nodeOf(entity));
+        EXPECT_EQ(nullptr, nodeOf(entity)->getMadeGroup());
+        EXPECT_EQ(nullptr, nodeOf(entity)->getVertices()) << "the points are the batch's";
+    }
+    EXPECT_EQ(4u, scene.getSketchEntityBatch().size());
+    EXPECT_EQ(childrenBefore, scene.getModelGroup()->getNumChildren()) << "the sketch's node out, the batch in";
+
+    // The plane maps (u, v) to (u, v, 5).
+    auto expectPoints = [&](const char* when) {
+        for (const xjdb::ElementId& entity : entities) {
+            const auto* line = xj3d::SketchLine::cast(document.database.getElement(entity));
+            ASSERT_NE(nullptr, line);
+            std::size_t count = 0;
+            const osg::Vec3f* points = nodeOf(entity)->getPoints(count);
+            ASSERT_EQ(2u, count) << when;
+            const xjge::Vector2 ends[2] = {line->getStartPoint(), line->getEndPoint()};
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_FLOAT_EQ(static_cast<float>(ends[i].x()), points[i].x()) << when;
+                EXPECT_FLOAT_EQ(static_cast<float>(ends[i].y()), points[i].y()) << when;
+                EXPECT_FLOAT_EQ(5.0f, points[i].z()) << when;
+            }
+        }
+    };
+    expectPoints("entered");
+    osg::Polytope around;
+    around.setToBoundingBox(osg::BoundingBox(-1, -1, 4, 11, 5, 6));
+    EXPECT_EQ(4u, scene.queryNodesInside(around, ElementNode::kSketchEntity).size());
+
+    // Selecting one entity makes its group, in the model group, and no other.
+    xjap::SelectionSet selected;
+    selected.add(xjap::Selection(entities[1]));
+    scene.onSelectionChanged(selected, xjap::SelectionSet(), selected);
+    ASSERT_NE(nullptr, nodeOf(entities[1])->getMadeGroup());
+    EXPECT_TRUE(inModelGroup(scene, nodeOf(entities[1])));
+    EXPECT_EQ(sceneColors::kLineSelected, colourOf(nodeOf(entities[1])->getGeometry()));
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(nullptr, nodeOf(entities[i])->getMadeGroup());
+    EXPECT_EQ(childrenBefore + 1, scene.getModelGroup()->getNumChildren());
+
+    for (int step = 1; step <= 40; ++step) {
+        model.inLeaf([&](xjdb::Transaction& leaf) {
+            auto* line = model.opened<xj3d::SketchLine>(leaf, entities[2]);
+            ASSERT_NE(nullptr, line);
+            EXPECT_EQ(0, line->setEndPoint(xjge::Vector2(step, 7)));
+        });
+        scene.getSketchEntityBatch().update();
+        expectPoints("after a change");
+    }
+    EXPECT_EQ(4u, scene.getSketchEntityBatch().size());
+    EXPECT_EQ(xjge::Vector2(40, 7), xj3d::SketchLine::cast(document.database.getElement(entities[2]))->getEndPoint());
+
+    scene.onEnvironmentExited(&environment, false);
+    EXPECT_TRUE(scene.getSketchEntityBatch().empty());
+    EXPECT_TRUE(scene.getEntityIndex().empty());
+    EXPECT_EQ(childrenBefore, scene.getModelGroup()->getNumChildren());
+}
+
 // Picking knows an entity by the two id values on its geometry; they must
 // read the same on copies of the geometry and next to values added later.
 TEST_F(SceneTest, EntityGeometriesCarryTheirIdThroughCopiesAndLaterValues)

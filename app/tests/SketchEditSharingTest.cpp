@@ -201,6 +201,21 @@ TEST_F(SketchEditSharingTest, SelectingHoveringAndGrippingOneEntityLeaveItsNeigh
     expectLooks({{0, kNormal}, {2, kNormal}}, "deselected");
 }
 
+// Commands that show moving copies of curves (placing text, an array) hide
+// the curves through their groups' masks; the batch must leave them out too.
+TEST_F(SketchEditSharingTest, AnEntityHiddenThroughItsGroupMaskLeavesThePicture)
+{
+    ElementNode* hidden = nodeOf(lines[1]);
+    ASSERT_NE(nullptr, hidden);
+    hidden->getGroup()->setNodeMask(0);
+    const QImage without = picture();
+    EXPECT_EQ(0, pixelsNear(without, onLine(1), kNormal)) << "the hidden line";
+    EXPECT_GT(pixelsNear(without, onLine(0), kNormal), 0);
+    EXPECT_GT(pixelsNear(without, onLine(2), kNormal), 0);
+    hidden->updateNodeMask();
+    expectLooks({{0, kNormal}, {1, kNormal}, {2, kNormal}}, "shown again");
+}
+
 TEST_F(SketchEditSharingTest, AClickPicksTheSingleEntityUnderTheCursor)
 {
     xjap::SelManager* selections = app->getSelManager();

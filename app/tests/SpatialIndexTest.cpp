@@ -11,8 +11,10 @@
 
 #include <osg/Polytope>
 
+#include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -52,7 +54,8 @@ public:
     std::mt19937 random;
 };
 
-std::set<unsigned> search(const SceneRTree& tree, osg::Polytope polytope)
+template <class Tree>
+std::set<unsigned> search(const Tree& tree, osg::Polytope polytope)
 {
     std::set<unsigned> found;
     const int count = tree.searchPolytope(polytope, true, [&found](const unsigned& value) {
@@ -63,17 +66,27 @@ std::set<unsigned> search(const SceneRTree& tree, osg::Polytope polytope)
     return found;
 }
 
-}  // namespace
-
-TEST(SpatialIndexTest, PolytopeSearchMatchesBruteForceThroughInsertsAndRemovals)
+// The tree filled one entry at a time, or (packed) the first 3,500 entries
+// loaded at once and the rest inserted after.
+template <class Tree>
+void expectBruteForceAnswers(bool packed)
 {
     RandomBoxes random(20240611);
-    SceneRTree tree;
+    Tree tree;
     std::map<unsigned, osg::BoundingBoxf> stored;
+    std::vector<typename Tree::Entry> loaded;
     for (unsigned value = 1; value <= 4000; ++value) {
         const osg::BoundingBoxf box = random.next(1000.0f, value % 10 == 0 ? 400.0f : 40.0f);
-        tree.insert(box, value);
         stored[value] = box;
+        if (!packed) {
+            tree.insert(box, value);
+        } else if (value <= 3500) {
+            loaded.push_back({box, value});
+        } else {
+            if (value == 3501)
+                tree.load(loaded.size(), [&loaded](std::size_t i) { return loaded[i]; });
+            tree.insert(box, value);
+        }
     }
 
     auto check = [&](int queries) {
@@ -121,6 +134,49 @@ TEST(SpatialIndexTest, PolytopeSearchMatchesBruteForceThroughInsertsAndRemovals)
         tree.remove(entry.first);
     EXPECT_TRUE(tree.empty());
     EXPECT_TRUE(search(tree, boxPolytope(osg::BoundingBoxf(-1e6, -1e6, -1e6, 1e6, 1e6, 1e6))).empty());
+}
+
+}  // namespace
+
+TEST(SpatialIndexTest, PolytopeSearchMatchesBruteForceThroughInsertsAndRemovals)
+{
+    {
+        SCOPED_TRACE("inserted");
+        expectBruteForceAnswers<SceneRTree>(false);
+    }
+    {
+        SCOPED_TRACE("packed");
+        expectBruteForceAnswers<SceneRTree>(true);
+    }
+    {
+        SCOPED_TRACE("packed, single precision");
+        expectBruteForceAnswers<EntityRTree>(true);
+    }
+}
+
+// Loading into a tree that holds entries already inserts them; a handful
+// (no more than a node holds) makes a tree of one node.
+TEST(SpatialIndexTest, LoadingIntoAFilledTreeOrFewEntriesKeepsEveryEntry)
+{
+    const osg::Polytope everything = boxPolytope(osg::BoundingBoxf(-100, -100, -100, 100, 100, 100));
+    for (std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(8), std::size_t(9), std::size_t(65)}) {
+        RandomBoxes random(static_cast<unsigned>(count) + 3);
+        EntityRTree fresh;
+        EntityRTree filled;
+        filled.insert(random.next(10.0f, 1.0f), 1000);
+        std::vector<EntityRTree::Entry> entries;
+        std::set<unsigned> values;
+        for (unsigned value = 1; value <= count; ++value) {
+            entries.push_back({random.next(10.0f, 1.0f), value});
+            values.insert(value);
+        }
+        auto at = [&entries](std::size_t i) { return entries[i]; };
+        fresh.load(entries.size(), at);
+        filled.load(entries.size(), at);
+        EXPECT_EQ(values, search(fresh, everything)) << count;
+        values.insert(1000);
+        EXPECT_EQ(values, search(filled, everything)) << count;
+    }
 }
 
 TEST(SpatialIndexTest, CallbackStopsTheSearch)

@@ -163,6 +163,18 @@ protected:
         return static_cast<ElemTypeReal>(std::pow(radius, NumDims)) * _unitSphereVolume;
     }
 
+    static Node* newNode() { return new Node(); }
+
+    // Children before parents.
+    static void freeTree(Node* node)
+    {
+        if (node->isInternal()) {
+            for (int i = 0; i < node->count; ++i)
+                freeTree(node->branches[i].child);
+        }
+        delete node;
+    }
+
     Node* _root;
 
 private:
@@ -179,18 +191,6 @@ private:
         const double n = static_cast<double>(NumDims);
         return static_cast<ElemTypeReal>(
             static_cast<float>(std::pow(pi, n / 2.0) / std::tgamma(n / 2.0 + 1.0)));
-    }
-
-    static Node* newNode() { return new Node(); }
-
-    // Children before parents.
-    static void freeTree(Node* node)
-    {
-        if (node->isInternal()) {
-            for (int i = 0; i < node->count; ++i)
-                freeTree(node->branches[i].child);
-        }
-        delete node;
     }
 
     // --- insertion ---
