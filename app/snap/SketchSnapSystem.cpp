@@ -63,6 +63,38 @@ void removeObjectsOf(Map& map, const std::set<xjdb::ElementId>& ids)
         removeObjectsFrom(entry.second, ids);
 }
 
+// The objects of a segment, and of a circle's or arc's centre and radius,
+// made in one allocation each: the stores keep pointers that share it. A
+// large sketch then makes one allocation an entity instead of up to seven.
+struct SegmentObjects {
+    SegmentObjects(const xjdb::ElementId& id, const xjge::Vector2& s, const xjge::Vector2& e, double length)
+        : parallel(id, s, e), perpendicular(id, s, e), startX(id, 0, s), endX(id, 1, e), startY(id, 0, s),
+          endY(id, 1, e), equal(id, 1, length, snapDirectionAngle(e - s))
+    {
+    }
+    ParallelSnapObject parallel;
+    PerpendicularSnapObject perpendicular;
+    AlignXSnapObject startX, endX;
+    AlignYSnapObject startY, endY;
+    EqualSnapObject equal;
+};
+
+struct RoundObjects {
+    RoundObjects(const xjdb::ElementId& id, const xjge::Vector2& centre, double radius)
+        : x(id, 0, centre), y(id, 0, centre), equal(id, 2, radius, 0.0)
+    {
+    }
+    AlignXSnapObject x;
+    AlignYSnapObject y;
+    EqualSnapObject equal;
+};
+
+template <class Object, class Block>
+std::shared_ptr<Object> shared(const std::shared_ptr<Block>& block, Object& object)
+{
+    return std::shared_ptr<Object>(block, &object);
+}
+
 // The innermost open transaction when it is a leaf: its changes are in the
 // database but told to no reactor yet.
 const xjdb::TransactionLeaf* openLeaf(const xjdb::Database* database)
@@ -266,13 +298,20 @@ void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xj
     auto addSegment = [&](const xjge::Vector2& s, const xjge::Vector2& e, double length) {
         if (length <= kDegenerate)
             return;
-        addToAngleBuckets(std::make_shared<ParallelSnapObject>(id, s, e));
-        addToAngleBuckets(std::make_shared<PerpendicularSnapObject>(id, s, e));
-        addToAlignXMap(std::make_shared<AlignXSnapObject>(id, 0, s));
-        addToAlignXMap(std::make_shared<AlignXSnapObject>(id, 1, e));
-        addToAlignYMap(std::make_shared<AlignYSnapObject>(id, 0, s));
-        addToAlignYMap(std::make_shared<AlignYSnapObject>(id, 1, e));
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 1, length, snapDirectionAngle(e - s)));
+        const auto block = std::make_shared<SegmentObjects>(id, s, e, length);
+        addToAngleBuckets(shared(block, block->parallel));
+        addToAngleBuckets(shared(block, block->perpendicular));
+        addToAlignXMap(shared(block, block->startX));
+        addToAlignXMap(shared(block, block->endX));
+        addToAlignYMap(shared(block, block->startY));
+        addToAlignYMap(shared(block, block->endY));
+        addToEqualMap(shared(block, block->equal));
+    };
+    auto addRound = [&](const xjge::Vector2& centre, double radius) {
+        const auto block = std::make_shared<RoundObjects>(id, centre, radius);
+        addToAlignXMap(shared(block, block->x));
+        addToAlignYMap(shared(block, block->y));
+        addToEqualMap(shared(block, block->equal));
     };
 
     if (const auto* line = xj3d::SketchLine::cast(element)) {
@@ -282,13 +321,11 @@ void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xj
     } else if (const auto* circle = xj3d::SketchCircle::cast(element)) {
         if (circle->getRadius() <= kDegenerate)
             return;
-        addCentre(circle->getCenter());
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 2, circle->getRadius(), 0.0));
+        addRound(circle->getCenter(), circle->getRadius());
     } else if (const auto* arc = xj3d::SketchArc::cast(element)) {
         if (arc->getRadius() <= kDegenerate || arc->getTotalAngle() <= kDegenerate)
             return;
-        addCentre(arc->getCenter());
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 2, arc->getRadius(), 0.0));
+        addRound(arc->getCenter(), arc->getRadius());
     } else if (const auto* ellipse = xj3d::SketchEllipse::cast(element)) {
         if (ellipse->getMajorRadius() <= kDegenerate || ellipse->getMinorRadius() <= kDegenerate)
             return;
