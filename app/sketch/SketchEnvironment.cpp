@@ -80,7 +80,8 @@ int SketchEnvironment::onEnter()
         sketch = created;
     }
 
-    snapSystem = std::make_shared<SketchSnapSystem>(sketch);
+    // The snap stores wait for the first query: showing the sketch needs none.
+    snapSystem = std::make_shared<SketchSnapSystem>(sketch, true);
     database->addReactor(snapSystem.get());
     return 0;
 }

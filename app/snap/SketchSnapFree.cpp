@@ -81,6 +81,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplNoPicked(const Sketc
                                                                      const xjdb::Database*, const xjge::Vector2& c,
                                                                      double su, double sv)
 {
+    buildDeferredSnapObjects();
     return alignCursor(context, c, su, sv);
 }
 
@@ -88,6 +89,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplNoPicked(const Sketc
                                                                      const xjdb::Database*, const xjge::Vector2& c,
                                                                      double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjge::Vector2 p0 = context->startPoint;
     const xjge::Vector2 d = c - p0;
     const double length = d.length();
@@ -192,6 +194,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplNoPicked(const Sketc
                                                                      const xjdb::Database*, const xjge::Vector2& c,
                                                                      double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjge::Vector2 centre = context->center;
     const double r = (c - centre).length();
     if (r <= kDegenerate)
@@ -239,6 +242,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplNoPicked(const Sketc
                                                                      const xjdb::Database*, const xjge::Vector2& c,
                                                                      double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjge::Vector2 centre = context->center;
     const double radius = context->radius;
     const xjge::Vector2 start = context->startPoint;

@@ -57,6 +57,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplPicked(const SketchL
                                                                    const xjdb::ElementId& picked,
                                                                    const xjge::Vector2& cursor)
 {
+    buildDeferredSnapObjects();
     const xjdb::Element* element = database ? database->getElement(picked) : nullptr;
     xjge::Vector2 p;
     uint16_t part = 0;
@@ -80,6 +81,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplPicked(const SketchD
                                                                    const xjdb::ElementId& picked,
                                                                    const xjge::Vector2& cursor, double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjge::Vector2 p0 = context->startPoint;
     if ((cursor - p0).length() <= kAtStart)
         return {};
@@ -158,6 +160,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplPicked(const SketchD
                                                                    const xjdb::ElementId& picked,
                                                                    const xjge::Vector2& cursor, double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjge::Vector2 c = context->center;
     if ((cursor - c).length() <= kAtStart)
         return {};
@@ -206,6 +209,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImplPicked(const SketchD
                                                                    const xjdb::ElementId& picked,
                                                                    const xjge::Vector2& cursor, double su, double sv)
 {
+    buildDeferredSnapObjects();
     const xjdb::Element* element = database ? database->getElement(picked) : nullptr;
     const auto* line = xj3d::SketchLine::cast(element);
     if (!line)

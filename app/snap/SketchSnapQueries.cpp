@@ -67,6 +67,7 @@ std::shared_ptr<SketchSnapResult> SketchSnapSystem::snapImpl(const osgGA::GUIEve
                                                              const xjge::Vector2& point,
                                                              std::shared_ptr<SketchSnapContext> context)
 {
+    buildDeferredSnapObjects();
     useContext(context);
     const xjdb::Database* database = Application::instance()->getCurrentDatabase();
     if (!database)

@@ -29,6 +29,8 @@
 #include <xjap/Document.h>
 #include <xjdb/Database.h>
 #include <xjdb/Element.h>
+#include <xjdb/TransactionLeaf.h>
+#include <xjdb/TransactionManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,46 @@ void removeObjectsOf(Map& map, const std::set<xjdb::ElementId>& ids)
 {
     for (auto& entry : map)
         removeObjectsFrom(entry.second, ids);
+}
+
+// The objects of a segment, and of a circle's or arc's centre and radius,
+// made in one allocation each: the stores keep pointers that share it. A
+// large sketch then makes one allocation an entity instead of up to seven.
+struct SegmentObjects {
+    SegmentObjects(const xjdb::ElementId& id, const xjge::Vector2& s, const xjge::Vector2& e, double length)
+        : parallel(id, s, e), perpendicular(id, s, e), startX(id, 0, s), endX(id, 1, e), startY(id, 0, s),
+          endY(id, 1, e), equal(id, 1, length, snapDirectionAngle(e - s))
+    {
+    }
+    ParallelSnapObject parallel;
+    PerpendicularSnapObject perpendicular;
+    AlignXSnapObject startX, endX;
+    AlignYSnapObject startY, endY;
+    EqualSnapObject equal;
+};
+
+struct RoundObjects {
+    RoundObjects(const xjdb::ElementId& id, const xjge::Vector2& centre, double radius)
+        : x(id, 0, centre), y(id, 0, centre), equal(id, 2, radius, 0.0)
+    {
+    }
+    AlignXSnapObject x;
+    AlignYSnapObject y;
+    EqualSnapObject equal;
+};
+
+template <class Object, class Block>
+std::shared_ptr<Object> shared(const std::shared_ptr<Block>& block, Object& object)
+{
+    return std::shared_ptr<Object>(block, &object);
+}
+
+// The innermost open transaction when it is a leaf: its changes are in the
+// database but told to no reactor yet.
+const xjdb::TransactionLeaf* openLeaf(const xjdb::Database* database)
+{
+    xjdb::TransactionManager* manager = database ? database->getTransactionManager() : nullptr;
+    return manager ? dynamic_cast<const xjdb::TransactionLeaf*>(manager->getCurrentTransaction()) : nullptr;
 }
 
 }  // namespace
@@ -109,14 +151,20 @@ SketchSnapSystem::SketchSnapSystem(const xj3d::SketchPlane& plane) : plane(plane
     pickSettings.pickFlags = kPickElement;
 }
 
-SketchSnapSystem::SketchSnapSystem(const xjdb::Element* sketch)
+SketchSnapSystem::SketchSnapSystem(const xjdb::Element* sketch, bool buildOnFirstUse)
 {
-    if (const xj3d::Sketch* s = xj3d::Sketch::cast(sketch)) {
+    const xj3d::Sketch* s = xj3d::Sketch::cast(sketch);
+    if (s) {
         sketchId = s->getId();
         plane = s->getPlane();
     }
     initAngleBuckets();
-    buildAllSnapObjects(sketch);
+    if (buildOnFirstUse && s && s->getDatabase()) {
+        deferredDatabase = s->getDatabase();
+        buildDeferred = true;
+    } else {
+        buildAllSnapObjects(sketch);
+    }
     pickSettings.aperture = pickBoxHalfSize;
     pickSettings.kindMask = 4;
     pickSettings.pickFlags = kPickElement;
@@ -153,6 +201,7 @@ void SketchSnapSystem::addFixedObjects()
 
 void SketchSnapSystem::initAngleBuckets()
 {
+    buildDeferredSnapObjects();
     const std::size_t n = static_cast<std::size_t>(angleBucketCount);
     angleBucketWidth = M_PI / static_cast<double>(n);
     angleBuckets.resize(n);
@@ -166,6 +215,7 @@ void SketchSnapSystem::initAngleBuckets()
 
 void SketchSnapSystem::addToAngleBuckets(std::shared_ptr<AngleSnapObject> object)
 {
+    buildDeferredSnapObjects();
     if (!object || !(object->angle >= 0.0) || angleBuckets.empty())
         return;
     std::size_t index = static_cast<std::size_t>(std::floor(object->angle / angleBucketWidth));
@@ -176,18 +226,21 @@ void SketchSnapSystem::addToAngleBuckets(std::shared_ptr<AngleSnapObject> object
 
 void SketchSnapSystem::addToAlignXMap(std::shared_ptr<AlignXSnapObject> object)
 {
+    buildDeferredSnapObjects();
     const SnapInterval key = SnapInterval::of(object->point.x());
     alignXMap[key].objects.push_back(std::move(object));
 }
 
 void SketchSnapSystem::addToAlignYMap(std::shared_ptr<AlignYSnapObject> object)
 {
+    buildDeferredSnapObjects();
     const SnapInterval key = SnapInterval::of(object->point.y());
     alignYMap[key].objects.push_back(std::move(object));
 }
 
 void SketchSnapSystem::addToEqualMap(std::shared_ptr<EqualSnapObject> object)
 {
+    buildDeferredSnapObjects();
     const SnapInterval key = SnapInterval::of(object->size);
     equalMap[key].objects.push_back(std::move(object));
 }
@@ -196,6 +249,7 @@ void SketchSnapSystem::addToEqualMap(std::shared_ptr<EqualSnapObject> object)
 
 bool SketchSnapSystem::buildAllSnapObjects(const xjdb::Element* sketch)
 {
+    buildDeferredSnapObjects();
     const xj3d::Sketch* s = xj3d::Sketch::cast(sketch);
     if (!s || !s->getDatabase())
         return false;
@@ -206,8 +260,32 @@ bool SketchSnapSystem::buildAllSnapObjects(const xjdb::Element* sketch)
     return true;
 }
 
+void SketchSnapSystem::buildDeferredSnapObjects()
+{
+    if (!buildDeferred)
+        return;
+    buildDeferred = false;
+    xjdb::Database* database = deferredDatabase;
+    deferredDatabase = nullptr;
+    // The build reads the database as it is now: every change recorded so
+    // far is in it already, and applying one again would store its objects
+    // twice (an addition) or lose them (an erasure undone before the build).
+    pendingAdded.clear();
+    pendingModified.clear();
+    pendingErased.clear();
+    const xjdb::Element* sketch = database->getElement(sketchId);
+    if (!xj3d::Sketch::cast(sketch) || sketch->isErased())
+        return;
+    if (const xjdb::TransactionLeaf* leaf = openLeaf(database)) {
+        rereadEntities.insert(leaf->getOpenedElements().begin(), leaf->getOpenedElements().end());
+        rereadEntities.insert(leaf->getAddedElements().begin(), leaf->getAddedElements().end());
+    }
+    buildAllSnapObjects(sketch);
+}
+
 void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xjdb::ElementId& id)
 {
+    buildDeferredSnapObjects();
     const xjdb::Element* element = database ? database->getElement(id) : nullptr;
     if (!xj3d::SketchCurve::cast(element))
         return;
@@ -220,13 +298,20 @@ void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xj
     auto addSegment = [&](const xjge::Vector2& s, const xjge::Vector2& e, double length) {
         if (length <= kDegenerate)
             return;
-        addToAngleBuckets(std::make_shared<ParallelSnapObject>(id, s, e));
-        addToAngleBuckets(std::make_shared<PerpendicularSnapObject>(id, s, e));
-        addToAlignXMap(std::make_shared<AlignXSnapObject>(id, 0, s));
-        addToAlignXMap(std::make_shared<AlignXSnapObject>(id, 1, e));
-        addToAlignYMap(std::make_shared<AlignYSnapObject>(id, 0, s));
-        addToAlignYMap(std::make_shared<AlignYSnapObject>(id, 1, e));
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 1, length, snapDirectionAngle(e - s)));
+        const auto block = std::make_shared<SegmentObjects>(id, s, e, length);
+        addToAngleBuckets(shared(block, block->parallel));
+        addToAngleBuckets(shared(block, block->perpendicular));
+        addToAlignXMap(shared(block, block->startX));
+        addToAlignXMap(shared(block, block->endX));
+        addToAlignYMap(shared(block, block->startY));
+        addToAlignYMap(shared(block, block->endY));
+        addToEqualMap(shared(block, block->equal));
+    };
+    auto addRound = [&](const xjge::Vector2& centre, double radius) {
+        const auto block = std::make_shared<RoundObjects>(id, centre, radius);
+        addToAlignXMap(shared(block, block->x));
+        addToAlignYMap(shared(block, block->y));
+        addToEqualMap(shared(block, block->equal));
     };
 
     if (const auto* line = xj3d::SketchLine::cast(element)) {
@@ -236,13 +321,11 @@ void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xj
     } else if (const auto* circle = xj3d::SketchCircle::cast(element)) {
         if (circle->getRadius() <= kDegenerate)
             return;
-        addCentre(circle->getCenter());
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 2, circle->getRadius(), 0.0));
+        addRound(circle->getCenter(), circle->getRadius());
     } else if (const auto* arc = xj3d::SketchArc::cast(element)) {
         if (arc->getRadius() <= kDegenerate || arc->getTotalAngle() <= kDegenerate)
             return;
-        addCentre(arc->getCenter());
-        addToEqualMap(std::make_shared<EqualSnapObject>(id, 2, arc->getRadius(), 0.0));
+        addRound(arc->getCenter(), arc->getRadius());
     } else if (const auto* ellipse = xj3d::SketchEllipse::cast(element)) {
         if (ellipse->getMajorRadius() <= kDegenerate || ellipse->getMinorRadius() <= kDegenerate)
             return;
@@ -263,6 +346,10 @@ void SketchSnapSystem::buildEntitySnapObjects(xjdb::Database* database, const xj
 
 void SketchSnapSystem::clearSnapObjects()
 {
+    // Nothing is left to build: the stores are meant to be empty.
+    buildDeferred = false;
+    deferredDatabase = nullptr;
+    rereadEntities.clear();
     lastContext.reset();
     currentResult.reset();
     fixedAngleObjects.clear();
@@ -302,6 +389,7 @@ bool SketchSnapSystem::update(xjdb::Database* database)
 {
     if (!database || sketchId.isNull())
         return false;
+    buildDeferredSnapObjects();
     if (const xj3d::Sketch* sketch = xj3d::Sketch::cast(database->getElement(sketchId)))
         plane = sketch->getPlane();
 
@@ -309,7 +397,24 @@ bool SketchSnapSystem::update(xjdb::Database* database)
     for (const xjdb::ElementId& id : pendingModified)
         if (builtEntities.count(id))
             removed.insert(id);
+    // An addition the deferred build has read already is stored again, not
+    // twice.
+    for (const xjdb::ElementId& id : pendingAdded)
+        if (builtEntities.count(id))
+            removed.insert(id);
     std::set<xjdb::ElementId> build = pendingAdded;
+    // What a transaction open during the deferred build had touched, once it
+    // is over: as it is now, or gone when it no longer exists.
+    const bool reread = !rereadEntities.empty() && !openLeaf(database);
+    if (reread) {
+        for (const xjdb::ElementId& id : rereadEntities) {
+            if (builtEntities.count(id))
+                removed.insert(id);
+            const xjdb::Element* element = database->getElement(id);
+            if (element && !element->isErased())
+                build.insert(id);
+        }
+    }
     build.insert(removed.begin(), removed.end());
     for (const xjdb::ElementId& id : pendingErased) {
         if (builtEntities.count(id)) {
@@ -328,6 +433,8 @@ bool SketchSnapSystem::update(xjdb::Database* database)
         buildAllSnapObjects(sketch);
         return true;
     }
+    if (reread)
+        rereadEntities.clear();
     if (removed.empty() && build.empty())
         return true;
 
@@ -422,6 +529,7 @@ std::shared_ptr<SketchSnapObject> SketchSnapSystem::findInMap(const std::map<Sna
 std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignX(double value, double pixels, double su,
                                                                const SketchSnapContext* context) const
 {
+    buildStoresForLookup();
     return findInMap(alignXMap, value, std::fabs(pixels * su), [&](const SketchSnapObject& o) {
         if (skippedEntity(o.entityId, context) || pendingErased.count(o.entityId))
             return -1.0;
@@ -432,6 +540,7 @@ std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignX(double value, dou
 std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignY(double value, double pixels, double sv,
                                                                const SketchSnapContext* context) const
 {
+    buildStoresForLookup();
     return findInMap(alignYMap, value, std::fabs(pixels * sv), [&](const SketchSnapObject& o) {
         if (skippedEntity(o.entityId, context) || pendingErased.count(o.entityId))
             return -1.0;
@@ -443,6 +552,7 @@ std::shared_ptr<SketchSnapObject> SketchSnapSystem::findEqual(double size, doubl
                                                               uint16_t kindMask, double angle,
                                                               const SketchSnapContext* context) const
 {
+    buildStoresForLookup();
     return findInMap(equalMap, size, std::fabs(pixels * scale), [&](const SketchSnapObject& o) {
         if (skippedEntity(o.entityId, context) || pendingErased.count(o.entityId) || (o.part & kindMask) == 0)
             return -1.0;
@@ -460,6 +570,7 @@ void SketchSnapSystem::findAngleInBucket(std::size_t k, double angle, double tol
                                          const SketchSnapContext* context, double& bestDistance,
                                          std::shared_ptr<SketchSnapObject>& best) const
 {
+    buildStoresForLookup();
     if (k >= angleBuckets.size())
         return;
     for (const std::shared_ptr<SketchSnapObject>& object : angleBuckets[k].objects) {
@@ -476,6 +587,7 @@ void SketchSnapSystem::findAngleInBucket(std::size_t k, double angle, double tol
 std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignXPoint(double value, double pixels, double su,
                                                                     const SketchSnapContext* context) const
 {
+    buildStoresForLookup();
     const double tolerance = std::fabs(pixels * su);
     for (const std::shared_ptr<SketchSnapObject>& object : contextCache.alignXPoints) {
         if (pendingErased.count(object->entityId) || skippedEntity(object->entityId, context))
@@ -490,6 +602,7 @@ std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignXPoint(double value
 std::shared_ptr<SketchSnapObject> SketchSnapSystem::findAlignYPoint(double value, double pixels, double sv,
                                                                     const SketchSnapContext* context) const
 {
+    buildStoresForLookup();
     const double tolerance = std::fabs(pixels * sv);
     for (const std::shared_ptr<SketchSnapObject>& object : contextCache.alignYPoints) {
         if (pendingErased.count(object->entityId) || skippedEntity(object->entityId, context))

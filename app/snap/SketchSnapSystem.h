@@ -93,8 +93,11 @@ class SketchSnapSystem : public xjdb::DatabaseReactor {
 public:
     // The plane's axes and origin only.
     explicit SketchSnapSystem(const xj3d::SketchPlane& plane);
-    // The objects of every entity of the sketch.
-    explicit SketchSnapSystem(const xjdb::Element* sketch);
+    // The objects of every entity of the sketch, built now or, with
+    // buildOnFirstUse, by the first call that reads or changes the stores
+    // (from the sketch as it is then). Showing a large sketch needs none of
+    // them, so entering its edit need not wait for them.
+    explicit SketchSnapSystem(const xjdb::Element* sketch, bool buildOnFirstUse = false);
     ~SketchSnapSystem() override;
     SketchSnapSystem(const SketchSnapSystem&) = delete;
     SketchSnapSystem& operator=(const SketchSnapSystem&) = delete;
@@ -106,6 +109,10 @@ public:
     // Applies the recorded changes; false without database or sketch.
     bool update(xjdb::Database* database);
     bool buildAllSnapObjects(const xjdb::Element* sketch);
+    // Runs the build a system made with buildOnFirstUse still owes (nothing
+    // otherwise). Every query, lookup and store change calls it first.
+    void buildDeferredSnapObjects();
+    bool snapObjectsDeferred() const { return buildDeferred; }
     void buildEntitySnapObjects(xjdb::Database* database, const xjdb::ElementId& id);
     void clearSnapObjects();
     void clearSnapResult();
@@ -198,9 +205,20 @@ public:
     std::set<xjdb::ElementId> pendingErased;
     std::set<xjdb::ElementId> pendingModified;
     std::set<xjdb::ElementId> builtEntities;
+    // Entities an open transaction had touched when the deferred build read
+    // them: that transaction tells of them when it commits but not when it
+    // is aborted, so the first update after it reads them again.
+    std::set<xjdb::ElementId> rereadEntities;
     PickSettings pickSettings;
 
 private:
+    // The lookups are const; building the stores they read on first use
+    // does not change any answer.
+    void buildStoresForLookup() const { const_cast<SketchSnapSystem*>(this)->buildDeferredSnapObjects(); }
+
+    // The database of the sketch whose build is owed; set only while it is.
+    xjdb::Database* deferredDatabase = nullptr;
+    bool buildDeferred = false;
     // The walk over a unit-interval map: `distance` answers a negative value
     // for objects that do not pass.
     template <class Distance>

@@ -20,6 +20,9 @@
 #include <xj3d/SketchPoint.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseChangedDetails.h>
+#include <xjdb/DatabaseImpl.h>
+#include <xjdb/Transaction.h>
+#include <xjdb/TransactionManagerImpl.h>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +436,234 @@ TEST_F(SketchSnapQueryTest, CircleAndArcContextPoints)
         else
             EXPECT_TRUE(std::fabs(std::fabs(p.y()) - 5) < 1e-9 && std::fabs(p.x()) < 1e-9) << i;
     }
+}
+
+// A system made on entering a sketch edit builds its stores on the first
+// query, from the sketch as it is then: it answers as a system built at that
+// moment, whatever was added, changed or erased in between, and later
+// changes reach it through update() as before.
+class DeferredSnapBuildTest : public SketchSnapQueryTest {
+protected:
+    // A sketch made in a step of its own, as the edit makes one: only
+    // committed elements can be opened for the edits that follow.
+    void SetUp() override
+    {
+        startLeaf();
+        ASSERT_EQ(0, xj3d::Sketch::create(&db, xj3d::SketchPlane(), sketch));
+        ASSERT_EQ(0, manager().getCurrentTransaction()->addElement(sketch));
+        ASSERT_EQ(0, manager().endTransaction());
+    }
+    void TearDown() override
+    {
+        if (lazy)
+            db.removeReactor(lazy.get());
+    }
+    // The system of the edit, told of the database's changes from now on.
+    SketchSnapSystem& enter()
+    {
+        if (lazy)
+            db.removeReactor(lazy.get());
+        lazy = std::make_unique<SketchSnapSystem>(sketch, true);
+        db.addReactor(lazy.get());
+        return *lazy;
+    }
+    xjdb::TransactionManagerImpl& manager()
+    {
+        return *static_cast<xjdb::TransactionManagerImpl*>(db.getTransactionManager());
+    }
+    xjdb::Transaction* startLeaf()
+    {
+        xjdb::Transaction* leaf = manager().startTransaction();
+        EXPECT_NE(nullptr, leaf);
+        return leaf;
+    }
+    template <class Element>
+    Element* open(xjdb::Transaction* leaf, const xjdb::ElementId& id)
+    {
+        auto* element = Element::cast(leaf->openElement(id));
+        EXPECT_NE(nullptr, element);
+        return element;
+    }
+    xjdb::ElementId addIn(xjdb::Transaction* leaf, xj3d::SketchEntity* entity)
+    {
+        EXPECT_EQ(0, leaf->addElement(entity));
+        EXPECT_EQ(0, open<xj3d::Sketch>(leaf, sketch->getId())->addEntity(entity));
+        return entity->getId();
+    }
+    xjdb::ElementId addLineIn(xjdb::Transaction* leaf, Vector2 s, Vector2 e)
+    {
+        xj3d::SketchLine* line = nullptr;
+        EXPECT_EQ(0, xj3d::SketchLine::create(&db, s, e, line));
+        return addIn(leaf, line);
+    }
+    xjdb::ElementId addCircleIn(xjdb::Transaction* leaf, Vector2 c, double r)
+    {
+        xj3d::SketchCircle* circle = nullptr;
+        EXPECT_EQ(0, xj3d::SketchCircle::create(&db, c, r, circle));
+        return addIn(leaf, circle);
+    }
+    xjdb::ElementId addArcIn(xjdb::Transaction* leaf, Vector2 c, double r, double start, double end)
+    {
+        xj3d::SketchArc* arc = nullptr;
+        EXPECT_EQ(0, xj3d::SketchArc::create(&db, c, r, start, end, arc));
+        return addIn(leaf, arc);
+    }
+
+    struct Query {
+        std::shared_ptr<SketchSnapContext> context;
+        Vector2 cursor;
+    };
+    static std::shared_ptr<SketchSnapResult> ask(SketchSnapSystem& system, const Query& q, xjdb::Database* database)
+    {
+        system.useContext(q.context);
+        SketchSnapContext* raw = q.context.get();
+        if (auto* line = dynamic_cast<SketchDrawLineContext*>(raw))
+            return system.snapImplNoPicked(line, database, q.cursor, kScale, kScale);
+        if (auto* circle = dynamic_cast<SketchDrawCircleContext*>(raw))
+            return system.snapImplNoPicked(circle, database, q.cursor, kScale, kScale);
+        return system.snapImplNoPicked(static_cast<SketchLocateContext*>(raw), database, q.cursor, kScale, kScale);
+    }
+    std::shared_ptr<SketchSnapResult> ask(const Query& q) { return ask(*lazy, q, &db); }
+    // The same stores and the same answers as a system built now.
+    void expectAsBuiltNow(const std::vector<Query>& queries)
+    {
+        SketchSnapSystem eager(sketch);
+        EXPECT_EQ(eager.builtEntities, lazy->builtEntities);
+        EXPECT_EQ(storedObjects(eager), storedObjects(*lazy));
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            const auto expected = ask(eager, queries[i], &db);
+            const auto actual = ask(*lazy, queries[i], &db);
+            ASSERT_EQ(expected != nullptr, actual != nullptr) << "query " << i;
+            if (!expected)
+                continue;
+            EXPECT_TRUE(nearPoint(expected->point, actual->point, 1e-12)) << "query " << i;
+            ASSERT_EQ(expected->items.size(), actual->items.size()) << "query " << i;
+            for (std::size_t k = 0; k < expected->items.size(); ++k) {
+                EXPECT_EQ(expected->items[k].object->getType(), actual->items[k].object->getType()) << i;
+                EXPECT_EQ(expected->items[k].object->entityId, actual->items[k].object->entityId) << i;
+                EXPECT_EQ(expected->items[k].object->part, actual->items[k].object->part) << i;
+            }
+        }
+    }
+
+    std::unique_ptr<SketchSnapSystem> lazy;
+};
+
+TEST_F(DeferredSnapBuildTest, FirstQueryBuildsTheSketchAsItIsThen)
+{
+    xjdb::Transaction* leaf = startLeaf();
+    const xjdb::ElementId a = addLineIn(leaf, {0, 0}, {4, 0});
+    addLineIn(leaf, {10, 0}, {10, 3});
+    const xjdb::ElementId c = addCircleIn(leaf, {20, 5}, 2);
+    const xjdb::ElementId d = addArcIn(leaf, {0, 20}, 5, 0, M_PI / 4);
+    ASSERT_EQ(0, manager().endTransaction());
+    SketchSnapSystem& system = enter();
+    EXPECT_TRUE(system.snapObjectsDeferred());
+    EXPECT_TRUE(system.builtEntities.empty());
+    EXPECT_EQ(0u, storedObjects(system)) << "entering builds nothing";
+
+    // Between entering and the first query: a line made longer, one added,
+    // the circle erased.
+    leaf = startLeaf();
+    ASSERT_EQ(0, open<xj3d::SketchLine>(leaf, a)->setEndPoint({6, 0}));
+    ASSERT_EQ(0, manager().endTransaction());
+    leaf = startLeaf();
+    const xjdb::ElementId e = addLineIn(leaf, {30, 30}, {33, 34});
+    ASSERT_EQ(0, manager().endTransaction());
+    leaf = startLeaf();
+    ASSERT_EQ(0, open<xj3d::SketchCircle>(leaf, c)->erase());
+    ASSERT_EQ(0, manager().endTransaction());
+    EXPECT_TRUE(system.pendingAdded.count(e) && system.pendingErased.count(c));
+    EXPECT_TRUE(system.snapObjectsDeferred());
+
+    const Query lineOfA{std::make_shared<SketchDrawLineContext>(xjdb::ElementId(), Vector2(0, 10)), {6.03, 10.02}};
+    const Query atCircle{std::make_shared<SketchLocateContext>(), {20.03, 12.04}};
+    const Query atE{std::make_shared<SketchLocateContext>(), {33.04, 29.97}};
+    auto circleContext = std::make_shared<SketchDrawCircleContext>();
+    circleContext->center = {50, 50};
+    const Query radiusOfD{circleContext, {53.55, 53.58}};
+    const std::vector<Query> queries{lineOfA, atCircle, atE, radiusOfD};
+
+    auto first = ask(lineOfA);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((std::vector<int>{kHorizontal, kEqual}), kindsOf(*first));
+    EXPECT_EQ(a, first->items[1].object->entityId) << "the length the line has now";
+    EXPECT_TRUE(nearPoint({6, 10}, first->point, 1e-12));
+    EXPECT_FALSE(system.snapObjectsDeferred());
+    EXPECT_TRUE(system.pendingAdded.empty() && system.pendingModified.empty() && system.pendingErased.empty())
+        << "the build read those changes";
+
+    EXPECT_FALSE(ask(atCircle)) << "the erased circle's centre";
+    auto corner = ask(atE);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ((std::vector<int>{kAlignX, kAlignY}), kindsOf(*corner));
+    EXPECT_EQ(e, corner->items[0].object->entityId);
+    EXPECT_TRUE(nearPoint({33, 30}, corner->point, 1e-12));
+    auto radius = ask(radiusOfD);
+    ASSERT_TRUE(radius);
+    EXPECT_EQ(std::vector<int>{kEqual}, kindsOf(*radius));
+    EXPECT_EQ(d, radius->items[0].object->entityId);
+    EXPECT_TRUE(nearPoint(Vector2(50, 50) + Vector2(3.55, 3.58).normalized() * 5, radius->point, 1e-12));
+    expectAsBuiltNow(queries);
+
+    // The erasure undone after the build comes back as an addition.
+    ASSERT_EQ(0, manager().undo());
+    ASSERT_TRUE(system.update(&db));
+    auto centre = ask(atCircle);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(c, centre->items[0].object->entityId);
+    EXPECT_TRUE(nearPoint({20, 12.04}, centre->point, 1e-12));
+    expectAsBuiltNow(queries);
+}
+
+TEST_F(DeferredSnapBuildTest, BuildWhileATransactionIsOpen)
+{
+    xjdb::Transaction* leaf = startLeaf();
+    addLineIn(leaf, {0, 0}, {4, 0});
+    const xjdb::ElementId b = addLineIn(leaf, {10, 0}, {10, 3});
+    addArcIn(leaf, {0, 20}, 5, 0, M_PI / 4);
+    ASSERT_EQ(0, manager().endTransaction());
+    SketchSnapSystem& system = enter();
+    const Query lineOfB{std::make_shared<SketchDrawLineContext>(xjdb::ElementId(), Vector2(0, 10)), {3.02, 10.03}};
+    const Query lineOfSeven{std::make_shared<SketchDrawLineContext>(xjdb::ElementId(), Vector2(0, 10)), {7.02, 10.03}};
+    const Query atG{std::make_shared<SketchLocateContext>(), {40.03, 2.04}};
+    const Query atH{std::make_shared<SketchLocateContext>(), {50.03, 4.04}};
+    const std::vector<Query> queries{lineOfB, lineOfSeven, atG, atH};
+
+    // Built inside a step that is then rolled back: the step tells no one,
+    // so what it touched is read again by the next update.
+    leaf = startLeaf();
+    ASSERT_EQ(0, open<xj3d::SketchLine>(leaf, b)->setEndPoint({10, 7}));
+    const xjdb::ElementId g = addLineIn(leaf, {40, 0}, {40, 2});
+    xjdb::Element* made = leaf->getElement(g);
+    auto during = ask(lineOfSeven);
+    ASSERT_TRUE(during);
+    EXPECT_EQ(b, during->items.back().object->entityId) << "the sketch as it is in the step";
+    EXPECT_TRUE(system.builtEntities.count(g));
+    ASSERT_EQ(0, manager().abortTransaction());
+    ASSERT_EQ(0, xjdb::DatabaseImpl::of(&db)->removeElement(made));
+    ASSERT_TRUE(system.update(&db));
+    EXPECT_FALSE(system.builtEntities.count(g));
+    auto equal = ask(lineOfB);
+    ASSERT_TRUE(equal);
+    EXPECT_EQ(b, equal->items.back().object->entityId);
+    EXPECT_TRUE(nearPoint({3, 10}, equal->point, 1e-12));
+    EXPECT_FALSE(ask(atG));
+    expectAsBuiltNow(queries);
+
+    // Built inside a step that then commits: its line is stored once.
+    SketchSnapSystem& again = enter();
+    leaf = startLeaf();
+    const xjdb::ElementId h = addLineIn(leaf, {50, 0}, {50, 4});
+    EXPECT_FALSE(ask(lineOfB) == nullptr);
+    ASSERT_EQ(0, manager().endTransaction());
+    EXPECT_TRUE(again.pendingAdded.count(h));
+    ASSERT_TRUE(again.update(&db));
+    auto corner = ask(atH);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(h, corner->items[0].object->entityId);
+    EXPECT_TRUE(nearPoint({50, 4}, corner->point, 1e-12));
+    expectAsBuiltNow(queries);
 }
 
 }  // namespace
