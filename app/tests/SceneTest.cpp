@@ -8,6 +8,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneColors.h"
 #include "scene/SketchElementNode.h"
+#include "scene/SketchEntityBatch.h"
 #include "scene/SketchEntityElementNode.h"
 #include "sketch/SketchEnvironment.h"
 
