@@ -454,8 +454,8 @@ void Scene::indexNode(ElementNode* node)
         return;
     if (node->getKind() == ElementNode::kSketchEntity) {
         ++entityIndexCount;
-        if (pendingEntityNodes)
-            pendingEntityNodes->push_back(node);
+        if (pendingEntityEntries)
+            pendingEntityEntries->push_back({node->getBox(), node->getId().value()});
         else
             entityIndex.insert(node->getBox(), node->getId().value());
         return;
@@ -622,7 +622,7 @@ void Scene::onEnvironmentEntered(xjap::Environment* environment)
     if (!sketch)
         return;
     // The entities go into their index all at once.
-    std::vector<ElementNode*> entities;
+    std::vector<EntityRTree::Entry> entities;
     std::size_t count = 0;
     for (auto it = sketch->newIterator(); !it->done(); it->next())
         ++count;
@@ -631,19 +631,18 @@ void Scene::onEnvironmentEntered(xjap::Environment* environment)
         // Set for the loop only, whatever ends it.
         struct Entering {
             Scene& scene;
-            Entering(Scene& scene, std::vector<ElementNode*>* pending, const xj3d::Sketch* sketch) : scene(scene)
+            Entering(Scene& scene, std::vector<EntityRTree::Entry>* pending, const xj3d::Sketch* sketch)
+                : scene(scene)
             {
-                scene.pendingEntityNodes = pending;
+                scene.pendingEntityEntries = pending;
                 scene.enteringSketch = sketch;
             }
             ~Entering()
             {
-                std::vector<ElementNode*>& gathered = *scene.pendingEntityNodes;
-                scene.pendingEntityNodes = nullptr;
+                std::vector<EntityRTree::Entry>& gathered = *scene.pendingEntityEntries;
+                scene.pendingEntityEntries = nullptr;
                 scene.enteringSketch = nullptr;
-                scene.entityIndex.load(gathered.size(), [&gathered](std::size_t i) {
-                    return EntityRTree::Entry{gathered[i]->getBox(), gathered[i]->getId().value()};
-                });
+                scene.entityIndex.load(gathered.size(), [&gathered](std::size_t i) { return gathered[i]; });
             }
         } entering(*this, &entities, sketch);
         for (auto it = sketch->newIterator(); !it->done(); it->next())

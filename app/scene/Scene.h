@@ -170,8 +170,8 @@ private:
     // Entries in the entity index, counted so that leaving an edit can empty
     // it at once.
     std::size_t entityIndexCount = 0;
-    // Set while entering an edit: entity nodes gather here for one load.
-    std::vector<ElementNode*>* pendingEntityNodes = nullptr;
+    // Set while entering an edit: entity entries gather here for one load.
+    std::vector<EntityRTree::Entry>* pendingEntityEntries = nullptr;
     const xj3d::Sketch* enteringSketch = nullptr;
     std::shared_ptr<SketchEnvInfo> sketchEnvInfo;
     std::unique_ptr<SketchEntityBatch> entityBatch;

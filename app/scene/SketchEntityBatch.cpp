@@ -61,6 +61,8 @@ struct SketchEntityBatch::Chunk {
 SketchEntityBatch::SketchEntityBatch() : group(new osg::Group)
 {
     std::fill(std::begin(openChunk), std::end(openChunk), -1);
+    std::fill(std::begin(lookMembers), std::end(lookMembers), 0);
+    std::fill(std::begin(lookPoints), std::end(lookPoints), 0);
     osg::StateSet* state = group->getOrCreateStateSet();
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
     state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
@@ -124,8 +126,11 @@ void SketchEntityBatch::add(SketchEntityElementNode* node, Look look, std::vecto
         reused.look = look;
         reused.points->clear();
         reused.stale = 0;
-        // Room for a chunk of short curves, so that filling it seldom moves it.
-        reused.points->reserve(4 * kChunkSize);
+        // Room for as many points as the chunks of this look had so far for
+        // as many members, so that filling it seldom moves it.
+        const std::size_t perMember =
+            lookMembers[look] == 0 ? 4 : (lookPoints[look] + lookMembers[look] - 1) / lookMembers[look];
+        reused.points->reserve(kChunkSize * perMember + kChunkSize / 8);
         openChunk[look] = index;
     }
     Chunk& chunk = *chunks[index];
@@ -139,6 +144,8 @@ void SketchEntityBatch::add(SketchEntityElementNode* node, Look look, std::vecto
     chunk.dirty = true;
     dirty = true;
     ++memberCount;
+    ++lookMembers[look];
+    lookPoints[look] += node->batchSlot.count;
 }
 
 void SketchEntityBatch::remove(SketchEntityElementNode* node)

@@ -88,6 +88,9 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks;
     // Per look, the chunk that new members go to (-1 when none is open).
     int openChunk[kLookCount];
+    // Per look, the members ever added and their points.
+    std::size_t lookMembers[kLookCount];
+    std::size_t lookPoints[kLookCount];
     std::size_t memberCount = 0;
     bool dirty = false;
 };

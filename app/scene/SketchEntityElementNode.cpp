@@ -66,10 +66,10 @@ osg::Vec4Array* sharedRestColours(bool construction)
     return construction ? black.get() : normal.get();
 }
 
-// True when the pairs join every point to the next, in order.
-bool isOpenPolyline(const std::vector<uint32_t>& indices, std::size_t pointCount)
+// True when the first pairs join every point to the next, in order.
+bool startsOpenPolyline(const std::vector<uint32_t>& indices, std::size_t pointCount)
 {
-    if (pointCount < 2 || indices.size() != 2 * (pointCount - 1))
+    if (pointCount < 2 || indices.size() < 2 * (pointCount - 1))
         return false;
     for (std::size_t i = 0; i + 1 < pointCount; ++i) {
         if (indices[2 * i] != i || indices[2 * i + 1] != i + 1)
@@ -135,8 +135,8 @@ const osg::Vec3f* SketchEntityElementNode::getPoints(std::size_t& count) const
 {
     if (batchSlot.batch)
         return batchSlot.batch->pointsOf(this, count);
-    count = ownPoints.size();
-    return ownPoints.empty() ? nullptr : ownPoints.data();
+    count = ownPoints ? ownPoints->size() : 0;
+    return count == 0 ? nullptr : ownPoints->data();
 }
 
 void SketchEntityElementNode::removeChildren()
@@ -150,10 +150,10 @@ void SketchEntityElementNode::removeChildren()
 void SketchEntityElementNode::releaseVertices()
 {
     leaveBatch();
-    ownPoints.clear();
+    ownPoints.reset();
+    listedSegments.reset();
     pointCount = 0;
-    segments.clear();
-    openPolyline = false;
+    pairing = kNoSegments;
 }
 
 void SketchEntityElementNode::resetVertices()
@@ -163,8 +163,7 @@ void SketchEntityElementNode::resetVertices()
 
 int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* element)
 {
-    segments.clear();
-    openPolyline = false;
+    releaseVertices();
     if (!xj3d::SketchEntity::cast(element))
         return 1;
     const xj3d::Sketch* sketch = scene ? scene->getEnteringSketch() : nullptr;
@@ -177,19 +176,28 @@ int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* 
     const xj3d::SketchPlane& plane = sketch->getPlane();
     if (!xj3d::SketchCurve::cast(element)) {
         if (const auto* point = xj3d::SketchPoint::cast(element))
-            ownPoints.assign(1, toModelPoint(plane, point->getPosition()));
-        pointCount = static_cast<uint32_t>(ownPoints.size());
+            ownPoints = std::make_unique<std::vector<osg::Vec3f>>(1, toModelPoint(plane, point->getPosition()));
+        pointCount = ownPoints ? 1 : 0;
         return 0;
     }
     SketchEntityLinearization linearization(element);
-    ownPoints.reserve(linearization.points.size());
+    ownPoints = std::make_unique<std::vector<osg::Vec3f>>();
+    ownPoints->reserve(linearization.points.size());
     for (const xjge::Vector2& uv : linearization.points)
-        ownPoints.push_back(toModelPoint(plane, uv));
-    pointCount = static_cast<uint32_t>(ownPoints.size());
-    if (isOpenPolyline(linearization.indices, linearization.points.size()))
-        openPolyline = true;
-    else
-        segments = std::move(linearization.indices);
+        ownPoints->push_back(toModelPoint(plane, uv));
+    pointCount = static_cast<uint32_t>(ownPoints->size());
+    const std::vector<uint32_t>& indices = linearization.indices;
+    if (indices.empty())
+        pairing = kNoSegments;
+    else if (startsOpenPolyline(indices, pointCount) && indices.size() == 2 * (pointCount - 1))
+        pairing = kOpen;
+    else if (startsOpenPolyline(indices, pointCount) && indices.size() == 2 * pointCount &&
+             indices[indices.size() - 2] == pointCount - 1 && indices.back() == 0)
+        pairing = kClosed;
+    else {
+        pairing = kListed;
+        listedSegments = std::make_unique<std::vector<uint32_t>>(indices);
+    }
     return 0;
 }
 
@@ -201,9 +209,11 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
     isConstruction = curve && curve->isConstruction();
     isCenterLine = xj3d::SketchCenterLine::cast(element) != nullptr;
     bound.init();
-    for (const osg::Vec3f& point : ownPoints)
-        bound.expandBy(point);
-    if (ownPoints.empty())
+    std::size_t count = 0;
+    const osg::Vec3f* points = getPoints(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bound.expandBy(points[i]);
+    if (count == 0)
         return;
     if (scene)
         setHome(scene->getModelGroup());
@@ -218,8 +228,10 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
         else
             look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
     }
-    if (scene)
-        scene->getSketchEntityBatch().add(this, look, ownPoints);
+    if (scene && ownPoints) {
+        scene->getSketchEntityBatch().add(this, look, *ownPoints);
+        ownPoints.reset();
+    }
 }
 
 void SketchEntityElementNode::makeGeometry()
@@ -261,15 +273,25 @@ void SketchEntityElementNode::makeGeometry()
 
 void SketchEntityElementNode::appendSegments(uint32_t base, std::vector<unsigned int>& out) const
 {
-    if (openPolyline) {
+    switch (pairing) {
+    case kOpen:
+    case kClosed:
         for (uint32_t i = 0; i + 1 < pointCount; ++i) {
             out.push_back(base + i);
             out.push_back(base + i + 1);
         }
-        return;
+        if (pairing == kClosed) {
+            out.push_back(base + pointCount - 1);
+            out.push_back(base);
+        }
+        break;
+    case kListed:
+        for (uint32_t index : *listedSegments)
+            out.push_back(base + index);
+        break;
+    case kNoSegments:
+        break;
     }
-    for (uint32_t index : segments)
-        out.push_back(base + index);
 }
 
 osg::Geometry* SketchEntityElementNode::getGeometry() const

@@ -3,6 +3,7 @@
 #include "scene/ElementNode.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class SketchEntityBatch;
@@ -69,20 +70,23 @@ private:
     void setColour(const osg::Vec4& colour);
     // Appends the segments (index pairs into the points), each index plus base.
     void appendSegments(uint32_t base, std::vector<unsigned int>& out) const;
-    bool hasSegments() const { return openPolyline || !segments.empty(); }
+    bool hasSegments() const { return pairing != kNoSegments; }
     // Drawn by the batch: shown by its flags and by its group's mask.
     bool isDrawnAtRest() const;
 
     BatchSlot batchSlot;
     osg::Group* home = nullptr;
     osg::ref_ptr<osg::Geometry> geometry;
+    // How the segments join the points: every point to the next (open), and
+    // the last to the first as well (closed), which cost nothing to keep;
+    // otherwise as listed.
+    enum Pairing : uint8_t { kNoSegments, kOpen, kClosed, kListed };
+
     // The points until the batch takes them (kept here when there is none).
-    std::vector<osg::Vec3f> ownPoints;
+    std::unique_ptr<std::vector<osg::Vec3f>> ownPoints;
+    std::unique_ptr<std::vector<uint32_t>> listedSegments;
     uint32_t pointCount = 0;
-    // The segments; empty when they join the points in order (the usual
-    // case, which then costs nothing to keep).
-    std::vector<uint32_t> segments;
-    bool openPolyline = false;
+    Pairing pairing = kNoSegments;
     bool isConstruction = false;
     bool isCenterLine = false;
     bool hiddenByMask = false;
