@@ -13,9 +13,11 @@
 // the second point of a line drawn from the grid's corner; "worst_ms" is the
 // slowest query, "picked" the share of queries that picked a line.
 // `update` is timed after one line changed; the raw OpenSceneGraph polytope
-// pick of the same 10-pixel box at the same positions is the floor (its
-// "worst_ms" too). The sizes run one after another, each with its own
-// sketch.
+// pick of the same 10-pixel box at the same positions, over a plain scene of
+// one geometry per line seen through the same camera, is the floor (its
+// "worst_ms" too). The snap stores are built when the first query needs
+// them; "stores_ms" is that build, made before the queries are timed. The
+// sizes run one after another, each with its own sketch.
 
 #include "BenchSmoke.h"
 #include "WindowedBench.h"
@@ -43,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include <osg/Camera>
+#include <osg/Geometry>
 #include <osg/Viewport>
 #include <osgGA/GUIEventAdapter>
 #include <osgUtil/IntersectionVisitor>
@@ -86,6 +89,9 @@ struct SnapModel {
     SketchSnapSystem* system = nullptr;
     std::vector<Sample> sweep;
     int lineCount = 0;
+    double storesSeconds = 0.0;
+    // The floor's scene: the same lines, one plain geometry each.
+    osg::ref_ptr<osg::Camera> plainCamera;
 
     void build(int count)
     {
@@ -129,6 +135,9 @@ struct SnapModel {
         require(app->getEnvManager()->pushEnvironment(environment) == 0, "sketch edit");
         system = environment->snapSystem.get();
         require(system != nullptr, "snap system");
+        const Clock::time_point storesStart = Clock::now();
+        system->buildDeferredSnapObjects();
+        storesSeconds = std::chrono::duration<double>(Clock::now() - storesStart).count();
 
         view = app->getOsgView();
         require(view != nullptr, "view");
@@ -143,6 +152,23 @@ struct SnapModel {
                 "frames");
 
         osg::Camera* camera = view->getCamera();
+        plainCamera = new osg::Camera;
+        plainCamera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+        plainCamera->setViewport(new osg::Viewport(*camera->getViewport()));
+        plainCamera->setProjectionMatrix(camera->getProjectionMatrix());
+        plainCamera->setViewMatrix(camera->getViewMatrix());
+        for (const xjdb::ElementId& id : lines) {
+            const auto* line = xj3d::SketchLine::cast(db->getElement(id));
+            require(line != nullptr, "plain line");
+            osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+            auto* points = new osg::Vec3Array;
+            points->push_back(osg::Vec3(line->getStartPoint().x(), line->getStartPoint().y(), 0.0f));
+            points->push_back(osg::Vec3(line->getEndPoint().x(), line->getEndPoint().y(), 0.0f));
+            geometry->setVertexArray(points);
+            geometry->addPrimitiveSet(new osg::DrawArrays(GL_LINES, 0, 2));
+            geometry->setNodeMask(0x4);
+            plainCamera->addChild(geometry);
+        }
         const osg::Matrixd m =
             camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
         for (int k = 0; k <= 2000; ++k) {
@@ -169,6 +195,7 @@ struct SnapModel {
         require(transactions->endTransaction() == 0, "erase");
         lines.clear();
         sweep.clear();
+        plainCamera = nullptr;
     }
 
     unsigned frameNumber() const { return view->getFrameStamp() ? view->getFrameStamp()->getFrameNumber() : 0; }
@@ -211,6 +238,7 @@ void BM_SnapQueryWithPickAndFeedback(benchmark::State& state)
             ++picked;
     }
     m.system->clearSnapResult();
+    state.counters["stores_ms"] = 1000.0 * m.storesSeconds;
     state.counters["worst_ms"] = 1000.0 * worst;
     state.counters["picked"] = static_cast<double>(picked) / static_cast<double>(std::max<std::size_t>(queries, 1));
 }
@@ -232,7 +260,7 @@ void BM_UpdateAfterOneChangedLine(benchmark::State& state)
 void BM_RawPolytopePick(benchmark::State& state)
 {
     SnapModel& m = theModel(static_cast<int>(state.range(0)));
-    osg::Camera* camera = m.view->getCamera();
+    osg::Camera* camera = m.plainCamera.get();
     std::size_t next = 0;
     double worst = 0.0;
     for (auto _ : state) {
@@ -243,8 +271,6 @@ void BM_RawPolytopePick(benchmark::State& state)
             osgUtil::Intersector::WINDOW, s.x - 10.0, s.y - 10.0, s.x + 10.0, s.y + 10.0);
         intersector->setIntersectionLimit(osgUtil::Intersector::LIMIT_ONE_PER_DRAWABLE);
         osgUtil::IntersectionVisitor visitor(intersector.get());
-        // The kind bits the program's pick traverses: drawn-only geometry
-        // (axes, the edit's batched drawing) is not pickable.
         visitor.setTraversalMask(0xFFFF);
         camera->accept(visitor);
         benchmark::DoNotOptimize(intersector->getIntersections().size());
