@@ -5,10 +5,12 @@
 
 #include "CommandBaseTestSupport.h"
 
+#include "commands/DxfSketchImporter.h"
 #include "shell/CmdActionMgr.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/SelManager.h>
 #include <xjap/Selection.h>
@@ -28,10 +30,46 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+#include <thread>
+
+// One allocation that fails on purpose, so that a test can make memory run
+// out at each point of a piece of work in turn instead of wherever an
+// address-space limit happens to be reached.
+namespace {
+
+std::atomic<long> allocationsBeforeFailure{-1};
+std::atomic<bool> failureMade{false};
+std::thread::id failingThread;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        std::this_thread::get_id() == failingThread && allocationsBeforeFailure.fetch_sub(1) == 0) {
+        failureMade = true;
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -110,6 +148,24 @@ DialogRunner::Answer choosing(const QString& path)
 {
     return cmdbasetest::choosing(QStringLiteral("AutoCAD DXF format (*.dxf)"), path);
 }
+
+// While it lives, the allocation (operator new) of this thread that comes
+// after `count` others throws std::bad_alloc; later ones succeed again.
+class FailingAllocation {
+public:
+    explicit FailingAllocation(long count)
+    {
+        failureMade = false;
+        failingThread = std::this_thread::get_id();
+        allocationsBeforeFailure = count;
+    }
+    ~FailingAllocation() { allocationsBeforeFailure = -1; }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+
+    // The failure came about.
+    bool made() const { return failureMade; }
+};
 
 class MemoryLimitTest : public AppTest {
 protected:
@@ -232,6 +288,63 @@ TEST_F(MemoryLimitTest, RebuildOutOfMemoryRollsTheImportBack)
               importFailing(path, rlim_t(640) << 20));
     QFile::remove(path);
     expectImportStillWorks();
+}
+
+// Memory that runs out anywhere while a drawing is read: the failed import,
+// once discarded as the import command discards it, leaves nothing in the
+// document. Each allocation of the reading fails in turn.
+TEST(DxfImportOutOfMemory, EveryFailedAllocationWhileReadingLeavesTheDocumentAsItWas)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("small.dxf"));
+    ASSERT_TRUE(writePolyline(path, 5));
+    const std::wstring file = path.toStdWString();
+    long failures = 0;
+    for (long count = 0;; ++count) {
+        xjdb::Database database;
+        xjdb::TransactionManager* manager = database.getTransactionManager();
+        xjdb::Transaction* leaf = manager->startTransaction();
+        xj3d::Sketch* sketch = nullptr;
+        ASSERT_NE(leaf, nullptr);
+        ASSERT_EQ(xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch), 0);
+        leaf->addElement(sketch);
+        bool imported = false;
+        bool failed = false;
+        bool threw = false;
+        {
+            FailingAllocation failing(count);
+            try {
+                imported = DxfSketchImporter().importSketch(leaf, sketch, file);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            failed = failing.made();
+        }
+        if (!failed) {
+            EXPECT_TRUE(imported);
+            size_t entities = 0;
+            for (auto it = sketch->newIterator(); !it->done(); it->next())
+                ++entities;
+            EXPECT_EQ(entities, 4u);
+            EXPECT_EQ(manager->endTransaction(), 0);
+            break;
+        }
+        if (imported) {
+            manager->endTransaction();
+            continue;
+        }
+        ++failures;
+        // An exception leaves the command, whose executor aborts what it
+        // left open; a failure the import reports, the command discards.
+        if (threw)
+            manager->abortTransaction();
+        else
+            SketchImporter::discardImport(manager, sketch);
+        EXPECT_TRUE(database.newIterator()->done()) << "allocation " << count << " failed";
+        EXPECT_EQ(manager->getCurrentTransaction(), nullptr) << "allocation " << count << " failed";
+    }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
