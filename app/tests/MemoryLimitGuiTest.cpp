@@ -290,61 +290,98 @@ TEST_F(MemoryLimitTest, RebuildOutOfMemoryRollsTheImportBack)
     expectImportStillWorks();
 }
 
-// Memory that runs out anywhere while a drawing is read: the failed import,
-// once discarded as the import command discards it, leaves nothing in the
-// document. Each allocation of the reading fails in turn.
-TEST(DxfImportOutOfMemory, EveryFailedAllocationWhileReadingLeavesTheDocumentAsItWas)
+// What one import came to.
+struct ImportOutcome {
+    bool imported = false;       // the import went through in spite of the failure
+    bool readFailed = false;     // the failure was made while the file was read
+    bool discardFailed = false;  // or while the failed import was discarded
+    size_t liveElements = 0;     // afterwards
+    bool transactionOpen = false;
+};
+
+// A small drawing imported into a document of its own as the import command
+// does it, memory running out once: at the allocation after `readCount`
+// others while the file is read, or (when none of them failed the import)
+// after `discardCount` others while the failed import is discarded; -1 for
+// never. An exception leaves the command, whose executor then aborts what
+// was left open.
+ImportOutcome importRunningOut(const std::wstring& file, long readCount, long discardCount)
+{
+    ImportOutcome outcome;
+    xjdb::Database database;
+    xjdb::TransactionManager* manager = database.getTransactionManager();
+    xjdb::Transaction* leaf = manager->startTransaction();
+    xj3d::Sketch* sketch = nullptr;
+    if (!leaf || xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch) != 0)
+        return outcome;
+    leaf->addElement(sketch);
+    bool threw = false;
+    {
+        FailingAllocation failing(readCount);
+        try {
+            outcome.imported = DxfSketchImporter().importSketch(leaf, sketch, file);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        outcome.readFailed = failing.made();
+    }
+    if (outcome.imported) {
+        manager->endTransaction();
+    } else if (!threw) {
+        FailingAllocation failing(discardCount);
+        try {
+            SketchImporter::discardImport(manager, sketch);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        outcome.discardFailed = failing.made();
+    }
+    while (threw && manager->getCurrentTransaction())
+        if (manager->abortTransaction() != 0)
+            break;
+    for (auto it = database.newIterator(); !it->done(); it->next())
+        ++outcome.liveElements;
+    outcome.transactionOpen = manager->getCurrentTransaction() != nullptr;
+    return outcome;
+}
+
+// Memory that runs out anywhere while a drawing is read, or then while the
+// failed import is discarded: the document is left as it was. Each
+// allocation fails in turn.
+TEST(DxfImportOutOfMemory, EveryFailedAllocationLeavesTheDocumentAsItWas)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("small.dxf"));
     ASSERT_TRUE(writePolyline(path, 5));
     const std::wstring file = path.toStdWString();
-    long failures = 0;
-    for (long count = 0;; ++count) {
-        xjdb::Database database;
-        xjdb::TransactionManager* manager = database.getTransactionManager();
-        xjdb::Transaction* leaf = manager->startTransaction();
-        xj3d::Sketch* sketch = nullptr;
-        ASSERT_NE(leaf, nullptr);
-        ASSERT_EQ(xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch), 0);
-        leaf->addElement(sketch);
-        bool imported = false;
-        bool failed = false;
-        bool threw = false;
-        {
-            FailingAllocation failing(count);
-            try {
-                imported = DxfSketchImporter().importSketch(leaf, sketch, file);
-            } catch (const std::bad_alloc&) {
-                threw = true;
-            }
-            failed = failing.made();
-        }
-        if (!failed) {
-            EXPECT_TRUE(imported);
-            size_t entities = 0;
-            for (auto it = sketch->newIterator(); !it->done(); it->next())
-                ++entities;
-            EXPECT_EQ(entities, 4u);
-            EXPECT_EQ(manager->endTransaction(), 0);
+    long readFailures = 0;
+    long discardFailures = 0;
+    for (long readCount = 0;; ++readCount) {
+        const ImportOutcome read = importRunningOut(file, readCount, -1);
+        if (!read.readFailed) {
+            EXPECT_TRUE(read.imported);
+            EXPECT_EQ(read.liveElements, 5u);  // the sketch and its four lines
             break;
         }
-        if (imported) {
-            manager->endTransaction();
+        if (read.imported)
             continue;
+        ++readFailures;
+        EXPECT_EQ(read.liveElements, 0u) << "allocation " << readCount << " of the reading failed";
+        EXPECT_FALSE(read.transactionOpen) << "allocation " << readCount << " of the reading failed";
+        for (long discardCount = 0;; ++discardCount) {
+            const ImportOutcome discard = importRunningOut(file, readCount, discardCount);
+            if (!discard.discardFailed)
+                break;
+            ++discardFailures;
+            EXPECT_EQ(discard.liveElements, 0u)
+                << "allocation " << readCount << " of the reading, then " << discardCount << " of the discard failed";
+            EXPECT_FALSE(discard.transactionOpen)
+                << "allocation " << readCount << " of the reading, then " << discardCount << " of the discard failed";
         }
-        ++failures;
-        // An exception leaves the command, whose executor aborts what it
-        // left open; a failure the import reports, the command discards.
-        if (threw)
-            manager->abortTransaction();
-        else
-            SketchImporter::discardImport(manager, sketch);
-        EXPECT_TRUE(database.newIterator()->done()) << "allocation " << count << " failed";
-        EXPECT_EQ(manager->getCurrentTransaction(), nullptr) << "allocation " << count << " failed";
     }
-    EXPECT_GT(failures, 0);
+    EXPECT_GT(readFailures, 0);
+    EXPECT_GT(discardFailures, 0);
 }
 
 }  // namespace
