@@ -1,6 +1,7 @@
 #include "commands/DxfReaderAdapter.h"
 
 #include "commands/CommandGeometryUtils.h"
+#include "commands/SketchImporter.h"
 
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
@@ -99,7 +100,7 @@ void DxfReaderAdapter::add(xj3d::SketchEntity* entity)
 {
     if (!entity)
         return;
-    transaction->addElement(entity);
+    SketchImporter::addCreated(transaction, entity);
     sketch->addEntity(entity);
     ++added;
 }

@@ -235,7 +235,7 @@ int ImportDxfCommand::run()
         showCriticalMessage(tr("Import DXF file failed!"));
         return -1;
     }
-    transaction->addElement(sketch);
+    SketchImporter::addCreated(transaction, sketch);
     if (!DxfSketchImporter().importSketch(transaction, sketch, chosen.path.toStdWString())) {
         // Everything the import made goes with the transaction.
         SketchImporter::discardImport(transactions, sketch);

@@ -5,6 +5,7 @@
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Element.h>
+#include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
 #include <Standard_ErrorHandler.hxx>
@@ -39,4 +40,14 @@ void SketchImporter::discardImport(xjdb::TransactionManager* transactions, xj3d:
     for (const xjdb::ElementId& id : made)
         if (xjdb::Element* element = xjdb::DatabaseImpl::of(database)->getElement(id))
             xjdb::DatabaseImpl::of(database)->removeElement(element);
+}
+
+void SketchImporter::addCreated(xjdb::Transaction* transaction, xjdb::Element* element)
+{
+    try {
+        transaction->addElement(element);
+    } catch (...) {
+        xjdb::DatabaseImpl::of(element->getDatabase())->removeElement(element);
+        throw;
+    }
 }

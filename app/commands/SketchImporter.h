@@ -4,6 +4,7 @@
 #include <string>
 
 namespace xjdb {
+class Element;
 class Transaction;
 class TransactionManager;
 }
@@ -24,6 +25,12 @@ public:
     // sketch and every entity the import made (aborted creations are only
     // flagged erased and must not linger).
     static void discardImport(xjdb::TransactionManager* transactions, xj3d::Sketch* sketch);
+
+    // Records the just-created `element` with `transaction`. Creating it put
+    // it in the database already; when recording it throws (memory ran
+    // out), no abort would find it, so it is removed before the failure
+    // goes on.
+    static void addCreated(xjdb::Transaction* transaction, xjdb::Element* element);
 
 protected:
     // The reader's result; false when it throws or Open CASCADE faults.

@@ -5,10 +5,12 @@
 
 #include "CommandBaseTestSupport.h"
 
+#include "commands/DxfSketchImporter.h"
 #include "shell/CmdActionMgr.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Sketch.h>
+#include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/SelManager.h>
 #include <xjap/Selection.h>
@@ -28,10 +30,46 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+#include <thread>
+
+// One allocation that fails on purpose, so that a test can make memory run
+// out at each point of a piece of work in turn instead of wherever an
+// address-space limit happens to be reached.
+namespace {
+
+std::atomic<long> allocationsBeforeFailure{-1};
+std::atomic<bool> failureMade{false};
+std::thread::id failingThread;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        std::this_thread::get_id() == failingThread && allocationsBeforeFailure.fetch_sub(1) == 0) {
+        failureMade = true;
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -110,6 +148,24 @@ DialogRunner::Answer choosing(const QString& path)
 {
     return cmdbasetest::choosing(QStringLiteral("AutoCAD DXF format (*.dxf)"), path);
 }
+
+// While it lives, the allocation (operator new) of this thread that comes
+// after `count` others throws std::bad_alloc; later ones succeed again.
+class FailingAllocation {
+public:
+    explicit FailingAllocation(long count)
+    {
+        failureMade = false;
+        failingThread = std::this_thread::get_id();
+        allocationsBeforeFailure = count;
+    }
+    ~FailingAllocation() { allocationsBeforeFailure = -1; }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+
+    // The failure came about.
+    bool made() const { return failureMade; }
+};
 
 class MemoryLimitTest : public AppTest {
 protected:
@@ -232,6 +288,100 @@ TEST_F(MemoryLimitTest, RebuildOutOfMemoryRollsTheImportBack)
               importFailing(path, rlim_t(640) << 20));
     QFile::remove(path);
     expectImportStillWorks();
+}
+
+// What one import came to.
+struct ImportOutcome {
+    bool imported = false;       // the import went through in spite of the failure
+    bool readFailed = false;     // the failure was made while the file was read
+    bool discardFailed = false;  // or while the failed import was discarded
+    size_t liveElements = 0;     // afterwards
+    bool transactionOpen = false;
+};
+
+// A small drawing imported into a document of its own as the import command
+// does it, memory running out once: at the allocation after `readCount`
+// others while the file is read, or (when none of them failed the import)
+// after `discardCount` others while the failed import is discarded; -1 for
+// never. An exception leaves the command, whose executor then aborts what
+// was left open.
+ImportOutcome importRunningOut(const std::wstring& file, long readCount, long discardCount)
+{
+    ImportOutcome outcome;
+    xjdb::Database database;
+    xjdb::TransactionManager* manager = database.getTransactionManager();
+    xjdb::Transaction* leaf = manager->startTransaction();
+    xj3d::Sketch* sketch = nullptr;
+    if (!leaf || xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch) != 0)
+        return outcome;
+    leaf->addElement(sketch);
+    bool threw = false;
+    {
+        FailingAllocation failing(readCount);
+        try {
+            outcome.imported = DxfSketchImporter().importSketch(leaf, sketch, file);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        outcome.readFailed = failing.made();
+    }
+    if (outcome.imported) {
+        manager->endTransaction();
+    } else if (!threw) {
+        FailingAllocation failing(discardCount);
+        try {
+            SketchImporter::discardImport(manager, sketch);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        outcome.discardFailed = failing.made();
+    }
+    while (threw && manager->getCurrentTransaction())
+        if (manager->abortTransaction() != 0)
+            break;
+    for (auto it = database.newIterator(); !it->done(); it->next())
+        ++outcome.liveElements;
+    outcome.transactionOpen = manager->getCurrentTransaction() != nullptr;
+    return outcome;
+}
+
+// Memory that runs out anywhere while a drawing is read, or then while the
+// failed import is discarded: the document is left as it was. Each
+// allocation fails in turn.
+TEST(DxfImportOutOfMemory, EveryFailedAllocationLeavesTheDocumentAsItWas)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("small.dxf"));
+    ASSERT_TRUE(writePolyline(path, 5));
+    const std::wstring file = path.toStdWString();
+    long readFailures = 0;
+    long discardFailures = 0;
+    for (long readCount = 0;; ++readCount) {
+        const ImportOutcome read = importRunningOut(file, readCount, -1);
+        if (!read.readFailed) {
+            EXPECT_TRUE(read.imported);
+            EXPECT_EQ(read.liveElements, 5u);  // the sketch and its four lines
+            break;
+        }
+        if (read.imported)
+            continue;
+        ++readFailures;
+        EXPECT_EQ(read.liveElements, 0u) << "allocation " << readCount << " of the reading failed";
+        EXPECT_FALSE(read.transactionOpen) << "allocation " << readCount << " of the reading failed";
+        for (long discardCount = 0;; ++discardCount) {
+            const ImportOutcome discard = importRunningOut(file, readCount, discardCount);
+            if (!discard.discardFailed)
+                break;
+            ++discardFailures;
+            EXPECT_EQ(discard.liveElements, 0u)
+                << "allocation " << readCount << " of the reading, then " << discardCount << " of the discard failed";
+            EXPECT_FALSE(discard.transactionOpen)
+                << "allocation " << readCount << " of the reading, then " << discardCount << " of the discard failed";
+        }
+    }
+    EXPECT_GT(readFailures, 0);
+    EXPECT_GT(discardFailures, 0);
 }
 
 }  // namespace
