@@ -217,17 +217,25 @@ void SketchEntityBatch::rebuild(Chunk& chunk)
 {
     chunk.dirty = false;
     compact(chunk);
-    std::vector<unsigned int> indices;
+    // The indices go straight into the primitive set, sized first.
+    std::size_t count = 0;
+    for (const SketchEntityElementNode* node : chunk.members) {
+        if (node->batchSlot.count != 0 && node->isDrawnAtRest())
+            count += chunk.look == kPoint ? 1 : node->segmentIndexCount();
+    }
+    osg::ref_ptr<osg::DrawElementsUInt> indices =
+        new osg::DrawElementsUInt(chunk.look == kPoint ? GL_POINTS : GL_LINES);
+    indices->reserve(count);
     for (const SketchEntityElementNode* node : chunk.members) {
         const SketchEntityElementNode::BatchSlot& slot = node->batchSlot;
         if (slot.count == 0 || !node->isDrawnAtRest())
             continue;
         if (chunk.look == kPoint)
-            indices.push_back(slot.first);  // an entity without segments is drawn as its first point
+            indices->push_back(slot.first);  // an entity without segments is drawn as its first point
         else
-            node->appendSegments(slot.first, indices);
+            node->appendSegments(slot.first, *indices);
     }
-    if (indices.empty()) {
+    if (indices->empty()) {
         if (chunk.geometry) {
             group->removeChild(chunk.geometry);
             chunk.geometry = nullptr;
@@ -249,7 +257,6 @@ void SketchEntityBatch::rebuild(Chunk& chunk)
         chunk.geometry->removePrimitiveSet(0, chunk.geometry->getNumPrimitiveSets());
         chunk.geometry->dirtyBound();
     }
-    chunk.geometry->addPrimitiveSet(
-        newDrawElements(chunk.look == kPoint ? GL_POINTS : GL_LINES, indices.cbegin(), indices.cend()));
+    chunk.geometry->addPrimitiveSet(indices.get());
     chunk.geometry->setStateSet(lookState(chunk.look));
 }

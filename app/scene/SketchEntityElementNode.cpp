@@ -248,9 +248,9 @@ void SketchEntityElementNode::makeGeometry()
     if (!hasSegments()) {
         geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     } else {
-        std::vector<unsigned int> pairs;
-        appendSegments(0, pairs);
-        drawn = newDrawElements(GL_LINES, pairs.cbegin(), pairs.cend());
+        drawn = new osg::DrawElementsUInt(GL_LINES);
+        drawn->reserve(segmentIndexCount());
+        appendSegments(0, *drawn);
         geometry->addPrimitiveSet(drawn);
         if (isCenterLine)
             look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
@@ -271,7 +271,22 @@ void SketchEntityElementNode::makeGeometry()
         highlightPreSelected(true);
 }
 
-void SketchEntityElementNode::appendSegments(uint32_t base, std::vector<unsigned int>& out) const
+std::size_t SketchEntityElementNode::segmentIndexCount() const
+{
+    switch (pairing) {
+    case kOpen:
+        return pointCount < 2 ? 0 : 2 * (pointCount - 1);
+    case kClosed:
+        return pointCount < 2 ? 0 : 2 * pointCount;
+    case kListed:
+        return listedSegments->size();
+    case kNoSegments:
+        break;
+    }
+    return 0;
+}
+
+void SketchEntityElementNode::appendSegments(uint32_t base, osg::DrawElementsUInt& out) const
 {
     switch (pairing) {
     case kOpen:

@@ -9,6 +9,7 @@
 class SketchEntityBatch;
 
 namespace osg {
+class DrawElementsUInt;
 class Geometry;
 }
 
@@ -69,7 +70,9 @@ private:
     void leaveBatch();
     void setColour(const osg::Vec4& colour);
     // Appends the segments (index pairs into the points), each index plus base.
-    void appendSegments(uint32_t base, std::vector<unsigned int>& out) const;
+    void appendSegments(uint32_t base, osg::DrawElementsUInt& out) const;
+    // How many indices appendSegments appends.
+    std::size_t segmentIndexCount() const;
     bool hasSegments() const { return pairing != kNoSegments; }
     // Drawn by the batch: shown by its flags and by its group's mask.
     bool isDrawnAtRest() const;
