@@ -627,27 +627,23 @@ void Scene::onEnvironmentEntered(xjap::Environment* environment)
     for (auto it = sketch->newIterator(); !it->done(); it->next())
         ++count;
     entities.reserve(count);
-    {
-        // Set for the loop only, whatever ends it.
-        struct Entering {
-            Scene& scene;
-            Entering(Scene& scene, std::vector<EntityRTree::Entry>* pending, const xj3d::Sketch* sketch)
-                : scene(scene)
-            {
-                scene.pendingEntityEntries = pending;
-                scene.enteringSketch = sketch;
-            }
-            ~Entering()
-            {
-                std::vector<EntityRTree::Entry>& gathered = *scene.pendingEntityEntries;
-                scene.pendingEntityEntries = nullptr;
-                scene.enteringSketch = nullptr;
-                scene.entityIndex.load(gathered.size(), [&gathered](std::size_t i) { return gathered[i]; });
-            }
-        } entering(*this, &entities, sketch);
+    pendingEntityEntries = &entities;
+    enteringSketch = sketch;
+    // Set for the loop only, whatever ends it; what was gathered is indexed
+    // either way.
+    auto finish = [&] {
+        pendingEntityEntries = nullptr;
+        enteringSketch = nullptr;
+        entityIndex.load(entities.size(), [&entities](std::size_t i) { return entities[i]; });
+    };
+    try {
         for (auto it = sketch->newIterator(); !it->done(); it->next())
             addElementNode(it->item(), true);
+    } catch (...) {
+        finish();
+        throw;
     }
+    finish();
 
     const xjdb::ElementId ownerId = sketch->getOwner();
     if (!ownerId.isNull()) {

@@ -123,6 +123,11 @@ void SketchEntityBatch::add(SketchEntityElementNode* node, Look look, std::vecto
             index = static_cast<int>(chunks.size() - 1);
         }
         Chunk& reused = *chunks[index];
+        if (reused.geometry && reused.look != look) {
+            // Made for another look.
+            group->removeChild(reused.geometry);
+            reused.geometry = nullptr;
+        }
         reused.look = look;
         reused.points->clear();
         reused.stale = 0;
@@ -242,21 +247,19 @@ void SketchEntityBatch::rebuild(Chunk& chunk)
         }
         return;
     }
-    const osg::Vec4& colour =
-        isConstructionLook(chunk.look) ? sceneColors::kConstructionNormal : sceneColors::kSketchEntityNormal;
     if (!chunk.geometry) {
+        const osg::Vec4& colour =
+            isConstructionLook(chunk.look) ? sceneColors::kConstructionNormal : sceneColors::kSketchEntityNormal;
         chunk.geometry = newNodeGeometry(chunk.points.get(), colour);
         chunk.geometry->setNodeMask(ElementNode::kUnpickableMask);
+        chunk.geometry->setStateSet(lookState(chunk.look));
         group->addChild(chunk.geometry);
     } else {
         // Points may have been added, or the array compacted.
         chunk.geometry->setVertexArray(chunk.points.get());
         chunk.points->dirty();
-        osg::Vec4Array* colours = new osg::Vec4Array(1, &colour);
-        chunk.geometry->setColorArray(colours, osg::Array::BIND_OVERALL);
         chunk.geometry->removePrimitiveSet(0, chunk.geometry->getNumPrimitiveSets());
         chunk.geometry->dirtyBound();
     }
     chunk.geometry->addPrimitiveSet(indices.get());
-    chunk.geometry->setStateSet(lookState(chunk.look));
 }

@@ -152,7 +152,6 @@ void SketchEntityElementNode::releaseVertices()
     leaveBatch();
     ownPoints.reset();
     listedSegments.reset();
-    pointCount = 0;
     pairing = kNoSegments;
 }
 
@@ -163,7 +162,6 @@ void SketchEntityElementNode::resetVertices()
 
 int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* element)
 {
-    releaseVertices();
     if (!xj3d::SketchEntity::cast(element))
         return 1;
     const xj3d::Sketch* sketch = scene ? scene->getEnteringSketch() : nullptr;
@@ -177,7 +175,6 @@ int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* 
     if (!xj3d::SketchCurve::cast(element)) {
         if (const auto* point = xj3d::SketchPoint::cast(element))
             ownPoints = std::make_unique<std::vector<osg::Vec3f>>(1, toModelPoint(plane, point->getPosition()));
-        pointCount = ownPoints ? 1 : 0;
         return 0;
     }
     SketchEntityLinearization linearization(element);
@@ -185,7 +182,7 @@ int SketchEntityElementNode::prepareGeometry(Scene* scene, const xjdb::Element* 
     ownPoints->reserve(linearization.points.size());
     for (const xjge::Vector2& uv : linearization.points)
         ownPoints->push_back(toModelPoint(plane, uv));
-    pointCount = static_cast<uint32_t>(ownPoints->size());
+    const std::size_t pointCount = ownPoints->size();
     const std::vector<uint32_t>& indices = linearization.indices;
     if (indices.empty())
         pairing = kNoSegments;
@@ -215,21 +212,12 @@ void SketchEntityElementNode::buildGeometry(Scene* scene, const xjdb::Element* e
         bound.expandBy(points[i]);
     if (count == 0)
         return;
-    if (scene)
-        setHome(scene->getModelGroup());
     // A group made already (the entity was picked or highlighted before it
     // changed) shows the new geometry at once; otherwise it waits.
     if (group)
         makeGeometry();
-    SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
-    if (hasSegments()) {
-        if (isCenterLine)
-            look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
-        else
-            look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
-    }
     if (scene && ownPoints) {
-        scene->getSketchEntityBatch().add(this, look, *ownPoints);
+        scene->getSketchEntityBatch().add(this, look(), *ownPoints);
         ownPoints.reset();
     }
 }
@@ -244,7 +232,6 @@ void SketchEntityElementNode::makeGeometry()
     geometry = newEntityGeometry(new osg::Vec3Array(points, points + count), sharedRestColours(isConstruction));
     geometry->setNodeMask(kSketchEntity);
     osg::DrawElementsUInt* drawn = nullptr;
-    SketchEntityBatch::Look look = SketchEntityBatch::kPoint;
     if (!hasSegments()) {
         geometry->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 1));
     } else {
@@ -252,16 +239,12 @@ void SketchEntityElementNode::makeGeometry()
         drawn->reserve(segmentIndexCount());
         appendSegments(0, *drawn);
         geometry->addPrimitiveSet(drawn);
-        if (isCenterLine)
-            look = isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
-        else
-            look = isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
     }
     setIdUserValues(geometry);
     // Width, size and stipple are shared by every entity of the look; the
     // colour stays the geometry's own, so highlighting one entity leaves the
     // others alone.
-    geometry->setStateSet(SketchEntityBatch::lookState(look));
+    geometry->setStateSet(SketchEntityBatch::lookState(look()));
     dropBufferObjects(geometry.get(), drawn);
     group->addChild(geometry);
     // A highlight set before the geometry existed shows on it.
@@ -271,8 +254,25 @@ void SketchEntityElementNode::makeGeometry()
         highlightPreSelected(true);
 }
 
+SketchEntityBatch::Look SketchEntityElementNode::look() const
+{
+    if (!hasSegments())
+        return SketchEntityBatch::kPoint;
+    if (isCenterLine)
+        return isConstruction ? SketchEntityBatch::kConstructionCenterLine : SketchEntityBatch::kCenterLine;
+    return isConstruction ? SketchEntityBatch::kConstructionLine : SketchEntityBatch::kLine;
+}
+
+std::size_t SketchEntityElementNode::countPoints() const
+{
+    std::size_t count = 0;
+    getPoints(count);
+    return count;
+}
+
 std::size_t SketchEntityElementNode::segmentIndexCount() const
 {
+    const std::size_t pointCount = countPoints();
     switch (pairing) {
     case kOpen:
         return pointCount < 2 ? 0 : 2 * (pointCount - 1);
@@ -288,6 +288,7 @@ std::size_t SketchEntityElementNode::segmentIndexCount() const
 
 void SketchEntityElementNode::appendSegments(uint32_t base, osg::DrawElementsUInt& out) const
 {
+    const auto pointCount = static_cast<uint32_t>(countPoints());
     switch (pairing) {
     case kOpen:
     case kClosed:

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "scene/ElementNode.h"
+#include "scene/SketchEntityBatch.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class SketchEntityBatch;
 
 namespace osg {
 class DrawElementsUInt;
@@ -29,7 +28,7 @@ public:
 
     int getKind() const override { return kSketchEntity; }
     bool isInsidePolytope(const osg::Polytope& polytope) const override;
-    bool hasPoints() const override { return pointCount != 0; }
+    bool hasPoints() const override { return countPoints() != 0; }
     void buildGeometry(Scene* scene, const xjdb::Element* element) override;
     int prepareGeometry(Scene* scene, const xjdb::Element* element) override;
     void removeChildren() override;
@@ -74,6 +73,9 @@ private:
     // How many indices appendSegments appends.
     std::size_t segmentIndexCount() const;
     bool hasSegments() const { return pairing != kNoSegments; }
+    // How the batch and the entity's own geometry draw it.
+    SketchEntityBatch::Look look() const;
+    std::size_t countPoints() const;
     // Drawn by the batch: shown by its flags and by its group's mask.
     bool isDrawnAtRest() const;
 
@@ -88,7 +90,6 @@ private:
     // The points until the batch takes them (kept here when there is none).
     std::unique_ptr<std::vector<osg::Vec3f>> ownPoints;
     std::unique_ptr<std::vector<uint32_t>> listedSegments;
-    uint32_t pointCount = 0;
     Pairing pairing = kNoSegments;
     bool isConstruction = false;
     bool isCenterLine = false;

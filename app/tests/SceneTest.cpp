@@ -333,7 +333,7 @@ TEST_F(SceneTest, EntityGeometriesCarryTheirIdThroughCopiesAndLaterValues)
         ASSERT_TRUE(readId(*geometry, value, table));
         EXPECT_EQ(entity.value(), value);
         EXPECT_EQ(entity.tableIndex(), table);
-        for (const osg::CopyOp copyOp : {osg::CopyOp(osg::CopyOp::SHALLOW_COPY), osg::CopyOp(osg::CopyOp::DEEP_COPY_ALL)}) {
+        for (const osg::CopyOp& copyOp : {osg::CopyOp(osg::CopyOp::SHALLOW_COPY), osg::CopyOp(osg::CopyOp::DEEP_COPY_ALL)}) {
             osg::ref_ptr<osg::Object> copy = geometry->clone(copyOp);
             value = table = 0;
             ASSERT_TRUE(readId(*copy, value, table));
