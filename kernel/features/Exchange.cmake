@@ -4,6 +4,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrepTextCounts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)
 target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
@@ -11,7 +12,8 @@ target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
 # The STEP and IGES translators: a module the kernel library loads beside
 # itself on first use, so that the program does not load and relocate Open
 # CASCADE's data exchange toolkits at every start.
-add_library(xj3dexchange MODULE ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeModule.cpp)
+add_library(xj3dexchange MODULE ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepModelCheck.cpp)
 target_link_libraries(xj3dexchange PRIVATE orvex_warnings orvex_occt_exchange)
 set_target_properties(xj3dexchange PROPERTIES CXX_VISIBILITY_PRESET hidden)
 install(TARGETS xj3dexchange LIBRARY DESTINATION ${ORVEX_INSTALL_LIBDIR})

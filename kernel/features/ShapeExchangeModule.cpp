@@ -2,6 +2,7 @@
 // kernel library loads on first use (see ShapeExchangeModule.h).
 
 #include "ShapeExchangeModule.h"
+#include "StepModelCheck.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -15,12 +16,6 @@
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
-#include <StepData_StepModel.hxx>
-#include <StepRepr_HArray1OfRepresentationItem.hxx>
-#include <StepRepr_MappedItem.hxx>
-#include <StepRepr_Representation.hxx>
-#include <StepRepr_RepresentationMap.hxx>
-#include <StepRepr_RepresentationRelationship.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_HAsciiString.hxx>
@@ -28,11 +23,8 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
 
-#include <algorithm>
 #include <exception>
 #include <istream>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -65,86 +57,9 @@ bool guarded(Run run)
     }
 }
 
-// A representation reaches others through the mapped items among its items
-// (their mapping source's mapped representation) and through the
-// representation relationships that name it first. The STEP transfer follows
-// these links recursively: a cycle among them recurses until the stack
-// overflows (a mapped item whose source is the representation holding it)
-// or transfers the same solids again and again (a cycle of relationships),
-// and a very long chain overflows the stack as well. Real files nest a few
-// levels, assemblies a few dozen at most.
-constexpr int kMaxRepresentationNesting = 100;
-
-bool representationLinksAreSound(const Handle(StepData_StepModel)& model)
+bool soundStepModel(STEPControl_Reader& reader)
 {
-    if (model.IsNull())
-        return false;
-    const Standard_Integer count = model->NbEntities();
-    std::vector<std::vector<Standard_Integer>> links(static_cast<std::size_t>(count) + 1);
-    const auto link = [&](Standard_Integer from, const Handle(StepRepr_Representation)& to) {
-        const Standard_Integer target = to.IsNull() ? 0 : model->Number(to);
-        if (from > 0 && target > 0)
-            links[static_cast<std::size_t>(from)].push_back(target);
-    };
-    for (Standard_Integer i = 1; i <= count; ++i) {
-        const Handle(Standard_Transient)& entity = model->Value(i);
-        if (const auto representation = Handle(StepRepr_Representation)::DownCast(entity)) {
-            const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
-            if (items.IsNull())
-                continue;
-            for (Standard_Integer j = items->Lower(); j <= items->Upper(); ++j) {
-                const auto mapped = Handle(StepRepr_MappedItem)::DownCast(items->Value(j));
-                if (mapped.IsNull() || mapped->MappingSource().IsNull())
-                    continue;
-                link(i, mapped->MappingSource()->MappedRepresentation());
-            }
-        } else if (const auto relationship = Handle(StepRepr_RepresentationRelationship)::DownCast(entity)) {
-            const Handle(StepRepr_Representation) first = relationship->Rep1();
-            link(first.IsNull() ? 0 : model->Number(first), relationship->Rep2());
-        }
-    }
-
-    // Depth-first from every representation, without recursion: a node is
-    // unvisited (0), on the current path (-1) or done with the length of the
-    // longest chain below it.
-    std::vector<int> depth(links.size(), 0);
-    std::vector<std::pair<Standard_Integer, std::size_t>> path;  // node, next link to follow
-    for (Standard_Integer start = 1; start <= count; ++start) {
-        if (depth[static_cast<std::size_t>(start)] != 0 || links[static_cast<std::size_t>(start)].empty())
-            continue;
-        depth[static_cast<std::size_t>(start)] = -1;
-        path.emplace_back(start, 0);
-        while (!path.empty()) {
-            auto& [node, next] = path.back();
-            const std::vector<Standard_Integer>& out = links[static_cast<std::size_t>(node)];
-            if (next < out.size()) {
-                const Standard_Integer target = out[next++];
-                const int seen = depth[static_cast<std::size_t>(target)];
-                if (seen == -1)
-                    return false;  // back on the path: a cycle
-                if (seen == 0) {
-                    depth[static_cast<std::size_t>(target)] = -1;
-                    path.emplace_back(target, 0);
-                    if (path.size() > static_cast<std::size_t>(kMaxRepresentationNesting))
-                        return false;
-                }
-                continue;
-            }
-            int longest = 1;
-            for (Standard_Integer target : out)
-                longest = std::max(longest, depth[static_cast<std::size_t>(target)] + 1);
-            if (longest > kMaxRepresentationNesting)
-                return false;
-            depth[static_cast<std::size_t>(node)] = longest;
-            path.pop_back();
-        }
-    }
-    return true;
-}
-
-bool soundStepModel(const STEPControl_Reader& reader)
-{
-    return representationLinksAreSound(reader.StepModel());
+    return xj3d::detail::checkStepModel(reader).verdict == xj3d::detail::GraphExpansion::Verdict::Fits;
 }
 
 bool anyModel(const IGESControl_Reader&)

@@ -2,6 +2,7 @@
 #include <xj3d/ShapeFile.h>
 
 #include "BrepTextCounts.h"
+#include "ShapeSize.h"
 #include "ShapeExchangeModule.h"
 
 #include <BRepTools.hxx>
@@ -90,13 +91,14 @@ ShapeFileResult guarded(Read read)
 }
 
 // Runs a reader of the translator module, which gives the shapes it read as
-// one compound; not ok when the module cannot be loaded or the reader fails.
+// one compound; not ok when the module cannot be loaded, the reader fails or
+// the shapes would expand beyond what the program can explore.
 template <class Read>
 ShapeFileResult readThroughModule(Read read)
 {
     const exchange::Entries* entries = exchange::entries();
     TopoDS_Shape shapes;
-    if (!entries || !read(*entries, shapes))
+    if (!entries || !read(*entries, shapes) || !detail::shapeSizeFits(shapes))
         return {};
     return guarded([&shapes] { return splitResult(shapes); });
 }
@@ -158,6 +160,9 @@ TopoDS_Shape readBrepShape(std::istream& in)
         TopoDS_Shape shape;
         BRep_Builder builder;
         BRepTools::Read(shape, stream, builder);
+        // Nothing explores the shape before its size is known.
+        if (!detail::shapeSizeFits(shape))
+            return TopoDS_Shape();
         return shape;
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();

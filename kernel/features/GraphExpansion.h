@@ -1,0 +1,182 @@
+#pragma once
+
+// What a structure read from outside the program will cost once it is
+// expanded. Shapes and STEP models are graphs, not trees: a part may be
+// placed many times and a curve may be the basis of many others. Code that
+// follows such a graph recursively, path by path, meets a shared node once
+// per path that leads to it, so a few lines of text can ask for 2^60 visits
+// (each node using the one below twice), a cycle recurses until the stack
+// overflows, and a long chain does the same. This walk answers, before any
+// of that code runs, whether the graph has a cycle, how long its longest
+// chain is and how much its expansion costs; it never recurses, visits each
+// node and edge once, and computes each node's cost from its children's.
+//
+// Shared by the shape size check of the kernel library and the STEP model
+// check of the exchange module; it needs nothing but the standard library.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace xj3d::detail {
+
+// Counts saturate: a count that would pass the largest value stays there.
+inline uint64_t saturatingAdd(uint64_t a, uint64_t b)
+{
+    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+inline uint64_t saturatingMultiply(uint64_t a, uint64_t b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return a > std::numeric_limits<uint64_t>::max() / b ? std::numeric_limits<uint64_t>::max() : a * b;
+}
+
+struct GraphExpansion {
+    enum class Verdict { Fits, Cycle, TooDeep, TooLarge };
+    Verdict verdict = Verdict::Fits;
+    // Nodes on the longest chain of references below the roots, the roots
+    // included.
+    std::size_t depth = 0;
+    // Nodes reached from the roots, each counted once.
+    std::size_t nodes = 0;
+    // The expanded cost: every node that is not reused costs its weight once
+    // for each path that leads to it; a reused node (one whose result the
+    // reader makes once and places again) costs its own expansion once.
+    uint64_t cost = 0;
+    // The placements of reused nodes, one for each path that leads to one.
+    uint64_t placements = 0;
+};
+
+struct GraphLimits {
+    std::size_t maxDepth = 0;
+    uint64_t maxCost = 0;
+    uint64_t maxPlacements = 0;
+};
+
+// Walks the graph below `roots`. `graph` tells about the nodes, numbered
+// from 0 (more may be discovered while walking):
+//   graph.children(node, add)  calls add(child, multiplicity) for each edge;
+//   graph.weight(node)         the node's own cost, at least 1;
+//   graph.reused(node)         whether the node's result is made once and
+//                              placed again wherever it is used.
+// The walk stops at the first cycle, at a chain longer than maxDepth, and
+// as soon as the cost or the placements are known to pass their bounds.
+template <class Graph>
+GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, const GraphLimits& limits)
+{
+    using Verdict = GraphExpansion::Verdict;
+    GraphExpansion result;
+
+    enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
+    struct Node {
+        uint8_t state = kNew;
+        uint32_t height = 0;  // nodes on the longest chain from this one down
+        uint64_t own = 0;     // cost of expanding it once, reused children placed
+        uint64_t placed = 0;  // placements of reused nodes, over all paths below
+    };
+    std::vector<Node> nodes;
+    const auto node = [&nodes](std::size_t n) -> Node& {
+        if (n >= nodes.size())
+            nodes.resize(n + 1 + n / 2);
+        return nodes[n];
+    };
+
+    // The children of the nodes on the path, one range per open node.
+    struct Edge {
+        std::size_t child;
+        uint64_t multiplicity;
+    };
+    std::vector<Edge> edges;
+    struct Frame {
+        std::size_t node;
+        std::size_t first;  // its edges in `edges`
+        std::size_t next;   // the next edge to follow
+    };
+    std::vector<Frame> path;
+    uint64_t reusedCost = 0;  // the reused nodes' own expansions, each once
+
+    const auto open = [&](std::size_t n) {
+        node(n).state = kOpen;
+        ++result.nodes;
+        const std::size_t first = edges.size();
+        graph.children(n, [&edges](std::size_t child, uint64_t multiplicity) {
+            edges.push_back({child, multiplicity});
+        });
+        path.push_back({n, first, first});
+    };
+
+    for (const std::size_t root : roots) {
+        if (node(root).state == kDone)
+            continue;
+        open(root);
+        while (!path.empty()) {
+            Frame& frame = path.back();
+            // The last frame's edges run to the end of the list.
+            const std::size_t last = edges.size();
+            if (frame.next < last) {
+                const std::size_t child = edges[frame.next++].child;
+                const uint8_t state = node(child).state;
+                if (state == kOpen) {
+                    result.verdict = Verdict::Cycle;
+                    return result;
+                }
+                if (state == kNew) {
+                    if (path.size() >= limits.maxDepth) {
+                        result.depth = path.size() + 1;
+                        result.verdict = Verdict::TooDeep;
+                        return result;
+                    }
+                    open(child);
+                }
+                continue;
+            }
+            // Every child done: the node's height and costs follow from theirs.
+            Node& done = node(frame.node);
+            uint32_t height = 0;
+            uint64_t own = graph.weight(frame.node);
+            uint64_t placed = 0;
+            for (std::size_t e = frame.first; e < last; ++e) {
+                const Node& child = nodes[edges[e].child];
+                const uint64_t m = edges[e].multiplicity;
+                if (child.height > height)
+                    height = child.height;
+                if (graph.reused(edges[e].child)) {
+                    placed = saturatingAdd(placed, saturatingMultiply(m, saturatingAdd(child.placed, 1)));
+                } else {
+                    own = saturatingAdd(own, saturatingMultiply(m, child.own));
+                    placed = saturatingAdd(placed, saturatingMultiply(m, child.placed));
+                }
+            }
+            done.height = height + 1;
+            done.own = own;
+            done.placed = placed;
+            done.state = kDone;
+            if (done.height > result.depth)
+                result.depth = done.height;
+            if (graph.reused(frame.node))
+                reusedCost = saturatingAdd(reusedCost, own);
+            edges.resize(frame.first);
+            path.pop_back();
+            if (own > limits.maxCost || reusedCost > limits.maxCost || placed > limits.maxPlacements) {
+                result.verdict = Verdict::TooLarge;
+                return result;
+            }
+        }
+        // A root that is not reused is expanded once as a whole.
+        const Node& top = nodes[root];
+        if (!graph.reused(root))
+            result.cost = saturatingAdd(result.cost, top.own);
+        result.placements = saturatingAdd(result.placements, top.placed);
+    }
+    result.cost = saturatingAdd(result.cost, reusedCost);
+    if (result.depth > limits.maxDepth)
+        result.verdict = Verdict::TooDeep;
+    else if (result.cost > limits.maxCost || result.placements > limits.maxPlacements)
+        result.verdict = Verdict::TooLarge;
+    return result;
+}
+
+}  // namespace xj3d::detail

@@ -1,0 +1,230 @@
+#include "StepModelCheck.h"
+
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
+#include <STEPControl_Reader.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <STEPConstruct_Assembly.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepGeom_Pcurve.hxx>
+#include <StepGeom_Surface.hxx>
+#include <StepRepr_NextAssemblyUsageOccurrence.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_ProductDefinitionShape.hxx>
+#include <StepRepr_PropertyDefinitionRepresentation.hxx>
+#include <StepRepr_Representation.hxx>
+#include <StepRepr_RepresentationRelationship.hxx>
+#include <StepRepr_ShapeAspect.hxx>
+#include <StepRepr_ShapeRepresentationRelationship.hxx>
+#include <StepShape_ContextDependentShapeRepresentation.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <StepShape_ShapeRepresentation.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace xj3d::detail {
+
+namespace {
+
+// The references among the entities in the direction the transfer follows
+// them, as lists of entity numbers (from 1; 0 is no entity).
+//
+// Geometry and topology are followed as they are written: an entity refers
+// to what it is made of. The product structure is written the other way
+// round, and the transfer finds it by looking for the entities that refer to
+// the one at hand: a product definition is reached by the shape of the
+// product (PRODUCT_DEFINITION_SHAPE) and by the assembly usages that name it
+// as the assembly; a product's shape by its shape definition representation;
+// an assembly usage's shape by its context dependent shape representation;
+// and a representation by the plain shape representation relationships
+// (without a transformation: those place components and are reached from
+// the usage) that name it first. Those references are turned round, and only
+// those. A product's representation also brings the ones such relationships
+// relate it to.
+// The product definitions that the transfer of an assembly usage looks for:
+// through the usage's shape and its context dependent representation, the
+// component's representation (the first or the second of the relationship,
+// as the relationship is written), and the product whose shape it is.
+std::vector<Handle(StepBasic_ProductDefinition)> componentsOf(
+    const Handle(StepRepr_NextAssemblyUsageOccurrence)& usage, const Interface_Graph& graph)
+{
+    std::vector<Handle(StepBasic_ProductDefinition)> found;
+    for (Interface_EntityIterator shapes = graph.Sharings(usage); shapes.More(); shapes.Next()) {
+        const auto shape = Handle(StepRepr_ProductDefinitionShape)::DownCast(shapes.Value());
+        if (shape.IsNull())
+            continue;
+        for (Interface_EntityIterator dependents = graph.Sharings(shape); dependents.More(); dependents.Next()) {
+            const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(dependents.Value());
+            if (dependent.IsNull() || dependent->RepresentationRelation().IsNull())
+                continue;
+            const Handle(StepRepr_RepresentationRelationship) relation = dependent->RepresentationRelation();
+            const Handle(StepRepr_Representation) component =
+                STEPConstruct_Assembly::CheckSRRReversesNAUO(graph, dependent) ? relation->Rep2() : relation->Rep1();
+            if (component.IsNull())
+                continue;
+            for (Interface_EntityIterator users = graph.Sharings(component); users.More(); users.Next()) {
+                const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(users.Value());
+                if (definition.IsNull())
+                    continue;
+                const auto ofProduct =
+                    Handle(StepRepr_ProductDefinitionShape)::DownCast(definition->Definition().PropertyDefinition());
+                if (ofProduct.IsNull())
+                    continue;
+                for (Interface_EntityIterator it = graph.Shareds(ofProduct); it.More(); it.Next())
+                    if (const auto product = Handle(StepBasic_ProductDefinition)::DownCast(it.Value()))
+                        found.push_back(product);
+            }
+        }
+    }
+    return found;
+}
+
+class TransferGraph {
+public:
+    TransferGraph(const Handle(StepData_StepModel)& model, const Interface_Graph& graph)
+        : _model(model), _count(static_cast<std::size_t>(model->NbEntities()))
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> links;
+        links.reserve(_count * 3);
+        const auto link = [&](std::size_t from, std::size_t to) {
+            if (from > 0 && to > 0)
+                links.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
+        };
+        for (std::size_t i = 1; i <= _count; ++i) {
+            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
+            if (entity.IsNull())
+                continue;
+            if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
+                link(number(usage->RelatingProductDefinition()), i);
+                const std::size_t related = number(usage->RelatedProductDefinition());
+                link(i, related);
+                // The transfer takes the component from the representation
+                // of the usage's shape, which need not be the related one.
+                for (const Handle(StepBasic_ProductDefinition)& component : componentsOf(usage, graph))
+                    if (number(component) != related)
+                        link(i, number(component));
+                continue;
+            }
+            // The references to turn round: the first of a relationship's
+            // two representations, the definition whose shape a property
+            // or representation describes, the shape a shape aspect is of.
+            Handle(Standard_Transient) turned;
+            if (entity->DynamicType() == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship)) {
+                turned = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(entity)->Rep1();
+            } else if (const auto definition = Handle(StepRepr_PropertyDefinition)::DownCast(entity)) {
+                turned = definition->Definition().Value();
+            } else if (const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)) {
+                turned = dependent->RepresentedProductRelation();
+            } else if (const auto aspect = Handle(StepRepr_ShapeAspect)::DownCast(entity)) {
+                turned = aspect->OfShape();
+            } else if (const auto shape = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)) {
+                turned = shape->Definition().Value();
+                // A product's representation brings the ones related to it,
+                // on either side of the relationship.
+                const Handle(StepRepr_Representation) used = shape->UsedRepresentation();
+                if (!used.IsNull())
+                    for (Interface_EntityIterator it = graph.Sharings(used); it.More(); it.Next())
+                        if (it.Value()->DynamicType() == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))
+                            if (const auto other = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(it.Value());
+                                other->Rep2() == used)
+                                link(i, number(other->Rep1()));
+            }
+            const std::size_t back = turned.IsNull() ? 0 : number(turned);
+            // A curve on a surface names the face's surface, which the face
+            // converts; the transfer only compares the two.
+            const auto onSurface = Handle(StepGeom_Pcurve)::DownCast(entity);
+            const std::size_t skipped = onSurface.IsNull() ? 0 : number(onSurface->BasisSurface());
+            bool turnedOnce = false;
+            bool skippedOnce = false;
+            for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next()) {
+                const std::size_t to = number(shared.Value());
+                if (skipped != 0 && to == skipped && !skippedOnce) {
+                    skippedOnce = true;
+                } else if (back != 0 && to == back && !turnedOnce) {
+                    link(back, i);
+                    turnedOnce = true;
+                } else {
+                    link(i, to);
+                }
+            }
+        }
+        // Sorted into one array of children per entity.
+        _first.assign(_count + 2, 0);
+        for (const auto& [from, to] : links)
+            ++_first[from + 1];
+        for (std::size_t i = 1; i < _first.size(); ++i)
+            _first[i] += _first[i - 1];
+        _children.resize(links.size());
+        std::vector<std::size_t> next(_first.begin(), _first.end() - 1);
+        _parents.assign(_count + 1, 0);
+        for (const auto& [from, to] : links) {
+            _children[next[from]++] = to;
+            ++_parents[to];
+        }
+        _reused.assign(_count + 1, false);
+        for (std::size_t i = 1; i <= _count; ++i) {
+            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
+            // The transfer keeps what it made of these and places it again
+            // where they are used once more.
+            _reused[i] = !entity.IsNull() && (entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
+                                              entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)));
+        }
+    }
+
+    std::size_t number(const Handle(Standard_Transient)& entity) const
+    {
+        return entity.IsNull() ? 0 : static_cast<std::size_t>(_model->Number(entity));
+    }
+
+    template <class Add>
+    void children(std::size_t node, Add add) const
+    {
+        for (std::size_t e = _first[node]; e < _first[node + 1]; ++e)
+            add(_children[e], 1);
+    }
+    uint64_t weight(std::size_t) const { return 1; }
+    bool reused(std::size_t node) const { return _reused[node]; }
+    std::size_t count() const { return _count; }
+    bool referenced(std::size_t node) const { return _parents[node] != 0; }
+
+private:
+    Handle(StepData_StepModel) _model;
+    std::size_t _count;
+    std::vector<std::size_t> _first;
+    std::vector<uint32_t> _children;
+    std::vector<bool> _reused;
+    std::vector<uint32_t> _parents;
+};
+
+}  // namespace
+
+GraphExpansion checkStepModel(STEPControl_Reader& reader)
+{
+    GraphExpansion refused;
+    refused.verdict = GraphExpansion::Verdict::TooLarge;
+    const Handle(StepData_StepModel) model = reader.StepModel();
+    if (model.IsNull() || reader.WS().IsNull())
+        return refused;
+    const TransferGraph graph(model, reader.WS()->Graph());
+    // The reader's roots first; then whatever nothing refers to, which the
+    // transfer may still reach by a way the graph does not follow; then the
+    // rest, which only a cycle keeps from being reached.
+    std::vector<std::size_t> roots;
+    for (Standard_Integer i = 1, n = reader.NbRootsForTransfer(); i <= n; ++i)
+        if (const std::size_t root = graph.number(reader.RootForTransfer(i)))
+            roots.push_back(root);
+    for (std::size_t i = 1; i <= graph.count(); ++i)
+        if (!graph.referenced(i))
+            roots.push_back(i);
+    for (std::size_t i = 1; i <= graph.count(); ++i)
+        roots.push_back(i);
+    const GraphLimits limits{kMaxStepChain,
+                             std::max(kMinStepCostBound, saturatingMultiply(kStepCostPerEntity, graph.count())),
+                             kMaxStepPlacements};
+    return expandGraph(graph, roots, limits);
+}
+
+}  // namespace xj3d::detail

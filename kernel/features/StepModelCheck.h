@@ -1,0 +1,56 @@
+#pragma once
+
+// The check of a STEP model before Open CASCADE transfers it. The transfer
+// follows the references among the model's entities recursively and converts
+// a curve or a surface again for every path that leads to it: a reference
+// cycle (a curve trimming itself, an edge that is its own element, two
+// assemblies using each other) recurses until the stack overflows, so does a
+// chain of references many thousands deep, and a few kilobytes of curves
+// each made of two copies of the one below ask for 2^60 conversions. The
+// check walks the graph that the transfer will follow once, without
+// recursion, and refuses the model when it has a cycle, a chain deeper than
+// the transfer can follow on the program's stack, or an expansion that costs
+// far more than the file holds.
+
+#include "GraphExpansion.h"
+
+#include <cstdint>
+
+class STEPControl_Reader;
+
+namespace xj3d::detail {
+
+// Entities on the longest chain of references the transfer may follow. Real
+// models nest a few tens (an assembly level takes about seven entities, a
+// face with its geometry about ten); Open CASCADE's transfer takes up to
+// about 1.5 KB of stack per entity on such a chain (nested offset surfaces,
+// mapped items), so a chain at this bound needs about 1.5 MB of the main
+// thread's 8 MB.
+constexpr std::size_t kMaxStepChain = 1000;
+
+// The expanded cost may be this many times the number of entities in the
+// file: sharing in real models repeats a conversion a few times (an edge for
+// each of its two faces, a vertex for each of its edges); repeated placements
+// of a part cost one each.
+constexpr uint64_t kStepCostPerEntity = 16;
+// ...and at least this much, so that small files may share freely. Open
+// CASCADE needs about a second for a composite curve of 8,192 segments
+// (about 57,000 expanded conversions); the time grows with the square of the
+// segments.
+constexpr uint64_t kMinStepCostBound = uint64_t(1) << 16;
+
+// Placed instances of reused products and representations, counted once for
+// each path of uses that leads to them. The transfer visits every placed
+// instance once more when it sorts its results (about a third of a
+// microsecond each), and each puts at least a sub-shape into the result that
+// the program explores (see ShapeSize.h). A use of a part takes about eight
+// placements (its product, its representation and the representations on
+// either side of the relationship that places it, each along its own path),
+// so an assembly of half a million placed parts fits.
+constexpr uint64_t kMaxStepPlacements = uint64_t(1) << 22;
+
+// Checks the model that `reader` has read (after ReadFile or ReadStream,
+// before TransferRoots). Its roots for transfer are those the reader finds.
+GraphExpansion checkStepModel(STEPControl_Reader& reader);
+
+}  // namespace xj3d::detail
