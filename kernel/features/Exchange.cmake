@@ -28,9 +28,12 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HostileShapeFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeGraphTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StepModelCheck.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)
 if(TARGET xj3d_exchange_tests)
-  # The internal header of the BREP count walk.
+  # The internal headers of the checks of outside text and shapes; the STEP
+  # model check is compiled in, as the exchange module is loaded, not linked.
   target_include_directories(xj3d_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(xj3d_exchange_tests PRIVATE
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"

@@ -6,22 +6,27 @@
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IFSelect_WorkLibrary.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <Interface_Protocol.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include <exception>
 #include <istream>
@@ -57,53 +62,71 @@ bool guarded(Run run)
     }
 }
 
-bool soundStepModel(STEPControl_Reader& reader)
+// Transfers every root of the model `reader` has read into one compound.
+template <class Reader>
+void transferRoots(Reader& reader, TopoDS_Shape* shapes)
 {
-    return xj3d::detail::checkStepModel(reader).verdict == xj3d::detail::GraphExpansion::Verdict::Fits;
+    reader.TransferRoots();
+    TopoDS_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+        builder.Add(compound, reader.Shape(i));
+    *shapes = compound;
 }
 
-bool anyModel(const IGESControl_Reader&)
-{
-    return true;
-}
-
-// Reads with `load`, refuses the model unless `sound` accepts it, then
-// transfers every root.
-template <class Reader, class Load, class Sound>
-bool readRoots(Load load, Sound sound, TopoDS_Shape* shapes)
+// Parses STEP text with `parse` (the work library's reading of a file or a
+// stream), checks the model before the reader's work session takes it (which
+// checks its entities, some recursively), then transfers every root.
+template <class Parse>
+bool readStep(const char* name, Parse parse, TopoDS_Shape* shapes)
 {
     return guarded([&] {
-        Reader reader;
-        if (load(reader) != IFSelect_RetDone || !sound(reader))
+        STEPControl_Reader reader;
+        const Handle(XSControl_WorkSession) session = reader.WS();
+        Handle(Interface_InterfaceModel) model;
+        if (parse(*session->WorkLibrary(), model, session->Protocol()) != 0 || model.IsNull())
             return false;
-        reader.TransferRoots();
-        TopoDS_Builder builder;
-        TopoDS_Compound compound;
-        builder.MakeCompound(compound);
-        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
-            builder.Add(compound, reader.Shape(i));
-        *shapes = compound;
+        const auto stepModel = Handle(StepData_StepModel)::DownCast(model);
+        if (xj3d::detail::checkStepModel(stepModel).verdict != xj3d::detail::GraphExpansion::Verdict::Fits)
+            return false;
+        session->SetModel(model);
+        session->SetLoadedFile(name);
+        session->InitTransferReader(4);
+        transferRoots(reader, shapes);
         return true;
     });
 }
 
 bool readStepFile(const char* path, TopoDS_Shape* shapes)
 {
-    return readRoots<STEPControl_Reader>([path](STEPControl_Reader& reader) { return reader.ReadFile(path); },
-                                         soundStepModel, shapes);
+    return readStep(
+        path,
+        [path](const IFSelect_WorkLibrary& library, Handle(Interface_InterfaceModel)& model,
+               const Handle(Interface_Protocol)& protocol) { return library.ReadFile(path, model, protocol); },
+        shapes);
 }
 
 bool readStepStream(std::istream* in, TopoDS_Shape* shapes)
 {
-    return readRoots<STEPControl_Reader>(
-        [in](STEPControl_Reader& reader) { return reader.ReadStream("stream.step", *in); }, soundStepModel,
+    return readStep(
+        "stream.step",
+        [in](const IFSelect_WorkLibrary& library, Handle(Interface_InterfaceModel)& model,
+             const Handle(Interface_Protocol)& protocol) {
+            return library.ReadStream("stream.step", *in, model, protocol);
+        },
         shapes);
 }
 
 bool readIgesFile(const char* path, TopoDS_Shape* shapes)
 {
-    return readRoots<IGESControl_Reader>([path](IGESControl_Reader& reader) { return reader.ReadFile(path); },
-                                         anyModel, shapes);
+    return guarded([&] {
+        IGESControl_Reader reader;
+        if (reader.ReadFile(path) != IFSelect_RetDone)
+            return false;
+        transferRoots(reader, shapes);
+        return true;
+    });
 }
 
 bool writeStepFile(const TopoDS_Shape* shape, const char* path)

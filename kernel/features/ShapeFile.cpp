@@ -98,7 +98,7 @@ ShapeFileResult readThroughModule(Read read)
 {
     const exchange::Entries* entries = exchange::entries();
     TopoDS_Shape shapes;
-    if (!entries || !read(*entries, shapes) || !detail::shapeSizeFits(shapes))
+    if (!entries || !read(*entries, shapes) || !detail::admitShape(shapes))
         return {};
     return guarded([&shapes] { return splitResult(shapes); });
 }
@@ -161,8 +161,7 @@ TopoDS_Shape readBrepShape(std::istream& in)
         BRep_Builder builder;
         BRepTools::Read(shape, stream, builder);
         // Nothing explores the shape before its size is known.
-        if (!detail::shapeSizeFits(shape))
-            return TopoDS_Shape();
+        detail::admitShape(shape);
         return shape;
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();

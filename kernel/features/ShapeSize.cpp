@@ -1,10 +1,13 @@
 #include "ShapeSize.h"
 
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_TShape.hxx>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace xj3d::detail {
@@ -41,6 +44,36 @@ private:
     std::vector<TopoDS_Shape> _shapes;
 };
 
+// Empties every distinct sub-shape of `shape` while it is held, so that no
+// release goes deeper than one level.
+void dismantle(TopoDS_Shape& shape)
+{
+    std::unordered_set<const TopoDS_TShape*> seen;
+    std::vector<TopoDS_Shape> held;
+    std::vector<TopoDS_Shape> pending{shape};
+    while (!pending.empty()) {
+        TopoDS_Shape next = pending.back();
+        pending.pop_back();
+        if (next.IsNull() || !seen.insert(next.TShape().get()).second)
+            continue;
+        for (TopoDS_Iterator it(next, false, false); it.More(); it.Next())
+            pending.push_back(it.Value());
+        held.push_back(next);
+    }
+    TopoDS_Builder builder;
+    for (TopoDS_Shape& one : held) {
+        // As placed and oriented by itself, its list holds its components as
+        // they are.
+        one.Location(TopLoc_Location());
+        one.Orientation(TopAbs_FORWARD);
+        one.Free(true);
+        int components = one.NbChildren();
+        for (TopoDS_Iterator it(one); it.More() && components-- > 0; it.Initialize(one))
+            builder.Remove(one, it.Value());
+    }
+    shape.Nullify();
+}
+
 }  // namespace
 
 GraphExpansion expandShape(const TopoDS_Shape& shape)
@@ -49,6 +82,14 @@ GraphExpansion expandShape(const TopoDS_Shape& shape)
         return {};
     SubShapes graph(shape);
     return expandGraph(graph, {0}, GraphLimits{kMaxShapeDepth, kMaxShapeOccurrences, 0});
+}
+
+bool admitShape(TopoDS_Shape& shape)
+{
+    if (expandShape(shape).verdict == GraphExpansion::Verdict::Fits)
+        return true;
+    dismantle(shape);
+    return false;
 }
 
 }  // namespace xj3d::detail

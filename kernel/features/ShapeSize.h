@@ -32,9 +32,9 @@ constexpr std::size_t kMaxShapeDepth = 1000;
 // The shape's expansion; a null shape fits.
 XJ3D_API GraphExpansion expandShape(const TopoDS_Shape& shape);
 
-inline bool shapeSizeFits(const TopoDS_Shape& shape)
-{
-    return expandShape(shape).verdict == GraphExpansion::Verdict::Fits;
-}
+// Keeps `shape` when it fits. Otherwise takes it apart and leaves it null:
+// releasing a shape releases its sub-shapes recursively, so a shape nested
+// thousands deep must not simply be let go.
+XJ3D_API bool admitShape(TopoDS_Shape& shape);
 
 }  // namespace xj3d::detail

@@ -2,7 +2,6 @@
 
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
-#include <STEPControl_Reader.hxx>
 #include <StepBasic_ProductDefinition.hxx>
 #include <STEPConstruct_Assembly.hxx>
 #include <StepData_StepModel.hxx>
@@ -19,7 +18,6 @@
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
-#include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
 #include <utility>
@@ -201,21 +199,20 @@ private:
 
 }  // namespace
 
-GraphExpansion checkStepModel(STEPControl_Reader& reader)
+GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model)
 {
-    GraphExpansion refused;
-    refused.verdict = GraphExpansion::Verdict::TooLarge;
-    const Handle(StepData_StepModel) model = reader.StepModel();
-    if (model.IsNull() || reader.WS().IsNull())
+    if (model.IsNull() || model->GTool().IsNull()) {
+        GraphExpansion refused;
+        refused.verdict = GraphExpansion::Verdict::TooLarge;
         return refused;
-    const TransferGraph graph(model, reader.WS()->Graph());
-    // The reader's roots first; then whatever nothing refers to, which the
-    // transfer may still reach by a way the graph does not follow; then the
-    // rest, which only a cycle keeps from being reached.
+    }
+    const Interface_Graph references(model, Standard_False);
+    const TransferGraph graph(model, references);
+    // The whole model, not only what the reader's roots reach, so that no
+    // way of the transfer that the graph does not follow escapes: first
+    // whatever nothing refers to (the products at the top among them), then
+    // the rest, which only a cycle keeps from being reached.
     std::vector<std::size_t> roots;
-    for (Standard_Integer i = 1, n = reader.NbRootsForTransfer(); i <= n; ++i)
-        if (const std::size_t root = graph.number(reader.RootForTransfer(i)))
-            roots.push_back(root);
     for (std::size_t i = 1; i <= graph.count(); ++i)
         if (!graph.referenced(i))
             roots.push_back(i);

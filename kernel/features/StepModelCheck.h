@@ -14,9 +14,11 @@
 
 #include "GraphExpansion.h"
 
+#include <Standard_Handle.hxx>
+
 #include <cstdint>
 
-class STEPControl_Reader;
+class StepData_StepModel;
 
 namespace xj3d::detail {
 
@@ -49,8 +51,10 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 16;
 // so an assembly of half a million placed parts fits.
 constexpr uint64_t kMaxStepPlacements = uint64_t(1) << 22;
 
-// Checks the model that `reader` has read (after ReadFile or ReadStream,
-// before TransferRoots). Its roots for transfer are those the reader finds.
-GraphExpansion checkStepModel(STEPControl_Reader& reader);
+// Checks a model as the STEP parser gives it. Open CASCADE's reader checks
+// the entities of a model as soon as it takes one, and some of those checks
+// follow references recursively as well: the model is to be checked before
+// the reader's work session is given it.
+GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model);
 
 }  // namespace xj3d::detail

@@ -83,6 +83,7 @@
 #include <string>
 #include <vector>
 
+#include "CraftedStep.h"
 #include "ExchangeTestSupport.h"
 
 namespace xj3d {
@@ -386,35 +387,7 @@ TEST(BrepCounts, ImportingACraftedFileFailsWithinLimits)
 
 // ---- STEP ---------------------------------------------------------------------
 
-// A product whose shape representation is #10, and a sphere solid #40 that
-// representations may hold.
-std::string stepFile(const std::string& representations)
-{
-    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
-           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
-           "#1 = APPLICATION_CONTEXT('');\n"
-           "#2 = PRODUCT_CONTEXT('',#1,'mechanical');\n"
-           "#3 = PRODUCT('p','p','',(#2));\n"
-           "#4 = PRODUCT_DEFINITION_FORMATION('','',#3);\n"
-           "#5 = PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
-           "#6 = PRODUCT_DEFINITION('design','',#4,#5);\n"
-           "#7 = PRODUCT_DEFINITION_SHAPE('','',#6);\n"
-           "#8 = SHAPE_DEFINITION_REPRESENTATION(#7,#10);\n"
-           "#9 = ( GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#32)) "
-           "GLOBAL_UNIT_ASSIGNED_CONTEXT((#30,#31)) REPRESENTATION_CONTEXT('','') );\n"
-           "#30 = ( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.) );\n"
-           "#31 = ( NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.) );\n"
-           "#32 = UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#30,'distance_accuracy_value','');\n"
-           "#11 = AXIS2_PLACEMENT_3D('',#12,#13,#14);\n"
-           "#12 = CARTESIAN_POINT('',(0.,0.,0.));\n"
-           "#13 = DIRECTION('',(0.,0.,1.));\n"
-           "#14 = DIRECTION('',(1.,0.,0.));\n"
-           "#40 = MANIFOLD_SOLID_BREP('',#41);\n"
-           "#41 = CLOSED_SHELL('',(#42));\n"
-           "#42 = ADVANCED_FACE('',(),#43,.T.);\n"
-           "#43 = SPHERICAL_SURFACE('',#11,5.);\n" +
-           representations + "ENDSEC;\nEND-ISO-10303-21;\n";
-}
+using test::stepFile;
 
 // #10 maps #1000, which maps #1003 and so on; the last holds the sphere.
 std::string mappedChain(int length)

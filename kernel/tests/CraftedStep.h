@@ -1,0 +1,161 @@
+// STEP text written in the tests: a product whose shape representation is
+// #10 around the entities a test adds, and assemblies of products placed
+// again and again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace xj3d::test {
+
+// The header, a product whose shape definition representation names #10,
+// its context #9 with units, a placement #11 (#12 to #14) and a sphere solid
+// #40 (#41 to #43) that a representation may hold, around `data`.
+inline std::string stepFile(const std::string& data)
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
+           "#1 = APPLICATION_CONTEXT('');\n"
+           "#2 = PRODUCT_CONTEXT('',#1,'mechanical');\n"
+           "#3 = PRODUCT('p','p','',(#2));\n"
+           "#4 = PRODUCT_DEFINITION_FORMATION('','',#3);\n"
+           "#5 = PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
+           "#6 = PRODUCT_DEFINITION('design','',#4,#5);\n"
+           "#7 = PRODUCT_DEFINITION_SHAPE('','',#6);\n"
+           "#8 = SHAPE_DEFINITION_REPRESENTATION(#7,#10);\n"
+           "#9 = ( GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#32)) "
+           "GLOBAL_UNIT_ASSIGNED_CONTEXT((#30,#31)) REPRESENTATION_CONTEXT('','') );\n"
+           "#30 = ( LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.) );\n"
+           "#31 = ( NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.) );\n"
+           "#32 = UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#30,'distance_accuracy_value','');\n"
+           "#11 = AXIS2_PLACEMENT_3D('',#12,#13,#14);\n"
+           "#12 = CARTESIAN_POINT('',(0.,0.,0.));\n"
+           "#13 = DIRECTION('',(0.,0.,1.));\n"
+           "#14 = DIRECTION('',(1.,0.,0.));\n"
+           "#40 = MANIFOLD_SOLID_BREP('',#41);\n"
+           "#41 = CLOSED_SHELL('',(#42));\n"
+           "#42 = ADVANCED_FACE('',(),#43,.T.);\n"
+           "#43 = SPHERICAL_SURFACE('',#11,5.);\n" +
+           data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+inline std::string ref(long number)
+{
+    return "#" + std::to_string(number);
+}
+
+// #10 holding a curve set of the curve #`top`.
+inline std::string inCurveSet(long top)
+{
+    return "#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = GEOMETRIC_CURVE_SET('',(" + ref(top) + "));\n";
+}
+
+// #10 holding a solid of one face on the surface #`surface`.
+inline std::string inSolidFace(long surface)
+{
+    return "#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#70),#9);\n#70 = MANIFOLD_SOLID_BREP('',#71);\n"
+           "#71 = CLOSED_SHELL('',(#72));\n#72 = ADVANCED_FACE('',(),"
+           + ref(surface) + ",.T.);\n";
+}
+
+// A line #63 (from #60 to #62), and `depth` trimmed curves from #1000 up,
+// each trimming the one before; the last is #(999 + depth).
+inline std::string trimmedChain(long depth)
+{
+    std::string text = "#60 = CARTESIAN_POINT('',(0.,0.,0.));\n#61 = DIRECTION('',(1.,0.,0.));\n"
+                       "#62 = VECTOR('',#61,1.);\n#63 = LINE('',#60,#62);\n";
+    text.reserve(text.size() + static_cast<std::size_t>(depth) * 80);
+    for (long i = 0; i < depth; ++i)
+        text += ref(1000 + i) + " = TRIMMED_CURVE(''," + ref(i == 0 ? 63 : 999 + i) +
+                ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n";
+    return text;
+}
+
+// `depth` offset surfaces from #1000 up, each offsetting the one before, the
+// first a plane #60; the last is #(999 + depth).
+inline std::string offsetChain(long depth)
+{
+    std::string text = "#60 = PLANE('',#11);\n";
+    text.reserve(text.size() + static_cast<std::size_t>(depth) * 40);
+    for (long i = 0; i < depth; ++i)
+        text += ref(1000 + i) + " = OFFSET_SURFACE(''," + ref(i == 0 ? 60 : 999 + i) + ",1.,.F.);\n";
+    return text;
+}
+
+// `levels` composite curves from #1002 up (three numbers a level), each of
+// two segments on the one below, the first on a trimmed line #64; the top
+// is #(999 + 3 * levels).
+inline std::string compositeDag(int levels)
+{
+    std::string text = "#60 = CARTESIAN_POINT('',(0.,0.,0.));\n#61 = DIRECTION('',(1.,0.,0.));\n"
+                       "#62 = VECTOR('',#61,1.);\n#63 = LINE('',#60,#62);\n"
+                       "#64 = TRIMMED_CURVE('',#63,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n";
+    long below = 64;
+    for (int i = 0; i < levels; ++i) {
+        const long at = 1000 + 3L * i;
+        text += ref(at) + " = COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + ref(below) + ");\n";
+        text += ref(at + 1) + " = COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + ref(below) + ");\n";
+        text += ref(at + 2) + " = COMPOSITE_CURVE('',(" + ref(at) + "," + ref(at + 1) + "),.F.);\n";
+        below = at + 2;
+    }
+    return text;
+}
+
+// An assembly structure as Open CASCADE writes one, on top of a part whose
+// product definition is #`partProduct` and whose shape representation is
+// #`partShape`, in the context #`context` with the directions #`z` and #`x`:
+// `uses[0]` uses of the part make the first assembly, `uses[1]` uses of
+// that the next, and so on. Entities are numbered from `first`; each use
+// places its component `spacing` further along x.
+struct AssemblyText {
+    std::string data;
+    long next = 0;  // the first number not taken
+};
+
+inline AssemblyText assemblyOf(long partProduct, long partShape, const std::vector<int>& uses, long first,
+                               long productContext = 2, long definitionContext = 5, long context = 9,
+                               long z = 13, long x = 14, double spacing = 100.0)
+{
+    AssemblyText text;
+    long n = first;
+    const std::string origin = ref(n) + " = CARTESIAN_POINT('',(0.,0.,0.));\n" + ref(n + 1) +
+                               " = AXIS2_PLACEMENT_3D(''," + ref(n) + "," + ref(z) + "," + ref(x) + ");\n";
+    const long axis = n + 1;
+    text.data += origin;
+    n += 2;
+    long childProduct = partProduct;
+    long childShape = partShape;
+    for (std::size_t level = 0; level < uses.size(); ++level) {
+        const long product = n + 2;
+        const long shape = n + 4;
+        text.data += ref(n) + " = PRODUCT('a" + std::to_string(level) + "','a','',(" + ref(productContext) + "));\n";
+        text.data += ref(n + 1) + " = PRODUCT_DEFINITION_FORMATION('',''," + ref(n) + ");\n";
+        text.data += ref(product) + " = PRODUCT_DEFINITION('design',''," + ref(n + 1) + "," + ref(definitionContext) +
+                     ");\n";
+        text.data += ref(n + 3) + " = PRODUCT_DEFINITION_SHAPE('',''," + ref(product) + ");\n";
+        text.data += ref(shape) + " = SHAPE_REPRESENTATION('',(" + ref(axis) + ")," + ref(context) + ");\n";
+        text.data += ref(n + 5) + " = SHAPE_DEFINITION_REPRESENTATION(" + ref(n + 3) + "," + ref(shape) + ");\n";
+        n += 6;
+        for (int u = 0; u < uses[level]; ++u) {
+            text.data += ref(n) + " = NEXT_ASSEMBLY_USAGE_OCCURRENCE('u','u',''," + ref(product) + "," +
+                         ref(childProduct) + ",$);\n";
+            text.data += ref(n + 1) + " = PRODUCT_DEFINITION_SHAPE('',''," + ref(n) + ");\n";
+            text.data += ref(n + 2) + " = CARTESIAN_POINT('',(" + std::to_string(spacing * (u + 1)) + ",0.,0.));\n";
+            text.data += ref(n + 3) + " = AXIS2_PLACEMENT_3D(''," + ref(n + 2) + "," + ref(z) + "," + ref(x) + ");\n";
+            text.data += ref(n + 4) + " = ITEM_DEFINED_TRANSFORMATION(''," + "''," + ref(axis) + "," + ref(n + 3) +
+                         ");\n";
+            text.data += ref(n + 5) + " = ( REPRESENTATION_RELATIONSHIP(''," + "''," + ref(childShape) + "," +
+                         ref(shape) + ") REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" + ref(n + 4) +
+                         ") SHAPE_REPRESENTATION_RELATIONSHIP() );\n";
+            text.data += ref(n + 6) + " = CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(" + ref(n + 5) + "," + ref(n + 1) +
+                         ");\n";
+            n += 7;
+        }
+        childProduct = product;
+        childShape = shape;
+    }
+    text.next = n;
+    return text;
+}
+
+}  // namespace xj3d::test

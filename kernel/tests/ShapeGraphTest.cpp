@@ -1,0 +1,581 @@
+// Outside shapes are graphs: an entity may refer to itself or to one that
+// leads back to it, a chain of references may run a hundred thousand deep,
+// and shared structure multiplies (each level using the one below twice).
+// STEP models are checked before Open CASCADE transfers them, and every
+// shape that enters the program (from STEP, BREP, or a document's stored
+// text) is checked before anything explores it. Each crafted file is read in
+// a child process of its own and must be refused within 5 s of processor
+// time and 200 MB; real models (a chain at the depth bound, an assembly of a
+// thousand placed parts, Open CASCADE's samples) still read as raw Open
+// CASCADE reads them.
+
+#include "CraftedStep.h"
+#include "GraphExpansion.h"
+#include "ShapeSize.h"
+#include "StepModelCheck.h"
+
+#include <xj3d/Encodings.h>
+#include <xj3d/ImportedSolid.h>
+#include <xj3d/ImportedSolidImpl.h>
+#include <xj3d/ShapeFile.h>
+#include <xjdb/Database.h>
+
+#include <orvextest/BoundedChild.h>
+#include <orvextest/TestData.h>
+
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
+#include <IFSelect_WorkLibrary.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pnt.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExchangeTestSupport.h"
+
+namespace xj3d {
+namespace {
+
+using detail::GraphExpansion;
+using Verdict = GraphExpansion::Verdict;
+
+// What a crafted file may cost the child that reads it. The address space
+// is left wide (the test program maps Open CASCADE and its translators);
+// what the child holds is measured instead.
+constexpr rlim_t kAddressSpace = rlim_t(2) << 30;
+constexpr rlim_t kProcessorSeconds = 5;
+constexpr long kPeakKilobytes = 200 * 1024;
+
+constexpr int kRefused = 10;
+constexpr int kRead = 11;  // plus the number of solids read, up to 100
+
+// Occurrences of the type in the shape, each place it is used counted.
+int occurrences(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    int count = 0;
+    if (!shape.IsNull())
+        for (TopExp_Explorer it(shape, type); it.More(); it.Next())
+            ++count;
+    return count;
+}
+
+int solidsIn(const TopoDS_Shape& shape)
+{
+    return occurrences(shape, TopAbs_SOLID);
+}
+
+// The volumes of the shape's solids, added up.
+double solidVolume(const TopoDS_Shape& shape)
+{
+    double volume = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        volume += test::volumeOf(it.Current());
+    return volume;
+}
+
+orvextest::ChildOutcome bounded(const std::function<int()>& work)
+{
+    return orvextest::runBoundedChild(work, kAddressSpace, kProcessorSeconds, 60);
+}
+
+// kRefused, or kRead + the number of solids (at most 100).
+orvextest::ChildOutcome readInChild(const std::function<ShapeFileResult()>& read)
+{
+    return bounded([&read] {
+        const ShapeFileResult result = read();
+        return result.ok ? kRead + std::min(solidsIn(result.solids), 100) : kRefused;
+    });
+}
+
+void expectWithinLimits(const orvextest::ChildOutcome& outcome, int code)
+{
+    EXPECT_FALSE(outcome.hung);
+    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
+    EXPECT_EQ(outcome.code, code);
+    EXPECT_LT(outcome.peakKilobytes, kPeakKilobytes);
+}
+
+// The model `text` as the STEP parser gives it, checked.
+GraphExpansion checkedStep(const std::string& text)
+{
+    STEPControl_Reader reader;
+    std::istringstream in(text);
+    Handle(Interface_InterfaceModel) model;
+    if (reader.WS()->WorkLibrary()->ReadStream("crafted.step", in, model, reader.WS()->Protocol()) != 0) {
+        ADD_FAILURE() << "the parser refuses the text";
+        return {};
+    }
+    return detail::checkStepModel(Handle(StepData_StepModel)::DownCast(model));
+}
+
+std::string brepText(const TopoDS_Shape& shape)
+{
+    std::ostringstream out;
+    BRepTools::Write(shape, out, false, false, TopTools_FormatVersion_VERSION_3);
+    return out.str();
+}
+
+// The BREP text of `levels` compounds over a vertex, each holding the one
+// below `uses` times (written by hand: Open CASCADE's writer follows a deep
+// nesting recursively).
+std::string compoundsOnAVertex(int levels, int uses)
+{
+    const std::string base = brepText(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape());
+    // The vertex's text is its own: it refers to no other shape.
+    const std::string::size_type at = base.find("\nTShapes 1\n");
+    const std::string::size_type root = base.rfind("\n+1");
+    EXPECT_TRUE(at != std::string::npos && root != std::string::npos);
+    const long total = 1L + levels;
+    std::string text = base.substr(0, at) + "\nTShapes " + std::to_string(total) + base.substr(at + 10, root - at - 10);
+    text.reserve(text.size() + static_cast<std::size_t>(levels) * (20 + 6 * uses));
+    for (long i = 2; i <= total; ++i) {
+        // Shapes refer to one another by their number counted from the end.
+        const std::string below = "+" + std::to_string(total - (i - 1) + 1) + " 0 ";
+        text += "Co\n\n0100000\n";
+        for (int u = 0; u < uses; ++u)
+            text += below;
+        text += "*\n";
+    }
+    return text + "\n+1 0 \n";
+}
+
+// The text of `levels` compounds over a box, each holding the one below
+// twice.
+std::string compoundsOnABox(int levels)
+{
+    TopoDS_Shape shape = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+    for (int level = 0; level < levels; ++level) {
+        TopoDS_Compound compound;
+        BRep_Builder().MakeCompound(compound);
+        BRep_Builder().Add(compound, shape);
+        BRep_Builder().Add(compound, shape);
+        shape = compound;
+    }
+    return brepText(shape);
+}
+
+std::string documentWith(const std::string& shapeText)
+{
+    return "XJORT\n0 9 0\nELEMENTS\n1\nxj3d::ImportedSolid 1001 0 0 0 0 " + wstringToBase64(L"/tmp/part.brep") +
+           " " + base64Encode(shapeText) + " #\nENDELEMS\nEOF\n";
+}
+
+// ---- the walk they share ------------------------------------------------------------
+
+// A graph given as lists of children; a node may be marked reused.
+struct ListGraph {
+    std::vector<std::vector<std::size_t>> lists;
+    std::vector<bool> reusedNodes;
+
+    template <class Add>
+    void children(std::size_t node, Add add) const
+    {
+        for (std::size_t child : lists[node])
+            add(child, 1);
+    }
+    uint64_t weight(std::size_t) const { return 1; }
+    bool reused(std::size_t node) const { return node < reusedNodes.size() && reusedNodes[node]; }
+};
+
+// Node i uses node i + 1 twice, for `levels` levels; the last is a leaf.
+ListGraph doubling(std::size_t levels)
+{
+    ListGraph graph;
+    for (std::size_t i = 0; i < levels; ++i)
+        graph.lists.push_back({i + 1, i + 1});
+    graph.lists.emplace_back();
+    return graph;
+}
+
+TEST(GraphExpansion, CountsEachNodeOnceFromItsChildren)
+{
+    const detail::GraphLimits wide{100, 1000, 1000};
+    const struct {
+        const char* name;
+        ListGraph graph;
+        detail::GraphLimits limits;
+        Verdict verdict;
+        std::size_t depth;
+        uint64_t cost;
+        uint64_t placements;
+    } cases[] = {
+        // 0 -> 1, 2; 1 -> 3; 2 -> 3: node 3 is met on two paths.
+        {"a diamond", {{{1, 2}, {3}, {3}, {}}, {}}, wide, Verdict::Fits, 3, 5, 0},
+        // Ten levels of doubling: 2^11 - 1 occurrences.
+        {"ten doubling levels", doubling(10), {100, 5000, 0}, Verdict::Fits, 11, 2047, 0},
+        {"the same over a bound of 2046", doubling(10), {100, 2046, 0}, Verdict::TooLarge, 0, 0, 0},
+        // Sixty-four levels would overflow a plain count.
+        {"64 doubling levels", doubling(64), wide, Verdict::TooLarge, 0, 0, 0},
+        // Node 2 reused: made once (2 and its leaf 3), placed on each of the
+        // two paths; 0 and 1 and 4 expanded as usual.
+        {"a reused node on two paths", {{{1, 4}, {2}, {3}, {}, {2}}, {false, false, true}}, wide, Verdict::Fits, 4, 3 + 2,
+         2},
+        {"a chain of 5", {{{1}, {2}, {3}, {4}, {}}, {}}, {5, 1000, 0}, Verdict::Fits, 5, 5, 0},
+        {"a chain of 6 over a depth of 5", {{{1}, {2}, {3}, {4}, {5}, {}}, {}}, {5, 1000, 0}, Verdict::TooDeep, 0, 0, 0},
+        {"a node that is its own child", {{{1}, {1}}, {}}, wide, Verdict::Cycle, 0, 0, 0},
+        {"a cycle of three below a diamond", {{{1, 2}, {3}, {3}, {4}, {5}, {3}}, {}}, wide, Verdict::Cycle, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListGraph graph = c.graph;
+        const GraphExpansion result = detail::expandGraph(graph, {0}, c.limits);
+        EXPECT_EQ(result.verdict, c.verdict);
+        if (c.verdict == Verdict::Fits) {
+            EXPECT_EQ(result.depth, c.depth);
+            EXPECT_EQ(result.cost, c.cost);
+            EXPECT_EQ(result.placements, c.placements);
+        }
+    }
+    // A chain a hundred thousand deep is walked without recursion.
+    ListGraph chain;
+    for (std::size_t i = 0; i < 100000; ++i)
+        chain.lists.push_back({i + 1});
+    chain.lists.emplace_back();
+    const GraphExpansion deep = detail::expandGraph(chain, {0}, {200000, 1000000, 0});
+    EXPECT_EQ(deep.verdict, Verdict::Fits);
+    EXPECT_EQ(deep.depth, 100001u);
+}
+
+// ---- STEP ---------------------------------------------------------------------------
+
+struct CraftedStep {
+    const char* name;
+    std::string text;
+    Verdict verdict;
+};
+
+std::vector<CraftedStep> hostileStepModels()
+{
+    using test::inCurveSet;
+    using test::inSolidFace;
+    using test::stepFile;
+    std::vector<CraftedStep> models = {
+        // Cycles.
+        {"a trimmed curve whose basis is itself",
+         stepFile(inCurveSet(60) +
+                  "#60 = TRIMMED_CURVE('',#60,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n"),
+         Verdict::Cycle},
+        {"an offset surface of itself", stepFile(inSolidFace(73) + "#73 = OFFSET_SURFACE('',#73,1.,.F.);\n"),
+         Verdict::Cycle},
+        {"a trimmed surface of itself",
+         stepFile(inSolidFace(73) + "#73 = RECTANGULAR_TRIMMED_SURFACE('',#73,0.,1.,0.,1.,.T.,.T.);\n"), Verdict::Cycle},
+        {"an oriented edge whose edge is itself",
+         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#70),#9);\n#70 = MANIFOLD_SOLID_BREP('',#71);\n"
+                  "#71 = CLOSED_SHELL('',(#72));\n#72 = ADVANCED_FACE('',(#74),#43,.T.);\n"
+                  "#74 = FACE_OUTER_BOUND('',#75,.T.);\n#75 = EDGE_LOOP('',(#76));\n"
+                  "#76 = ORIENTED_EDGE('',*,*,#76,.T.);\n"),
+         Verdict::Cycle},
+        {"two surfaces each offsetting the other",
+         stepFile(inSolidFace(73) + "#73 = OFFSET_SURFACE('',#77,1.,.F.);\n#77 = OFFSET_SURFACE('',#73,1.,.F.);\n"),
+         Verdict::Cycle},
+        // Chains a hundred thousand deep.
+        {"100,000 nested trimmed curves", stepFile(inCurveSet(99999 + 1000) + test::trimmedChain(100000)),
+         Verdict::TooDeep},
+        {"100,000 nested offset surfaces", stepFile(inSolidFace(99999 + 1000) + test::offsetChain(100000)),
+         Verdict::TooDeep},
+        // Structure that multiplies.
+        {"16 composite curves each of two segments on the one below",
+         stepFile(inCurveSet(999 + 3 * 16) + test::compositeDag(16)), Verdict::TooLarge},
+    };
+    // Assemblies each using the one below twice, a sphere part at the bottom.
+    for (int levels : {22, 40}) {
+        const test::AssemblyText assembly = test::assemblyOf(6, 10, std::vector<int>(levels, 2), 2000);
+        models.push_back({levels == 22 ? "22 assembly levels each using the one below twice"
+                                       : "40 assembly levels each using the one below twice",
+                          test::stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n" + assembly.data),
+                          Verdict::TooLarge});
+    }
+    return models;
+}
+
+TEST(StepGraph, CyclesDeepChainsAndMultiplyingModelsAreRefusedBeforeTransfer)
+{
+    const test::TempFolder folder;
+    for (const CraftedStep& model : hostileStepModels()) {
+        SCOPED_TRACE(model.name);
+        EXPECT_EQ(checkedStep(model.text).verdict, model.verdict);
+        expectWithinLimits(readInChild([&model] {
+                               std::istringstream in(model.text);
+                               return readStepStream(in);
+                           }),
+                           kRefused);
+        folder.write("crafted.step", model.text);
+        expectWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("crafted.step")); }), kRefused);
+    }
+}
+
+// The longest chain of the models below, counted by hand: the product #6,
+// its shape #7, the shape's definition #8, the representation #10, the
+// solid #70, its shell #71 and face #72 (7), the offset surfaces, then the
+// plane #60, its placement #11 and a direction (3).
+TEST(StepGraph, AChainAtTheDepthBoundReadsAndOneMoreIsRefused)
+{
+    const long atBound = static_cast<long>(detail::kMaxStepChain) - 10;
+    for (const long depth : {atBound, atBound + 1}) {
+        SCOPED_TRACE(depth);
+        const std::string text = test::stepFile(test::inSolidFace(999 + depth) + test::offsetChain(depth));
+        const GraphExpansion checked = checkedStep(text);
+        if (depth == atBound) {
+            EXPECT_EQ(checked.verdict, Verdict::Fits);
+            EXPECT_EQ(checked.depth, detail::kMaxStepChain);
+        } else {
+            EXPECT_EQ(checked.verdict, Verdict::TooDeep);
+        }
+        // Open CASCADE's transfer follows the chain on the main thread's
+        // stack, in the child as in the program.
+        expectWithinLimits(readInChild([&text] {
+                               std::istringstream in(text);
+                               return readStepStream(in);
+                           }),
+                           depth == atBound ? kRead + 1 : kRefused);
+    }
+}
+
+// A prism on a regular polygon of 98 sides: 100 faces, of volume
+// 98/2 r^2 sin(2 pi / 98) h.
+TopoDS_Shape hundredFacePart()
+{
+    BRepBuilderAPI_MakePolygon polygon;
+    for (int i = 0; i < 98; ++i)
+        polygon.Add(gp_Pnt(10 * std::cos(2 * M_PI * i / 98), 10 * std::sin(2 * M_PI * i / 98), 0));
+    polygon.Close();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, 5)).Shape();
+}
+
+// Open CASCADE's STEP text of the part with an assembly on top that uses it
+// `uses[0]` times, that `uses[1]` times, and so on.
+std::string assemblyOfPart(const std::vector<int>& uses)
+{
+    const test::TempFolder folder;
+    {
+        STEPControl_Writer writer;
+        EXPECT_EQ(writer.Transfer(hundredFacePart(), STEPControl_AsIs), IFSelect_RetDone);
+        EXPECT_EQ(writer.Write(folder.file("part.step").c_str()), IFSelect_RetDone);
+    }
+    std::ifstream in(folder.file("part.step"), std::ios::binary);
+    const std::string part{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto number = [&part](const std::string& pattern) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(part, match, std::regex(pattern))) << pattern;
+        return match.empty() ? 0L : std::stol(match[1]);
+    };
+    const long shape = number(R"(SHAPE_DEFINITION_REPRESENTATION\(#\d+,#(\d+)\))");
+    const long product = number(R"(#(\d+) = PRODUCT_DEFINITION\()");
+    const long productContext = number(R"(#(\d+) = PRODUCT_CONTEXT\()");
+    const long definitionContext = number(R"(#(\d+) = PRODUCT_DEFINITION_CONTEXT\()");
+    const long context = number("#" + std::to_string(shape) + R"( = \w+\('[^']*',\([^)]*\),#(\d+)\))");
+    long last = 0;
+    const std::regex entity(R"(\n#(\d+) =)");
+    for (std::sregex_iterator it(part.begin(), part.end(), entity), end; it != end; ++it)
+        last = std::max(last, std::stol((*it)[1]));
+    const std::string directions = "#" + std::to_string(last + 1) + " = DIRECTION('',(0.,0.,1.));\n#" +
+                                   std::to_string(last + 2) + " = DIRECTION('',(1.,0.,0.));\n";
+    const test::AssemblyText assembly = test::assemblyOf(product, shape, uses, last + 3, productContext,
+                                                         definitionContext, context, last + 1, last + 2, 30.0);
+    const std::string::size_type end = part.rfind("ENDSEC;");
+    return part.substr(0, end) + directions + assembly.data + part.substr(end);
+}
+
+TEST(StepGraph, AnAssemblyOfAThousandPlacedPartsStillReads)
+{
+    // Ten sub-assemblies of a hundred uses of the part.
+    const std::string text = assemblyOfPart({100, 10});
+    const GraphExpansion checked = checkedStep(text);
+    EXPECT_EQ(checked.verdict, Verdict::Fits);
+    // Each use places the part's product and representation and the
+    // assembly's representation: three placements per use at least.
+    EXPECT_GE(checked.placements, 3u * 1000u);
+    const orvextest::ChildOutcome outcome = bounded([&text] {
+        std::istringstream in(text);
+        const ShapeFileResult result = readStepStream(in);
+        if (!result.ok || solidsIn(result.solids) != 1000)
+            return kRefused;
+        // The thousand solids are the one part placed again.
+        TopExp_Explorer solid(result.solids, TopAbs_SOLID);
+        const Handle(TopoDS_TShape) part = solid.Current().TShape();
+        for (; solid.More(); solid.Next())
+            if (solid.Current().TShape() != part)
+                return kRefused;
+        const double volume = 98.0 / 2 * 100 * std::sin(2 * M_PI / 98) * 5;
+        TopExp_Explorer first(result.solids, TopAbs_SOLID);
+        return std::abs(test::volumeOf(first.Current()) - volume) < 1e-6 * volume ? kRead : kRefused;
+    });
+    expectWithinLimits(outcome, kRead);
+}
+
+// Every STEP and BREP sample of Open CASCADE reads to the solids raw Open
+// CASCADE reads from it, with the same volume.
+TEST(StepGraph, OpenCascadeSamplesReadAsRawOpenCascadeReadsThem)
+{
+    const std::string data = ORVEX_OCCT_DATA_DIR;
+    ORVEXTEST_SKIP_WITHOUT((data + "/occ").c_str(), "occt-misc");
+    std::vector<std::filesystem::path> samples;
+    for (const char* folder : {"/step", "/occ"})
+        for (const auto& entry : std::filesystem::directory_iterator(data + folder))
+            if (entry.path().extension() == ".step" || entry.path().extension() == ".brep")
+                samples.push_back(entry.path());
+    std::sort(samples.begin(), samples.end());
+    EXPECT_GE(samples.size(), 39u);
+    for (const std::filesystem::path& sample : samples) {
+        SCOPED_TRACE(sample.filename().string());
+        TopoDS_Shape raw;
+        if (sample.extension() == ".step") {
+            STEPControl_Reader reader;
+            ASSERT_EQ(reader.ReadFile(sample.c_str()), IFSelect_RetDone);
+            reader.TransferRoots();
+            TopoDS_Compound all;
+            BRep_Builder().MakeCompound(all);
+            for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+                BRep_Builder().Add(all, reader.Shape(i));
+            raw = all;
+        } else {
+            ASSERT_TRUE(BRepTools::Read(raw, sample.c_str(), BRep_Builder()));
+        }
+        const ShapeFileResult read = loadShapeFile(sample.wstring());
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(solidsIn(read.solids), solidsIn(raw));
+        EXPECT_NEAR(solidVolume(read.solids), solidVolume(raw), 1e-9 * std::max(1.0, std::abs(solidVolume(raw))));
+    }
+}
+
+// ---- shapes -------------------------------------------------------------------------
+
+TEST(ShapeSize, CountsOccurrencesOncePerSubShape)
+{
+    // A box: the solid, its shell, 6 faces, 6 wires, 4 edges a wire and 2
+    // vertices an edge.
+    const GraphExpansion box = detail::expandShape(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+    EXPECT_EQ(box.verdict, Verdict::Fits);
+    EXPECT_EQ(box.cost, 1u + 1 + 6 + 6 + 24 + 48);
+    EXPECT_EQ(box.depth, 6u);
+    EXPECT_EQ(detail::expandShape(TopoDS_Shape()).verdict, Verdict::Fits);
+
+    // Compounds each holding the one below twice, built in memory.
+    TopoDS_Shape doubled = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+    for (int level = 1; level <= 40; ++level) {
+        TopoDS_Compound compound;
+        BRep_Builder().MakeCompound(compound);
+        BRep_Builder().Add(compound, doubled);
+        BRep_Builder().Add(compound, doubled);
+        doubled = compound;
+        const GraphExpansion expansion = detail::expandShape(doubled);
+        // 2^level boxes and 2^level - 1 compounds above them.
+        const uint64_t occurrences = (uint64_t(1) << level) * 86 + (uint64_t(1) << level) - 1;
+        if (occurrences <= detail::kMaxShapeOccurrences) {
+            EXPECT_EQ(expansion.verdict, Verdict::Fits) << level;
+            EXPECT_EQ(expansion.cost, occurrences) << level;
+        } else {
+            EXPECT_EQ(expansion.verdict, Verdict::TooLarge) << level;
+        }
+    }
+}
+
+struct CraftedBrep {
+    const char* name;
+    std::string text;
+};
+
+std::vector<CraftedBrep> hostileBrepTexts()
+{
+    return {
+        {"62 compounds each holding the one below twice, a vertex at the bottom", compoundsOnAVertex(62, 2)},
+        {"40 compounds each holding the one below twice, a box at the bottom", compoundsOnABox(40)},
+        {"100,000 nested compounds", compoundsOnAVertex(100000, 1)},
+    };
+}
+
+TEST(ShapeSize, MultiplyingAndDeepBrepTextIsRefusedAsFileStreamTokenAndDocument)
+{
+    const test::TempFolder folder;
+    for (const CraftedBrep& crafted : hostileBrepTexts()) {
+        SCOPED_TRACE(crafted.name);
+        expectWithinLimits(readInChild([&crafted] {
+                               std::istringstream in(crafted.text);
+                               return readBrepStream(in);
+                           }),
+                           kRefused);
+        folder.write("crafted.brep", crafted.text);
+        expectWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("crafted.brep")); }), kRefused);
+        expectWithinLimits(bounded([&crafted] {
+                               return base64ToShape(base64Encode(crafted.text)).IsNull() ? kRefused : kRead;
+                           }),
+                           kRefused);
+        // A document keeping the text as an imported solid's shape opens,
+        // the solid without a shape.
+        folder.write("stored.orvt", documentWith(crafted.text));
+        expectWithinLimits(bounded([&folder] {
+                               xjdb::Database db;
+                               if (db.xjIn(folder.wide("stored.orvt")) != 0)
+                                   return kRefused;
+                               const auto* solid = ImportedSolid::cast(db.getElement(xjdb::ElementId(1001u)));
+                               return solid && static_cast<const ImportedSolidImpl*>(solid->getImpl())
+                                                   ->getInitShape()
+                                                   .IsNull()
+                                          ? kRead
+                                          : kRefused;
+                           }),
+                           kRead);
+    }
+    // Below the bound the same structure reads: eight levels over a box.
+    for (const auto& [text, vertices] :
+         {std::pair{compoundsOnABox(8), 256 * 48}, std::pair{compoundsOnAVertex(500, 1), 1},
+          std::pair{compoundsOnAVertex(20, 2), 1 << 20}}) {
+        std::istringstream in(text);
+        const TopoDS_Shape shape = readBrepShape(in);
+        EXPECT_EQ(occurrences(shape, TopAbs_VERTEX), vertices);
+    }
+    std::istringstream box(compoundsOnABox(8));
+    const ShapeFileResult read = readBrepStream(box);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(solidsIn(read.solids), 256);
+}
+
+// The importer's verdicts: a file it refuses gives the read failure, a
+// document keeping such text the missing solid.
+TEST(ShapeSize, AnImportedSolidRefusesAMultiplyingFile)
+{
+    const test::TempFolder folder;
+    folder.write("doubled.brep", compoundsOnABox(40));
+    folder.write("doubled.step", hostileStepModels().back().text);
+    for (const char* name : {"doubled.brep", "doubled.step"}) {
+        SCOPED_TRACE(name);
+        expectWithinLimits(bounded([&folder, name] {
+                               xjdb::Database db;
+                               ImportedSolid* solid = nullptr;
+                               if (ImportedSolid::create(&db, folder.wide(name), solid) != 0 || !solid)
+                                   return kRefused;
+                               TopoDS_Shape shape;
+                               const xj::ErrorStatus status =
+                                   static_cast<const ImportedSolidImpl*>(solid->getImpl())->loadShape(shape);
+                               return status == 1080 && shape.IsNull() ? kRead : kRefused;
+                           }),
+                           kRead);
+    }
+}
+
+}  // namespace
+}  // namespace xj3d
