@@ -3,6 +3,7 @@
 
 #include "ShapeExchangeModule.h"
 #include "StepModelCheck.h"
+#include "StepTextNesting.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -29,7 +30,11 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <exception>
+#include <fstream>
 #include <istream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -75,23 +80,27 @@ void transferRoots(Reader& reader, TopoDS_Shape* shapes)
     *shapes = compound;
 }
 
-// Parses STEP text with `parse` (the work library's reading of a file or a
-// stream), checks the model before the reader's work session takes it (which
-// checks its entities, some recursively), then transfers every root.
-template <class Parse>
-bool readStep(const char* name, Parse parse, TopoDS_Shape* shapes)
+// Parses STEP text, checks the model before the reader's work session takes
+// it (which checks its entities, some recursively), then transfers every
+// root. The text is read whole first: its lists' nesting is checked before
+// the parser, which follows it recursively, sees any of it.
+bool readStep(std::istream& in, TopoDS_Shape* shapes)
 {
     return guarded([&] {
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad() || !xj3d::detail::stepListNestingFits(text))
+            return false;
         STEPControl_Reader reader;
         const Handle(XSControl_WorkSession) session = reader.WS();
         Handle(Interface_InterfaceModel) model;
-        if (parse(*session->WorkLibrary(), model, session->Protocol()) != 0 || model.IsNull())
+        std::istringstream stream(text);
+        if (session->WorkLibrary()->ReadStream("model.step", stream, model, session->Protocol()) != 0 ||
+            model.IsNull())
             return false;
         const auto stepModel = Handle(StepData_StepModel)::DownCast(model);
         if (xj3d::detail::checkStepModel(stepModel).verdict != xj3d::detail::GraphExpansion::Verdict::Fits)
             return false;
         session->SetModel(model);
-        session->SetLoadedFile(name);
         session->InitTransferReader(4);
         transferRoots(reader, shapes);
         return true;
@@ -100,22 +109,13 @@ bool readStep(const char* name, Parse parse, TopoDS_Shape* shapes)
 
 bool readStepFile(const char* path, TopoDS_Shape* shapes)
 {
-    return readStep(
-        path,
-        [path](const IFSelect_WorkLibrary& library, Handle(Interface_InterfaceModel)& model,
-               const Handle(Interface_Protocol)& protocol) { return library.ReadFile(path, model, protocol); },
-        shapes);
+    std::ifstream in(path, std::ios::binary);
+    return in && readStep(in, shapes);
 }
 
 bool readStepStream(std::istream* in, TopoDS_Shape* shapes)
 {
-    return readStep(
-        "stream.step",
-        [in](const IFSelect_WorkLibrary& library, Handle(Interface_InterfaceModel)& model,
-             const Handle(Interface_Protocol)& protocol) {
-            return library.ReadStream("stream.step", *in, model, protocol);
-        },
-        shapes);
+    return readStep(*in, shapes);
 }
 
 bool readIgesFile(const char* path, TopoDS_Shape* shapes)

@@ -5,7 +5,12 @@
 #include <StepBasic_ProductDefinition.hxx>
 #include <STEPConstruct_Assembly.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepGeom_BSplineCurveWithKnots.hxx>
+#include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
+#include <StepGeom_BSplineSurfaceWithKnots.hxx>
+#include <StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface.hxx>
 #include <StepGeom_Pcurve.hxx>
+#include <TColStd_HArray1OfInteger.hxx>
 #include <StepGeom_Surface.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
@@ -80,6 +85,50 @@ std::vector<Handle(StepBasic_ProductDefinition)> componentsOf(
     return found;
 }
 
+// Open CASCADE builds a B-spline of at most this degree.
+constexpr Standard_Integer kMaxBSplineDegree = 25;
+
+// Whether the knot multiplicities of a B-spline of `degree` with `poles`
+// control points along one direction can be what they claim. The transfer
+// sums them with no regard to overflow and sizes its arrays by the sums: a
+// multiplicity of 2e9 on two poles asks for gigabytes. A curve takes at most
+// poles + degree + 1 in all (the transfer mends a few more at either end).
+bool multiplicitiesFit(Standard_Integer degree, Standard_Integer poles,
+                       const Handle(TColStd_HArray1OfInteger)& multiplicities)
+{
+    if (degree < 1 || degree > kMaxBSplineDegree || poles < 0 || multiplicities.IsNull())
+        return false;
+    const int64_t most = int64_t(poles) + degree + 1;
+    int64_t sum = 0;
+    for (Standard_Integer i = multiplicities->Lower(); i <= multiplicities->Upper(); ++i) {
+        const Standard_Integer m = multiplicities->Value(i);
+        if (m < 1 || m > most)
+            return false;
+        sum += m;
+    }
+    return sum <= 2 * most;
+}
+
+// Whether the counts of a B-spline curve or surface (plain or rational)
+// fit; any other entity fits.
+bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
+{
+    Handle(StepGeom_BSplineCurveWithKnots) curve = Handle(StepGeom_BSplineCurveWithKnots)::DownCast(entity);
+    if (const auto rational = Handle(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)::DownCast(entity))
+        curve = rational->BSplineCurveWithKnots();
+    if (!curve.IsNull())
+        return multiplicitiesFit(curve->Degree(), curve->NbControlPointsList(), curve->KnotMultiplicities());
+    Handle(StepGeom_BSplineSurfaceWithKnots) surface = Handle(StepGeom_BSplineSurfaceWithKnots)::DownCast(entity);
+    if (const auto rational = Handle(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface)::DownCast(entity))
+        surface = rational->BSplineSurfaceWithKnots();
+    if (!surface.IsNull())
+        return multiplicitiesFit(surface->UDegree(), surface->NbControlPointsListI(), surface->UMultiplicities()) &&
+               multiplicitiesFit(surface->VDegree(), surface->NbControlPointsListJ(), surface->VMultiplicities());
+    // A rational B-spline without its knots part is no B-spline at all.
+    return !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)) &&
+           !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
+}
+
 class TransferGraph {
 public:
     TransferGraph(const Handle(StepData_StepModel)& model, const Interface_Graph& graph)
@@ -95,6 +144,8 @@ public:
             const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
             if (entity.IsNull())
                 continue;
+            if (!bsplineCountsFit(entity))
+                _countsFit = false;
             if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
                 link(number(usage->RelatingProductDefinition()), i);
                 const std::size_t related = number(usage->RelatedProductDefinition());
@@ -187,6 +238,8 @@ public:
     bool reused(std::size_t node) const { return _reused[node]; }
     std::size_t count() const { return _count; }
     bool referenced(std::size_t node) const { return _parents[node] != 0; }
+    // Whether every B-spline's counts can be what they claim.
+    bool countsFit() const { return _countsFit; }
 
 private:
     Handle(StepData_StepModel) _model;
@@ -195,6 +248,7 @@ private:
     std::vector<uint32_t> _children;
     std::vector<bool> _reused;
     std::vector<uint32_t> _parents;
+    bool _countsFit = true;
 };
 
 }  // namespace
@@ -208,6 +262,11 @@ GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model)
     }
     const Interface_Graph references(model, Standard_False);
     const TransferGraph graph(model, references);
+    if (!graph.countsFit()) {
+        GraphExpansion refused;
+        refused.verdict = GraphExpansion::Verdict::TooLarge;
+        return refused;
+    }
     // The whole model, not only what the reader's roots reach, so that no
     // way of the transfer that the graph does not follow escapes: first
     // whatever nothing refers to (the products at the top among them), then

@@ -13,6 +13,7 @@
 #include "GraphExpansion.h"
 #include "ShapeSize.h"
 #include "StepModelCheck.h"
+#include "StepTextNesting.h"
 
 #include <xj3d/Encodings.h>
 #include <xj3d/ImportedSolid.h>
@@ -268,6 +269,8 @@ struct CraftedStep {
     Verdict verdict;
 };
 
+const std::string kTwoPoints = "#61 = CARTESIAN_POINT('',(0.,0.,0.));\n#62 = CARTESIAN_POINT('',(1.,0.,0.));\n";
+
 std::vector<CraftedStep> hostileStepModels()
 {
     using test::inCurveSet;
@@ -300,6 +303,23 @@ std::vector<CraftedStep> hostileStepModels()
         // Structure that multiplies.
         {"16 composite curves each of two segments on the one below",
          stepFile(inCurveSet(999 + 3 * 16) + test::compositeDag(16)), Verdict::TooLarge},
+        // Counts the file cannot hold (the transfer sums them into an int and
+        // sizes its arrays by the sums).
+        {"a B-spline curve of two poles with knots of multiplicity 2e9",
+         stepFile(inCurveSet(60) + kTwoPoints +
+                  "#60 = B_SPLINE_CURVE_WITH_KNOTS('',1,(#61,#62),.UNSPECIFIED.,.F.,.F.,(2000000000,2000000000),"
+                  "(0.,1.),.UNSPECIFIED.);\n"),
+         Verdict::TooLarge},
+        {"a B-spline curve of degree 2^31 - 1",
+         stepFile(inCurveSet(60) + kTwoPoints +
+                  "#60 = B_SPLINE_CURVE_WITH_KNOTS('',2147483647,(#61,#62),.UNSPECIFIED.,.F.,.F.,(2,2),"
+                  "(0.,1.),.UNSPECIFIED.);\n"),
+         Verdict::TooLarge},
+        {"a B-spline surface of 2 by 2 poles with knots of multiplicity 2e9",
+         stepFile(inSolidFace(60) + kTwoPoints +
+                  "#60 = B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#61,#62),(#61,#62)),.UNSPECIFIED.,.F.,.F.,.F.,"
+                  "(2000000000,2000000000),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.);\n"),
+         Verdict::TooLarge},
     };
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
@@ -325,6 +345,41 @@ TEST(StepGraph, CyclesDeepChainsAndMultiplyingModelsAreRefusedBeforeTransfer)
                            kRefused);
         folder.write("crafted.step", model.text);
         expectWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("crafted.step")); }), kRefused);
+    }
+}
+
+TEST(StepText, ListsNestedDeeperThanRealFilesAreRefusedBeforeTheParser)
+{
+    const auto nested = [](std::size_t depth, const std::string& inside = "0.") {
+        return std::string(depth, '(') + inside + std::string(depth, ')');
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool fits;
+    } cases[] = {
+        {"lists nested at the bound", nested(detail::kMaxStepListNesting), true},
+        {"one more", nested(detail::kMaxStepListNesting + 1), false},
+        {"parentheses in a string", "#1 = A('" + std::string(1000, '(') + "''(');", true},
+        {"parentheses in a comment", "/* " + std::string(1000, '(') + " */ #1 = A((1));", true},
+        {"a list after a string with a doubled quote", "#1 = A('it''s'," + nested(200) + ");", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::stepListNestingFits(c.text), c.fits) << c.name;
+
+    // The parser itself follows lists recursively: a point of 100,000
+    // nested lists took the program down before a single entity was made.
+    const std::string text = test::stepFile(test::inCurveSet(60) + "#60 = CARTESIAN_POINT(''," + nested(100000) + ");\n");
+    expectWithinLimits(readInChild([&text] {
+                           std::istringstream in(text);
+                           return readStepStream(in);
+                       }),
+                       kRefused);
+    // Real files read: Open CASCADE's sample.
+    const char* const sample = ORVEX_OCCT_DATA_DIR "/step/screw.step";
+    if (std::filesystem::exists(sample)) {
+        std::ifstream in(sample, std::ios::binary);
+        EXPECT_TRUE(detail::stepListNestingFits(std::string(std::istreambuf_iterator<char>(in), {})));
     }
 }
 
