@@ -9,12 +9,14 @@
 #include "CommandBaseTestSupport.h"
 
 #include "commands/DxfSketchImporter.h"
+#include "commands/TransactionUtils.h"
 #include "dialogs/FieldParsing.h"
 #include "shell/PropertyEditorWidget.h"
 #include "shell/PropertyEdits.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Encodings.h>
+#include <xj3d/ImportedSolid.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchPlane.h>
 #include <xjap/DocumentImpl.h>
@@ -40,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -141,7 +144,7 @@ protected:
     // step or, for "OpenFile", makes the file the current document. True
     // when the command failed.
     bool run(const char* command, const QString& filter, const QString& path, const char* context,
-             const char* message)
+             const char* message, const std::function<void(xjdb::Database*)>& opened = {})
     {
         SCOPED_TRACE(path.toStdString());
         const bool opening = QByteArray(command) == "OpenFile";
@@ -169,7 +172,10 @@ protected:
             return true;
         }
         if (opening) {
-            EXPECT_NE(app->getDocManager()->getCurrentDocument(), current);
+            xjap::Document* now = app->getDocManager()->getCurrentDocument();
+            EXPECT_NE(now, current);
+            if (opened && now)
+                opened(now->getDatabase());
             freshDocument();
         } else {
             EXPECT_EQ(manager().getUndoStack().size(), undoSteps + 1);
@@ -242,9 +248,13 @@ TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
 TEST_F(ReaderSeedsTest, CraftedFilesFailTheirCommandsAndLeaveTheDocument)
 {
     const QString folder = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/");
-    for (const char* seed : {"step_mapped_item_maps_its_own_representation", "step_mapped_items_map_each_other",
-                             "step_representation_relationship_cycle", "brep_polygon3d_of_1e8_nodes",
-                             "brep_bspline_curve_of_1e8_poles", "brep_location_product_raised_to_1e8"}) {
+    for (const char* seed :
+         {"step_mapped_item_maps_its_own_representation", "step_mapped_items_map_each_other",
+          "step_representation_relationship_cycle", "brep_polygon3d_of_1e8_nodes", "brep_bspline_curve_of_1e8_poles",
+          "brep_location_product_raised_to_1e8", "step_trimmed_curve_trims_itself", "step_oriented_edge_of_itself",
+          "step_surfaces_offsetting_each_other", "step_composite_curves_doubling_16_levels",
+          "step_assembly_doubling_22_levels", "step_lists_nested_1000_deep", "step_bspline_knot_multiplicity_2e9",
+          "brep_compounds_doubling_62_levels_on_a_vertex", "brep_compounds_nested_2000_deep"}) {
         SCOPED_TRACE(seed);
         const QByteArray bytes = bytesOf(folder + "shape/" + QLatin1String(seed));
         ASSERT_FALSE(bytes.isEmpty());
@@ -257,9 +267,20 @@ TEST_F(ReaderSeedsTest, CraftedFilesFailTheirCommandsAndLeaveTheDocument)
     const QString farAway = write(QStringLiteral("far_away.orvt"),
                                   bytesOf(folder + QStringLiteral("document/sketch_plane_origin_1e308")));
     EXPECT_TRUE(run("OpenFile", QString(), farAway, "MessageBox", "Invalid file!"));
-    const QString stored = write(QStringLiteral("stored.orvt"),
-                                 bytesOf(folder + QStringLiteral("document/stored_shape_polygon3d_of_1e8_nodes")));
-    EXPECT_FALSE(run("OpenFile", QString(), stored, "MessageBox", "Invalid file!"));
+    for (const char* seed : {"stored_shape_polygon3d_of_1e8_nodes", "stored_shape_compounds_doubling_62_levels",
+                             "stored_shape_compounds_nested_2000_deep"}) {
+        SCOPED_TRACE(seed);
+        const QString stored = write(QStringLiteral("stored.orvt"),
+                                     bytesOf(folder + QStringLiteral("document/") + QLatin1String(seed)));
+        // The imported solid is there, without a shape, and says why.
+        const auto emptySolid = [](xjdb::Database* opened) {
+            auto* solid = xj3d::ImportedSolid::cast(opened->getElement(xjdb::ElementId(1001u)));
+            ASSERT_NE(solid, nullptr);
+            EXPECT_TRUE(solid->getShape().IsNull());
+            EXPECT_EQ(rebuildErrorOf(opened, solid->getId()), 101u);
+        };
+        EXPECT_FALSE(run("OpenFile", QString(), stored, "MessageBox", "Invalid file!", emptySolid));
+    }
 }
 
 TEST_F(ReaderSeedsTest, DxfFilesFailImportDxfOrImport)
