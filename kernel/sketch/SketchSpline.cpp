@@ -49,15 +49,6 @@ bool isValidMode(SplineMode mode)
     return mode == SplineMode::FitPoints || mode == SplineMode::ControlPoints;
 }
 
-bool isStorable(const std::vector<double>& values)
-{
-    for (double v : values) {
-        if (!detail::isStorable(v))
-            return false;
-    }
-    return true;
-}
-
 bool firstEqualsLast(const std::vector<Vector2>& points)
 {
     return !points.empty() && points.front() == points.back();
@@ -154,7 +145,8 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isStorable(knots))
+    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() ||
+        !detail::isStorable(knots))
         return xjdb::kInvalidArgument;
     // All but the knots is the uniform spline's, checked and set in one place.
     SketchSpline* spline = nullptr;
@@ -312,7 +304,7 @@ xj::ErrorStatus SketchSplineImpl::xjIn(xjdb::InFiler& filer)
     }
     // The degree is 0 until a fit-point curve has been built once.
     const bool usable = isValidMode(_mode) && _degree <= 5 && !_points.empty() && detail::isStorable(_points) &&
-                        isStorable(_knots);
+                        detail::isStorable(_knots);
     return usable ? xjdb::kOk : xjdb::kBadDocument;
 }
 
@@ -490,7 +482,7 @@ xj::ErrorStatus SketchSplineImpl::_setDegree(unsigned degree)
 
 xj::ErrorStatus SketchSplineImpl::_setKnots(const std::vector<double>& knots)
 {
-    return detail::setShapeField(*this, "_knots", _knots, knots, isStorable(knots));
+    return detail::setShapeField(*this, "_knots", _knots, knots, detail::isStorable(knots));
 }
 
 xj::ErrorStatus SketchSplineImpl::_setMultiplicities(const std::vector<unsigned>& multiplicities)
