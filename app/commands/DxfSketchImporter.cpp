@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -73,8 +74,20 @@ bool DxfSketchImporter::readScreened(xjdb::Transaction* transaction, xj3d::Sketc
     DxfReaderAdapter adapter(database, transaction, sketch);
     TextBuffer buffer(screened.text);
     std::istream in(&buffer);
-    // Every line of the text fits dxflib's buffer, so it reads to the end.
-    if (!DL_Dxf().in(in, &adapter))
+    // dxflib frees a SPLINE's or an LWPOLYLINE's arrays before it allocates
+    // those of the next one and keeps the freed pointer when that fails: a
+    // reader that ran out of memory would free it again when destroyed. It is
+    // left behind then, and the failure goes on.
+    auto dxf = std::make_unique<DL_Dxf>();
+    bool read = false;
+    try {
+        // Every line of the text fits dxflib's buffer, so it reads to the end.
+        read = dxf->in(in, &adapter);
+    } catch (...) {
+        static_cast<void>(dxf.release());
+        throw;
+    }
+    if (!read)
         return false;
     // Entities refused for bad data while nothing at all came in: the file
     // is not read, rather than read as an empty sketch.

@@ -2,6 +2,7 @@
 #include <xj3d/SketchSpline.h>
 #include <xj3d/SketchSplineImpl.h>
 
+#include <xjdb/DatabaseImpl.h>
 #include <xjdb/ErrorCodes.h>
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
@@ -73,6 +74,20 @@ TColgp_Array1OfPnt2d toPoles(const std::vector<Vector2>& points)
     return poles;
 }
 
+// Sets the fields of a spline that creating has just put in the database.
+// Should that throw (memory running out), the spline leaves the database
+// before the failure goes on: nothing else knows of it yet.
+template <class Set>
+void setNewFields(xjdb::Database* database, SketchSpline* spline, const Set& set)
+{
+    try {
+        set(*static_cast<SketchSplineImpl*>(spline->getImpl()));
+    } catch (...) {
+        xjdb::DatabaseImpl::of(database)->removeElement(spline);
+        throw;
+    }
+}
+
 }  // namespace
 
 // ---- SketchSpline --------------------------------------------------------------
@@ -109,8 +124,10 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, const std::vector
         delete spline;
         return status;
     }
-    spline->impl()->setMode(SplineMode::FitPoints);
-    spline->impl()->setPoints(fitPoints);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setMode(SplineMode::FitPoints);
+        impl.setPoints(fitPoints);
+    });
     result = spline;
     return xjdb::kOk;
 }
@@ -130,9 +147,11 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         delete spline;
         return status;
     }
-    spline->impl()->setMode(SplineMode::ControlPoints);
-    spline->impl()->setDegree(degree);
-    spline->impl()->setPoints(controlPoints);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setMode(SplineMode::ControlPoints);
+        impl.setDegree(degree);
+        impl.setPoints(controlPoints);
+    });
     result = spline;
     return xjdb::kOk;
 }
@@ -153,8 +172,10 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
     const xj::ErrorStatus status = create(database, degree, controlPoints, spline);
     if (status != xjdb::kOk)
         return status;
-    spline->impl()->setKnots(knots);
-    spline->impl()->setMultiplicities(multiplicities);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setKnots(knots);
+        impl.setMultiplicities(multiplicities);
+    });
     result = spline;
     return xjdb::kOk;
 }
