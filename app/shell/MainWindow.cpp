@@ -84,9 +84,6 @@ MainWindow::~MainWindow()
         application->setCmdActionMgr(nullptr);
         application->setGuiCmdMenuActionMgr(nullptr);
         application->setViewerWidget(nullptr);
-        // The 3-D view goes with the viewer: documents made later get no view
-        // rather than one that draws through freed memory.
-        application->setOsgView(nullptr);
         application->setPropertyDock(nullptr);
         application->setFeatureTree(nullptr);
         application->setPropertyEditor(nullptr);
