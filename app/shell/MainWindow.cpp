@@ -1,12 +1,12 @@
 #include "shell/MainWindow.h"
 
-#include "commands/CommandKeyRouter.h"
 #include "commands/DocumentSaving.h"
 #include "commands/GuiCmdMenuActionMgr.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
 #include "shell/CmdActionRegistry.h"
+#include "shell/CommandKeyRouter.h"
 #include "shell/FeatureTreeWidget.h"
 #include "shell/MainLayoutWindow.h"
 #include "shell/MainWindowToolBars.h"
