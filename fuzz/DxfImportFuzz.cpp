@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!leaf || xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch) != 0 || !sketch)
         fuzz::fail("no sketch to import into");
     leaf->addElement(sketch);
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    if (!DxfSketchImporter().importSketchStream(leaf, sketch, in)) {
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    if (!DxfSketchImporter().importSketchText(leaf, sketch, file)) {
         SketchImporter::discardImport(manager, sketch);
         if (!database.newIterator()->done())
             fuzz::fail("a failed import left an element behind");

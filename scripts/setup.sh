@@ -16,6 +16,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei fonts-hosny-amiri xdotool qttranslations5-l10n
   valgrind binutils
   python3-ezdxf openscad-testing-data librecad-data
+  fonts-lyx
 )
 
 missing=()

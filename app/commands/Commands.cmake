@@ -130,6 +130,7 @@ set(ORVEX_EXCHANGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DxfFileWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DxfSketchExporter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DxfScreening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DxfReaderAdapter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DxfSketchImporter.cpp
 )
@@ -148,6 +149,7 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SketchImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/DxfFileWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/DxfSketchExporter.h
+  ${CMAKE_CURRENT_LIST_DIR}/DxfScreening.h
   ${CMAKE_CURRENT_LIST_DIR}/DxfReaderAdapter.h
   ${CMAKE_CURRENT_LIST_DIR}/DxfSketchImporter.h
   ${CMAKE_CURRENT_LIST_DIR}/ExchangeRegistries.h

@@ -8,11 +8,11 @@
 #include <xj3d/SketchCircle.h>
 #include <xj3d/SketchEllipse.h>
 #include <xj3d/SketchEllipseArc.h>
+#include <xj3d/SketchImpl.h>
 #include <xj3d/SketchLine.h>
 #include <xj3d/SketchPoint.h>
 #include <xj3d/SketchSpline.h>
 #include <xj3d/SketchSplineImpl.h>
-#include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
 
 #include <Geom2d_BSplineCurve.hxx>
@@ -103,6 +103,17 @@ void DxfReaderAdapter::add(xj3d::SketchEntity* entity)
     SketchImporter::addCreated(transaction, entity);
     sketch->addEntity(entity);
     ++added;
+}
+
+void DxfReaderAdapter::withdraw(xj3d::SketchEntity* entity)
+{
+    // Erased in the transaction that made it, it is never reported nor
+    // saved; the database drops it when that transaction leaves the undo
+    // stack. Erased first: should dropping it from the sketch fail, the
+    // import's clean-up still finds it there.
+    entity->erase(true);
+    static_cast<xj3d::SketchImpl*>(sketch->getImpl())->onResponseOfDependencyErased({entity->getId()});
+    --added;
 }
 
 bool DxfReaderAdapter::accepted(bool readable)
@@ -340,14 +351,11 @@ void DxfReaderAdapter::makeSpline(const SplineFullData& data)
     // spline is not kept.
     if (!accepted(made != nullptr))
         return;
-    auto* impl = dynamic_cast<xj3d::SketchSplineImpl*>(made->getImpl());
-    if (impl)
-        impl->updateGeometry();
-    if (!accepted(impl && !impl->getOccSpline().IsNull())) {
-        // Created elements sit in the database from the start; it alone
-        // destroys them.
-        xjdb::DatabaseImpl::of(database)->removeElement(made);
-        return;
-    }
+    // Added before its curve is made, so that whatever goes wrong there (memory
+    // running out) finds it where the import's clean-up looks.
     add(made);
+    auto* impl = static_cast<xj3d::SketchSplineImpl*>(made->getImpl());
+    impl->updateGeometry();
+    if (!accepted(!impl->getOccSpline().IsNull()))
+        withdraw(made);
 }

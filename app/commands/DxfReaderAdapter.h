@@ -67,6 +67,8 @@ private:
     int planeSide();
     // Adopts a created entity into the transaction and the sketch.
     void add(xj3d::SketchEntity* entity);
+    // Takes an entity that was added back out of the sketch.
+    void withdraw(xj3d::SketchEntity* entity);
     // Counts an entity refused for bad data; `readable` passed through.
     bool accepted(bool readable);
 

@@ -2,14 +2,18 @@
 
 #include "commands/SketchImporter.h"
 
-#include <iosfwd>
+#include <string_view>
+
+struct ScreenedDxf;
 
 // Reads the 2-D geometry of a DXF file's model space into an empty sketch
-// inside an open transaction (see DxfReaderAdapter for what is taken).
+// inside an open transaction (see DxfReaderAdapter for what is taken). The
+// file is read once, screened (DxfScreening.h), and dxflib reads what the
+// screen kept.
 class DxfSketchImporter : public SketchImporter {
 public:
-    // As importSketch, from a stream holding a whole DXF file.
-    bool importSketchStream(xjdb::Transaction* transaction, xj3d::Sketch* sketch, std::istream& in);
+    // As importSketch, from the whole text of a DXF file.
+    bool importSketchText(xjdb::Transaction* transaction, xj3d::Sketch* sketch, std::string_view file);
 
 protected:
     // True whenever the file could be opened and read, even when nothing
@@ -20,6 +24,5 @@ protected:
     bool readSketch(xjdb::Transaction* transaction, xj3d::Sketch* sketch, const std::wstring& path) override;
 
 private:
-    bool readStream(xjdb::Transaction* transaction, xj3d::Sketch* sketch, std::istream& in);
+    bool readScreened(xjdb::Transaction* transaction, xj3d::Sketch* sketch, ScreenedDxf& screened);
 };
-

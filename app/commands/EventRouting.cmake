@@ -3,6 +3,4 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CmdEventHandler.h
   ${CMAKE_CURRENT_LIST_DIR}/CmdEventHandlerMgr.h
   ${CMAKE_CURRENT_LIST_DIR}/CmdEventHandlerMgr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandKeyRouter.h
-  ${CMAKE_CURRENT_LIST_DIR}/CommandKeyRouter.cpp
 )

@@ -54,6 +54,11 @@ ViewerWidget::~ViewerWidget()
 {
     qApp->removeEventFilter(this);
     repaintTimer.stop();
+    // The view goes with the viewer: the application must not draw through
+    // it any more. A view that another viewer has handed on since is left.
+    Application* application = Application::instance();
+    if (application->getOsgView() && application->getOsgView() == getOsgView())
+        application->setOsgView(nullptr);
     // The viewer base, destroyed next, releases its GL objects: they belong
     // to the drawing widget's context, which must be current for that.
     if (glWidget)

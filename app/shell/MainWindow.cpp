@@ -1,12 +1,12 @@
 #include "shell/MainWindow.h"
 
-#include "commands/CommandKeyRouter.h"
 #include "commands/DocumentSaving.h"
 #include "commands/GuiCmdMenuActionMgr.h"
 #include "scene/ViewerWidget.h"
 #include "shell/Application.h"
 #include "shell/CmdActionMgr.h"
 #include "shell/CmdActionRegistry.h"
+#include "shell/CommandKeyRouter.h"
 #include "shell/FeatureTreeWidget.h"
 #include "shell/MainLayoutWindow.h"
 #include "shell/MainWindowToolBars.h"
@@ -84,9 +84,6 @@ MainWindow::~MainWindow()
         application->setCmdActionMgr(nullptr);
         application->setGuiCmdMenuActionMgr(nullptr);
         application->setViewerWidget(nullptr);
-        // The 3-D view goes with the viewer: documents made later get no view
-        // rather than one that draws through freed memory.
-        application->setOsgView(nullptr);
         application->setPropertyDock(nullptr);
         application->setFeatureTree(nullptr);
         application->setPropertyEditor(nullptr);

@@ -12,6 +12,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionRegistry.h
   ${CMAKE_CURRENT_LIST_DIR}/CmdActionRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandKeyRouter.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandKeyRouter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecuteCommandEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/ExecuteCommandEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainLayoutWindow.h

@@ -9,4 +9,4 @@ orvex_test(orvex_dialog_tests
     ${CMAKE_CURRENT_LIST_DIR}/SketchTextDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SketchArrayDialogsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTranslationsTest.cpp
-  LIBS OrvexApp Qt5::Test)
+  LIBS OrvexApp Qt5::Test Freetype::Freetype)

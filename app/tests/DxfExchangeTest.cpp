@@ -5,6 +5,8 @@
 #include "commands/DxfSketchExporter.h"
 #include "commands/DxfSketchImporter.h"
 
+#include "DxfTextSupport.h"
+
 #include <xj3d/Extrusion.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchArc.h>
@@ -55,6 +57,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
+using dxftext::group;
 using xjge::Vector2;
 
 std::map<std::string, int> countByClass(const std::vector<const xjdb::Element*>& entities)
@@ -69,20 +72,6 @@ opencascade::handle<Geom2d_BSplineCurve> curveOf(const xjdb::Element* element)
 {
     const auto* impl = element ? dynamic_cast<const xj3d::SketchSplineImpl*>(element->getImpl()) : nullptr;
     return impl ? impl->getOccSpline() : nullptr;
-}
-
-// One DXF group: the code right-aligned as dxflib writes it, then the value.
-std::string group(int code, const std::string& value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%3d", code);
-    return std::string(text) + "\n" + value + "\n";
-}
-std::string group(int code, double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return group(code, std::string(text));
 }
 
 // A drawing with only an ENTITIES section (and the blocks given).
@@ -520,6 +509,33 @@ TEST_F(DxfTest, ImportCases)
     EXPECT_EQ(impl->getKnots(), (std::vector<double>{0, 1}));
     EXPECT_EQ(impl->getMultiplicities(), (std::vector<unsigned>{4, 4}));
     EXPECT_FALSE(curveOf(entities[0])->IsRational());
+}
+
+// The same drawing however its file is laid out: a byte-order mark first
+// (some writers put one there), CR LF line ends, no break after the last
+// line.
+TEST_F(DxfTest, FileLayoutsGiveTheSameEntities)
+{
+    const std::string text = drawing(line(0, 0, 0, 10, 0, 0) + circle(0, 0, 0, 3) + spline(kClampedCubic) +
+                                     lwpolyline({{0, 0, 0}, {10, 0, 1}, {10, 10, 0}}, 0));
+    const std::string crlf = dxftext::withCrLf(text);
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"as written", text},
+        {"a byte-order mark first", bom + text},
+        {"CR LF", crlf},
+        {"a byte-order mark and CR LF", bom + crlf},
+        {"no last line break", text.substr(0, text.size() - 1)},
+    };
+    const std::map<std::string, int> expected = {
+        {"xj3d::SketchLine", 2}, {"xj3d::SketchCircle", 1}, {"xj3d::SketchSpline", 1}, {"xj3d::SketchArc", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(countByClass(importedEntities(c.file)), expected);
+    }
 }
 
 TEST_F(DxfTest, EntitiesSeenFromBelowAreMirroredIntoPlace)

@@ -5,6 +5,7 @@ orvex_test(orvex_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/GuiTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommandBaseTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DxfTextSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/DxfExchangeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StlExportTest.cpp
   LIBS OrvexApp Qt5::Test orvex_occt_exchange)

@@ -130,8 +130,9 @@ private:
 };
 
 // A DXF file whose one open POLYLINE has `count` vertices, zigzagging in rows
-// so that no segment is degenerate; written piece by piece.
-bool writePolyline(const QString& path, long count)
+// so that no segment is degenerate, followed by the `more` entities; written
+// piece by piece.
+bool writePolyline(const QString& path, long count, const char* more = "")
 {
     std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
     if (!file)
@@ -139,9 +140,34 @@ bool writePolyline(const QString& path, long count)
     std::fputs("  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n0\n", file);
     for (long i = 0; i < count; ++i)
         std::fprintf(file, "  0\nVERTEX\n  8\n0\n 10\n%g\n 20\n%g\n", (i % 10000) * 0.05, (i / 10000) * 0.05);
-    std::fputs("  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n", file);
+    std::fputs("  0\nSEQEND\n", file);
+    std::fputs(more, file);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", file);
     return std::fclose(file) == 0;
 }
+
+// Splines of each kind the import makes: one through fit points, one open
+// and one closed over control points, each kept; one whose knots do not fit
+// its control points, which gives no curve and is dropped. Then two
+// LWPOLYLINEs, a square and a line with an arc. dxflib holds the arrays of
+// one SPLINE or LWPOLYLINE until the next one comes.
+const char* const kSplinesAndLwpolylines =
+    "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n0\n 73\n0\n 74\n4\n"
+    " 11\n0\n 21\n20\n 31\n0\n 11\n3\n 21\n24\n 31\n0\n 11\n6\n 21\n21\n 31\n0\n 11\n9\n 21\n25\n 31\n0\n"
+    "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 74\n0\n"
+    " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n 40\n1\n 40\n1\n"
+    " 10\n0\n 20\n30\n 30\n0\n 10\n2\n 20\n34\n 30\n0\n 10\n5\n 20\n34\n 30\n0\n 10\n7\n 20\n30\n 30\n0\n"
+    "  0\nSPLINE\n  8\n0\n 70\n9\n 71\n2\n 72\n8\n 73\n5\n 74\n0\n"
+    " 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n2\n 40\n3\n 40\n3\n 40\n3\n"
+    " 10\n20\n 20\n20\n 30\n0\n 10\n30\n 20\n20\n 30\n0\n 10\n30\n 20\n30\n 30\n0\n"
+    " 10\n20\n 20\n30\n 30\n0\n 10\n20\n 20\n20\n 30\n0\n"
+    "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n5\n 73\n4\n 74\n0\n"
+    " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n"
+    " 10\n0\n 20\n40\n 30\n0\n 10\n2\n 20\n44\n 30\n0\n 10\n5\n 20\n44\n 30\n0\n 10\n7\n 20\n40\n 30\n0\n"
+    "  0\nLWPOLYLINE\n  8\n0\n 90\n4\n 70\n1\n"
+    " 10\n40\n 20\n0\n 10\n50\n 20\n0\n 10\n50\n 20\n10\n 10\n40\n 20\n10\n"
+    "  0\nLWPOLYLINE\n  8\n0\n 90\n3\n 70\n0\n"
+    " 10\n60\n 20\n0\n 42\n1\n 10\n70\n 20\n0\n 10\n70\n 20\n10\n";
 
 // The import's file dialog answered with `path`.
 DialogRunner::Answer choosing(const QString& path)
@@ -345,15 +371,15 @@ ImportOutcome importRunningOut(const std::wstring& file, long readCount, long di
     return outcome;
 }
 
-// Memory that runs out anywhere while a drawing is read, or then while the
-// failed import is discarded: the document is left as it was. Each
-// allocation fails in turn.
+// Memory that runs out anywhere while a drawing of polylines and splines is
+// read, or then while the failed import is discarded: the document is left
+// as it was. Each allocation fails in turn.
 TEST(DxfImportOutOfMemory, EveryFailedAllocationLeavesTheDocumentAsItWas)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("small.dxf"));
-    ASSERT_TRUE(writePolyline(path, 5));
+    ASSERT_TRUE(writePolyline(path, 5, kSplinesAndLwpolylines));
     const std::wstring file = path.toStdWString();
     long readFailures = 0;
     long discardFailures = 0;
@@ -361,7 +387,9 @@ TEST(DxfImportOutOfMemory, EveryFailedAllocationLeavesTheDocumentAsItWas)
         const ImportOutcome read = importRunningOut(file, readCount, -1);
         if (!read.readFailed) {
             EXPECT_TRUE(read.imported);
-            EXPECT_EQ(read.liveElements, 5u);  // the sketch and its four lines
+            // The sketch; the polyline's four lines, three splines, and the
+            // LWPOLYLINEs' five lines and arc.
+            EXPECT_EQ(read.liveElements, 14u);
             break;
         }
         if (read.imported)

@@ -44,6 +44,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -380,8 +381,8 @@ TEST(ReaderSeedEntries, DxfSeedsImportOrLeaveNothing)
         xj3d::Sketch* sketch = nullptr;
         ASSERT_EQ(xj3d::Sketch::create(&database, xj3d::SketchPlane(), sketch), 0);
         leaf->addElement(sketch);
-        std::istringstream in(bytesOf(seed).toStdString());
-        if (DxfSketchImporter().importSketchStream(leaf, sketch, in)) {
+        const QByteArray bytes = bytesOf(seed);
+        if (DxfSketchImporter().importSketchText(leaf, sketch, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
             EXPECT_EQ(manager.endTransaction(), 0);
         } else {
             SketchImporter::discardImport(&manager, sketch);

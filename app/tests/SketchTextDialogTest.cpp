@@ -21,11 +21,12 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QListView>
-#include <QRawFont>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <iostream>
 
 using namespace dialog_test;
@@ -346,26 +347,43 @@ QStringList familiesOffered()
     return offered;
 }
 
-// Sketch curves that the kernel's text maker makes from the face for a text
-// the face has glyphs for; -1 when the face has none of the samples.
-int curvesOfText(const std::string& file, int32_t faceIndex)
+// Up to three characters that the face's own character map (the one the
+// kernel's text maker looks characters up in) gives glyphs with outlines,
+// in the map's order; control characters and surrogates are passed over.
+// A face may map a character to an empty glyph, and many symbol faces map
+// no letters at all.
+std::wstring outlinedCharacters(const std::string& file, int32_t faceIndex)
 {
-    const QRawFont raw(QFile::decodeName(file.c_str()), 12);
-    const std::wstring samples[] = {L"Ab", L"\u0628\u062A", L"\u6587\u5B57"};
-    const std::wstring* text = nullptr;
-    for (const std::wstring& sample : samples) {
-        const QString characters = QString::fromStdWString(sample);
-        if (std::all_of(characters.begin(), characters.end(), [&](QChar c) { return raw.supportsCharacter(c); })) {
-            text = &sample;
-            break;
+    std::wstring text;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return text;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.c_str(), faceIndex, &face) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && text.size() < 3;
+             code = FT_Get_Next_Char(face, code, &glyph)) {
+            const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+            const bool surrogate = code >= 0xD800 && code < 0xE000;
+            if (control || surrogate || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0)
+                continue;
+            if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0)
+                text += static_cast<wchar_t>(code);
         }
+        FT_Done_Face(face);
     }
-    if (!text)
-        return -1;
+    FT_Done_FreeType(library);
+    return text;
+}
+
+// Sketch curves that the kernel's text maker, as the text command runs it,
+// makes of `text` in the face.
+int curvesOfText(const std::wstring& text, const std::string& file, int32_t faceIndex)
+{
     xjdb::Database database;
     orvextest::ModelBuilder model(database);
     xj3d::MakeSketchText::Data data;
-    data.text = *text;
+    data.text = text;
     data.fontFile = file;
     data.faceIndex = static_cast<uint32_t>(faceIndex);
     data.height = 10.0;
@@ -425,7 +443,10 @@ TEST(SketchTextDialogTest, TheFontDialogOffersOnlyFamiliesThatMakeText)
         EXPECT_EQ(chosen, family);
         ASSERT_EQ(result, QDialog::Accepted) << "the family offered has no font file";
         EXPECT_EQ(script.shown().size(), 2u) << "no message box";
-        EXPECT_GT(curvesOfText(dialog.getFontFile(), dialog.getFaceIndex()), 0) << dialog.getFontFile();
+        const std::wstring text = outlinedCharacters(dialog.getFontFile(), dialog.getFaceIndex());
+        ASSERT_FALSE(text.empty()) << dialog.getFontFile() << " outlines no character it maps";
+        EXPECT_GT(curvesOfText(text, dialog.getFontFile(), dialog.getFaceIndex()), 0)
+            << dialog.getFontFile() << ": " << QString::fromStdWString(text).toStdString();
     }
 }
 

@@ -290,6 +290,28 @@ TEST_F(ViewerTest, InvertedWheelSettingNegatesTheZoomFactor)
     app->setOsgView(osgView);
 }
 
+// A viewer widget that goes takes its view from the application, but not a
+// view another viewer has handed on since: the next change of the document
+// then asks no view for a frame instead of a freed one.
+TEST_F(ViewerTest, AViewerThatGoesTakesOnlyItsOwnViewFromTheApplication)
+{
+    {
+        ViewerWidget replaced;
+        ASSERT_EQ(replaced.getOsgView(), app->getOsgView());
+        app->setOsgView(osgView);
+    }
+    EXPECT_EQ(osgView, app->getOsgView());
+    {
+        ViewerWidget gone;
+        ASSERT_EQ(gone.getOsgView(), app->getOsgView());
+    }
+    EXPECT_EQ(nullptr, app->getOsgView());
+    viewtest::ModelBuilder model(*database());
+    for (const xjdb::ElementId& plane : model.principalDatumPlanes())
+        EXPECT_NE(nullptr, scene->getElementNode(plane));
+    app->setOsgView(osgView);
+}
+
 TEST_F(ViewerTest, EscapeDoesNotEndTheViewerAndHiddenWidgetsDrawNothing)
 {
     QTest::keyClick(widget->getGLWidget(), Qt::Key_Escape);

@@ -1,5 +1,6 @@
 #include "InFilerImpl.h"
 
+#include <xjdb/StoredReal.h>
 #include <xjge/Vector2.h>
 #include <xjge/Vector3.h>
 
@@ -92,8 +93,7 @@ template <typename T>
 InFiler& InFilerImpl::getReal(T& value)
 {
     get(value);
-    const long double limit = kLargestStoredReal;
-    if (!(value >= -limit && value <= limit)) {
+    if (!isStorableReal(value)) {
         value = T{};
         _stream.setstate(std::ios::failbit);
     }

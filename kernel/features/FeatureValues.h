@@ -20,11 +20,6 @@
 
 namespace xj3d::detail {
 
-inline bool isStorable(const xjge::Vector3& v)
-{
-    return isStorable(v.x()) && isStorable(v.y()) && isStorable(v.z());
-}
-
 // A direction that a unit vector can be made of (NaN and infinite components
 // normalise to the zero vector).
 inline bool hasDirection(const xjge::Vector3& v)

@@ -24,16 +24,11 @@ using xjdb::ElementId;
 // sensibly; a count above it only comes from a damaged file.
 constexpr uint32_t kMaxFiledEntityCount = 1u << 22;
 
-bool isStorable(const xjge::Vector3& v)
-{
-    return detail::isStorable(v.x()) && detail::isStorable(v.y()) && detail::isStorable(v.z());
-}
-
 // The planes a sketch may stand on: valid, with nothing but numbers in them.
 bool isUsablePlane(const SketchPlane& plane)
 {
-    return plane.isValid() && isStorable(plane.getOrigin()) && isStorable(plane.getNormal()) &&
-           isStorable(plane.getXDir());
+    return plane.isValid() && detail::isStorable(plane.getOrigin()) && detail::isStorable(plane.getNormal()) &&
+           detail::isStorable(plane.getXDir());
 }
 
 bool isSamePlane(const SketchPlane& a, const SketchPlane& b)

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <xj3d/Limits.h>
-#include <xjdb/InFiler.h>
+#include <xjdb/StoredReal.h>
 #include <xjge/Matrix3.h>
 #include <xjge/Vector2.h>
+#include <xjge/Vector3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,11 @@ constexpr double kTwoPi = 2.0 * kPi;
 
 // Every check is written so that NaN fails it. A number the setters accept
 // must be one a document can hold, or a saved model could not be opened again:
-// NaN, infinity and magnitudes beyond the stored limit are refused.
+// NaN, infinity and magnitudes beyond the stored limit are refused. The same
+// holds for every number of a vector and of a list.
 inline bool isStorable(double v)
 {
-    return v >= -xjdb::kLargestStoredReal && v <= xjdb::kLargestStoredReal;
+    return xjdb::isStorableReal(v);
 }
 
 inline bool isStorable(const xjge::Vector2& v)
@@ -28,13 +30,15 @@ inline bool isStorable(const xjge::Vector2& v)
     return isStorable(v.x()) && isStorable(v.y());
 }
 
-inline bool isStorable(const std::vector<xjge::Vector2>& points)
+inline bool isStorable(const xjge::Vector3& v)
 {
-    for (const xjge::Vector2& p : points) {
-        if (!isStorable(p))
-            return false;
-    }
-    return true;
+    return isStorable(v.x()) && isStorable(v.y()) && isStorable(v.z());
+}
+
+template <class T>
+bool isStorable(const std::vector<T>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](const T& v) { return isStorable(v); });
 }
 
 // A length, radius or distance within the kernel's limits.

@@ -2,6 +2,7 @@
 #include <xj3d/SketchSpline.h>
 #include <xj3d/SketchSplineImpl.h>
 
+#include <xjdb/DatabaseImpl.h>
 #include <xjdb/ErrorCodes.h>
 #include <xjdb/InFiler.h>
 #include <xjdb/OutFiler.h>
@@ -49,15 +50,6 @@ bool isValidMode(SplineMode mode)
     return mode == SplineMode::FitPoints || mode == SplineMode::ControlPoints;
 }
 
-bool isStorable(const std::vector<double>& values)
-{
-    for (double v : values) {
-        if (!detail::isStorable(v))
-            return false;
-    }
-    return true;
-}
-
 bool firstEqualsLast(const std::vector<Vector2>& points)
 {
     return !points.empty() && points.front() == points.back();
@@ -80,6 +72,20 @@ TColgp_Array1OfPnt2d toPoles(const std::vector<Vector2>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
         poles.SetValue(static_cast<int>(i) + 1, gp_Pnt2d(points[i].x(), points[i].y()));
     return poles;
+}
+
+// Sets the fields of a spline that creating has just put in the database.
+// Should that throw (memory running out), the spline leaves the database
+// before the failure goes on: nothing else knows of it yet.
+template <class Set>
+void setNewFields(xjdb::Database* database, SketchSpline* spline, const Set& set)
+{
+    try {
+        set(*static_cast<SketchSplineImpl*>(spline->getImpl()));
+    } catch (...) {
+        xjdb::DatabaseImpl::of(database)->removeElement(spline);
+        throw;
+    }
 }
 
 }  // namespace
@@ -118,8 +124,10 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, const std::vector
         delete spline;
         return status;
     }
-    spline->impl()->setMode(SplineMode::FitPoints);
-    spline->impl()->setPoints(fitPoints);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setMode(SplineMode::FitPoints);
+        impl.setPoints(fitPoints);
+    });
     result = spline;
     return xjdb::kOk;
 }
@@ -139,9 +147,11 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         delete spline;
         return status;
     }
-    spline->impl()->setMode(SplineMode::ControlPoints);
-    spline->impl()->setDegree(degree);
-    spline->impl()->setPoints(controlPoints);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setMode(SplineMode::ControlPoints);
+        impl.setDegree(degree);
+        impl.setPoints(controlPoints);
+    });
     result = spline;
     return xjdb::kOk;
 }
@@ -154,15 +164,18 @@ xj::ErrorStatus SketchSpline::create(xjdb::Database* database, unsigned degree,
         result = nullptr;
         return xjdb::kNullDatabase;
     }
-    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() || !isStorable(knots))
+    if (knots.size() < 2 || multiplicities.size() < 2 || knots.size() != multiplicities.size() ||
+        !detail::isStorable(knots))
         return xjdb::kInvalidArgument;
     // All but the knots is the uniform spline's, checked and set in one place.
     SketchSpline* spline = nullptr;
     const xj::ErrorStatus status = create(database, degree, controlPoints, spline);
     if (status != xjdb::kOk)
         return status;
-    spline->impl()->setKnots(knots);
-    spline->impl()->setMultiplicities(multiplicities);
+    setNewFields(database, spline, [&](SketchSplineImpl& impl) {
+        impl.setKnots(knots);
+        impl.setMultiplicities(multiplicities);
+    });
     result = spline;
     return xjdb::kOk;
 }
@@ -312,7 +325,7 @@ xj::ErrorStatus SketchSplineImpl::xjIn(xjdb::InFiler& filer)
     }
     // The degree is 0 until a fit-point curve has been built once.
     const bool usable = isValidMode(_mode) && _degree <= 5 && !_points.empty() && detail::isStorable(_points) &&
-                        isStorable(_knots);
+                        detail::isStorable(_knots);
     return usable ? xjdb::kOk : xjdb::kBadDocument;
 }
 
@@ -490,7 +503,7 @@ xj::ErrorStatus SketchSplineImpl::_setDegree(unsigned degree)
 
 xj::ErrorStatus SketchSplineImpl::_setKnots(const std::vector<double>& knots)
 {
-    return detail::setShapeField(*this, "_knots", _knots, knots, isStorable(knots));
+    return detail::setShapeField(*this, "_knots", _knots, knots, detail::isStorable(knots));
 }
 
 xj::ErrorStatus SketchSplineImpl::_setMultiplicities(const std::vector<unsigned>& multiplicities)

@@ -14,12 +14,6 @@ class Vector3;
 
 namespace xjdb {
 
-// The largest magnitude of a real number a document holds. Model coordinates
-// and lengths stay far below it; beyond it a double's spacing is coarser than
-// the kernel's tolerance, so the reader refuses such a number as damage, and
-// the setters refuse it so that every saved model opens again.
-inline constexpr double kLargestStoredReal = 1e9;
-
 // Abstract reader of filed element fields. Each operator reads one value and
 // returns the filer, so reads chain. The same element code reads documents
 // (text tokens) and memory buffers (binary, used for copies).

@@ -1,4 +1,4 @@
-#include "commands/CommandKeyRouter.h"
+#include "shell/CommandKeyRouter.h"
 
 #include "commands/GuiCommand.h"
 #include "shell/Application.h"
