@@ -43,7 +43,6 @@
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
