@@ -26,6 +26,8 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/GoldenDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HostileShapeFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/BrepWalkerDifferentialTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DecimalCommaLocaleTest.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)
 if(TARGET xj3d_exchange_tests)
   # The internal header of the BREP count walk.
