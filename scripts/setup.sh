@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei fonts-hosny-amiri xdotool qttranslations5-l10n
   valgrind binutils
+  locales
   python3-ezdxf openscad-testing-data librecad-data
   fonts-lyx
 )
@@ -32,6 +33,14 @@ if ((${#missing[@]})); then
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests of reading under a decimal-comma locale need de_DE.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  "${sudo[@]}" locale-gen
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -30,6 +30,8 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HostileShapeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeGraphTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/BrepWalkerDifferentialTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/DecimalCommaLocaleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StepModelCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StepTextNesting.cpp
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)

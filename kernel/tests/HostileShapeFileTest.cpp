@@ -85,6 +85,7 @@
 
 #include "CraftedStep.h"
 #include "ExchangeTestSupport.h"
+#include "WrittenBrepTexts.h"
 
 namespace xj3d {
 namespace {
@@ -129,14 +130,6 @@ void expectRefusedWithinLimits(const orvextest::ChildOutcome& outcome)
     EXPECT_LT(outcome.peakKilobytes, kPeakKilobytes);
 }
 
-std::string brepText(const TopoDS_Shape& shape, TopTools_FormatVersion version, bool triangles = false,
-                     bool normals = false)
-{
-    std::ostringstream out;
-    BRepTools::Write(shape, out, triangles, normals, version);
-    return out.str();
-}
-
 // `text` with its first `from` replaced by `to`; the test fails when there
 // is none.
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -148,140 +141,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-TopoDS_Edge edgeOn(const Handle(Geom2d_Curve)& curve, double first, double last)
-{
-    BRep_Builder builder;
-    TopoDS_Edge edge;
-    builder.MakeEdge(edge);
-    builder.UpdateEdge(edge, curve, new Geom_Plane(gp::XOY()), TopLoc_Location(), 1e-7);
-    builder.Range(edge, first, last);
-    return edge;
-}
-
-TopoDS_Face faceOn(const Handle(Geom_Surface)& surface)
-{
-    BRep_Builder builder;
-    TopoDS_Face face;
-    builder.MakeFace(face, surface, 1e-7);
-    return face;
-}
-
-// A compound of every kind of curve, surface, location, polygon and
-// triangulation the BREP writer writes.
-TopoDS_Shape everyKindOfGeometry()
-{
-    BRep_Builder builder;
-    TopoDS_Compound all;
-    builder.MakeCompound(all);
-    const auto add = [&](const TopoDS_Shape& shape) { builder.Add(all, shape); };
-
-    // Lines, circles, planes, cylinders, cones, spheres, tori and their 2D
-    // lines and circles; a meshed sphere for triangulations and polygons on
-    // them.
-    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
-    add(box);
-    add(BRepPrimAPI_MakeCylinder(3, 7).Shape());
-    add(BRepPrimAPI_MakeCone(4, 1, 5).Shape());
-    add(BRepPrimAPI_MakeTorus(6, 2).Shape());
-    TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(5).Shape();
-    BRepMesh_IncrementalMesh(sphere, 0.5);
-    for (TopExp_Explorer it(sphere, TopAbs_FACE); it.More(); it.Next()) {
-        TopLoc_Location location;
-        if (const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location))
-            mesh->ComputeNormals();
-    }
-    add(sphere);
-    // B-spline curves and surfaces, 2D B-splines among them.
-    add(BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(2).Shape()).Shape());
-    // Conics in space, a meshed free edge for a 3D polygon.
-    add(BRepBuilderAPI_MakeEdge(gp_Elips(gp::XOY(), 5, 2)).Shape());
-    add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfParabola(gp_Parab(gp::XOY(), 2), -1, 1, true).Value()).Shape());
-    add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfHyperbola(gp_Hypr(gp::XOY(), 3, 2), -1, 1, true).Value()).Shape());
-    const TopoDS_Shape meshedEdge = BRepBuilderAPI_MakeEdge(gp_Circ(gp::XOY(), 4)).Shape();
-    BRepMesh_IncrementalMesh(meshedEdge, 0.1);
-    add(meshedEdge);
-    // Bezier curves, plain and rational; trimmed and offset curves.
-    TColgp_Array1OfPnt poles(1, 4);
-    poles(1) = gp_Pnt(0, 0, 0);
-    poles(2) = gp_Pnt(1, 2, 0);
-    poles(3) = gp_Pnt(3, 2, 1);
-    poles(4) = gp_Pnt(4, 0, 0);
-    TColStd_Array1OfReal weights(1, 4);
-    weights.Init(1.0);
-    weights(2) = 2.0;
-    add(BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(new Geom_BezierCurve(poles))).Shape());
-    add(BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(new Geom_BezierCurve(poles, weights))).Shape());
-    const Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(), 3);
-    {
-        TopoDS_Edge edge;
-        builder.MakeEdge(edge, new Geom_TrimmedCurve(new Geom_OffsetCurve(circle, 1, gp::DZ()), 0, 2), 1e-7);
-        add(edge);
-    }
-    // Every kind of 2D curve, trimmed and offset ones as well.
-    const gp_Ax2d axis(gp_Pnt2d(1, 2), gp_Dir2d(1, 0));
-    TColgp_Array1OfPnt2d poles2d(1, 4);
-    poles2d(1) = gp_Pnt2d(0, 0);
-    poles2d(2) = gp_Pnt2d(1, 2);
-    poles2d(3) = gp_Pnt2d(3, 2);
-    poles2d(4) = gp_Pnt2d(4, 0);
-    TColStd_Array1OfReal knots(1, 2);
-    knots(1) = 0;
-    knots(2) = 1;
-    TColStd_Array1OfInteger multiplicities(1, 2);
-    multiplicities.Init(4);
-    const Handle(Geom2d_Circle) circle2d = new Geom2d_Circle(axis, 2);
-    const Handle(Geom2d_Curve) curves2d[] = {
-        new Geom2d_Line(axis),
-        Handle(Geom2d_Curve)(circle2d),
-        new Geom2d_Ellipse(gp_Elips2d(axis, 3, 1)),
-        new Geom2d_Parabola(axis, 2),
-        new Geom2d_Hyperbola(axis, 3, 2),
-        new Geom2d_BezierCurve(poles2d, weights),
-        new Geom2d_BSplineCurve(poles2d, weights, knots, multiplicities, 3),
-        new Geom2d_TrimmedCurve(new Geom2d_OffsetCurve(circle2d, 0.5), 0, 1),
-    };
-    for (const Handle(Geom2d_Curve)& curve : curves2d)
-        add(edgeOn(curve, 0, 1));
-    // Extrusions and revolutions of curves; Bezier, trimmed and offset
-    // surfaces.
-    add(BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeEdge(gp_Elips(gp::XOY(), 5, 2)).Shape(), gp_Vec(0, 0, 3)).Shape());
-    add(BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(new Geom_BezierCurve(poles))).Shape(),
-                              gp_Ax1(gp_Pnt(-5, 0, 0), gp::DY()))
-            .Shape());
-    TColgp_Array2OfPnt net(1, 2, 1, 3);
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 3; ++j)
-            net(i, j) = gp_Pnt(i, j, (i + j) % 2);
-    const Handle(Geom_Surface) plane = new Geom_Plane(gp::XOY());
-    add(faceOn(new Geom_BezierSurface(net)));
-    add(faceOn(new Geom_RectangularTrimmedSurface(new Geom_OffsetSurface(plane, 2), 0.0, 1.0, 0.0, 1.0)));
-    // Placements: plain ones and one composed of two.
-    gp_Trsf move;
-    move.SetTranslation(gp_Vec(50, 0, 0));
-    gp_Trsf turn;
-    turn.SetRotation(gp::OZ(), 0.5);
-    TopoDS_Compound placed;
-    builder.MakeCompound(placed);
-    builder.Add(placed, box.Moved(TopLoc_Location(move)));
-    builder.Add(placed, box.Moved(TopLoc_Location(turn)).Moved(TopLoc_Location(move)));
-    builder.Add(placed, box.Moved(TopLoc_Location(move).Inverted()));
-    builder.Add(placed, box.Moved(TopLoc_Location(turn).Powered(3)));
-    add(placed.Moved(TopLoc_Location(turn)));
-    return all;
-}
-
-std::vector<std::string> writtenTexts()
-{
-    const TopoDS_Shape shape = everyKindOfGeometry();
-    return {brepText(shape, TopTools_FormatVersion_VERSION_1, true),
-            brepText(shape, TopTools_FormatVersion_VERSION_2, true),
-            brepText(shape, TopTools_FormatVersion_VERSION_3, true, true),
-            brepText(shape, TopTools_FormatVersion_VERSION_3, false)};
-}
-
 TEST(BrepCounts, EveryTextOpenCascadeWritesFitsAndReads)
 {
-    const std::vector<std::string> texts = writtenTexts();
+    const std::vector<std::string> texts = test::writtenTexts();
     // The texts hold what they are meant to.
     for (const char* word : {"\n6 1 3 ", "\n7 ", "\n8 ", "\n9 ", "\nPolygon3D 1\n", "\n3 ", "\n10 ", "\n11 ", "\n2  "})
         EXPECT_NE(texts[2].find(word), std::string::npos) << word;
@@ -319,10 +181,10 @@ struct CraftedBrep {
 
 std::vector<CraftedBrep> craftedBrepTexts()
 {
-    const std::string box = brepText(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), TopTools_FormatVersion_VERSION_3);
+    const std::string box = test::brepText(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), TopTools_FormatVersion_VERSION_3);
     TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(gp_Circ(gp::XOY(), 2)).Shape();
     BRepMesh_IncrementalMesh(edge, 0.1);
-    const std::string polygon = brepText(edge, TopTools_FormatVersion_VERSION_3, true);
+    const std::string polygon = test::brepText(edge, TopTools_FormatVersion_VERSION_3, true);
     const std::string::size_type nodes = polygon.find("Polygon3D 1\n");
     const std::string nodeLine = polygon.substr(nodes + 12, polygon.find('\n', nodes + 12) - nodes - 12);
     std::string nested;
@@ -331,10 +193,31 @@ std::vector<CraftedBrep> craftedBrepTexts()
     // Two placements, their product, and that product raised to 1e8 (the
     // reader raises a product recursively, once per unit of the power).
     const std::string placements = "1\n1 0 0 5\n0 1 0 0\n0 0 1 0\n1\n1 0 0 0\n0 1 0 7\n0 0 1 0\n2 1 1 2 1 0\n";
+    // A product that equals an earlier location takes no number of its own
+    // in the reader, and the numbers after it move: the location raised to
+    // 1e8 in each of these is a product of two placements, which the text
+    // numbered line by line would take for a plain placement.
+    const std::string placement1 = "1\n1 0 0 5\n0 1 0 0\n0 0 1 0\n";
+    const std::string placement2 = "1\n1 0 0 0\n0 1 0 7\n0 0 1 0\n";
+    const std::string placement3 = "1\n1 0 0 0\n0 1 0 0\n0 0 1 9\n";
+    const std::string placement4 = "1\n2 0 0 0\n0 2 0 0\n0 0 2 0\n";
+    const std::string repeatedPlacement = "Locations 6\n" + placement1 + "2 1 1 0\n" + placement2 + placement3 +
+                                          "2 1 1 3 1 0\n2 4 100000000 0\n";
+    const std::string repeatedProduct = "Locations 8\n" + placement1 + placement2 + "2 1 1 2 1 0\n2 1 1 2 1 0\n" +
+                                        placement3 + placement4 + "2 1 1 5 1 0\n2 6 100000000 0\n";
+    // An edge on periodic B-splines whose range lies 1e18 periods beyond
+    // their knots: the curve brings a parameter back one period at a time,
+    // the reader on the curve in the plane, a mesher on the one in space.
+    const std::string periodic = test::brepText(test::periodicBSplineEdge(), TopTools_FormatVersion_VERSION_3);
     std::string factors = "2";
     for (int i = 0; i < 2000; ++i)
         factors += i % 2 ? " 1 1" : " 2 1";
     factors += " 0\n";
+    // Products of 1000 factors each: the reader builds each factor by
+    // factor, a product of n factors half n squared items.
+    std::string products = "Locations 42\n" + placements.substr(0, 52);
+    for (int i = 0; i < 40; ++i)
+        products += factors.substr(0, 4 * 1000 + 1) + " 0\n";
     return {
         {"Polygon3D of 1e8 nodes", replaced(polygon, "Polygon3D 1\n" + nodeLine, "Polygon3D 1\n100000000 1")},
         {"B-spline curve of 1e8 poles", replaced(box, "Curves 12\n", "Curves 13\n7 0 0 1 100000000 2\n")},
@@ -356,6 +239,14 @@ std::vector<CraftedBrep> craftedBrepTexts()
         {"a product of placements raised to 1e8",
          replaced(box, "Locations 0\n", "Locations 4\n" + placements + "2 3 100000000 0\n")},
         {"a location of 2000 factors", replaced(box, "Locations 0\n", "Locations 3\n" + placements.substr(0, 52) + factors)},
+        {"40 products of 1000 factors", replaced(box, "Locations 0\n", products)},
+        {"a product repeating a placement, then a product raised to 1e8",
+         replaced(box, "Locations 0\n", repeatedPlacement)},
+        {"a product repeating a product, then a product raised to 1e8", replaced(box, "Locations 0\n", repeatedProduct)},
+        {"a curve on a surface 1e18 periods beyond a periodic B-spline's knots",
+         replaced(periodic, "2  1 1 0 0 4\n", "2  1 1 0 0 4e18\n")},
+        {"a 3D curve 1e18 periods beyond a periodic B-spline's knots",
+         replaced(periodic, "1  1 0 0 4\n", "1  1 0 -4e18 4\n")},
         {"a pole that is no plain number", replaced(box, "Curves 12\n1 ", "Curves 12\n1 1-2 ")},
     };
 }
