@@ -3,7 +3,7 @@
 target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BrepTextCounts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BrepTextCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)

@@ -1,7 +1,7 @@
 #include <xj3d/Encodings.h>
 #include <xj3d/ShapeFile.h>
 
-#include "BrepTextCounts.h"
+#include "BrepTextCheck.h"
 #include "ShapeSize.h"
 #include "ShapeExchangeModule.h"
 
@@ -153,7 +153,7 @@ TopoDS_Shape readBrepShape(std::istream& in)
         // The whole text first: its counts are checked before the reader,
         // which sizes its arrays by them, sees any of it.
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad() || !detail::brepCountsFit(text))
+        if (in.bad() || !detail::brepTextFits(text))
             return TopoDS_Shape();
         std::istringstream stream(text);
         stream.exceptions(std::ios::failbit | std::ios::badbit);

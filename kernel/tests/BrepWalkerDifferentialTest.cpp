@@ -12,7 +12,7 @@
 // The readers are batched, a few hundred texts per child, each text's time
 // and the child's peak memory after it recorded in shared memory.
 
-#include "BrepTextCounts.h"
+#include "BrepTextCheck.h"
 
 #include <xj3d/Encodings.h>
 #include <xj3d/ShapeFile.h>
@@ -167,7 +167,7 @@ Figures expectTheReaderReadsWhatTheWalkPasses(const Texts& texts)
     figures.texts = texts.size;
     std::vector<std::size_t> passed;
     for (std::size_t i = 0; i < texts.size; ++i)
-        if (detail::brepCountsFit(texts.text(i)))
+        if (detail::brepTextFits(texts.text(i)))
             passed.push_back(i);
     figures.passed = passed.size();
     figures.baselineKilobytes = baselineKilobytes();
@@ -580,7 +580,7 @@ TEST(BrepWalkerDifferential, LocationsAreNumberedAsTheReaderNumbersThem)
         SCOPED_TRACE(c.name);
         std::string text = box.substr(0, root) + "\n+1 " + std::to_string(c.location) + " \n";
         text.replace(text.find("Locations 0\n"), 12, "Locations " + c.table);
-        EXPECT_TRUE(detail::brepCountsFit(text));
+        EXPECT_TRUE(detail::brepTextFits(text));
         // Open CASCADE's reader alone...
         std::istringstream raw(text);
         TopoDS_Shape expected;

@@ -8,7 +8,7 @@
 // CASCADE writes, and the STEP structures real files use (assemblies with a
 // part used twice), still read.
 
-#include "BrepTextCounts.h"
+#include "BrepTextCheck.h"
 
 #include <xj3d/Encodings.h>
 #include <xj3d/ShapeFile.h>
@@ -150,7 +150,7 @@ TEST(BrepCounts, EveryTextOpenCascadeWritesFitsAndReads)
     EXPECT_EQ(texts[2].find("PolygonOnTriangulations 0\n"), std::string::npos);
     EXPECT_EQ(texts[2].find("Triangulations 0\n"), std::string::npos);
     for (const std::string& text : texts) {
-        EXPECT_TRUE(detail::brepCountsFit(text));
+        EXPECT_TRUE(detail::brepTextFits(text));
         std::istringstream in(text);
         EXPECT_FALSE(readBrepShape(in).IsNull());
     }
@@ -167,7 +167,7 @@ TEST(BrepCounts, EveryBrepSampleOfOpenCascadeFits)
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(detail::brepCountsFit(text));
+        EXPECT_TRUE(detail::brepTextFits(text));
         ++samples;
     }
     EXPECT_GE(samples, 30);
@@ -255,7 +255,7 @@ TEST(BrepCounts, CountsTheRestCannotHoldAreRefusedBeforeTheReaderAllocates)
 {
     for (const CraftedBrep& crafted : craftedBrepTexts()) {
         SCOPED_TRACE(crafted.name);
-        EXPECT_FALSE(detail::brepCountsFit(crafted.text));
+        EXPECT_FALSE(detail::brepTextFits(crafted.text));
         expectRefusedWithinLimits(readInChild([&crafted] {
             std::istringstream in(crafted.text);
             return readBrepStream(in);

@@ -32,6 +32,6 @@ namespace xj3d::detail {
 // read as Open CASCADE reads them, whatever the C locale. Open CASCADE
 // writes none of these faults.
 // Exported for the tests only; not part of the public headers.
-XJ3D_API bool brepCountsFit(std::string_view text);
+XJ3D_API bool brepTextFits(std::string_view text);
 
 }  // namespace xj3d::detail

@@ -1,4 +1,4 @@
-#include "BrepTextCounts.h"
+#include "BrepTextCheck.h"
 
 #include <Precision.hxx>
 #include <Standard_CString.hxx>
@@ -1067,7 +1067,7 @@ private:
 
 }  // namespace
 
-bool brepCountsFit(std::string_view text)
+bool brepTextFits(std::string_view text)
 {
     return Walk(text).run() == Verdict::Fits;
 }
