@@ -3,12 +3,13 @@
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <StepBasic_ProductDefinition.hxx>
-#include <STEPConstruct_Assembly.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepGeom_BSplineCurveWithKnots.hxx>
 #include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
 #include <StepGeom_BSplineSurfaceWithKnots.hxx>
 #include <StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface.hxx>
+#include <StepGeom_HArray1OfCartesianPoint.hxx>
+#include <StepGeom_HArray2OfCartesianPoint.hxx>
 #include <StepGeom_Pcurve.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
 #include <StepGeom_Surface.hxx>
@@ -47,6 +48,47 @@ namespace {
 // the usage) that name it first. Those references are turned round, and only
 // those. A product's representation also brings the ones such relationships
 // relate it to.
+// The product whose shape definition representation uses `representation`
+// (the first one, as the transfer takes it); null when there is none.
+Handle(StepBasic_ProductDefinition) productOf(const Handle(StepRepr_Representation)& representation,
+                                             const Interface_Graph& graph)
+{
+    for (Interface_EntityIterator it = graph.Sharings(representation); it.More(); it.Next()) {
+        if (it.Value()->DynamicType() != STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation))
+            continue;
+        const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(it.Value());
+        if (definition->UsedRepresentation() != representation)
+            continue;
+        const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+        if (!property.IsNull())
+            return property->Definition().ProductDefinition();
+        return Handle(StepBasic_ProductDefinition)();
+    }
+    return Handle(StepBasic_ProductDefinition)();
+}
+
+// Whether the relationship of a usage's context dependent representation is
+// written the other way round (the assembly's representation first), decided
+// as the transfer decides it, but without following a reference that is not
+// there.
+bool relationshipReversed(const Handle(StepShape_ContextDependentShapeRepresentation)& dependent,
+                          const Interface_Graph& graph)
+{
+    const Handle(StepRepr_ProductDefinitionShape) shape = dependent->RepresentedProductRelation();
+    const Handle(StepRepr_RepresentationRelationship) relation = dependent->RepresentationRelation();
+    if (shape.IsNull() || relation.IsNull())
+        return false;
+    const auto usage =
+        Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(shape->Definition().ProductDefinitionRelationship());
+    if (usage.IsNull() || relation->Rep1().IsNull() || relation->Rep2().IsNull())
+        return false;
+    const Handle(StepBasic_ProductDefinition) first = productOf(relation->Rep1(), graph);
+    const Handle(StepBasic_ProductDefinition) second = productOf(relation->Rep2(), graph);
+    if (first == usage->RelatedProductDefinition() && second == usage->RelatingProductDefinition())
+        return false;
+    return second == usage->RelatedProductDefinition() || first == usage->RelatingProductDefinition();
+}
+
 // The product definitions that the transfer of an assembly usage looks for:
 // through the usage's shape and its context dependent representation, the
 // component's representation (the first or the second of the relationship,
@@ -65,7 +107,7 @@ std::vector<Handle(StepBasic_ProductDefinition)> componentsOf(
                 continue;
             const Handle(StepRepr_RepresentationRelationship) relation = dependent->RepresentationRelation();
             const Handle(StepRepr_Representation) component =
-                STEPConstruct_Assembly::CheckSRRReversesNAUO(graph, dependent) ? relation->Rep2() : relation->Rep1();
+                relationshipReversed(dependent, graph) ? relation->Rep2() : relation->Rep1();
             if (component.IsNull())
                 continue;
             for (Interface_EntityIterator users = graph.Sharings(component); users.More(); users.Next()) {
@@ -116,14 +158,19 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
     Handle(StepGeom_BSplineCurveWithKnots) curve = Handle(StepGeom_BSplineCurveWithKnots)::DownCast(entity);
     if (const auto rational = Handle(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)::DownCast(entity))
         curve = rational->BSplineCurveWithKnots();
+    // Damaged text may leave a list out: it is read through its handle.
     if (!curve.IsNull())
-        return multiplicitiesFit(curve->Degree(), curve->NbControlPointsList(), curve->KnotMultiplicities());
+        return !curve->ControlPointsList().IsNull() &&
+               multiplicitiesFit(curve->Degree(), curve->ControlPointsList()->Length(), curve->KnotMultiplicities());
     Handle(StepGeom_BSplineSurfaceWithKnots) surface = Handle(StepGeom_BSplineSurfaceWithKnots)::DownCast(entity);
     if (const auto rational = Handle(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface)::DownCast(entity))
         surface = rational->BSplineSurfaceWithKnots();
-    if (!surface.IsNull())
-        return multiplicitiesFit(surface->UDegree(), surface->NbControlPointsListI(), surface->UMultiplicities()) &&
-               multiplicitiesFit(surface->VDegree(), surface->NbControlPointsListJ(), surface->VMultiplicities());
+    if (!surface.IsNull()) {
+        const Handle(StepGeom_HArray2OfCartesianPoint) poles = surface->ControlPointsList();
+        return !poles.IsNull() &&
+               multiplicitiesFit(surface->UDegree(), poles->ColLength(), surface->UMultiplicities()) &&
+               multiplicitiesFit(surface->VDegree(), poles->RowLength(), surface->VMultiplicities());
+    }
     // A rational B-spline without its knots part is no B-spline at all.
     return !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)) &&
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
