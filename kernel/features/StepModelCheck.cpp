@@ -183,6 +183,7 @@ public:
     {
         std::vector<std::pair<uint32_t, uint32_t>> links;
         links.reserve(_count * 3);
+        _reused.assign(_count + 1, false);
         const auto link = [&](std::size_t from, std::size_t to) {
             if (from > 0 && to > 0)
                 links.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
@@ -193,6 +194,10 @@ public:
                 continue;
             if (!bsplineCountsFit(entity))
                 _countsFit = false;
+            // The transfer keeps what it made of these and places it again
+            // where they are used once more.
+            _reused[i] = entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
+                         entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation));
             if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
                 link(number(usage->RelatingProductDefinition()), i);
                 const std::size_t related = number(usage->RelatedProductDefinition());
@@ -259,14 +264,6 @@ public:
         for (const auto& [from, to] : links) {
             _children[next[from]++] = to;
             ++_parents[to];
-        }
-        _reused.assign(_count + 1, false);
-        for (std::size_t i = 1; i <= _count; ++i) {
-            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
-            // The transfer keeps what it made of these and places it again
-            // where they are used once more.
-            _reused[i] = !entity.IsNull() && (entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
-                                              entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)));
         }
     }
 

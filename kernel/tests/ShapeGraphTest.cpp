@@ -50,7 +50,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
