@@ -14,7 +14,7 @@ target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
 # CASCADE's data exchange toolkits at every start.
 add_library(xj3dexchange MODULE ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepModelCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StepTextNesting.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StepTextCheck.cpp)
 target_link_libraries(xj3dexchange PRIVATE orvex_warnings orvex_occt_exchange)
 set_target_properties(xj3dexchange PROPERTIES CXX_VISIBILITY_PRESET hidden)
 install(TARGETS xj3dexchange LIBRARY DESTINATION ${ORVEX_INSTALL_LIBDIR})
@@ -30,11 +30,14 @@ orvex_test(xj3d_exchange_tests
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DamagedShapeTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HostileShapeFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeGraphTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/StepColoursTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/BrepWalkerDifferentialTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DecimalCommaLocaleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StepModelCheck.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/StepTextNesting.cpp
-  LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/StepTextCheck.cpp
+  # The colour and layer writer of Open CASCADE's documents makes the
+  # files CAD systems write.
+  LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp TKXDESTEP TKXCAF TKLCAF TKCAF TKCDF)
 if(TARGET xj3d_exchange_tests)
   # The internal headers of the checks of outside text and shapes; the STEP
   # model check is compiled in, as the exchange module is loaded, not linked.

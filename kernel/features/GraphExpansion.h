@@ -61,11 +61,23 @@ struct GraphLimits {
 //   graph.children(node, add)  calls add(child, multiplicity) for each edge;
 //   graph.weight(node)         the node's own cost, at least 1;
 //   graph.reused(node)         whether the node's result is made once and
-//                              placed again wherever it is used.
-// The walk stops at the first cycle, at a chain longer than maxDepth, and
-// as soon as the cost or the placements are known to pass their bounds.
+//                              placed again wherever it is used;
+//   graph.scoped(node)         whether the node's result is kept while the
+//                              nearest node above it that is not scoped is
+//                              expanded, and made again for the next such
+//                              node (a reader's table of what it has made of
+//                              one solid's faces, edges and vertices); a
+//                              scoped node is never reused;
+//   graph.fatal(node)          whether reaching the node is enough to refuse
+//                              the graph (what the reader cannot survive).
+// A fatal node refuses the graph only when one of the roots the reader
+// starts from reaches it: `entries` tells those roots (every root when
+// empty). The walk stops at the first cycle, at a chain longer than
+// maxDepth, and as soon as the cost or the placements are known to pass
+// their bounds.
 template <class Graph>
-GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, const GraphLimits& limits)
+GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, const GraphLimits& limits,
+                           const std::vector<std::size_t>& entries = {})
 {
     using Verdict = GraphExpansion::Verdict;
     GraphExpansion result;
@@ -73,8 +85,11 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
     enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
     struct Node {
         uint8_t state = kNew;
+        bool fatal = false;   // reaches a fatal node
         uint32_t height = 0;  // nodes on the longest chain from this one down
+        uint32_t stamp = 0;   // the last scope walk that met it
         uint64_t own = 0;     // cost of expanding it once, reused children placed
+                              // (a scoped node: without its scoped children)
         uint64_t placed = 0;  // placements of reused nodes, over all paths below
     };
     std::vector<Node> nodes;
@@ -97,6 +112,50 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
     };
     std::vector<Frame> path;
     uint64_t reusedCost = 0;  // the reused nodes' own expansions, each once
+
+    // The scoped nodes below a node that is not scoped, each once: what the
+    // reader makes of them for that node, their own costs and placements
+    // summed. Every node met adds to a cost, so the walks together visit no
+    // more nodes than the bound on the cost.
+    uint32_t walks = 0;
+    uint64_t walked = 0;
+    std::vector<std::size_t> scope;
+    struct Scoped {
+        uint64_t own = 0;
+        uint64_t placed = 0;
+    };
+    const auto walkScope = [&](std::size_t first, std::size_t last, bool fromEdges) {
+        Scoped sum;
+        ++walks;
+        scope.clear();
+        const auto meet = [&](std::size_t n) {
+            Node& met = nodes[n];
+            if (met.stamp != walks) {
+                met.stamp = walks;
+                scope.push_back(n);
+            }
+        };
+        if (fromEdges) {
+            for (std::size_t e = first; e < last; ++e)
+                if (graph.scoped(edges[e].child))
+                    meet(edges[e].child);
+        } else {
+            meet(first);
+        }
+        while (!scope.empty()) {
+            const std::size_t n = scope.back();
+            scope.pop_back();
+            sum.own = saturatingAdd(sum.own, nodes[n].own);
+            sum.placed = saturatingAdd(sum.placed, nodes[n].placed);
+            if (++walked > limits.maxCost)
+                break;
+            graph.children(n, [&](std::size_t child, uint64_t) {
+                if (graph.scoped(child))
+                    meet(child);
+            });
+        }
+        return sum;
+    };
 
     const auto open = [&](std::size_t n) {
         node(n).state = kOpen;
@@ -134,47 +193,82 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
                 continue;
             }
             // Every child done: the node's height and costs follow from theirs.
-            Node& done = node(frame.node);
+            const std::size_t n = frame.node;
+            const bool scoped = graph.scoped(n);
             uint32_t height = 0;
-            uint64_t own = graph.weight(frame.node);
+            uint64_t own = graph.weight(n);
             uint64_t placed = 0;
+            bool fatal = graph.fatal(n);
+            bool scopes = false;
             for (std::size_t e = frame.first; e < last; ++e) {
-                const Node& child = nodes[edges[e].child];
+                const std::size_t c = edges[e].child;
+                const Node& child = nodes[c];
                 const uint64_t m = edges[e].multiplicity;
                 if (child.height > height)
                     height = child.height;
-                if (graph.reused(edges[e].child)) {
+                fatal = fatal || child.fatal;
+                if (graph.scoped(c)) {
+                    // Counted once for the scope, below.
+                    scopes = true;
+                } else if (graph.reused(c)) {
                     placed = saturatingAdd(placed, saturatingMultiply(m, saturatingAdd(child.placed, 1)));
                 } else {
                     own = saturatingAdd(own, saturatingMultiply(m, child.own));
                     placed = saturatingAdd(placed, saturatingMultiply(m, child.placed));
                 }
             }
+            Node& done = nodes[n];
             done.height = height + 1;
             done.own = own;
             done.placed = placed;
+            done.fatal = fatal;
             done.state = kDone;
+            if (scopes && !scoped) {
+                const Scoped below = walkScope(frame.first, last, true);
+                done.own = saturatingAdd(done.own, below.own);
+                done.placed = saturatingAdd(done.placed, below.placed);
+            }
             if (done.height > result.depth)
                 result.depth = done.height;
-            if (graph.reused(frame.node))
-                reusedCost = saturatingAdd(reusedCost, own);
+            if (graph.reused(n))
+                reusedCost = saturatingAdd(reusedCost, done.own);
             edges.resize(frame.first);
             path.pop_back();
-            if (own > limits.maxCost || reusedCost > limits.maxCost || placed > limits.maxPlacements) {
+            if (done.own > limits.maxCost || reusedCost > limits.maxCost || done.placed > limits.maxPlacements ||
+                walked > limits.maxCost) {
                 result.verdict = Verdict::TooLarge;
                 return result;
             }
         }
-        // A root that is not reused is expanded once as a whole.
-        const Node& top = nodes[root];
-        if (!graph.reused(root))
-            result.cost = saturatingAdd(result.cost, top.own);
-        result.placements = saturatingAdd(result.placements, top.placed);
+        // A root that is not reused is expanded once as a whole; a scoped
+        // one as a scope of its own.
+        Node& top = nodes[root];
+        if (graph.scoped(root)) {
+            const Scoped below = walkScope(root, 0, false);
+            result.cost = saturatingAdd(result.cost, below.own);
+            result.placements = saturatingAdd(result.placements, below.placed);
+        } else {
+            if (!graph.reused(root))
+                result.cost = saturatingAdd(result.cost, top.own);
+            result.placements = saturatingAdd(result.placements, top.placed);
+        }
+        if (walked > limits.maxCost) {
+            result.verdict = Verdict::TooLarge;
+            return result;
+        }
     }
     result.cost = saturatingAdd(result.cost, reusedCost);
+    bool fatal = false;
+    if (entries.empty()) {
+        for (const std::size_t root : roots)
+            fatal = fatal || nodes[root].fatal;
+    } else {
+        for (const std::size_t entry : entries)
+            fatal = fatal || (entry < nodes.size() && nodes[entry].fatal);
+    }
     if (result.depth > limits.maxDepth)
         result.verdict = Verdict::TooDeep;
-    else if (result.cost > limits.maxCost || result.placements > limits.maxPlacements)
+    else if (fatal || result.cost > limits.maxCost || result.placements > limits.maxPlacements)
         result.verdict = Verdict::TooLarge;
     return result;
 }

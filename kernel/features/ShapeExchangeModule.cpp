@@ -3,7 +3,7 @@
 
 #include "ShapeExchangeModule.h"
 #include "StepModelCheck.h"
-#include "StepTextNesting.h"
+#include "StepTextCheck.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -33,7 +33,7 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
-#include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -80,20 +80,47 @@ void transferRoots(Reader& reader, TopoDS_Shape* shapes)
     *shapes = compound;
 }
 
+// Reads from text held in memory, without copying it.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text)
+    {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override
+    {
+        char* target = way == std::ios_base::beg ? eback() + offset
+                       : way == std::ios_base::cur ? gptr() + offset
+                                                   : egptr() + offset;
+        if (target < eback() || target > egptr())
+            return pos_type(off_type(-1));
+        setg(eback(), target, egptr());
+        return pos_type(target - eback());
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+};
+
 // Parses STEP text, checks the model before the reader's work session takes
 // it (which checks its entities, some recursively), then transfers every
-// root. The text is read whole first: its lists' nesting is checked before
-// the parser, which follows it recursively, sees any of it.
-bool readStep(std::istream& in, TopoDS_Shape* shapes)
+// root. The text is held whole first: its lists' nesting and its entity
+// numbers are checked before the parser, which follows lists recursively,
+// sees any of it.
+bool readStepText(const std::string& text, TopoDS_Shape* shapes)
 {
     return guarded([&] {
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad() || !xj3d::detail::stepListNestingFits(text))
+        if (xj3d::detail::checkStepText(text) != xj3d::detail::StepTextVerdict::Fits)
             return false;
         STEPControl_Reader reader;
         const Handle(XSControl_WorkSession) session = reader.WS();
         Handle(Interface_InterfaceModel) model;
-        std::istringstream stream(text);
+        TextBuffer buffer(text);
+        std::istream stream(&buffer);
         if (session->WorkLibrary()->ReadStream("model.step", stream, model, session->Protocol()) != 0 ||
             model.IsNull())
             return false;
@@ -109,13 +136,27 @@ bool readStep(std::istream& in, TopoDS_Shape* shapes)
 
 bool readStepFile(const char* path, TopoDS_Shape* shapes)
 {
-    std::ifstream in(path, std::ios::binary);
-    return in && readStep(in, shapes);
+    return guarded([&] {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in)
+            return false;
+        const std::streamoff size = in.tellg();
+        if (size < 0)
+            return false;
+        std::string text(static_cast<std::size_t>(size), '\0');
+        in.seekg(0);
+        if (!in.read(text.data(), size))
+            return false;
+        return readStepText(text, shapes);
+    });
 }
 
 bool readStepStream(std::istream* in, TopoDS_Shape* shapes)
 {
-    return readStep(*in, shapes);
+    return guarded([&] {
+        const std::string text{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
+        return !in->bad() && readStepText(text, shapes);
+    });
 }
 
 bool readIgesFile(const char* path, TopoDS_Shape* shapes)

@@ -98,9 +98,13 @@ ShapeFileResult readThroughModule(Read read)
 {
     const exchange::Entries* entries = exchange::entries();
     TopoDS_Shape shapes;
-    if (!entries || !read(*entries, shapes) || !detail::admitShape(shapes))
+    if (!entries || !read(*entries, shapes))
         return {};
-    return guarded([&shapes] { return splitResult(shapes); });
+    return guarded([&shapes]() -> ShapeFileResult {
+        if (!detail::admitShape(shapes))
+            return {};
+        return splitResult(shapes);
+    });
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public:
     }
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t) const { return false; }
+    bool scoped(std::size_t) const { return false; }
+    bool fatal(std::size_t) const { return false; }
 
 private:
     std::size_t numberOf(const TopoDS_Shape& shape)

@@ -24,6 +24,16 @@
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
+#include <StepShape_TopologicalRepresentationItem.hxx>
+#include <StepRepr_MappedItem.hxx>
+#include <StepVisual_DraughtingModel.hxx>
+#include <StepVisual_Invisibility.hxx>
+#include <StepVisual_PresentationLayerAssignment.hxx>
+#include <StepVisual_PresentationLayerUsage.hxx>
+#include <StepVisual_PresentationRepresentation.hxx>
+#include <StepVisual_PresentationSet.hxx>
+#include <StepVisual_PresentedItemRepresentation.hxx>
+#include <StepVisual_StyledItem.hxx>
 
 #include <algorithm>
 #include <utility>
@@ -33,102 +43,36 @@ namespace xj3d::detail {
 
 namespace {
 
-// The references among the entities in the direction the transfer follows
-// them, as lists of entity numbers (from 1; 0 is no entity).
-//
-// Geometry and topology are followed as they are written: an entity refers
-// to what it is made of. The product structure is written the other way
-// round, and the transfer finds it by looking for the entities that refer to
-// the one at hand: a product definition is reached by the shape of the
-// product (PRODUCT_DEFINITION_SHAPE) and by the assembly usages that name it
-// as the assembly; a product's shape by its shape definition representation;
-// an assembly usage's shape by its context dependent shape representation;
-// and a representation by the plain shape representation relationships
-// (without a transformation: those place components and are reached from
-// the usage) that name it first. Those references are turned round, and only
-// those. A product's representation also brings the ones such relationships
-// relate it to.
-// The product whose shape definition representation uses `representation`
-// (the first one, as the transfer takes it); null when there is none.
-Handle(StepBasic_ProductDefinition) productOf(const Handle(StepRepr_Representation)& representation,
-                                             const Interface_Graph& graph)
+// Entities the shape transfer does not follow: presentation and styling
+// (styled items and the colours and styles below them, layers, presentation
+// and draughting representations, what is hidden) and the representations of
+// properties that are not shapes (validation properties). They may refer to
+// a whole solid, once for every face they colour; that multiplies nothing.
+bool notTransferred(const Handle(Standard_Transient)& entity)
 {
-    for (Interface_EntityIterator it = graph.Sharings(representation); it.More(); it.Next()) {
-        if (it.Value()->DynamicType() != STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation))
-            continue;
-        const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(it.Value());
-        if (definition->UsedRepresentation() != representation)
-            continue;
-        const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
-        if (!property.IsNull())
-            return property->Definition().ProductDefinition();
-        return Handle(StepBasic_ProductDefinition)();
+    if (entity->IsKind(STANDARD_TYPE(StepVisual_StyledItem)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationLayerAssignment)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationLayerUsage)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationRepresentation)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationSet)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_PresentedItemRepresentation)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_DraughtingModel)) ||
+        entity->IsKind(STANDARD_TYPE(StepVisual_Invisibility)))
+        return true;
+    if (const auto property = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)) {
+        const Handle(StepRepr_Representation) used = property->UsedRepresentation();
+        return used.IsNull() || !used->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation));
     }
-    return Handle(StepBasic_ProductDefinition)();
+    return false;
 }
 
-// Whether the relationship of a usage's context dependent representation is
-// written the other way round (the assembly's representation first), decided
-// as the transfer decides it, but without following a reference that is not
-// there.
-bool relationshipReversed(const Handle(StepShape_ContextDependentShapeRepresentation)& dependent,
-                          const Interface_Graph& graph)
-{
-    const Handle(StepRepr_ProductDefinitionShape) shape = dependent->RepresentedProductRelation();
-    const Handle(StepRepr_RepresentationRelationship) relation = dependent->RepresentationRelation();
-    if (shape.IsNull() || relation.IsNull())
-        return false;
-    const auto usage =
-        Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(shape->Definition().ProductDefinitionRelationship());
-    if (usage.IsNull() || relation->Rep1().IsNull() || relation->Rep2().IsNull())
-        return false;
-    const Handle(StepBasic_ProductDefinition) first = productOf(relation->Rep1(), graph);
-    const Handle(StepBasic_ProductDefinition) second = productOf(relation->Rep2(), graph);
-    if (first == usage->RelatedProductDefinition() && second == usage->RelatingProductDefinition())
-        return false;
-    return second == usage->RelatedProductDefinition() || first == usage->RelatingProductDefinition();
-}
-
-// The product definitions that the transfer of an assembly usage looks for:
-// through the usage's shape and its context dependent representation, the
-// component's representation (the first or the second of the relationship,
-// as the relationship is written), and the product whose shape it is.
-std::vector<Handle(StepBasic_ProductDefinition)> componentsOf(
-    const Handle(StepRepr_NextAssemblyUsageOccurrence)& usage, const Interface_Graph& graph)
-{
-    std::vector<Handle(StepBasic_ProductDefinition)> found;
-    for (Interface_EntityIterator shapes = graph.Sharings(usage); shapes.More(); shapes.Next()) {
-        const auto shape = Handle(StepRepr_ProductDefinitionShape)::DownCast(shapes.Value());
-        if (shape.IsNull())
-            continue;
-        for (Interface_EntityIterator dependents = graph.Sharings(shape); dependents.More(); dependents.Next()) {
-            const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(dependents.Value());
-            if (dependent.IsNull() || dependent->RepresentationRelation().IsNull())
-                continue;
-            const Handle(StepRepr_RepresentationRelationship) relation = dependent->RepresentationRelation();
-            const Handle(StepRepr_Representation) component =
-                relationshipReversed(dependent, graph) ? relation->Rep2() : relation->Rep1();
-            if (component.IsNull())
-                continue;
-            for (Interface_EntityIterator users = graph.Sharings(component); users.More(); users.Next()) {
-                const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(users.Value());
-                if (definition.IsNull())
-                    continue;
-                const auto ofProduct =
-                    Handle(StepRepr_ProductDefinitionShape)::DownCast(definition->Definition().PropertyDefinition());
-                if (ofProduct.IsNull())
-                    continue;
-                for (Interface_EntityIterator it = graph.Shareds(ofProduct); it.More(); it.Next())
-                    if (const auto product = Handle(StepBasic_ProductDefinition)::DownCast(it.Value()))
-                        found.push_back(product);
-            }
-        }
-    }
-    return found;
-}
-
-// Open CASCADE builds a B-spline of at most this degree.
+// Open CASCADE builds a B-spline of at most this degree; one of a higher
+// degree is dropped when it is made, after its counts have been read
+// (the model is read without it).
 constexpr Standard_Integer kMaxBSplineDegree = 25;
+// Degrees near the integer range make the transfer's count arithmetic wrap
+// before the curve is dropped.
+constexpr Standard_Integer kMaxDroppedBSplineDegree = 1 << 30;
 
 // Whether the knot multiplicities of a B-spline of `degree` with `poles`
 // control points along one direction can be what they claim. The transfer
@@ -138,8 +82,10 @@ constexpr Standard_Integer kMaxBSplineDegree = 25;
 bool multiplicitiesFit(Standard_Integer degree, Standard_Integer poles,
                        const Handle(TColStd_HArray1OfInteger)& multiplicities)
 {
-    if (degree < 1 || degree > kMaxBSplineDegree || poles < 0 || multiplicities.IsNull())
+    if (degree < 1 || degree >= kMaxDroppedBSplineDegree || poles < 0 || multiplicities.IsNull())
         return false;
+    if (degree > kMaxBSplineDegree)
+        return true;
     const int64_t most = int64_t(poles) + degree + 1;
     int64_t sum = 0;
     for (Standard_Integer i = multiplicities->Lower(); i <= multiplicities->Upper(); ++i) {
@@ -176,46 +122,156 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
 }
 
+// The references among the entities in the direction the transfer follows
+// them, as lists of entity numbers (from 1; 0 is no entity).
+//
+// Geometry and topology are followed as they are written: an entity refers
+// to what it is made of. The product structure is written the other way
+// round, and the transfer finds it by looking for the entities that refer to
+// the one at hand: a product definition is reached by the shape of the
+// product (PRODUCT_DEFINITION_SHAPE) and by the assembly usages that name it
+// as the assembly; a product's shape by its shape definition representation;
+// an assembly usage's shape by its context dependent shape representation.
+// Those references are turned round, and only those. A product's
+// representation also brings the plain shape representation relationships
+// (without a transformation: those place components and are reached from
+// the usage) that name it on either side, and through them the
+// representations they relate it to; the transfer takes those once, from the
+// product, not from every representation that meets them.
+//
+// What the transfer keeps and places again wherever it meets it once more
+// (it binds the result to the entity): product definitions, shape
+// representations, mapped items and the items a shape representation lists.
+// What it keeps only while it makes one solid or one set of faces (its
+// topology tool is made anew for each): faces, loops, edges, vertices and
+// shells. Everything else, curves and surfaces above all, it converts again
+// for every use.
+//
+// The lookups the assembly structure needs are made once, in one pass over
+// the model, so that the check stays linear in the file.
 class TransferGraph {
 public:
-    TransferGraph(const Handle(StepData_StepModel)& model, const Interface_Graph& graph)
+    explicit TransferGraph(const Handle(StepData_StepModel)& model)
         : _model(model), _count(static_cast<std::size_t>(model->NbEntities()))
     {
+        const Interface_Graph graph(model, Standard_False);
+        _reused.assign(_count + 1, false);
+        _scoped.assign(_count + 1, false);
+        _fatal.assign(_count + 1, false);
+        std::vector<bool> presentation(_count + 1, false);
+
+        // The lookups of the assembly structure: the products whose shape
+        // definition representations use a representation (the first as the
+        // transfer takes it, and all of them), the shapes of each usage, and
+        // the context dependent representations of each shape.
+        std::vector<uint32_t> firstProduct(_count + 1, 0);
+        std::vector<bool> decided(_count + 1, false);
+        std::vector<std::pair<uint32_t, uint32_t>> productsOfRepresentation;
+        std::vector<std::pair<uint32_t, uint32_t>> shapesOfUsage;
+        std::vector<std::pair<uint32_t, uint32_t>> dependentsOfShape;
+        for (std::size_t i = 1; i <= _count; ++i) {
+            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
+            if (entity.IsNull())
+                continue;
+            presentation[i] = notTransferred(entity);
+            _fatal[i] = !bsplineCountsFit(entity);
+            _scoped[i] = entity->IsKind(STANDARD_TYPE(StepShape_TopologicalRepresentationItem));
+            _reused[i] = entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
+                         entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)) ||
+                         entity->IsKind(STANDARD_TYPE(StepRepr_MappedItem));
+            if (const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity)) {
+                const std::size_t used = number(definition->UsedRepresentation());
+                const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+                const std::size_t product =
+                    property.IsNull() ? 0 : number(property->Definition().ProductDefinition());
+                if (entity->DynamicType() == STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation) && used != 0 &&
+                    !decided[used]) {
+                    decided[used] = true;
+                    firstProduct[used] = static_cast<uint32_t>(product);
+                }
+                if (used != 0 && product != 0 && !property.IsNull() &&
+                    property->IsKind(STANDARD_TYPE(StepRepr_ProductDefinitionShape)))
+                    productsOfRepresentation.emplace_back(static_cast<uint32_t>(used), static_cast<uint32_t>(product));
+            } else if (const auto shape = Handle(StepRepr_ProductDefinitionShape)::DownCast(entity)) {
+                const std::size_t usage = number(shape->Definition().ProductDefinitionRelationship());
+                if (usage != 0)
+                    shapesOfUsage.emplace_back(static_cast<uint32_t>(usage), static_cast<uint32_t>(i));
+            } else if (const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)) {
+                const std::size_t shapeOf = number(dependent->RepresentedProductRelation());
+                if (shapeOf != 0)
+                    dependentsOfShape.emplace_back(static_cast<uint32_t>(shapeOf), static_cast<uint32_t>(i));
+            }
+        }
+        const Lookup products(productsOfRepresentation, _count);
+        const Lookup shapes(shapesOfUsage, _count);
+        const Lookup dependents(dependentsOfShape, _count);
+        const auto productOf = [&firstProduct](std::size_t representation) -> std::size_t {
+            return firstProduct[representation];
+        };
+
         std::vector<std::pair<uint32_t, uint32_t>> links;
         links.reserve(_count * 3);
-        _reused.assign(_count + 1, false);
         const auto link = [&](std::size_t from, std::size_t to) {
             if (from > 0 && to > 0)
                 links.emplace_back(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
         };
         for (std::size_t i = 1; i <= _count; ++i) {
             const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
-            if (entity.IsNull())
+            if (entity.IsNull() || presentation[i])
                 continue;
-            if (!bsplineCountsFit(entity))
-                _countsFit = false;
-            // The transfer keeps what it made of these and places it again
-            // where they are used once more.
-            _reused[i] = entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
-                         entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation));
+            if (const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity)) {
+                // The transfer keeps what it made of each item it lists.
+                for (Standard_Integer k = 1; k <= representation->NbItems(); ++k) {
+                    const std::size_t item = number(representation->ItemsValue(k));
+                    if (item != 0 && !_scoped[item])
+                        _reused[item] = true;
+                }
+            }
             if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
                 link(number(usage->RelatingProductDefinition()), i);
                 const std::size_t related = number(usage->RelatedProductDefinition());
                 link(i, related);
                 // The transfer takes the component from the representation
-                // of the usage's shape, which need not be the related one.
-                for (const Handle(StepBasic_ProductDefinition)& component : componentsOf(usage, graph))
-                    if (number(component) != related)
-                        link(i, number(component));
+                // of the usage's shape, which need not be the related one:
+                // through the usage's shape and its context dependent
+                // representation, the component's representation (the first
+                // or the second of the relationship, as it is written), and
+                // the products whose shape it is.
+                const std::size_t relating = number(usage->RelatingProductDefinition());
+                shapes.each(i, [&](std::size_t shape) {
+                    dependents.each(shape, [&](std::size_t d) {
+                        const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(
+                            model->Value(static_cast<Standard_Integer>(d)));
+                        const Handle(StepRepr_RepresentationRelationship) relation =
+                            dependent->RepresentationRelation();
+                        if (relation.IsNull())
+                            return;
+                        const std::size_t first = number(relation->Rep1());
+                        const std::size_t second = number(relation->Rep2());
+                        // Written the other way round (the assembly's
+                        // representation first), decided as the transfer
+                        // decides it.
+                        bool reversed = false;
+                        if (first != 0 && second != 0 && related != 0) {
+                            const std::size_t firstOf = productOf(first);
+                            const std::size_t secondOf = productOf(second);
+                            if (!(firstOf == related && secondOf == relating))
+                                reversed = secondOf == related || firstOf == relating;
+                        }
+                        const std::size_t component = reversed ? second : first;
+                        products.each(component, [&](std::size_t product) {
+                            if (product != related)
+                                link(i, product);
+                        });
+                    });
+                });
                 continue;
             }
-            // The references to turn round: the first of a relationship's
-            // two representations, the definition whose shape a property
-            // or representation describes, the shape a shape aspect is of.
+            // The references to turn round: the definition whose shape a
+            // property or representation describes, the shape a shape
+            // aspect is of.
             Handle(Standard_Transient) turned;
-            if (entity->DynamicType() == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship)) {
-                turned = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(entity)->Rep1();
-            } else if (const auto definition = Handle(StepRepr_PropertyDefinition)::DownCast(entity)) {
+            if (const auto definition = Handle(StepRepr_PropertyDefinition)::DownCast(entity)) {
                 turned = definition->Definition().Value();
             } else if (const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)) {
                 turned = dependent->RepresentedProductRelation();
@@ -223,15 +279,13 @@ public:
                 turned = aspect->OfShape();
             } else if (const auto shape = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)) {
                 turned = shape->Definition().Value();
-                // A product's representation brings the ones related to it,
-                // on either side of the relationship.
+                // A product's representation brings the plain relationships
+                // that name it, on either side.
                 const Handle(StepRepr_Representation) used = shape->UsedRepresentation();
                 if (!used.IsNull())
                     for (Interface_EntityIterator it = graph.Sharings(used); it.More(); it.Next())
                         if (it.Value()->DynamicType() == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))
-                            if (const auto other = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(it.Value());
-                                other->Rep2() == used)
-                                link(i, number(other->Rep1()));
+                            link(i, number(it.Value()));
             }
             const std::size_t back = turned.IsNull() ? 0 : number(turned);
             // A curve on a surface names the face's surface, which the face
@@ -252,6 +306,10 @@ public:
                 }
             }
         }
+        for (std::size_t i = 1; i <= _count; ++i)
+            if (_scoped[i])
+                _reused[i] = false;
+
         // Sorted into one array of children per entity.
         _first.assign(_count + 2, 0);
         for (const auto& [from, to] : links)
@@ -264,6 +322,17 @@ public:
         for (const auto& [from, to] : links) {
             _children[next[from]++] = to;
             ++_parents[to];
+        }
+        // Where the transfer starts: the products, their shapes'
+        // representations and any shape representation, and whatever else
+        // it is given that nothing refers to, presentation aside.
+        for (std::size_t i = 1; i <= _count; ++i) {
+            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
+            if (entity.IsNull() || presentation[i])
+                continue;
+            if (_parents[i] == 0 || entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
+                entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)))
+                _entries.push_back(i);
         }
     }
 
@@ -280,38 +349,64 @@ public:
     }
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t node) const { return _reused[node]; }
+    bool scoped(std::size_t node) const { return _scoped[node]; }
+    bool fatal(std::size_t node) const { return _fatal[node]; }
     std::size_t count() const { return _count; }
     bool referenced(std::size_t node) const { return _parents[node] != 0; }
-    // Whether every B-spline's counts can be what they claim.
-    bool countsFit() const { return _countsFit; }
+    const std::vector<std::size_t>& entries() const { return _entries; }
 
 private:
+    // Lists of entity numbers keyed by entity number, made from pairs.
+    class Lookup {
+    public:
+        Lookup(std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::size_t count) : _first(count + 2, 0)
+        {
+            std::stable_sort(pairs.begin(), pairs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& pair : pairs)
+                ++_first[pair.first + 1];
+            for (std::size_t i = 1; i < _first.size(); ++i)
+                _first[i] += _first[i - 1];
+            _values.reserve(pairs.size());
+            for (const auto& pair : pairs)
+                _values.push_back(pair.second);
+        }
+        template <class Each>
+        void each(std::size_t key, Each each) const
+        {
+            if (key == 0 || key + 1 >= _first.size())
+                return;
+            for (std::size_t v = _first[key]; v < _first[key + 1]; ++v)
+                each(_values[v]);
+        }
+
+    private:
+        std::vector<std::size_t> _first;
+        std::vector<uint32_t> _values;
+    };
+
     Handle(StepData_StepModel) _model;
     std::size_t _count;
     std::vector<std::size_t> _first;
     std::vector<uint32_t> _children;
     std::vector<bool> _reused;
+    std::vector<bool> _scoped;
+    std::vector<bool> _fatal;
     std::vector<uint32_t> _parents;
-    bool _countsFit = true;
+    std::vector<std::size_t> _entries;
 };
 
 }  // namespace
 
-GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model)
+GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model, bool stopAtBound)
 {
     if (model.IsNull() || model->GTool().IsNull()) {
         GraphExpansion refused;
         refused.verdict = GraphExpansion::Verdict::TooLarge;
         return refused;
     }
-    const Interface_Graph references(model, Standard_False);
-    const TransferGraph graph(model, references);
-    if (!graph.countsFit()) {
-        GraphExpansion refused;
-        refused.verdict = GraphExpansion::Verdict::TooLarge;
-        return refused;
-    }
-    // The whole model, not only what the reader's roots reach, so that no
+    const TransferGraph graph(model);
+    // The whole model, not only what the transfer's roots reach, so that no
     // way of the transfer that the graph does not follow escapes: first
     // whatever nothing refers to (the products at the top among them), then
     // the rest, which only a cycle keeps from being reached.
@@ -321,10 +416,15 @@ GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model)
             roots.push_back(i);
     for (std::size_t i = 1; i <= graph.count(); ++i)
         roots.push_back(i);
-    const GraphLimits limits{kMaxStepChain,
-                             std::max(kMinStepCostBound, saturatingMultiply(kStepCostPerEntity, graph.count())),
-                             kMaxStepPlacements};
-    return expandGraph(graph, roots, limits);
+    const GraphLimits limits{kMaxStepChain, stepCostBound(graph.count()), kMaxStepPlacements};
+    if (stopAtBound)
+        return expandGraph(graph, roots, limits, graph.entries());
+    // The whole cost, past the bound: only cycles and depth stop the walk.
+    GraphExpansion whole = expandGraph(graph, roots, {limits.maxDepth, UINT64_MAX, UINT64_MAX}, graph.entries());
+    if (whole.verdict == GraphExpansion::Verdict::Fits &&
+        (whole.cost > limits.maxCost || whole.placements > limits.maxPlacements))
+        whole.verdict = GraphExpansion::Verdict::TooLarge;
+    return whole;
 }
 
 }  // namespace xj3d::detail

@@ -16,6 +16,7 @@
 
 #include <Standard_Handle.hxx>
 
+#include <algorithm>
 #include <cstdint>
 
 class StepData_StepModel;
@@ -31,15 +32,18 @@ namespace xj3d::detail {
 constexpr std::size_t kMaxStepChain = 1000;
 
 // The expanded cost may be this many times the number of entities in the
-// file: sharing in real models repeats a conversion a few times (an edge for
-// each of its two faces, a vertex for each of its edges); repeated placements
-// of a part cost one each.
+// file: sharing in real models repeats a conversion a few times (a surface
+// for each face on it, a curve for each edge); repeated placements of a part
+// cost one each.
 constexpr uint64_t kStepCostPerEntity = 16;
-// ...and at least this much, so that small files may share freely. Open
-// CASCADE needs about a second for a composite curve of 8,192 segments
-// (about 57,000 expanded conversions); the time grows with the square of the
-// segments.
+// ...and at least this much, so that small files may share freely.
 constexpr uint64_t kMinStepCostBound = uint64_t(1) << 16;
+
+// The bound on the expanded cost of a model of `entities` entities.
+constexpr uint64_t stepCostBound(std::size_t entities)
+{
+    return std::max<uint64_t>(kMinStepCostBound, kStepCostPerEntity * uint64_t(entities));
+}
 
 // Placed instances of reused products and representations, counted once for
 // each path of uses that leads to them. The transfer visits every placed
@@ -55,6 +59,8 @@ constexpr uint64_t kMaxStepPlacements = uint64_t(1) << 22;
 // the entities of a model as soon as it takes one, and some of those checks
 // follow references recursively as well: the model is to be checked before
 // the reader's work session is given it.
-GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model);
+// With `stopAtBound` false the walk goes on past the bounds on the cost and
+// the placements and gives the whole cost (cycles and depth still stop it).
+GraphExpansion checkStepModel(const Handle(StepData_StepModel)& model, bool stopAtBound = true);
 
 }  // namespace xj3d::detail

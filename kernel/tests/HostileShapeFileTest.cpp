@@ -32,6 +32,8 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
 #include <GC_MakeArcOfHyperbola.hxx>
 #include <GC_MakeArcOfParabola.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -309,21 +311,6 @@ TEST(StepCycles, RepresentationsReachingThemselvesAreRefusedWithoutAFault)
                   "#15 = SHAPE_REPRESENTATION('',(#11,#22,#40),#9);\n"
                   "#20 = MAPPED_ITEM('',#21,#11);\n#21 = REPRESENTATION_MAP(#11,#15);\n"
                   "#22 = MAPPED_ITEM('',#23,#11);\n#23 = REPRESENTATION_MAP(#11,#10);\n")},
-        {"a cycle of three relationships (imported the sphere three times)",
-         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
-                  "#15 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
-                  "#16 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
-                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#10,#15);\n"
-                  "#51 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#15,#16);\n"
-                  "#52 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#16,#10);\n")},
-        {"a representation related to itself",
-         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
-                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#10,#10);\n")},
-        {"a mapped item and a relationship back",
-         stepFile("#10 = SHAPE_REPRESENTATION('',(#11,#20),#9);\n"
-                  "#15 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
-                  "#20 = MAPPED_ITEM('',#21,#11);\n#21 = REPRESENTATION_MAP(#11,#15);\n"
-                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#15,#10);\n")},
         {"a chain of 5000 mapped items", mappedChain(5000)},
     };
     const test::TempFolder folder;
@@ -351,7 +338,31 @@ TEST(StepCycles, LinkedRepresentationsWithoutACycleStillRead)
                   "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#10,#15);\n"),
          1},
         {"a chain of 50 mapped items", mappedChain(50), 1},
+        // Plain relationships are followed from a product's representation
+        // once, not from every representation they name, and the transfer
+        // keeps each representation it has made: a ring of them reads, as
+        // raw Open CASCADE reads it (the sphere once for each
+        // representation).
+        {"a ring of three relationships",
+         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
+                  "#15 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
+                  "#16 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
+                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#10,#15);\n"
+                  "#51 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#15,#16);\n"
+                  "#52 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#16,#10);\n"),
+         3},
+        {"a representation related to itself",
+         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
+                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#10,#10);\n"),
+         3},
+        {"a mapped item and a relationship back",
+         stepFile("#10 = SHAPE_REPRESENTATION('',(#11,#20),#9);\n"
+                  "#15 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n"
+                  "#20 = MAPPED_ITEM('',#21,#11);\n#21 = REPRESENTATION_MAP(#11,#15);\n"
+                  "#50 = SHAPE_REPRESENTATION_RELATIONSHIP('','',#15,#10);\n"),
+         2},
     };
+    const test::TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const orvextest::ChildOutcome outcome = readInChild([&c] {
@@ -360,6 +371,16 @@ TEST(StepCycles, LinkedRepresentationsWithoutACycleStillRead)
         });
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.code, kRead + c.solids);
+        // As raw Open CASCADE reads the same file.
+        folder.write("linked.step", c.text);
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(folder.file("linked.step").c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        int solids = 0;
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+            for (TopExp_Explorer solid(reader.Shape(i), TopAbs_SOLID); solid.More(); solid.Next())
+                ++solids;
+        EXPECT_EQ(solids, c.solids);
     }
 }
 

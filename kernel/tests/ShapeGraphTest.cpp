@@ -13,7 +13,7 @@
 #include "GraphExpansion.h"
 #include "ShapeSize.h"
 #include "StepModelCheck.h"
-#include "StepTextNesting.h"
+#include "StepTextCheck.h"
 
 #include <xj3d/Encodings.h>
 #include <xj3d/ImportedSolid.h>
@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "ExchangeTestSupport.h"
+#include "StepParts.h"
 
 namespace xj3d {
 namespace {
@@ -186,10 +187,13 @@ std::string documentWith(const std::string& shapeText)
 
 // ---- the walk they share ------------------------------------------------------------
 
-// A graph given as lists of children; a node may be marked reused.
+// A graph given as lists of children; a node may be marked reused, scoped
+// or fatal.
 struct ListGraph {
     std::vector<std::vector<std::size_t>> lists;
     std::vector<bool> reusedNodes;
+    std::vector<bool> scopedNodes = {};
+    std::vector<bool> fatalNodes = {};
 
     template <class Add>
     void children(std::size_t node, Add add) const
@@ -199,6 +203,8 @@ struct ListGraph {
     }
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t node) const { return node < reusedNodes.size() && reusedNodes[node]; }
+    bool scoped(std::size_t node) const { return node < scopedNodes.size() && scopedNodes[node]; }
+    bool fatal(std::size_t node) const { return node < fatalNodes.size() && fatalNodes[node]; }
 };
 
 // Node i uses node i + 1 twice, for `levels` levels; the last is a leaf.
@@ -238,6 +244,18 @@ TEST(GraphExpansion, CountsEachNodeOnceFromItsChildren)
         {"a chain of 6 over a depth of 5", {{{1}, {2}, {3}, {4}, {5}, {}}, {}}, {5, 1000, 0}, Verdict::TooDeep, 0, 0, 0},
         {"a node that is its own child", {{{1}, {1}}, {}}, wide, Verdict::Cycle, 0, 0, 0},
         {"a cycle of three below a diamond", {{{1, 2}, {3}, {3}, {4}, {5}, {3}}, {}}, wide, Verdict::Cycle, 0, 0, 0},
+        // Two solids 1 and 2 (not scoped) over one shell 3 of faces 4 and 5
+        // sharing the edge 6, on the curve 7: each solid makes the shell,
+        // the faces and the edge once (4 scoped nodes), the curve once for
+        // the edge. 0 + 2 x (solid + 4 + curve) = 13.
+        {"two scopes over shared topology",
+         {{{1, 2}, {3}, {3}, {4, 5}, {6}, {6}, {7}, {}}, {}, {false, false, false, true, true, true, true}},
+         wide, Verdict::Fits, 6, 13, 0},
+        // A surface 3 shared by the faces 1 and 2 of one scope is made for each.
+        {"geometry under scoped nodes is made for each",
+         {{{1, 2}, {3}, {3}, {4}, {}}, {}, {false, true, true}}, wide, Verdict::Fits, 4, 1 + 2 + 2 * 2, 0},
+        // A fatal node that the root reaches refuses the graph.
+        {"a fatal node below the root", {{{1}, {}}, {}, {}, {false, true}}, wide, Verdict::TooLarge, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +276,12 @@ TEST(GraphExpansion, CountsEachNodeOnceFromItsChildren)
     const GraphExpansion deep = detail::expandGraph(chain, {0}, {200000, 1000000, 0});
     EXPECT_EQ(deep.verdict, Verdict::Fits);
     EXPECT_EQ(deep.depth, 100001u);
+
+    // A fatal node refuses only when a node the reader starts from reaches
+    // it: 0 -> 1, the fatal 2 alone.
+    ListGraph apart{{{1}, {}, {}}, {}, {}, {false, false, true}};
+    EXPECT_EQ(detail::expandGraph(apart, {0, 2}, wide, {0}).verdict, Verdict::Fits);
+    EXPECT_EQ(detail::expandGraph(apart, {0, 2}, wide, {0, 2}).verdict, Verdict::TooLarge);
 }
 
 // ---- STEP ---------------------------------------------------------------------------
@@ -347,39 +371,77 @@ TEST(StepGraph, CyclesDeepChainsAndMultiplyingModelsAreRefusedBeforeTransfer)
     }
 }
 
-TEST(StepText, ListsNestedDeeperThanRealFilesAreRefusedBeforeTheParser)
+TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBeforeTheParser)
 {
+    using detail::StepTextVerdict;
     const auto nested = [](std::size_t depth, const std::string& inside = "0.") {
         return std::string(depth, '(') + inside + std::string(depth, ')');
     };
     const struct {
         const char* name;
         std::string text;
-        bool fits;
+        StepTextVerdict verdict;
     } cases[] = {
-        {"lists nested at the bound", nested(detail::kMaxStepListNesting), true},
-        {"one more", nested(detail::kMaxStepListNesting + 1), false},
-        {"parentheses in a string", "#1 = A('" + std::string(1000, '(') + "''(');", true},
-        {"parentheses in a comment", "/* " + std::string(1000, '(') + " */ #1 = A((1));", true},
-        {"a list after a string with a doubled quote", "#1 = A('it''s'," + nested(200) + ");", false},
+        {"lists nested at the bound", nested(detail::kMaxStepListNesting), StepTextVerdict::Fits},
+        {"one more", nested(detail::kMaxStepListNesting + 1), StepTextVerdict::TooDeep},
+        {"parentheses in a string", "#1 = A('" + std::string(1000, '(') + "''(');", StepTextVerdict::Fits},
+        {"parentheses in a comment", "/* " + std::string(1000, '(') + " */ #1 = A((1));", StepTextVerdict::Fits},
+        {"a list after a string with a doubled quote", "#1 = A('it''s'," + nested(200) + ");",
+         StepTextVerdict::TooDeep},
+        // The lexer ends a string only at an apostrophe that blanks and line
+        // breaks separate from a comma or a closing parenthesis.
+        {"a list after a name with a lone apostrophe", "#1 = PRODUCT('bob's part'," + nested(200) + ");",
+         StepTextVerdict::TooDeep},
+        {"a string closed before a line break and a comma", "#1 = A('a' \r\n ," + nested(200) + ");",
+         StepTextVerdict::TooDeep},
+        {"parentheses after an apostrophe inside a string", "#1 = A('it's (((', " + nested(3) + ");",
+         StepTextVerdict::Fits},
+        {"parentheses after the end of the data", "END-ISO-10303-21;\n" + nested(200), StepTextVerdict::Fits},
+        // Entity numbers, converted as the parser converts them.
+        {"a number defined twice", "#1 = A(#2);\n#2 = B();\n#2 = C();\n", StepTextVerdict::Fits},
+        {"a number defined twice and a reference to none",
+         "#1 = A(#2,#3);\n#2 = B();\n#2 = C();\n", StepTextVerdict::AmbiguousNumbers},
+        {"leading zeros name the same entity", "#1 = A(#002);\n#2 = B();\n#02 = C();\n", StepTextVerdict::Fits},
+        {"a reference to none without a number defined twice", "#1 = A(#3);\n#2 = B();\n", StepTextVerdict::Fits},
+        {"a number beyond the 32-bit range", "#4294967298 = A();\n", StepTextVerdict::NumberOutOfRange},
+        {"a reference beyond the 32-bit range", "#1 = A(#2147483648);\n", StepTextVerdict::NumberOutOfRange},
+        {"a reference in a string is text", "#1 = A('#5');\n#1 = B();\n", StepTextVerdict::Fits},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(detail::stepListNestingFits(c.text), c.fits) << c.name;
+        EXPECT_EQ(detail::checkStepText(c.text), c.verdict) << c.name;
 
     // The parser itself follows lists recursively: a point of 100,000
-    // nested lists took the program down before a single entity was made.
-    const std::string text = test::stepFile(test::inCurveSet(60) + "#60 = CARTESIAN_POINT(''," + nested(100000) + ");\n");
-    expectWithinLimits(readInChild([&text] {
-                           std::istringstream in(text);
+    // nested lists took the program down before a single entity was made,
+    // also when a name with a lone apostrophe stood before it.
+    for (const std::string& before : {std::string("''"), std::string("'bob''s part'"), std::string("'bob's part'")}) {
+        SCOPED_TRACE(before);
+        const std::string text =
+            test::stepFile(test::inCurveSet(60) + "#60 = CARTESIAN_POINT(" + before + "," + nested(100000) + ");\n");
+        expectWithinLimits(readInChild([&text] {
+                               std::istringstream in(text);
+                               return readStepStream(in);
+                           }),
+                           kRefused);
+    }
+    // A number defined twice with a reference to a number no entity has sent
+    // the parser into arrays it never filled: refused on the text.
+    const std::string ambiguous =
+        test::stepFile(test::inCurveSet(60) + "#60 = LINE('',#12,#61);\n#61 = VECTOR('',#13,1.);\n"
+                       "#61 = VECTOR('',#13,2.);\n#62 = LINE('',#12,#99999);\n");
+    expectWithinLimits(readInChild([&ambiguous] {
+                           std::istringstream in(ambiguous);
                            return readStepStream(in);
                        }),
                        kRefused);
-    // Real files read: Open CASCADE's sample.
-    const char* const sample = ORVEX_OCCT_DATA_DIR "/step/screw.step";
-    if (std::filesystem::exists(sample)) {
-        std::ifstream in(sample, std::ios::binary);
-        EXPECT_TRUE(detail::stepListNestingFits(std::string(std::istreambuf_iterator<char>(in), {})));
-    }
+    // Real files read: Open CASCADE's samples.
+    const std::string data = ORVEX_OCCT_DATA_DIR;
+    if (std::filesystem::exists(data + "/step"))
+        for (const auto& entry : std::filesystem::directory_iterator(data + "/step")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            EXPECT_EQ(detail::checkStepText(std::string(std::istreambuf_iterator<char>(in), {})),
+                      StepTextVerdict::Fits)
+                << entry.path();
+        }
 }
 
 // The longest chain of the models below, counted by hand: the product #6,
@@ -409,49 +471,12 @@ TEST(StepGraph, AChainAtTheDepthBoundReadsAndOneMoreIsRefused)
     }
 }
 
-// A prism on a regular polygon of 98 sides: 100 faces, of volume
-// 98/2 r^2 sin(2 pi / 98) h.
-TopoDS_Shape hundredFacePart()
-{
-    BRepBuilderAPI_MakePolygon polygon;
-    for (int i = 0; i < 98; ++i)
-        polygon.Add(gp_Pnt(10 * std::cos(2 * M_PI * i / 98), 10 * std::sin(2 * M_PI * i / 98), 0));
-    polygon.Close();
-    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, 5)).Shape();
-}
-
-// Open CASCADE's STEP text of the part with an assembly on top that uses it
-// `uses[0]` times, that `uses[1]` times, and so on.
 std::string assemblyOfPart(const std::vector<int>& uses)
 {
     const test::TempFolder folder;
-    {
-        STEPControl_Writer writer;
-        EXPECT_EQ(writer.Transfer(hundredFacePart(), STEPControl_AsIs), IFSelect_RetDone);
-        EXPECT_EQ(writer.Write(folder.file("part.step").c_str()), IFSelect_RetDone);
-    }
-    std::ifstream in(folder.file("part.step"), std::ios::binary);
-    const std::string part{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto number = [&part](const std::string& pattern) {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(part, match, std::regex(pattern))) << pattern;
-        return match.empty() ? 0L : std::stol(match[1]);
-    };
-    const long shape = number(R"(SHAPE_DEFINITION_REPRESENTATION\(#\d+,#(\d+)\))");
-    const long product = number(R"(#(\d+) = PRODUCT_DEFINITION\()");
-    const long productContext = number(R"(#(\d+) = PRODUCT_CONTEXT\()");
-    const long definitionContext = number(R"(#(\d+) = PRODUCT_DEFINITION_CONTEXT\()");
-    const long context = number("#" + std::to_string(shape) + R"( = \w+\('[^']*',\([^)]*\),#(\d+)\))");
-    long last = 0;
-    const std::regex entity(R"(\n#(\d+) =)");
-    for (std::sregex_iterator it(part.begin(), part.end(), entity), end; it != end; ++it)
-        last = std::max(last, std::stol((*it)[1]));
-    const std::string directions = "#" + std::to_string(last + 1) + " = DIRECTION('',(0.,0.,1.));\n#" +
-                                   std::to_string(last + 2) + " = DIRECTION('',(1.,0.,0.));\n";
-    const test::AssemblyText assembly = test::assemblyOf(product, shape, uses, last + 3, productContext,
-                                                         definitionContext, context, last + 1, last + 2, 30.0);
-    const std::string::size_type end = part.rfind("ENDSEC;");
-    return part.substr(0, end) + directions + assembly.data + part.substr(end);
+    const std::string text = test::assemblyOfPart(uses, folder.file("part.step"));
+    EXPECT_FALSE(text.empty());
+    return text;
 }
 
 TEST(StepGraph, AnAssemblyOfAThousandPlacedPartsStillReads)
@@ -474,7 +499,7 @@ TEST(StepGraph, AnAssemblyOfAThousandPlacedPartsStillReads)
         for (; solid.More(); solid.Next())
             if (solid.Current().TShape() != part)
                 return kRefused;
-        const double volume = 98.0 / 2 * 100 * std::sin(2 * M_PI / 98) * 5;
+        const double volume = test::prismVolume();
         TopExp_Explorer first(result.solids, TopAbs_SOLID);
         return std::abs(test::volumeOf(first.Current()) - volume) < 1e-6 * volume ? kRead : kRefused;
     });

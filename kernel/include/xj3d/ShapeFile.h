@@ -30,10 +30,15 @@ XJ3D_API ShapeFileResult readIgesFile(const char* path);
 XJ3D_API ShapeFileResult readBrepFile(const char* path);
 
 // The STEP and BREP readers on a stream holding a whole file. Never throw;
-// not ok when the reader fails, throws or faults. A STEP file whose
-// representations reach themselves again through mapped items or
-// representation relationships, or nest more than a hundred levels deep,
-// is refused before its transfer, which would recurse without end.
+// not ok when the reader fails, throws or faults. Before Open CASCADE sees
+// a STEP text, it is refused when its lists nest deeper than any real file
+// or its entity numbers cannot be resolved; before the model is transferred,
+// it is refused when the transfer would follow a cycle, a chain of
+// references too deep for the stack, or structure that multiplies beyond
+// what the file holds (see StepModelCheck.h). BREP text is checked the same
+// way before its reader sees it (see BrepTextCheck.h). A shape read from
+// either is refused when it would expand beyond what the program can
+// explore (see ShapeSize.h).
 XJ3D_API ShapeFileResult readStepStream(std::istream& in);
 XJ3D_API ShapeFileResult readBrepStream(std::istream& in);
 

@@ -1,0 +1,312 @@
+// Measures the STEP checks against raw Open CASCADE on one file, for the
+// corpus and growth runs of scripts/step-corpus.sh and scripts/step-growth.sh
+// (each run of this program reads one file, in a child the script limits):
+//
+//   orvex_step_probe raw FILE       raw Open CASCADE: read and transfer
+//   orvex_step_probe program FILE   the program's loader
+//   orvex_step_probe check FILE     parse, then the text and model checks,
+//                                   the model's whole cost past the bound
+//   orvex_step_probe make FAMILY N  writes a file of a growing family to
+//                                   standard output (see makeFamily)
+//
+// Each reading mode prints one line of name=value pairs.
+
+#include "StepModelCheck.h"
+#include "StepTextCheck.h"
+
+#include "../kernel/tests/StepParts.h"
+
+#include <xj3d/ShapeFile.h>
+
+#include <orvextest/ShapeCheck.h>
+
+#include <BRep_Builder.hxx>
+#include <IFSelect_WorkLibrary.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <STEPControl_Reader.hxx>
+#include <StepData_StepModel.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void solidsAndVolume(const TopoDS_Shape& shape, int& solids, double& volume)
+{
+    solids = 0;
+    volume = 0;
+    for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+        ++solids;
+        volume += orvextest::volumeOf(solid.Current());
+    }
+}
+
+int raw(const char* path)
+{
+    const Clock::time_point start = Clock::now();
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+        std::printf("read=failed\n");
+        return 1;
+    }
+    const double parse = secondsSince(start);
+    reader.TransferRoots();
+    TopoDS_Compound all;
+    BRep_Builder().MakeCompound(all);
+    for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+        BRep_Builder().Add(all, reader.Shape(i));
+    const double seconds = secondsSince(start);
+    int solids = 0;
+    double volume = 0;
+    solidsAndVolume(all, solids, volume);
+    std::printf("read=ok solids=%d volume=%.12g parse=%.4f seconds=%.4f peakKB=%ld\n", solids, volume, parse, seconds,
+                peakKilobytes());
+    return 0;
+}
+
+int program(const char* path)
+{
+    const Clock::time_point start = Clock::now();
+    const std::string utf8 = path;
+    const xj3d::ShapeFileResult result = xj3d::loadShapeFile(std::wstring(utf8.begin(), utf8.end()));
+    const double seconds = secondsSince(start);
+    if (!result.ok) {
+        std::printf("read=refused seconds=%.4f peakKB=%ld\n", seconds, peakKilobytes());
+        return 0;
+    }
+    int solids = 0;
+    double volume = 0;
+    solidsAndVolume(result.solids, solids, volume);
+    std::printf("read=ok solids=%d volume=%.12g seconds=%.4f peakKB=%ld\n", solids, volume, seconds, peakKilobytes());
+    return 0;
+}
+
+const char* verdictName(xj3d::detail::GraphExpansion::Verdict verdict)
+{
+    using Verdict = xj3d::detail::GraphExpansion::Verdict;
+    switch (verdict) {
+    case Verdict::Fits:
+        return "fits";
+    case Verdict::Cycle:
+        return "cycle";
+    case Verdict::TooDeep:
+        return "too-deep";
+    case Verdict::TooLarge:
+        return "too-large";
+    }
+    return "?";
+}
+
+int check(const char* path)
+{
+    const std::string text = xj3d::test::fileText(path);
+    Clock::time_point start = Clock::now();
+    const xj3d::detail::StepTextVerdict textVerdict = xj3d::detail::checkStepText(text);
+    const double textSeconds = secondsSince(start);
+    if (textVerdict != xj3d::detail::StepTextVerdict::Fits) {
+        std::printf("text=refused textCheck=%.4f\n", textSeconds);
+        return 0;
+    }
+    start = Clock::now();
+    STEPControl_Reader reader;
+    std::istringstream in(text);
+    Handle(Interface_InterfaceModel) model;
+    if (reader.WS()->WorkLibrary()->ReadStream("probe.step", in, model, reader.WS()->Protocol()) != 0) {
+        std::printf("parse=failed\n");
+        return 1;
+    }
+    const double parse = secondsSince(start);
+    start = Clock::now();
+    const auto stepModel = Handle(StepData_StepModel)::DownCast(model);
+    const xj3d::detail::GraphExpansion whole = xj3d::detail::checkStepModel(stepModel, false);
+    const double check = secondsSince(start);
+    std::printf("text=fits entities=%d textCheck=%.4f parse=%.4f check=%.4f ratio=%.4f cost=%llu bound=%llu "
+                "placements=%llu depth=%zu verdict=%s\n",
+                stepModel->NbEntities(), textSeconds, parse, check, parse > 0 ? check / parse : 0.0,
+                static_cast<unsigned long long>(whole.cost),
+                static_cast<unsigned long long>(xj3d::detail::stepCostBound(std::size_t(stepModel->NbEntities()))),
+                static_cast<unsigned long long>(whole.placements), whole.depth, verdictName(whole.verdict));
+    return 0;
+}
+
+std::string ref(long n)
+{
+    return xj3d::test::ref(n);
+}
+
+// A cubic B-spline surface of `side` x `side` poles over the unit square
+// scaled by ten, from #2000 up; the surface is #2000.
+std::string bsplineSurface(int side)
+{
+    std::string text;
+    std::string rows;
+    long n = 2001;
+    for (int i = 0; i < side; ++i) {
+        rows += i ? ",(" : "(";
+        for (int j = 0; j < side; ++j) {
+            text += ref(n) + " = CARTESIAN_POINT('',(" + std::to_string(10.0 * i / (side - 1)) + "," +
+                    std::to_string(10.0 * j / (side - 1)) + "," + std::to_string(((i * 7 + j * 3) % 5) * 0.1) +
+                    "));\n";
+            rows += (j ? "," : "") + ref(n);
+            ++n;
+        }
+        rows += ")";
+    }
+    // Clamped uniform knots: 4 at either end, single inside.
+    std::string multiplicities = "(4";
+    std::string knots = "(0.";
+    for (int k = 1; k < side - 3; ++k) {
+        multiplicities += ",1";
+        knots += "," + std::to_string(double(k) / (side - 3));
+    }
+    multiplicities += ",4)";
+    knots += ",1.)";
+    text += "#2000 = B_SPLINE_SURFACE_WITH_KNOTS('',3,3,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," + multiplicities +
+            "," + multiplicities + "," + knots + "," + knots + ",.UNSPECIFIED.);\n";
+    return text;
+}
+
+// A cubic B-spline curve of `poles` poles from #2000 up; the curve is #2000.
+std::string bsplineCurve(int poles)
+{
+    std::string text;
+    std::string list;
+    for (int i = 0; i < poles; ++i) {
+        text += ref(2001 + i) + " = CARTESIAN_POINT('',(" + std::to_string(i) + "," + std::to_string((i * 7) % 5) +
+                ",0.));\n";
+        list += (i ? "," : "") + ref(2001 + i);
+    }
+    std::string multiplicities = "(4";
+    std::string knots = "(0.";
+    for (int k = 1; k < poles - 3; ++k) {
+        multiplicities += ",1";
+        knots += "," + std::to_string(double(k) / (poles - 3));
+    }
+    text += "#2000 = B_SPLINE_CURVE_WITH_KNOTS('',3,(" + list + "),.UNSPECIFIED.,.F.,.F.," + multiplicities +
+            ",4)," + knots + ",1.),.UNSPECIFIED.);\n";
+    return text;
+}
+
+// The families of valid files whose transfer grows with `n`:
+//   shared-surface   n faces on one B-spline surface of 30 x 30 poles
+//   face-colours     a part of n faces, each of its own colour (AP214)
+//   use-colours      n coloured uses of a part of 100 faces (AP214)
+//   composite        a composite curve of n line segments
+//   shared-bspline   n trimmed curves on one B-spline curve of 1000 poles
+//   flat-assembly    an assembly of n uses of a part of 100 faces
+//   deep-assembly    n assemblies each using the one below once
+std::string makeFamily(const std::string& family, int n)
+{
+    using xj3d::test::stepFile;
+    const std::string scratch = "/tmp/orvex-step-probe-" + std::to_string(getpid()) + ".step";
+    if (family == "shared-surface") {
+        std::string faces;
+        std::string list;
+        for (int i = 0; i < n; ++i) {
+            faces += ref(100000 + i) + " = ADVANCED_FACE('',(),#2000,.T.);\n";
+            list += (i ? "," : "") + ref(100000 + i);
+        }
+        return stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#70),#9);\n"
+                        "#70 = MANIFOLD_SOLID_BREP('',#71);\n#71 = CLOSED_SHELL('',(" +
+                        list + "));\n" + faces + bsplineSurface(30));
+    }
+    if (family == "face-colours" || family == "use-colours") {
+        {
+            xj3d::test::ColouredDocument document;
+            if (family == "face-colours")
+                document.colourEveryFace(n);
+            else
+                document.colourEveryUse(n);
+            if (!document.write(scratch, "AP214IS"))
+                return {};
+        }
+        std::string text = xj3d::test::fileText(scratch);
+        std::remove(scratch.c_str());
+        return text;
+    }
+    if (family == "composite") {
+        std::string text = "#60 = CARTESIAN_POINT('',(0.,0.,0.));\n#61 = DIRECTION('',(1.,0.,0.));\n";
+        std::string segments;
+        for (int i = 0; i < n; ++i) {
+            const long at = 100000 + 4L * i;
+            text += ref(at) + " = CARTESIAN_POINT('',(" + std::to_string(i) + ".,0.,0.));\n";
+            text += ref(at + 1) + " = VECTOR('',#61,1.);\n";
+            text += ref(at + 2) + " = LINE(''," + ref(at) + "," + ref(at + 1) + ");\n";
+            text += ref(at + 3) + " = COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#" + std::to_string(at + 2 + 100000000L) +
+                    ");\n";
+            segments += (i ? "," : "") + ref(at + 3);
+        }
+        // Each segment's parent is a trimmed piece of its line.
+        for (int i = 0; i < n; ++i) {
+            const long at = 100000 + 4L * i;
+            text += "#" + std::to_string(at + 2 + 100000000L) + " = TRIMMED_CURVE(''," + ref(at + 2) +
+                    ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n";
+        }
+        return stepFile(xj3d::test::inCurveSet(99) + "#99 = COMPOSITE_CURVE('',(" + segments + "),.F.);\n" + text);
+    }
+    if (family == "shared-bspline") {
+        std::string curves;
+        std::string list;
+        for (int i = 0; i < n; ++i) {
+            curves += ref(100000 + i) + " = TRIMMED_CURVE('',#2000,(PARAMETER_VALUE(" + std::to_string(0.5 * i / n) +
+                      ")),(PARAMETER_VALUE(" + std::to_string(0.5 + 0.5 * i / n) + ")),.T.,.PARAMETER.);\n";
+            list += (i ? "," : "") + ref(100000 + i);
+        }
+        return stepFile("#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = GEOMETRIC_CURVE_SET('',(" + list +
+                        "));\n" + curves + bsplineCurve(1000));
+    }
+    if (family == "flat-assembly")
+        return xj3d::test::assemblyOfPart({n}, scratch);
+    if (family == "deep-assembly")
+        return xj3d::test::assemblyOfPart(std::vector<int>(std::size_t(n), 1), scratch);
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    if (argc == 3 && std::strcmp(argv[1], "raw") == 0)
+        return raw(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "program") == 0)
+        return program(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "check") == 0)
+        return check(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
+        const std::string text = makeFamily(argv[2], std::atoi(argv[3]));
+        if (text.empty())
+            return 2;
+        std::cout << text;
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s raw|program|check FILE | make FAMILY N\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The checks of STEP text before Open CASCADE's parser sees it.
+//
+// The parser reads a parameter list that holds lists by recursion, one
+// level per list: a few hundred kilobytes of opening parentheses overflow
+// its stack before any entity is made. Real files nest lists three or four
+// deep (a complex entity of typed measures, a surface's rows of control
+// points).
+//
+// The parser also numbers the entities through a map of their numbers. When
+// one number is defined twice, it falls back on a second resolution that,
+// for a reference naming a number no entity has, reads arrays it never
+// filled: the read then freezes, or gives a wrong solid, depending on what
+// memory held. A number defined twice alone reads correctly. Numbers are
+// converted as the parser converts them (leading zeros do not count); one
+// beyond the 32-bit range wraps there.
+//
+// The text is scanned by the parser's own lexical rules: a string ends only
+// at an apostrophe that spaces and line breaks separate from a comma or a
+// closing parenthesis, a comment runs to its "*/", nothing after the
+// END-ISO line is read.
+
+#include <cstddef>
+#include <string_view>
+
+namespace xj3d::detail {
+
+// Far beyond the lists of real files, far within the parser's stack.
+constexpr std::size_t kMaxStepListNesting = 100;
+
+enum class StepTextVerdict {
+    Fits,
+    // Lists nest deeper than kMaxStepListNesting.
+    TooDeep,
+    // An entity number beyond the 32-bit range.
+    NumberOutOfRange,
+    // A number defined twice, and a reference to a number no entity has.
+    AmbiguousNumbers,
+};
+
+StepTextVerdict checkStepText(std::string_view text);
+
+}  // namespace xj3d::detail
