@@ -34,6 +34,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,10 +144,16 @@ int check(const char* path)
         return 1;
     }
     const double parse = secondsSince(start);
-    start = Clock::now();
+    // The fastest of three runs: the first also pays for touching memory the
+    // parse left to the allocator.
     const auto stepModel = Handle(StepData_StepModel)::DownCast(model);
-    const xj3d::detail::GraphExpansion whole = xj3d::detail::checkStepModel(stepModel, false);
-    const double check = secondsSince(start);
+    xj3d::detail::GraphExpansion whole;
+    double check = 1e30;
+    for (int run = 0; run < (std::getenv("ORVEX_PROBE_RUNS") ? std::atoi(std::getenv("ORVEX_PROBE_RUNS")) : 3); ++run) {
+        start = Clock::now();
+        whole = xj3d::detail::checkStepModel(stepModel, false);
+        check = std::min(check, secondsSince(start));
+    }
     std::printf("text=fits entities=%d textCheck=%.4f parse=%.4f check=%.4f ratio=%.4f cost=%llu bound=%llu "
                 "placements=%llu depth=%zu verdict=%s\n",
                 stepModel->NbEntities(), textSeconds, parse, check, parse > 0 ? check / parse : 0.0,
@@ -154,64 +161,6 @@ int check(const char* path)
                 static_cast<unsigned long long>(xj3d::detail::stepCostBound(std::size_t(stepModel->NbEntities()))),
                 static_cast<unsigned long long>(whole.placements), whole.depth, verdictName(whole.verdict));
     return 0;
-}
-
-std::string ref(long n)
-{
-    return xj3d::test::ref(n);
-}
-
-// A cubic B-spline surface of `side` x `side` poles over the unit square
-// scaled by ten, from #2000 up; the surface is #2000.
-std::string bsplineSurface(int side)
-{
-    std::string text;
-    std::string rows;
-    long n = 2001;
-    for (int i = 0; i < side; ++i) {
-        rows += i ? ",(" : "(";
-        for (int j = 0; j < side; ++j) {
-            text += ref(n) + " = CARTESIAN_POINT('',(" + std::to_string(10.0 * i / (side - 1)) + "," +
-                    std::to_string(10.0 * j / (side - 1)) + "," + std::to_string(((i * 7 + j * 3) % 5) * 0.1) +
-                    "));\n";
-            rows += (j ? "," : "") + ref(n);
-            ++n;
-        }
-        rows += ")";
-    }
-    // Clamped uniform knots: 4 at either end, single inside.
-    std::string multiplicities = "(4";
-    std::string knots = "(0.";
-    for (int k = 1; k < side - 3; ++k) {
-        multiplicities += ",1";
-        knots += "," + std::to_string(double(k) / (side - 3));
-    }
-    multiplicities += ",4)";
-    knots += ",1.)";
-    text += "#2000 = B_SPLINE_SURFACE_WITH_KNOTS('',3,3,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," + multiplicities +
-            "," + multiplicities + "," + knots + "," + knots + ",.UNSPECIFIED.);\n";
-    return text;
-}
-
-// A cubic B-spline curve of `poles` poles from #2000 up; the curve is #2000.
-std::string bsplineCurve(int poles)
-{
-    std::string text;
-    std::string list;
-    for (int i = 0; i < poles; ++i) {
-        text += ref(2001 + i) + " = CARTESIAN_POINT('',(" + std::to_string(i) + "," + std::to_string((i * 7) % 5) +
-                ",0.));\n";
-        list += (i ? "," : "") + ref(2001 + i);
-    }
-    std::string multiplicities = "(4";
-    std::string knots = "(0.";
-    for (int k = 1; k < poles - 3; ++k) {
-        multiplicities += ",1";
-        knots += "," + std::to_string(double(k) / (poles - 3));
-    }
-    text += "#2000 = B_SPLINE_CURVE_WITH_KNOTS('',3,(" + list + "),.UNSPECIFIED.,.F.,.F.," + multiplicities +
-            ",4)," + knots + ",1.),.UNSPECIFIED.);\n";
-    return text;
 }
 
 // The families of valid files whose transfer grows with `n`:
@@ -226,17 +175,8 @@ std::string makeFamily(const std::string& family, int n)
 {
     using xj3d::test::stepFile;
     const std::string scratch = "/tmp/orvex-step-probe-" + std::to_string(getpid()) + ".step";
-    if (family == "shared-surface") {
-        std::string faces;
-        std::string list;
-        for (int i = 0; i < n; ++i) {
-            faces += ref(100000 + i) + " = ADVANCED_FACE('',(),#2000,.T.);\n";
-            list += (i ? "," : "") + ref(100000 + i);
-        }
-        return stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#70),#9);\n"
-                        "#70 = MANIFOLD_SOLID_BREP('',#71);\n#71 = CLOSED_SHELL('',(" +
-                        list + "));\n" + faces + bsplineSurface(30));
-    }
+    if (family == "shared-surface")
+        return stepFile(xj3d::test::facesOnOneSurface(n, 30));
     if (family == "face-colours" || family == "use-colours") {
         {
             xj3d::test::ColouredDocument document;
@@ -251,37 +191,10 @@ std::string makeFamily(const std::string& family, int n)
         std::remove(scratch.c_str());
         return text;
     }
-    if (family == "composite") {
-        std::string text = "#60 = CARTESIAN_POINT('',(0.,0.,0.));\n#61 = DIRECTION('',(1.,0.,0.));\n";
-        std::string segments;
-        for (int i = 0; i < n; ++i) {
-            const long at = 100000 + 4L * i;
-            text += ref(at) + " = CARTESIAN_POINT('',(" + std::to_string(i) + ".,0.,0.));\n";
-            text += ref(at + 1) + " = VECTOR('',#61,1.);\n";
-            text += ref(at + 2) + " = LINE(''," + ref(at) + "," + ref(at + 1) + ");\n";
-            text += ref(at + 3) + " = COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#" + std::to_string(at + 2 + 100000000L) +
-                    ");\n";
-            segments += (i ? "," : "") + ref(at + 3);
-        }
-        // Each segment's parent is a trimmed piece of its line.
-        for (int i = 0; i < n; ++i) {
-            const long at = 100000 + 4L * i;
-            text += "#" + std::to_string(at + 2 + 100000000L) + " = TRIMMED_CURVE(''," + ref(at + 2) +
-                    ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n";
-        }
-        return stepFile(xj3d::test::inCurveSet(99) + "#99 = COMPOSITE_CURVE('',(" + segments + "),.F.);\n" + text);
-    }
-    if (family == "shared-bspline") {
-        std::string curves;
-        std::string list;
-        for (int i = 0; i < n; ++i) {
-            curves += ref(100000 + i) + " = TRIMMED_CURVE('',#2000,(PARAMETER_VALUE(" + std::to_string(0.5 * i / n) +
-                      ")),(PARAMETER_VALUE(" + std::to_string(0.5 + 0.5 * i / n) + ")),.T.,.PARAMETER.);\n";
-            list += (i ? "," : "") + ref(100000 + i);
-        }
-        return stepFile("#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = GEOMETRIC_CURVE_SET('',(" + list +
-                        "));\n" + curves + bsplineCurve(1000));
-    }
+    if (family == "composite")
+        return stepFile(xj3d::test::inCurveSet(99) + xj3d::test::compositeOfLines(99, n));
+    if (family == "shared-bspline")
+        return stepFile(xj3d::test::curvesOnOneBSpline(n, 1000));
     if (family == "flat-assembly")
         return xj3d::test::assemblyOfPart({n}, scratch);
     if (family == "deep-assembly")

@@ -28,8 +28,9 @@ if [[ ! -d $cache/kicad ]]; then
 fi
 
 list=$(mktemp)
-results=$(mktemp)
-trap 'rm -f "$list" "$results"' EXIT
+trap 'rm -f "$list"' EXIT
+# Kept for a closer look: one line a file.
+results=$cache/results.tsv
 {
   find "$cache/kicad" -type f \( -iname '*.step' -o -iname '*.stp' \)
   find /usr/share/opencascade/data -type f \( -iname '*.step' -o -iname '*.stp' \) 2>/dev/null

@@ -17,8 +17,8 @@ trap 'rm -rf "$work"' EXIT
 
 declare -A sizes=(
   [shared-surface]="8 16 24 32 64 128 256"
-  [face-colours]="100 1000 4000 16000"
-  [use-colours]="100 1000 4000"
+  [face-colours]="100 500 1000 2000"
+  [use-colours]="100 1000 4000 10000"
   [composite]="1000 2000 4000 8000 16000 32000"
   [shared-bspline]="100 1000 4000 16000"
   [flat-assembly]="100 1000 10000"

@@ -69,7 +69,10 @@ struct GraphLimits {
 //                              one solid's faces, edges and vertices); a
 //                              scoped node is never reused;
 //   graph.fatal(node)          whether reaching the node is enough to refuse
-//                              the graph (what the reader cannot survive).
+//                              the graph (what the reader cannot survive);
+//   graph.pairwise(node)       0, or the divisor d of a node whose making
+//                              compares its parts pairwise: its cost is its
+//                              expansion e plus e^2 / d.
 // A fatal node refuses the graph only when one of the roots the reader
 // starts from reaches it: `entries` tells those roots (every root when
 // empty). The walk stops at the first cycle, at a chain longer than
@@ -93,6 +96,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
         uint64_t placed = 0;  // placements of reused nodes, over all paths below
     };
     std::vector<Node> nodes;
+    nodes.reserve(roots.size());
     const auto node = [&nodes](std::size_t n) -> Node& {
         if (n >= nodes.size())
             nodes.resize(n + 1 + n / 2);
@@ -228,6 +232,8 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
                 done.own = saturatingAdd(done.own, below.own);
                 done.placed = saturatingAdd(done.placed, below.placed);
             }
+            if (const uint64_t divisor = graph.pairwise(n))
+                done.own = saturatingAdd(done.own, saturatingMultiply(done.own, done.own) / divisor);
             if (done.height > result.depth)
                 result.depth = done.height;
             if (graph.reused(n))

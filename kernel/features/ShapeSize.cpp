@@ -32,6 +32,7 @@ public:
     bool reused(std::size_t) const { return false; }
     bool scoped(std::size_t) const { return false; }
     bool fatal(std::size_t) const { return false; }
+    uint64_t pairwise(std::size_t) const { return 0; }
 
 private:
     std::size_t numberOf(const TopoDS_Shape& shape)

@@ -1,10 +1,12 @@
 #include "StepModelCheck.h"
 
 #include <Interface_EntityIterator.hxx>
-#include <Interface_Graph.hxx>
+#include <Interface_GTool.hxx>
+#include <Interface_GeneralModule.hxx>
 #include <StepBasic_ProductDefinition.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepGeom_BSplineCurveWithKnots.hxx>
+#include <StepGeom_CompositeCurve.hxx>
 #include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
 #include <StepGeom_BSplineSurfaceWithKnots.hxx>
 #include <StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface.hxx>
@@ -36,6 +38,7 @@
 #include <StepVisual_StyledItem.hxx>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,24 +46,101 @@ namespace xj3d::detail {
 
 namespace {
 
-// Entities the shape transfer does not follow: presentation and styling
-// (styled items and the colours and styles below them, layers, presentation
-// and draughting representations, what is hidden) and the representations of
-// properties that are not shapes (validation properties). They may refer to
-// a whole solid, once for every face they colour; that multiplies nothing.
-bool notTransferred(const Handle(Standard_Transient)& entity)
+// The kinds of entity the graph tells apart, found once for each type met
+// (a type check per entity and kind would cost more than the rest of the
+// check).
+enum Kind : uint32_t {
+    // Presentation and styling, which the shape transfer does not follow:
+    // styled items and the colours and styles below them, layers,
+    // presentation and draughting representations, what is hidden. They may
+    // refer to a whole solid, once for every face they colour; that
+    // multiplies nothing.
+    kPresentation = 1u << 0,
+    kPropertyRepresentation = 1u << 1,
+    kTopology = 1u << 2,
+    kProduct = 1u << 3,
+    kShapeRepresentation = 1u << 4,
+    kMappedItem = 1u << 5,
+    kShapeDefinition = 1u << 6,
+    kPlainShapeDefinition = 1u << 7,
+    kProductShape = 1u << 8,
+    kDependent = 1u << 9,
+    kPlainRelationship = 1u << 10,
+    kUsage = 1u << 11,
+    kPropertyDefinition = 1u << 12,
+    kAspect = 1u << 13,
+    kPcurve = 1u << 14,
+    kBSpline = 1u << 15,
+    kComposite = 1u << 16,
+};
+
+class Kinds {
+public:
+    uint32_t of(const Handle(Standard_Transient)& entity)
+    {
+        const Handle(Standard_Type)& type = entity->DynamicType();
+        const auto [at, added] = _kinds.try_emplace(type.get(), 0);
+        if (added)
+            at->second = classify(type);
+        return at->second;
+    }
+
+private:
+    static uint32_t classify(const Handle(Standard_Type)& type)
+    {
+        const auto is = [&type](const Handle(Standard_Type)& kind) { return type->SubType(kind); };
+        uint32_t kinds = 0;
+        if (is(STANDARD_TYPE(StepVisual_StyledItem)) || is(STANDARD_TYPE(StepVisual_PresentationLayerAssignment)) ||
+            is(STANDARD_TYPE(StepVisual_PresentationLayerUsage)) ||
+            is(STANDARD_TYPE(StepVisual_PresentationRepresentation)) ||
+            is(STANDARD_TYPE(StepVisual_PresentationSet)) ||
+            is(STANDARD_TYPE(StepVisual_PresentedItemRepresentation)) ||
+            is(STANDARD_TYPE(StepVisual_DraughtingModel)) || is(STANDARD_TYPE(StepVisual_Invisibility)))
+            kinds |= kPresentation;
+        const std::pair<Handle(Standard_Type), Kind> table[] = {
+            {STANDARD_TYPE(StepRepr_PropertyDefinitionRepresentation), kPropertyRepresentation},
+            {STANDARD_TYPE(StepShape_TopologicalRepresentationItem), kTopology},
+            {STANDARD_TYPE(StepBasic_ProductDefinition), kProduct},
+            {STANDARD_TYPE(StepShape_ShapeRepresentation), kShapeRepresentation},
+            {STANDARD_TYPE(StepRepr_MappedItem), kMappedItem},
+            {STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation), kShapeDefinition},
+            {STANDARD_TYPE(StepRepr_ProductDefinitionShape), kProductShape},
+            {STANDARD_TYPE(StepShape_ContextDependentShapeRepresentation), kDependent},
+            {STANDARD_TYPE(StepRepr_NextAssemblyUsageOccurrence), kUsage},
+            {STANDARD_TYPE(StepRepr_PropertyDefinition), kPropertyDefinition},
+            {STANDARD_TYPE(StepRepr_ShapeAspect), kAspect},
+            {STANDARD_TYPE(StepGeom_Pcurve), kPcurve},
+            {STANDARD_TYPE(StepGeom_BSplineCurveWithKnots), kBSpline},
+            {STANDARD_TYPE(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve), kBSpline},
+            {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnots), kBSpline},
+            {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface), kBSpline},
+            {STANDARD_TYPE(StepGeom_CompositeCurve), kComposite},
+        };
+        for (const auto& [kind, flag] : table)
+            if (is(kind))
+                kinds |= flag;
+        if (type == STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation))
+            kinds |= kPlainShapeDefinition;
+        // Without a transformation: those place components and are reached
+        // from the usage.
+        if (type == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))
+            kinds |= kPlainRelationship;
+        return kinds;
+    }
+
+    std::unordered_map<const Standard_Type*, uint32_t> _kinds;
+};
+
+// Whether the shape transfer leaves the entity alone: presentation, and the
+// representations of properties that are not shapes (validation
+// properties).
+bool notTransferred(const Handle(Standard_Transient)& entity, uint32_t kinds)
 {
-    if (entity->IsKind(STANDARD_TYPE(StepVisual_StyledItem)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationLayerAssignment)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationLayerUsage)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationRepresentation)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_PresentationSet)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_PresentedItemRepresentation)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_DraughtingModel)) ||
-        entity->IsKind(STANDARD_TYPE(StepVisual_Invisibility)))
+    if (kinds & kPresentation)
         return true;
-    if (const auto property = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)) {
-        const Handle(StepRepr_Representation) used = property->UsedRepresentation();
+    if (kinds & kPropertyRepresentation) {
+        const Handle(StepRepr_Representation) used =
+            Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)->UsedRepresentation();
         return used.IsNull() || !used->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation));
     }
     return false;
@@ -154,10 +234,12 @@ public:
     explicit TransferGraph(const Handle(StepData_StepModel)& model)
         : _model(model), _count(static_cast<std::size_t>(model->NbEntities()))
     {
-        const Interface_Graph graph(model, Standard_False);
+        const Handle(Interface_GTool) tool = model->GTool();
         _reused.assign(_count + 1, false);
         _scoped.assign(_count + 1, false);
         _fatal.assign(_count + 1, false);
+        _kind.assign(_count + 1, 0);
+        Kinds kinds;
         std::vector<bool> presentation(_count + 1, false);
 
         // The lookups of the assembly structure: the products whose shape
@@ -169,22 +251,24 @@ public:
         std::vector<std::pair<uint32_t, uint32_t>> productsOfRepresentation;
         std::vector<std::pair<uint32_t, uint32_t>> shapesOfUsage;
         std::vector<std::pair<uint32_t, uint32_t>> dependentsOfShape;
+        std::vector<std::pair<uint32_t, uint32_t>> relationshipsOfRepresentation;
         for (std::size_t i = 1; i <= _count; ++i) {
             const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
             if (entity.IsNull())
                 continue;
-            presentation[i] = notTransferred(entity);
-            _fatal[i] = !bsplineCountsFit(entity);
-            _scoped[i] = entity->IsKind(STANDARD_TYPE(StepShape_TopologicalRepresentationItem));
-            _reused[i] = entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
-                         entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)) ||
-                         entity->IsKind(STANDARD_TYPE(StepRepr_MappedItem));
-            if (const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity)) {
+            const uint32_t kind = kinds.of(entity);
+            _kind[i] = kind;
+            presentation[i] = notTransferred(entity, kind);
+            _fatal[i] = (kind & kBSpline) != 0 && !bsplineCountsFit(entity);
+            _scoped[i] = (kind & kTopology) != 0;
+            _reused[i] = (kind & (kProduct | kShapeRepresentation | kMappedItem)) != 0;
+            if (kind & kShapeDefinition) {
+                const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity);
                 const std::size_t used = number(definition->UsedRepresentation());
                 const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
                 const std::size_t product =
                     property.IsNull() ? 0 : number(property->Definition().ProductDefinition());
-                if (entity->DynamicType() == STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation) && used != 0 &&
+                if ((kind & kPlainShapeDefinition) && used != 0 &&
                     !decided[used]) {
                     decided[used] = true;
                     firstProduct[used] = static_cast<uint32_t>(product);
@@ -192,19 +276,28 @@ public:
                 if (used != 0 && product != 0 && !property.IsNull() &&
                     property->IsKind(STANDARD_TYPE(StepRepr_ProductDefinitionShape)))
                     productsOfRepresentation.emplace_back(static_cast<uint32_t>(used), static_cast<uint32_t>(product));
-            } else if (const auto shape = Handle(StepRepr_ProductDefinitionShape)::DownCast(entity)) {
+            } else if (kind & kProductShape) {
+                const auto shape = Handle(StepRepr_ProductDefinitionShape)::DownCast(entity);
                 const std::size_t usage = number(shape->Definition().ProductDefinitionRelationship());
                 if (usage != 0)
                     shapesOfUsage.emplace_back(static_cast<uint32_t>(usage), static_cast<uint32_t>(i));
-            } else if (const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)) {
+            } else if (kind & kDependent) {
+                const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity);
                 const std::size_t shapeOf = number(dependent->RepresentedProductRelation());
                 if (shapeOf != 0)
                     dependentsOfShape.emplace_back(static_cast<uint32_t>(shapeOf), static_cast<uint32_t>(i));
+            } else if (kind & kPlainRelationship) {
+                const auto relationship = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(entity);
+                for (const std::size_t side : {number(relationship->Rep1()), number(relationship->Rep2())})
+                    if (side != 0)
+                        relationshipsOfRepresentation.emplace_back(static_cast<uint32_t>(side),
+                                                                   static_cast<uint32_t>(i));
             }
         }
         const Lookup products(productsOfRepresentation, _count);
         const Lookup shapes(shapesOfUsage, _count);
         const Lookup dependents(dependentsOfShape, _count);
+        const Lookup relationships(relationshipsOfRepresentation, _count);
         const auto productOf = [&firstProduct](std::size_t representation) -> std::size_t {
             return firstProduct[representation];
         };
@@ -219,7 +312,9 @@ public:
             const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
             if (entity.IsNull() || presentation[i])
                 continue;
-            if (const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity)) {
+            const uint32_t kind = _kind[i];
+            if (kind & kShapeRepresentation) {
+                const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity);
                 // The transfer keeps what it made of each item it lists.
                 for (Standard_Integer k = 1; k <= representation->NbItems(); ++k) {
                     const std::size_t item = number(representation->ItemsValue(k));
@@ -227,7 +322,8 @@ public:
                         _reused[item] = true;
                 }
             }
-            if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
+            if (kind & kUsage) {
+                const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity);
                 link(number(usage->RelatingProductDefinition()), i);
                 const std::size_t related = number(usage->RelatedProductDefinition());
                 link(i, related);
@@ -271,30 +367,39 @@ public:
             // property or representation describes, the shape a shape
             // aspect is of.
             Handle(Standard_Transient) turned;
-            if (const auto definition = Handle(StepRepr_PropertyDefinition)::DownCast(entity)) {
-                turned = definition->Definition().Value();
-            } else if (const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)) {
-                turned = dependent->RepresentedProductRelation();
-            } else if (const auto aspect = Handle(StepRepr_ShapeAspect)::DownCast(entity)) {
-                turned = aspect->OfShape();
-            } else if (const auto shape = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity)) {
+            if (kind & kPropertyDefinition) {
+                turned = Handle(StepRepr_PropertyDefinition)::DownCast(entity)->Definition().Value();
+            } else if (kind & kDependent) {
+                turned = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity)
+                             ->RepresentedProductRelation();
+            } else if (kind & kAspect) {
+                turned = Handle(StepRepr_ShapeAspect)::DownCast(entity)->OfShape();
+            } else if (kind & kPropertyRepresentation) {
+                const auto shape = Handle(StepRepr_PropertyDefinitionRepresentation)::DownCast(entity);
                 turned = shape->Definition().Value();
                 // A product's representation brings the plain relationships
                 // that name it, on either side.
-                const Handle(StepRepr_Representation) used = shape->UsedRepresentation();
-                if (!used.IsNull())
-                    for (Interface_EntityIterator it = graph.Sharings(used); it.More(); it.Next())
-                        if (it.Value()->DynamicType() == STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))
-                            link(i, number(it.Value()));
+                std::size_t previous = 0;
+                relationships.each(number(shape->UsedRepresentation()), [&](std::size_t relationship) {
+                    // A representation related to itself is named twice.
+                    if (relationship != previous)
+                        link(i, relationship);
+                    previous = relationship;
+                });
             }
             const std::size_t back = turned.IsNull() ? 0 : number(turned);
             // A curve on a surface names the face's surface, which the face
             // converts; the transfer only compares the two.
-            const auto onSurface = Handle(StepGeom_Pcurve)::DownCast(entity);
-            const std::size_t skipped = onSurface.IsNull() ? 0 : number(onSurface->BasisSurface());
+            const std::size_t skipped =
+                (kind & kPcurve) ? number(Handle(StepGeom_Pcurve)::DownCast(entity)->BasisSurface()) : 0;
             bool turnedOnce = false;
             bool skippedOnce = false;
-            for (Interface_EntityIterator shared = graph.Shareds(entity); shared.More(); shared.Next()) {
+            Interface_EntityIterator shared;
+            Handle(Interface_GeneralModule) module;
+            Standard_Integer caseNumber = 0;
+            if (tool->Select(entity, module, caseNumber))
+                module->FillSharedCase(caseNumber, entity, shared);
+            for (; shared.More(); shared.Next()) {
                 const std::size_t to = number(shared.Value());
                 if (skipped != 0 && to == skipped && !skippedOnce) {
                     skippedOnce = true;
@@ -323,17 +428,17 @@ public:
             _children[next[from]++] = to;
             ++_parents[to];
         }
-        // Where the transfer starts: the products, their shapes'
-        // representations and any shape representation, and whatever else
-        // it is given that nothing refers to, presentation aside.
-        for (std::size_t i = 1; i <= _count; ++i) {
-            const Handle(Standard_Transient)& entity = model->Value(static_cast<Standard_Integer>(i));
-            if (entity.IsNull() || presentation[i])
-                continue;
-            if (_parents[i] == 0 || entity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)) ||
-                entity->IsKind(STANDARD_TYPE(StepShape_ShapeRepresentation)))
+        // Where the transfer starts: the products, when the model has any;
+        // otherwise the shape representations and whatever else nothing
+        // refers to, presentation aside.
+        for (std::size_t i = 1; i <= _count; ++i)
+            if (_kind[i] & kProduct)
                 _entries.push_back(i);
-        }
+        if (_entries.empty())
+            for (std::size_t i = 1; i <= _count; ++i)
+                if (!presentation[i] && model->Value(static_cast<Standard_Integer>(i)) &&
+                    (_parents[i] == 0 || (_kind[i] & kShapeRepresentation)))
+                    _entries.push_back(i);
     }
 
     std::size_t number(const Handle(Standard_Transient)& entity) const
@@ -351,6 +456,9 @@ public:
     bool reused(std::size_t node) const { return _reused[node]; }
     bool scoped(std::size_t node) const { return _scoped[node]; }
     bool fatal(std::size_t node) const { return _fatal[node]; }
+    // The transfer joins a composite curve's segments into one wire and
+    // mends it, in a time that grows with the square of the segments.
+    uint64_t pairwise(std::size_t node) const { return (_kind[node] & kComposite) ? kCompositePairwise : 0; }
     std::size_t count() const { return _count; }
     bool referenced(std::size_t node) const { return _parents[node] != 0; }
     const std::vector<std::size_t>& entries() const { return _entries; }
@@ -392,6 +500,7 @@ private:
     std::vector<bool> _reused;
     std::vector<bool> _scoped;
     std::vector<bool> _fatal;
+    std::vector<uint32_t> _kind;
     std::vector<uint32_t> _parents;
     std::vector<std::size_t> _entries;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xj3d::test {
@@ -99,6 +100,114 @@ inline std::string compositeDag(int levels)
         below = at + 2;
     }
     return text;
+}
+
+// Clamped uniform knots of a cubic B-spline of `poles` poles: the
+// multiplicities and the knots, as STEP lists.
+inline std::pair<std::string, std::string> cubicKnots(int poles)
+{
+    std::string multiplicities = "(4";
+    std::string knots = "(0.";
+    for (int k = 1; k < poles - 3; ++k) {
+        multiplicities += ",1";
+        knots += "," + std::to_string(double(k) / (poles - 3));
+    }
+    return {multiplicities + ",4)", knots + ",1.)"};
+}
+
+// A cubic B-spline surface of `side` x `side` poles over a square of ten,
+// from #2000 up; the surface is #2000.
+inline std::string bsplineSurface(int side)
+{
+    std::string text;
+    std::string rows;
+    long n = 2001;
+    for (int i = 0; i < side; ++i) {
+        rows += i ? ",(" : "(";
+        for (int j = 0; j < side; ++j) {
+            text += ref(n) + " = CARTESIAN_POINT('',(" + std::to_string(10.0 * i / (side - 1)) + "," +
+                    std::to_string(10.0 * j / (side - 1)) + "," + std::to_string(((i * 7 + j * 3) % 5) * 0.1) +
+                    "));\n";
+            rows += (j ? "," : "") + ref(n);
+            ++n;
+        }
+        rows += ")";
+    }
+    const auto [multiplicities, knots] = cubicKnots(side);
+    return text + "#2000 = B_SPLINE_SURFACE_WITH_KNOTS('',3,3,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," +
+           multiplicities + "," + multiplicities + "," + knots + "," + knots + ",.UNSPECIFIED.);\n";
+}
+
+// A B-spline curve of `degree` on `poles` poles from #2000 up; the curve is
+// #2000.
+inline std::string bsplineCurve(int poles, int degree = 3)
+{
+    std::string text;
+    std::string list;
+    for (int i = 0; i < poles; ++i) {
+        text += ref(2001 + i) + " = CARTESIAN_POINT('',(" + std::to_string(i) + "," + std::to_string((i * 7) % 5) +
+                ",0.));\n";
+        list += (i ? "," : "") + ref(2001 + i);
+    }
+    std::string multiplicities = "(" + std::to_string(degree + 1);
+    std::string knots = "(0.";
+    for (int k = 1; k < poles - degree; ++k) {
+        multiplicities += ",1";
+        knots += "," + std::to_string(double(k) / (poles - degree));
+    }
+    multiplicities += "," + std::to_string(degree + 1) + ")";
+    knots += ",1.)";
+    return text + "#2000 = B_SPLINE_CURVE_WITH_KNOTS(''," + std::to_string(degree) + ",(" + list +
+           "),.UNSPECIFIED.,.F.,.F.," + multiplicities + "," + knots + ",.UNSPECIFIED.);\n";
+}
+
+// #10 holding a solid whose shell has `faces` faces on one B-spline surface
+// of `side` x `side` poles (#2000), the faces from #100000 up.
+inline std::string facesOnOneSurface(int faces, int side)
+{
+    std::string text;
+    std::string list;
+    for (int i = 0; i < faces; ++i) {
+        text += ref(100000 + i) + " = ADVANCED_FACE('',(),#2000,.T.);\n";
+        list += (i ? "," : "") + ref(100000 + i);
+    }
+    return "#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#70),#9);\n#70 = MANIFOLD_SOLID_BREP('',#71);\n"
+           "#71 = CLOSED_SHELL('',(" +
+           list + "));\n" + text + bsplineSurface(side);
+}
+
+// #10 holding a curve set of `curves` trimmed pieces of one B-spline curve
+// of `poles` poles (#2000), the pieces from #100000 up.
+inline std::string curvesOnOneBSpline(int curves, int poles)
+{
+    std::string text;
+    std::string list;
+    for (int i = 0; i < curves; ++i) {
+        text += ref(100000 + i) + " = TRIMMED_CURVE('',#2000,(PARAMETER_VALUE(" + std::to_string(0.5 * i / curves) +
+                ")),(PARAMETER_VALUE(" + std::to_string(0.5 + 0.5 * i / curves) + ")),.T.,.PARAMETER.);\n";
+        list += (i ? "," : "") + ref(100000 + i);
+    }
+    return "#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = GEOMETRIC_CURVE_SET('',(" + list + "));\n" + text +
+           bsplineCurve(poles);
+}
+
+// The composite curve #`top` of `segments` trimmed unit lines along x, its
+// pieces from #100000 up.
+inline std::string compositeOfLines(long top, int segments)
+{
+    std::string text = "#60 = CARTESIAN_POINT('',(0.,0.,0.));\n#61 = DIRECTION('',(1.,0.,0.));\n";
+    std::string list;
+    for (int i = 0; i < segments; ++i) {
+        const long at = 100000 + 5L * i;
+        text += ref(at) + " = CARTESIAN_POINT('',(" + std::to_string(i) + ".,0.,0.));\n";
+        text += ref(at + 1) + " = VECTOR('',#61,1.);\n";
+        text += ref(at + 2) + " = LINE(''," + ref(at) + "," + ref(at + 1) + ");\n";
+        text += ref(at + 3) + " = TRIMMED_CURVE(''," + ref(at + 2) +
+                ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);\n";
+        text += ref(at + 4) + " = COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + ref(at + 3) + ");\n";
+        list += (i ? "," : "") + ref(at + 4);
+    }
+    return text + ref(top) + " = COMPOSITE_CURVE('',(" + list + "),.F.);\n";
 }
 
 // An assembly structure as Open CASCADE writes one, on top of a part whose

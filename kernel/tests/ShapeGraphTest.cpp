@@ -205,6 +205,7 @@ struct ListGraph {
     bool reused(std::size_t node) const { return node < reusedNodes.size() && reusedNodes[node]; }
     bool scoped(std::size_t node) const { return node < scopedNodes.size() && scopedNodes[node]; }
     bool fatal(std::size_t node) const { return node < fatalNodes.size() && fatalNodes[node]; }
+    uint64_t pairwise(std::size_t) const { return 0; }
 };
 
 // Node i uses node i + 1 twice, for `levels` levels; the last is a leaf.
@@ -477,6 +478,56 @@ std::string assemblyOfPart(const std::vector<int>& uses)
     const std::string text = test::assemblyOfPart(uses, folder.file("part.step"));
     EXPECT_FALSE(text.empty());
     return text;
+}
+
+// Valid files that an earlier check refused or that look hostile to a
+// check of the file rather than of the transfer: each reads through the
+// program to what raw Open CASCADE reads from it.
+TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
+{
+    using test::stepFile;
+    const std::string badCounts = "#60 = B_SPLINE_CURVE_WITH_KNOTS('',1,(#61,#62),.UNSPECIFIED.,.F.,.F.,"
+                                  "(2000000000,2000000000),(0.,1.),.UNSPECIFIED.);\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        // Each face converts the surface again: 24 x 900 poles.
+        {"24 faces on one B-spline surface", stepFile(test::facesOnOneSurface(24, 30))},
+        {"a composite curve of 2,000 segments", stepFile(test::inCurveSet(99) + test::compositeOfLines(99, 2000))},
+        {"100 curves on one B-spline of 1,000 poles", stepFile(test::curvesOnOneBSpline(100, 1000))},
+        // Open CASCADE drops the curve, not the model.
+        {"a B-spline curve of degree 26 beside a solid",
+         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40,#50),#9);\n"
+                  "#50 = GEOMETRIC_CURVE_SET('',(#2000));\n" +
+                  test::bsplineCurve(40, 26))},
+        // Nothing transfers a curve that nothing refers to.
+        {"a B-spline with impossible counts that nothing uses",
+         stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n" + kTwoPoints + badCounts)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkedStep(c.text).verdict, Verdict::Fits);
+        const test::TempFolder folder;
+        folder.write("valid.step", c.text);
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(folder.file("valid.step").c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        int rawSolids = 0;
+        int rawFaces = 0;
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i) {
+            rawSolids += occurrences(reader.Shape(i), TopAbs_SOLID);
+            rawFaces += occurrences(reader.Shape(i), TopAbs_FACE);
+        }
+        const ShapeFileResult read = loadShapeFile(folder.wide("valid.step"));
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(occurrences(read.solids, TopAbs_SOLID), rawSolids);
+        EXPECT_EQ(occurrences(read.solids, TopAbs_FACE) + occurrences(read.others, TopAbs_FACE), rawFaces);
+    }
+    // The same impossible counts where the transfer reaches them refuse the
+    // model, as before.
+    const std::string reached = stepFile(test::inCurveSet(60) + kTwoPoints + badCounts);
+    EXPECT_EQ(checkedStep(reached).verdict, Verdict::TooLarge);
 }
 
 TEST(StepGraph, AnAssemblyOfAThousandPlacedPartsStillReads)
