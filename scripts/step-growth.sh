@@ -16,11 +16,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 declare -A sizes=(
-  [shared-surface]="8 16 24 32 64 128 256"
+  [shared-surface]="16 64 256 1024 2048 4096"
   [face-colours]="100 500 1000 2000"
   [use-colours]="100 1000 4000 10000"
-  [composite]="1000 2000 4000 8000 16000 32000"
-  [shared-bspline]="100 1000 4000 16000"
+  [composite]="2000 8000 16000 24000 32000"
+  [shared-bspline]="1000 4000 16000 24000"
   [flat-assembly]="100 1000 10000"
   [deep-assembly]="10 50 100 140"
 )

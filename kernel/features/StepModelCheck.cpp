@@ -24,6 +24,7 @@
 #include <StepRepr_ShapeAspect.hxx>
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
+#include <StepShape_FaceSurface.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <StepShape_TopologicalRepresentationItem.hxx>
@@ -72,6 +73,7 @@ enum Kind : uint32_t {
     kPcurve = 1u << 14,
     kBSpline = 1u << 15,
     kComposite = 1u << 16,
+    kFace = 1u << 17,
 };
 
 class Kinds {
@@ -115,6 +117,7 @@ private:
             {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnots), kBSpline},
             {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface), kBSpline},
             {STANDARD_TYPE(StepGeom_CompositeCurve), kComposite},
+            {STANDARD_TYPE(StepShape_FaceSurface), kFace},
         };
         for (const auto& [kind, flag] : table)
             if (is(kind))
@@ -301,6 +304,43 @@ public:
         const auto productOf = [&firstProduct](std::size_t representation) -> std::size_t {
             return firstProduct[representation];
         };
+        // Each usage's context dependent representations: which side of
+        // the relationship is the component (the first or the second, as
+        // the relationship is written, decided as the transfer decides it).
+        // The transfer makes the component and places it; the assembly's
+        // side only gives the placement its frame.
+        std::vector<uint32_t> componentOf(_count + 1, 0);
+        std::vector<uint32_t> frameOf(_count + 1, 0);
+        for (std::size_t i = 1; i <= _count; ++i) {
+            if (!(_kind[i] & kUsage))
+                continue;
+            const auto usage =
+                Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(model->Value(static_cast<Standard_Integer>(i)));
+            const std::size_t related = number(usage->RelatedProductDefinition());
+            const std::size_t relating = number(usage->RelatingProductDefinition());
+            shapes.each(i, [&](std::size_t shape) {
+                dependents.each(shape, [&](std::size_t d) {
+                    const Handle(StepRepr_RepresentationRelationship) relation =
+                        Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(
+                            model->Value(static_cast<Standard_Integer>(d)))
+                            ->RepresentationRelation();
+                    if (relation.IsNull())
+                        return;
+                    const std::size_t first = number(relation->Rep1());
+                    const std::size_t second = number(relation->Rep2());
+                    bool reversed = false;
+                    if (first != 0 && second != 0 && related != 0) {
+                        const std::size_t firstOf = productOf(first);
+                        const std::size_t secondOf = productOf(second);
+                        if (!(firstOf == related && secondOf == relating))
+                            reversed = secondOf == related || firstOf == relating;
+                    }
+                    componentOf[d] = static_cast<uint32_t>(reversed ? second : first);
+                    if (first != second)
+                        frameOf[number(relation)] = static_cast<uint32_t>(reversed ? first : second);
+                });
+            });
+        }
 
         std::vector<std::pair<uint32_t, uint32_t>> links;
         links.reserve(_count * 3);
@@ -330,32 +370,11 @@ public:
                 // The transfer takes the component from the representation
                 // of the usage's shape, which need not be the related one:
                 // through the usage's shape and its context dependent
-                // representation, the component's representation (the first
-                // or the second of the relationship, as it is written), and
-                // the products whose shape it is.
-                const std::size_t relating = number(usage->RelatingProductDefinition());
+                // representation, the component's representation, and the
+                // products whose shape it is.
                 shapes.each(i, [&](std::size_t shape) {
                     dependents.each(shape, [&](std::size_t d) {
-                        const auto dependent = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(
-                            model->Value(static_cast<Standard_Integer>(d)));
-                        const Handle(StepRepr_RepresentationRelationship) relation =
-                            dependent->RepresentationRelation();
-                        if (relation.IsNull())
-                            return;
-                        const std::size_t first = number(relation->Rep1());
-                        const std::size_t second = number(relation->Rep2());
-                        // Written the other way round (the assembly's
-                        // representation first), decided as the transfer
-                        // decides it.
-                        bool reversed = false;
-                        if (first != 0 && second != 0 && related != 0) {
-                            const std::size_t firstOf = productOf(first);
-                            const std::size_t secondOf = productOf(second);
-                            if (!(firstOf == related && secondOf == relating))
-                                reversed = secondOf == related || firstOf == relating;
-                        }
-                        const std::size_t component = reversed ? second : first;
-                        products.each(component, [&](std::size_t product) {
+                        products.each(componentOf[d], [&](std::size_t product) {
                             if (product != related)
                                 link(i, product);
                         });
@@ -390,8 +409,12 @@ public:
             const std::size_t back = turned.IsNull() ? 0 : number(turned);
             // A curve on a surface names the face's surface, which the face
             // converts; the transfer only compares the two.
-            const std::size_t skipped =
+            std::size_t skipped =
                 (kind & kPcurve) ? number(Handle(StepGeom_Pcurve)::DownCast(entity)->BasisSurface()) : 0;
+            // A placing relationship leads to its component, not to the
+            // assembly it places it in.
+            if (frameOf[i] != 0)
+                skipped = frameOf[i];
             bool turnedOnce = false;
             bool skippedOnce = false;
             Interface_EntityIterator shared;
@@ -446,11 +469,17 @@ public:
         return entity.IsNull() ? 0 : static_cast<std::size_t>(_model->Number(entity));
     }
 
+    // A face's surface counts kStepFaceSurfaceWeight times: the transfer
+    // makes it and then mends the face on it, in several passes over the
+    // surface.
     template <class Add>
     void children(std::size_t node, Add add) const
     {
-        for (std::size_t e = _first[node]; e < _first[node + 1]; ++e)
-            add(_children[e], 1);
+        const bool face = (_kind[node] & kFace) != 0;
+        for (std::size_t e = _first[node]; e < _first[node + 1]; ++e) {
+            const uint32_t child = _children[e];
+            add(child, face && !_scoped[child] ? kStepFaceSurfaceWeight : 1);
+        }
     }
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t node) const { return _reused[node]; }

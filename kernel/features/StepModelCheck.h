@@ -37,13 +37,18 @@ constexpr std::size_t kMaxStepChain = 1000;
 // cost one each.
 constexpr uint64_t kStepCostPerEntity = 16;
 // ...and at least this much, so that small files may share freely: about
-// where Open CASCADE's transfer passes half a minute on the families of
-// valid files that multiply (faces on one shared B-spline surface, edges on
-// one shared curve, composite curves; see scripts/step-growth.sh).
-constexpr uint64_t kMinStepCostBound = uint64_t(1) << 21;
-// A composite curve of expansion e costs e + e^2 / this: the transfer
-// passes half a minute at about 25,000 segments (an expansion of 150,000).
-constexpr uint64_t kCompositePairwise = uint64_t(1) << 13;
+// where Open CASCADE's transfer passes half a minute or a gigabyte on the
+// families of valid files that multiply (faces on one shared B-spline
+// surface, curves on one shared B-spline, composite curves; see
+// scripts/step-growth.sh).
+constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
+// A face's surface costs this many times its expansion: making a face on it
+// takes several passes over it.
+constexpr uint64_t kStepFaceSurfaceWeight = 8;
+// A composite curve of expansion e costs e + e^2 / this: the transfer joins
+// the segments into one wire and mends it, and passes half a minute at about
+// 20,000 segments (an expansion of about 120,000).
+constexpr uint64_t kCompositePairwise = uint64_t(1) << 10;
 
 // The bound on the expanded cost of a model of `entities` entities.
 constexpr uint64_t stepCostBound(std::size_t entities)
