@@ -25,6 +25,11 @@
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_FaceSurface.hxx>
+#include <StepShape_EdgeBasedWireframeModel.hxx>
+#include <StepShape_FaceBasedSurfaceModel.hxx>
+#include <StepShape_GeometricSet.hxx>
+#include <StepShape_ShellBasedSurfaceModel.hxx>
+#include <StepShape_SolidModel.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <StepShape_TopologicalRepresentationItem.hxx>
@@ -74,6 +79,12 @@ enum Kind : uint32_t {
     kBSpline = 1u << 15,
     kComposite = 1u << 16,
     kFace = 1u << 17,
+    // Items that only a representation lists (solids, surface and curve
+    // models, sets): the transfer keeps what it made of one for the next
+    // representation that lists it. Curves, surfaces and points that a
+    // representation lists may also be used by other geometry, which makes
+    // them again.
+    kShapeItem = 1u << 18,
 };
 
 class Kinds {
@@ -118,6 +129,11 @@ private:
             {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface), kBSpline},
             {STANDARD_TYPE(StepGeom_CompositeCurve), kComposite},
             {STANDARD_TYPE(StepShape_FaceSurface), kFace},
+            {STANDARD_TYPE(StepShape_SolidModel), kShapeItem},
+            {STANDARD_TYPE(StepShape_ShellBasedSurfaceModel), kShapeItem},
+            {STANDARD_TYPE(StepShape_FaceBasedSurfaceModel), kShapeItem},
+            {STANDARD_TYPE(StepShape_GeometricSet), kShapeItem},
+            {STANDARD_TYPE(StepShape_EdgeBasedWireframeModel), kShapeItem},
         };
         for (const auto& [kind, flag] : table)
             if (is(kind))
@@ -224,7 +240,8 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
 //
 // What the transfer keeps and places again wherever it meets it once more
 // (it binds the result to the entity): product definitions, shape
-// representations, mapped items and the items a shape representation lists.
+// representations, mapped items and the solids and models a shape
+// representation lists.
 // What it keeps only while it makes one solid or one set of faces (its
 // topology tool is made anew for each): faces, loops, edges, vertices and
 // shells. Everything else, curves and surfaces above all, it converts again
@@ -355,10 +372,11 @@ public:
             const uint32_t kind = _kind[i];
             if (kind & kShapeRepresentation) {
                 const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity);
-                // The transfer keeps what it made of each item it lists.
+                // The transfer keeps what it made of each solid or model it
+                // lists.
                 for (Standard_Integer k = 1; k <= representation->NbItems(); ++k) {
                     const std::size_t item = number(representation->ItemsValue(k));
-                    if (item != 0 && !_scoped[item])
+                    if (item != 0 && (_kind[item] & kShapeItem))
                         _reused[item] = true;
                 }
             }

@@ -345,6 +345,14 @@ std::vector<CraftedStep> hostileStepModels()
                   "(2000000000,2000000000),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.);\n"),
          Verdict::TooLarge},
     };
+    // A curve that the representation lists is kept for the representation
+    // only: the curves trimming it make it again, each (2,000 copies of
+    // 10,000 poles would take gigabytes).
+    std::string listed = test::curvesOnOneBSpline(2000, 10000);
+    listed.replace(listed.find("(#11,#50)"), 9, "(#11,#50,#2000)");
+    models.push_back(
+        {"a B-spline of 10,000 poles that the representation lists, trimmed 2,000 times", stepFile(listed),
+         Verdict::TooLarge});
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
         const test::AssemblyText assembly = test::assemblyOf(6, 10, std::vector<int>(levels, 2), 2000);
