@@ -39,16 +39,17 @@ constexpr uint64_t kStepCostPerEntity = 16;
 // ...and at least this much, so that small files may share freely: about
 // where Open CASCADE's transfer passes half a minute or a gigabyte on the
 // families of valid files that multiply (faces on one shared B-spline
-// surface, curves on one shared B-spline, composite curves; see
-// scripts/step-growth.sh).
+// surface: 4,096 faces on one of 30 x 30 poles, 28 s; curves on one shared
+// B-spline: 16,000 trimmed pieces of one of 1,000 poles, 742 MB; composite
+// curves; see scripts/step-growth.sh).
 constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
-constexpr uint64_t kStepFaceSurfaceWeight = 8;
+constexpr uint64_t kStepFaceSurfaceWeight = 4;
 // A composite curve of expansion e costs e + e^2 / this: the transfer joins
-// the segments into one wire and mends it, and passes half a minute at about
-// 20,000 segments (an expansion of about 120,000).
-constexpr uint64_t kCompositePairwise = uint64_t(1) << 10;
+// the segments into one wire and mends it, in a time that grows with the
+// square of the segments (32,000 segments, an expansion of 190,000: 10 s).
+constexpr uint64_t kCompositePairwise = uint64_t(1) << 13;
 
 // The bound on the expanded cost of a model of `entities` entities.
 constexpr uint64_t stepCostBound(std::size_t entities)
