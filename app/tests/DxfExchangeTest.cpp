@@ -504,7 +504,7 @@ struct LocaleCase {
     const char* decimalPoint;  // as the C library gives it under the locale
 };
 const LocaleCase kLocales[] = {
-    {"C", "."}, {"de_DE.UTF-8", ","}, {"fr_FR.UTF-8", ","}, {"ps_AF.UTF-8", "\xd9\xab"}};
+    {"C", "."}, {"de_DE.UTF-8", ","}, {"fr_FR.UTF-8", ","}, {"ps_AF.UTF-8", "\xd9\xab"}};  // U+066B in UTF-8
 
 bool localeInstalled(const char* name)
 {
