@@ -35,11 +35,19 @@ if ((${#missing[@]})); then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests of reading under a decimal-comma locale need de_DE.UTF-8.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+# The tests of reading and writing under locales whose decimal separator is
+# not the point need de_DE.UTF-8 and fr_FR.UTF-8 (a comma) and ps_AF.UTF-8
+# (the Arabic decimal separator). Debian lists ps_AF without its code set.
+locales=()
+for name in de_DE fr_FR ps_AF; do
+  locale -a 2>/dev/null | grep -qix "$name\.utf-\?8" || locales+=("$name")
+done
+if ((${#locales[@]})); then
   sudo=()
   [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  for name in "${locales[@]}"; do
+    "${sudo[@]}" sed -i "s/^# *\($name\(\.UTF-8\)\? UTF-8\)/\1/" /etc/locale.gen
+  done
   "${sudo[@]}" locale-gen
 fi
 

@@ -11,11 +11,25 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 DialogScript* activeScript = nullptr;
+
+// The dialogs in exec, innermost last.
+std::vector<const QWidget*> runningDialogs;
+
+// Keeps the dialog in the list while it runs.
+class Running {
+public:
+    explicit Running(const QDialog& dialog) { runningDialogs.push_back(&dialog); }
+    ~Running() { runningDialogs.pop_back(); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
 
 // A dialog that never gets exposed (no window system to speak of) is
 // answered anyway after this long.
@@ -69,8 +83,14 @@ void clickIfUsable(QAbstractButton* button)
 
 }  // namespace
 
+bool DialogRunner::runs(const QWidget& window)
+{
+    return std::find(runningDialogs.begin(), runningDialogs.end(), &window) != runningDialogs.end();
+}
+
 int DialogRunner::exec(QDialog& dialog)
 {
+    const Running running(dialog);
     DialogScript* script = DialogScript::active();
     if (!script)
         return dialog.exec();

@@ -25,6 +25,10 @@ public:
     // Blocks until the dialog closes; its result code.
     static int exec(QDialog& dialog);
 
+    // The window is a dialog whose modal loop a call of exec runs now. Test
+    // drivers tell these from modal windows that came up some other way.
+    static bool runs(const QWidget& window);
+
     // A message box as QMessageBox's static functions make it: the given
     // standard buttons, the default button (or, for NoButton, the first
     // accepting button). The button chosen; Cancel when the box closed

@@ -1,5 +1,6 @@
 // The dialog runner shows real modal dialogs; scripts answer them from inside
-// their modal loops the way a user would.
+// their modal loops the way a user would. A modal window it does not run
+// fails the test once it has stayed up a while, and is closed.
 
 #include "commands/DialogRunner.h"
 
@@ -7,12 +8,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -219,6 +224,7 @@ TEST(DialogRunnerTest, WithoutAScriptTheDialogIsLeftToItsUser)
     ASSERT_EQ(DialogScript::active(), nullptr);
     NumberDialog dialog;
     bool wasModal = false;
+    bool wasRun = false;
     // Stands in for the user: acts from the dialog's own loop once the
     // dialog is on screen.
     QTimer user;
@@ -228,12 +234,55 @@ TEST(DialogRunnerTest, WithoutAScriptTheDialogIsLeftToItsUser)
             return;
         user.stop();
         wasModal = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+        wasRun = DialogRunner::runs(dialog);
         dialog.number->setText("3");
         dialog.accept();
     });
     user.start();
     EXPECT_EQ(DialogRunner::exec(dialog), QDialog::Accepted);
     EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(wasRun) << "the watchdog of the test programs would take it for a stray window";
+    EXPECT_FALSE(DialogRunner::runs(dialog));
+}
+
+// The watchdog of the test programs, as a test meets it: a message box
+// opened past the runner (as Qt's file dialog opens its own warnings) fails
+// the test after 5 s with the box's title and text, and is closed, so the
+// test goes on instead of waiting in the box's loop.
+TEST(DialogRunnerTest, AModalBoxTheRunnerDoesNotRunFailsTheTestAndIsClosed)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Stray box"), QStringLiteral("Nobody answers this."),
+                    QMessageBox::Ok);
+    // Ends the box should the watchdog not, so that this test fails
+    // rather than hangs.
+    QTimer backstop;
+    backstop.setSingleShot(true);
+    backstop.setInterval(120000);
+    QObject::connect(&backstop, &QTimer::timeout, &box, [&box] { box.done(-2); });
+
+    ::testing::TestPartResultArray failures;
+    QElapsedTimer up;
+    int result = 0;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        backstop.start();
+        up.start();
+        result = box.exec();
+    }
+    const qint64 upMs = up.elapsed();
+    RecordProperty("boxUpMs", std::to_string(upMs));
+
+    EXPECT_TRUE(backstop.isActive()) << "the watchdog did not close the box";
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_GE(upMs, 5000) << "closed before it had stayed up 5 s";
+    ASSERT_EQ(failures.size(), 1);
+    const ::testing::TestPartResult& failure = failures.GetTestPartResult(0);
+    EXPECT_TRUE(failure.nonfatally_failed());
+    const std::string message = failure.message();
+    EXPECT_NE(message.find("\"Stray box\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Nobody answers this.\""), std::string::npos) << message;
 }
 
 }  // namespace

@@ -372,15 +372,25 @@ TEST_F(DocumentCommandTest, AFailedSaveKeepsTheFileSaysSoOnceAndStopsWhatWouldDr
     }
     EXPECT_EQ(QStringList{"kept.orvt"}, QDir(folder.path()).entryList(QDir::Files)) << "no temporary file is left";
 
-    // Save As into a "folder" that is a regular file fails for root too.
-    DialogScript script;
-    script.answer(choosingFile(path + "/inside.orvt"));
-    script.click(QMessageBox::Ok);
-    click("SaveAsFile");
-    ASSERT_EQ(2u, script.shown().size());
-    EXPECT_EQ("Save file failed!", script.shown()[1].text);
+    // Save As to a new file fails as the disk fills up: the document keeps
+    // its name and its changes, and no part of the new file is left. (The
+    // file dialog accepts the new name without a question of its own.)
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(saved.size()));
+        ASSERT_TRUE(limit.ok);
+        DialogScript script;
+        script.answer(choosingFile(folder.filePath("other.orvt")));
+        script.click(QMessageBox::Ok);
+        click("SaveAsFile");
+        ASSERT_EQ(2u, script.shown().size());
+        EXPECT_EQ("Save file failed!", script.shown()[1].text);
+        EXPECT_TRUE(script.allAnswered());
+    }
     EXPECT_EQ(path.toStdWString(), document()->getFileName());
     EXPECT_TRUE(document()->isModified());
+    EXPECT_EQ(title, window->windowTitle());
+    EXPECT_EQ(saved, bytesOf(path));
+    EXPECT_EQ(QStringList{"kept.orvt"}, QDir(folder.path()).entryList(QDir::Files));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -62,6 +63,14 @@ inline DialogRunner::Answer choosingFile(const QString& path, const QString& fil
         auto* field = files->findChild<QLineEdit*>("fileNameEdit");
         if (!field)
             return;
+        // The dialog takes a file selected in its list before the name in
+        // the field. It selects the file it was opened on (the current
+        // document), and typing drops that selection only while the field
+        // has the keyboard focus, which it lacks until the window manager
+        // has activated the dialog, late on a busy machine. Dropped here, so
+        // that the dialog goes by the name typed, as it does for a user.
+        if (auto* list = files->findChild<QAbstractItemView*>("listView"))
+            list->clearSelection();
         field->setFocus(Qt::TabFocusReason);
         // Pasted in one piece: typed letter by letter, the dialog's
         // completer pops up and may take the Return key.

@@ -1,9 +1,12 @@
 // DXF exchange of sketches: what the exporter writes, read back by ezdxf and
-// by the importer; what the importer makes of small files written here and
-// of the DXF files Debian ships.
+// by the importer, and written the same under every locale (as are the
+// files of the other writers); what the importer makes of small files
+// written here and of the DXF files Debian ships.
 
+#include "commands/DxfFileWriter.h"
 #include "commands/DxfSketchExporter.h"
 #include "commands/DxfSketchImporter.h"
+#include "commands/Exchange.h"
 
 #include "DxfTextSupport.h"
 
@@ -26,6 +29,8 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <orvextest/BoundedChild.h>
+#include <orvextest/ModelBuilder.h>
 #include <orvextest/TestData.h>
 
 #include <BRepCheck_Analyzer.hxx>
@@ -46,12 +51,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <locale.h>
 
 namespace {
 
@@ -426,6 +441,196 @@ TEST_F(DxfTest, ARoundTripKeepsEveryEntity)
             const auto* d = xj3d::SketchCurve::cast(b);
             EXPECT_TRUE(near(c->getStartPoint(), d->getStartPoint()));
             EXPECT_TRUE(near(c->getEndPoint(), d->getEndPoint()));
+        }
+    }
+}
+
+// ------------------------------------------------------------ numbers and locales
+
+TEST(DxfFileWriterTest, RealsAreWrittenAsDxflibWritesThemUnderTheCLocale)
+{
+    const std::string dblMax =
+        "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154045"
+        "89535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551339423"
+        "04583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368";
+    const struct {
+        DL_Codes::version version;
+        double value;
+        std::string text;
+    } cases[] = {
+        {DL_Codes::AC1015, 0.0, "0.0"},
+        {DL_Codes::AC1015, -0.0, "-0.0"},
+        {DL_Codes::AC1015, 1.0, "1.0"},
+        {DL_Codes::AC1015, -2.5, "-2.5"},
+        {DL_Codes::AC1015, 0.1, "0.1"},
+        {DL_Codes::AC1015, 123456789.125, "123456789.125"},
+        {DL_Codes::AC1015, 1e-17, "0.0"},
+        {DL_Codes::AC1015, 6.283185307179586, "6.2831853071795862"},
+        // 0.00000762939453125 exactly: the tie goes to the even digit.
+        {DL_Codes::AC1015, std::ldexp(1.0, -17), "0.0000076293945312"},
+        {DL_Codes::AC1015, 1e20, "100000000000000000000.0"},
+        // dxflib's own writer overflows its buffer here and aborts.
+        {DL_Codes::AC1015, -std::numeric_limits<double>::max(), "-" + dblMax + ".0"},
+        {DL_Codes::AC1015, std::numeric_limits<double>::infinity(), "inf"},
+        {DL_Codes::AC1015, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        // R12 files get six decimals.
+        {DL_Codes::AC1009_MIN, 6.283185307179586, "6.283185"},
+        {DL_Codes::AC1009_MIN, std::ldexp(1.0, -17), "0.000008"},
+        {DL_Codes::AC1009_MIN, 0.5, "0.5"},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = folder.filePath("real.dxf");
+        DxfFileWriter writer(path.toStdString(), c.version);
+        ASSERT_FALSE(writer.openFailed());
+        writer.dxfReal(40, c.value);
+        ASSERT_TRUE(writer.finish());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), " 40\n" + c.text + "\n");
+    }
+}
+
+// The program runs under the locale of the user's desktop: QApplication calls
+// setlocale(LC_ALL, ""). A German or French one writes "2,5" through the C
+// library, a Pashto one "2٫5" (the Arabic decimal separator), and a file
+// written so reads back nowhere. Every writer must give the same bytes under
+// each of them; each locale gets a child process that sets it as the program
+// does, so that no other test runs under it.
+struct LocaleCase {
+    const char* name;
+    const char* decimalPoint;  // as the C library gives it under the locale
+};
+const LocaleCase kLocales[] = {
+    {"C", "."}, {"de_DE.UTF-8", ","}, {"fr_FR.UTF-8", ","}, {"ps_AF.UTF-8", "\xd9\xab"}};  // U+066B in UTF-8
+
+bool localeInstalled(const char* name)
+{
+    const locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (locale)
+        freelocale(locale);
+    return locale != static_cast<locale_t>(nullptr);
+}
+
+// Where two files first differ, with the line there in each; empty when
+// they are the same.
+std::string firstDifference(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return std::string();
+    const std::size_t at =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first - expected.begin();
+    auto lineAt = [at](const std::string& text) {
+        const std::size_t previous = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+        const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+        return text.substr(start, std::min<std::size_t>(text.find('\n', start) - start, 100));
+    };
+    return "byte " + std::to_string(at) + ": \"" + lineAt(actual) + "\" instead of \"" + lineAt(expected) + "\"";
+}
+
+// The file's text with the time it was written left out: in a STEP file the
+// time stamp of FILE_NAME, in an IGES file the two dates of the global
+// section (whose lines are joined first, since a date may run over the end
+// of one).
+std::string withoutTimeStamps(const std::string& name, const std::string& text)
+{
+    if (QString::fromStdString(name).endsWith(".step")) {
+        static const std::regex stamp(R"('\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d')");
+        const std::size_t header = std::min(text.find("ENDSEC;"), text.size());
+        return std::regex_replace(text.substr(0, header), stamp, "'<time>'") + text.substr(header);
+    }
+    if (QString::fromStdString(name).endsWith(".igs")) {
+        std::string global, rest;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() >= 73 && line[72] == 'G')
+                global += line.substr(0, 72);
+            else
+                rest += line + '\n';
+        }
+        static const std::regex date(R"(1[35]H(\d\d)?\d{6}\.\d{6})");
+        return std::regex_replace(global, date, "<date>") + '\n' + rest;
+    }
+    return text;
+}
+
+TEST_F(DxfTest, EveryWriterWritesTheSameBytesUnderEveryLocale)
+{
+    // The sketch of every kind, and solids whose faces, edges and mesh are
+    // full of fractions: a block with a pocket, and a cylinder.
+    const xj3d::Sketch* sketch = makeSketch([&](auto* leaf, auto* s) { fillAllKinds(&db, leaf, s); });
+    orvextest::ModelBuilder model(db);
+    const xjdb::ElementId block = model.extrudedRectangle(0.5, -1.25, 10.125, 20.75, 5.5);
+    model.extrudedRectangle(2.25, 3.375, 1.5, 2.5, 1.75, true, block);
+    const xj3d::Sketch* disc = makeSketch([&](auto* leaf, auto* s) {
+        xj3d::SketchCircle* circle = nullptr;
+        xj3d::SketchCircle::create(&db, Vector2(30.5, 7.25), 2.75, circle);
+        adopt(leaf, s, circle);
+    });
+    model.extrusionOf(disc->getId(), 4.5);
+
+    using Write = std::function<bool(const std::wstring&)>;
+    const struct {
+        std::string name;
+        Write write;
+        bool stamped;  // the file holds the time it was written
+    } writers[] = {
+        {"sketch.dxf", [&](const std::wstring& path) { return DxfSketchExporter().exportSketch(sketch, path); }, false},
+        {"model.orvt", [&](const std::wstring& path) { return db.xjOut(path) == 0; }, false},
+        {"model.step", [&](const std::wstring& path) { return StepExporter().exportDatabase(&db, path); }, true},
+        {"model.igs", [&](const std::wstring& path) { return IgesExporter().exportDatabase(&db, path); }, true},
+        {"model.brep", [&](const std::wstring& path) { return BrepExporter().exportDatabase(&db, path); }, false},
+        {"model.stl", [&](const std::wstring& path) { return StlExporter().exportDatabase(&db, path); }, false},
+    };
+    // The child's answer: 0 when all went well, 1 when the locale could not
+    // be set as the program sets it, 2 + i when writer i failed.
+    constexpr int kLocaleNotSet = 1, kFirstWriter = 2;
+
+    std::map<std::string, std::string> underC;
+    for (const LocaleCase& locale : kLocales) {
+        SCOPED_TRACE(locale.name);
+        // A missing locale fails: a skip would read as a pass.
+        if (!localeInstalled(locale.name)) {
+            ADD_FAILURE() << "the locale " << locale.name << " is not installed; scripts/setup.sh generates it";
+            continue;
+        }
+        const orvextest::ChildOutcome outcome = orvextest::runBoundedChild(
+            [&] {
+                setenv("LANG", locale.name, 1);
+                setenv("LC_ALL", locale.name, 1);
+                if (!std::setlocale(LC_ALL, "") ||
+                    std::strcmp(std::localeconv()->decimal_point, locale.decimalPoint) != 0)
+                    return kLocaleNotSet;
+                for (std::size_t i = 0; i < std::size(writers); ++i)
+                    if (!writers[i].write(folder.filePath(QString::fromStdString(writers[i].name)).toStdWString()))
+                        return kFirstWriter + int(i);
+                return 0;
+            },
+            rlim_t(8) << 30, 120);
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal << (outcome.hung ? ", hung" : "");
+        ASSERT_NE(outcome.code, kLocaleNotSet) << "the locale could not be set as the program sets it";
+        const int failed = outcome.code - kFirstWriter;
+        ASSERT_EQ(outcome.code, 0) << "failed: "
+                                   << (failed >= 0 && failed < int(std::size(writers))
+                                           ? writers[failed].name
+                                           : "exit code " + std::to_string(outcome.code));
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(writer.name);
+            QFile file(folder.filePath(QString::fromStdString(writer.name)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::string written = file.readAll().toStdString();
+            const std::string text = withoutTimeStamps(writer.name, written);
+            if (writer.stamped)
+                EXPECT_NE(text, written) << "no time stamp found";
+            // The next locale writes its own files.
+            ASSERT_TRUE(file.remove());
+            if (underC.count(writer.name) == 0) {
+                ASSERT_FALSE(text.empty());
+                underC[writer.name] = text;
+            }
+            EXPECT_EQ(firstDifference(underC[writer.name], text), "");
         }
     }
 }
