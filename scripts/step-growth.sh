@@ -16,10 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 declare -A sizes=(
-  [shared-surface]="16 64 256 1024 2048 4096"
+  [shared-surface]="16 64 256 1024 2048 4096 6144"
   [face-colours]="100 500 1000 2000"
   [use-colours]="100 1000 4000 10000"
-  [composite]="2000 8000 16000 24000 32000"
+  [composite]="2000 8000 16000 32000 48000 64000"
   [shared-bspline]="1000 4000 16000 24000"
   [flat-assembly]="100 1000 10000"
   [deep-assembly]="10 50 100 140"

@@ -135,9 +135,10 @@ class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A skip would read as a pass: the locale is part of the set-up.
         if (!commaLocaleAvailable())
-            GTEST_SKIP() << "the locale " << kCommaLocale
-                         << " is not available; scripts/setup.sh generates it (locale-gen)";
+            FAIL() << "the locale " << kCommaLocale
+                   << " is not available; scripts/setup.sh generates it (locale-gen)";
         // A cylinder whose text is full of fractions, written by Open
         // CASCADE itself, and its volume as Open CASCADE computes it.
         const TopoDS_Shape cylinder =
