@@ -967,6 +967,11 @@ private:
                     !readIndex(_surfaces) || !readIndex(locationCount()) || !readReal(&first) ||
                     !readReal(&last) || (_version == 2 && !readReals(4)))
                     return false;
+                // The reader puts an edge on a closed surface only with both
+                // of its curves: with a curve 0, it makes nothing and
+                // evaluates nothing.
+                if (curves[0] == 0 || (representation == 3 && curves[1] == 0))
+                    break;
                 for (const int64_t curve : curves) {
                     if (curve == 0)
                         continue;

@@ -62,6 +62,7 @@
 #include <Interface_Static.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -296,6 +297,36 @@ TEST(BrepCounts, ImportingACraftedFileFailsWithinLimits)
     const std::vector<CraftedBrep> crafted = craftedBrepTexts();
     folder.write("polygon.brep", crafted.front().text);
     expectRefusedWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("polygon.brep")); }));
+}
+
+// An edge on a closed surface names two curves in the plane, and the reader
+// evaluates them over the edge's range (a hyperbola far out raises an error
+// there), but only when both are there: with a curve 0 it puts nothing on
+// the surface. The walk took the bounds of a first curve 0 from before its
+// table of curves.
+TEST(BrepCounts, CurvesOnAClosedSurfaceAreEvaluatedWhereTheReaderEvaluatesThem)
+{
+    const auto edgeOnAPlane = [](const std::string& representation) {
+        return "CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 1\n5 0 0 1 0 -0 1 2 1\n"
+               "Curves 0\nPolygon3D 0\nPolygonOnTriangulations 0\nSurfaces 1\n1 0 0 0 0 0 1 1 0 -0 -0 1 0\n"
+               "Triangulations 0\n\nTShapes 1\nEd\n 1e-07 1 1 0\n" +
+               representation + "\n0\n\n0101000\n*\n\n+1 0 \n";
+    };
+    for (const char* representation :
+         {"3  1 1CN 1 0 0 1", "3  1 1CN 1 0 0 2000", "3  0 1CN 1 0 0 2000", "3  1 0CN 1 0 0 2000",
+          "3  0 0CN 1 0 0 2000", "2  1 1 0 0 2000", "2  0 1 0 0 2000"}) {
+        SCOPED_TRACE(representation);
+        const std::string text = edgeOnAPlane(representation);
+        bool read = false;
+        try {
+            std::istringstream in(text);
+            TopoDS_Shape shape;
+            BRepTools::Read(shape, in, BRep_Builder());
+            read = !shape.IsNull();
+        } catch (const Standard_Failure&) {
+        }
+        EXPECT_EQ(detail::brepTextFits(text), read);
+    }
 }
 
 // ---- shapes nested below the shape read ------------------------------------------
