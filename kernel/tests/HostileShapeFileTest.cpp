@@ -1,9 +1,9 @@
 // Shape text crafted to take the program down: BREP text whose counts ask
 // for gigabytes before a single item is read, curves nested deeper than the
 // stack, compounds nested deeper than the stack below the shape read, STEP
-// files whose representations map or relate to themselves (the
-// transfer recursed until the stack overflowed, or imported one solid three
-// times), and a document with a sketch plane at 1e308. Each is read in a
+// files whose representations map or relate to themselves (the transfer
+// recursed until the stack overflowed, or imported one solid three times),
+// and a document with a sketch plane at 1e308. Each is read in a
 // child process of its own, its memory and processor time limited, and must
 // be refused without a fault, well inside those limits. Every BREP text Open
 // CASCADE writes, and the STEP structures real files use (assemblies with a
