@@ -134,7 +134,13 @@ seed() {
 }
 
 # Leak detection stays on: a failed read must leave nothing behind.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# Every allocation is filled whole with one byte (AddressSanitizer fills only
+# the first 4 KB by default): a read of memory that Open CASCADE never
+# initialised then sees the same bytes on every run, whatever the heap held
+# before, and an input that stops the fuzzer stops it again when replayed
+# alone. Options given in ASAN_OPTIONS come after these and win.
+fill=max_malloc_fill_size=2147483647:malloc_fill_byte=255
+export ASAN_OPTIONS=$fill:${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks inside Open CASCADE after it stops on damaged text are its own.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}

@@ -1,5 +1,7 @@
 #include "BrepTextCheck.h"
 
+#include "ShapeSize.h"
+
 #include <Precision.hxx>
 #include <Standard_CString.hxx>
 #include <Standard_Failure.hxx>
@@ -811,6 +813,11 @@ private:
     // shapes it holds, each an earlier shape numbered backwards from the
     // count and a location, ended by "*". The reader takes a shape by its
     // number without checking it. Then the shape read, numbered the same way.
+    // The reader keeps every shape of the table until it has read the last
+    // one, and releasing the table releases a shape that nothing else holds
+    // together with the shapes below it, recursively, a level at a time:
+    // whatever the shape read, no shape of the table may nest deeper than
+    // the program explores shapes.
     Verdict shapes()
     {
         int64_t count = 0;
@@ -834,8 +841,10 @@ private:
             }
             if (!read || !flags())
                 return Verdict::Unfollowed;
-            // The longest chain of location items on a way down from it.
+            // The longest chain of location items on a way down from it, and
+            // the shapes on the longest way down, itself included.
             int64_t below = 0;
+            std::size_t height = 1;
             for (;;) {
                 int64_t shape = 0;
                 int64_t items = 0;
@@ -846,10 +855,11 @@ private:
                 if (!subShape(word, count, shape, items) || !(kParents[_shapes[shape].type] & (1u << type)))
                     return Verdict::Unfollowed;
                 below = std::max(below, items + _shapes[shape].below);
+                height = std::max(height, _shapes[shape].height + 1);
             }
-            if (below > kMaxLocationItemsOnAPath)
+            if (below > kMaxLocationItemsOnAPath || height > kMaxShapeDepth)
                 return Verdict::TooLarge;
-            _shapes.push_back({type, below});
+            _shapes.push_back({type, below, height});
         }
         std::string_view word;
         int64_t shape = 0;
@@ -957,6 +967,11 @@ private:
                     !readIndex(_surfaces) || !readIndex(locationCount()) || !readReal(&first) ||
                     !readReal(&last) || (_version == 2 && !readReals(4)))
                     return false;
+                // The reader puts an edge on a closed surface only with both
+                // of its curves: with a curve 0, it makes nothing and
+                // evaluates nothing.
+                if (curves[0] == 0 || (representation == 3 && curves[1] == 0))
+                    break;
                 for (const int64_t curve : curves) {
                     if (curve == 0)
                         continue;
@@ -1044,7 +1059,8 @@ private:
 
     struct Shape {
         ShapeType type;
-        int64_t below;  // location items on the longest way down
+        int64_t below;       // location items on the longest way down
+        std::size_t height;  // shapes on the longest way down, itself included
     };
 
     std::string_view _text;

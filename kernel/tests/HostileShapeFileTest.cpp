@@ -1,16 +1,20 @@
 // Shape text crafted to take the program down: BREP text whose counts ask
 // for gigabytes before a single item is read, curves nested deeper than the
-// stack, STEP files whose representations map or relate to themselves (the
-// transfer recursed until the stack overflowed, or imported one solid three
-// times), and a document with a sketch plane at 1e308. Each is read in a
+// stack, compounds nested deeper than the stack below the shape read, STEP
+// files whose representations map or relate to themselves (the transfer
+// recursed until the stack overflowed, or imported one solid three times),
+// and a document with a sketch plane at 1e308. Each is read in a
 // child process of its own, its memory and processor time limited, and must
 // be refused without a fault, well inside those limits. Every BREP text Open
 // CASCADE writes, and the STEP structures real files use (assemblies with a
 // part used twice), still read.
 
 #include "BrepTextCheck.h"
+#include "ShapeSize.h"
 
 #include <xj3d/Encodings.h>
+#include <xj3d/ImportedSolid.h>
+#include <xj3d/ImportedSolidImpl.h>
 #include <xj3d/ShapeFile.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
@@ -20,6 +24,7 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -57,6 +62,7 @@
 #include <Interface_Static.hxx>
 #include <Poly_Triangulation.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -77,6 +83,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +91,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "CraftedStep.h"
 #include "ExchangeTestSupport.h"
@@ -124,12 +133,24 @@ orvextest::ChildOutcome readInChild(std::function<ShapeFileResult()> read)
         kAddressSpace, kProcessorSeconds);
 }
 
-void expectRefusedWithinLimits(const orvextest::ChildOutcome& outcome)
+void expectWithinLimits(const orvextest::ChildOutcome& outcome, int code)
 {
     EXPECT_FALSE(outcome.hung);
     EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
-    EXPECT_EQ(outcome.code, kRefused);
+    EXPECT_EQ(outcome.code, code);
     EXPECT_LT(outcome.peakKilobytes, kPeakKilobytes);
+}
+
+void expectRefusedWithinLimits(const orvextest::ChildOutcome& outcome)
+{
+    expectWithinLimits(outcome, kRefused);
+}
+
+// A document keeping `shapeText` as an imported solid's shape.
+std::string documentKeeping(const std::string& shapeText)
+{
+    return "XJORT\n0 9 0\nELEMENTS\n1\nxj3d::ImportedSolid 1001 0 0 0 0 " + wstringToBase64(L"/tmp/part.brep") +
+           " " + base64Encode(shapeText) + " #\nENDELEMS\nEOF\n";
 }
 
 // `text` with its first `from` replaced by `to`; the test fails when there
@@ -276,6 +297,137 @@ TEST(BrepCounts, ImportingACraftedFileFailsWithinLimits)
     const std::vector<CraftedBrep> crafted = craftedBrepTexts();
     folder.write("polygon.brep", crafted.front().text);
     expectRefusedWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("polygon.brep")); }));
+}
+
+// An edge on a closed surface names two curves in the plane, and the reader
+// evaluates them over the edge's range (a hyperbola far out raises an error
+// there), but only when both are there: with a curve 0 it puts nothing on
+// the surface. The walk took the bounds of a first curve 0 from before its
+// table of curves.
+TEST(BrepCounts, CurvesOnAClosedSurfaceAreEvaluatedWhereTheReaderEvaluatesThem)
+{
+    const auto edgeOnAPlane = [](const std::string& representation) {
+        return "CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 1\n5 0 0 1 0 -0 1 2 1\n"
+               "Curves 0\nPolygon3D 0\nPolygonOnTriangulations 0\nSurfaces 1\n1 0 0 0 0 0 1 1 0 -0 -0 1 0\n"
+               "Triangulations 0\n\nTShapes 1\nEd\n 1e-07 1 1 0\n" +
+               representation + "\n0\n\n0101000\n*\n\n+1 0 \n";
+    };
+    for (const char* representation :
+         {"3  1 1CN 1 0 0 1", "3  1 1CN 1 0 0 2000", "3  0 1CN 1 0 0 2000", "3  1 0CN 1 0 0 2000",
+          "3  0 0CN 1 0 0 2000", "2  1 1 0 0 2000", "2  0 1 0 0 2000"}) {
+        SCOPED_TRACE(representation);
+        const std::string text = edgeOnAPlane(representation);
+        bool read = false;
+        try {
+            std::istringstream in(text);
+            TopoDS_Shape shape;
+            BRepTools::Read(shape, in, BRep_Builder());
+            read = !shape.IsNull();
+        } catch (const Standard_Failure&) {
+        }
+        EXPECT_EQ(detail::brepTextFits(text), read);
+    }
+}
+
+// ---- shapes nested below the shape read ------------------------------------------
+
+// The BREP text of `levels` compounds over a vertex at (1, 2, 3), each
+// holding the one below, that reads the vertex: the reader's table alone
+// holds the compounds, and releases them as it returns, the outermost
+// first, a level of recursion per compound. Written by hand: Open CASCADE's
+// writer follows a nesting recursively too.
+std::string compoundsOverTheVertexRead(long levels)
+{
+    const std::string vertex =
+        test::brepText(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape(), TopTools_FormatVersion_VERSION_3);
+    const std::string::size_type table = vertex.find("\nTShapes 1\n");
+    const std::string::size_type read = vertex.rfind("\n+1 0");
+    EXPECT_TRUE(table != std::string::npos && read != std::string::npos);
+    const long shapes = levels + 1;
+    std::string text = vertex.substr(0, table) + "\nTShapes " + std::to_string(shapes) + "\n" +
+                       vertex.substr(table + 11, read - table - 11);
+    text.reserve(text.size() + static_cast<std::size_t>(levels) * 28);
+    // Shapes name one another by their number counted back from the last:
+    // the shape before the n-th (from 0) is shapes - n + 1, the vertex is
+    // `shapes`.
+    for (long n = 1; n < shapes; ++n)
+        text += "Co\n\n0100000\n+" + std::to_string(shapes - n + 1) + " 0 *\n";
+    return text + "\n+" + std::to_string(shapes) + " 0 \n";
+}
+
+// Limits the stack of the calling process's main thread to 1 MB from here
+// on (the kernel checks the limit whenever the stack grows), as small as a
+// thread's stack may be on other systems.
+void limitStackTo1MB()
+{
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    stack.rlim_cur = std::min<rlim_t>(rlim_t(1) << 20, stack.rlim_max);
+    setrlimit(RLIMIT_STACK, &stack);
+}
+
+// kRead when `shape` is the vertex at (1, 2, 3), kRefused when it is null.
+int verdictOnTheVertex(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return kRefused;
+    return shape.ShapeType() == TopAbs_VERTEX && BRep_Tool::Pnt(TopoDS::Vertex(shape)).Distance(gp_Pnt(1, 2, 3)) < 1e-9
+               ? kRead
+               : kRead + 1;
+}
+
+// A million compounds over the vertex read, 27 MB of text, overflowed the
+// stack as the reader returned, before the program saw the vertex; so did a
+// hundred thousand in a stack of 1 MB. Every shape of the text is therefore
+// held to the program's bound on shape depth, whatever shape the text
+// reads, as a file, a stored shape token and in a document; text at the
+// bound reads, in 1 MB of stack.
+TEST(BrepNesting, ShapesNestedBelowTheShapeReadAreHeldToTheDepthBound)
+{
+    const long atBound = static_cast<long>(detail::kMaxShapeDepth) - 1;  // and the vertex
+    const struct {
+        long levels;
+        bool fits;
+    } cases[] = {{100, true}, {atBound, true}, {atBound + 1, false}, {100000, false}, {1000000, false}};
+    const test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::string text = compoundsOverTheVertexRead(c.levels);
+        EXPECT_EQ(detail::brepTextFits(text), c.fits);
+        const int verdict = c.fits ? kRead : kRefused;
+        // The file: the vertex is no solid.
+        folder.write("nested.brep", text);
+        expectWithinLimits(readInChild([&folder] {
+                               limitStackTo1MB();
+                               return loadShapeFile(folder.wide("nested.brep"));
+                           }),
+                           verdict);
+        expectWithinLimits(orvextest::runBoundedChild(
+                               [&text] {
+                                   limitStackTo1MB();
+                                   std::istringstream in(text);
+                                   return verdictOnTheVertex(readBrepShape(in));
+                               },
+                               kAddressSpace, kProcessorSeconds),
+                           verdict);
+        // A document keeping the text as an imported solid's shape opens,
+        // the solid without its shape when the text is refused.
+        folder.write("nested.orvt", documentKeeping(text));
+        expectWithinLimits(orvextest::runBoundedChild(
+                               [&folder] {
+                                   limitStackTo1MB();
+                                   xjdb::Database db;
+                                   if (db.xjIn(folder.wide("nested.orvt")) != 0)
+                                       return kRead + 2;
+                                   const auto* solid = ImportedSolid::cast(db.getElement(xjdb::ElementId(1001u)));
+                                   return solid ? verdictOnTheVertex(
+                                                      static_cast<const ImportedSolidImpl*>(solid->getImpl())
+                                                          ->getInitShape())
+                                                : kRead + 3;
+                               },
+                               kAddressSpace, kProcessorSeconds),
+                           verdict);
+    }
 }
 
 // ---- STEP ---------------------------------------------------------------------
@@ -450,9 +602,7 @@ TEST(HostileDocuments, AStoredShapeWithHugeCountsOpensWithoutItsShape)
     const test::TempFolder folder;
     for (const CraftedBrep& crafted : craftedBrepTexts()) {
         SCOPED_TRACE(crafted.name);
-        folder.write("stored.orvt", "XJORT\n0 9 0\nELEMENTS\n1\nxj3d::ImportedSolid 1001 0 0 0 0 " +
-                                        wstringToBase64(L"/tmp/part.brep") + " " + base64Encode(crafted.text) +
-                                        " #\nENDELEMS\nEOF\n");
+        folder.write("stored.orvt", documentKeeping(crafted.text));
         const orvextest::ChildOutcome outcome = orvextest::runBoundedChild(
             [&folder] {
                 xjdb::Database db;

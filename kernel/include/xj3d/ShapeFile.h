@@ -52,7 +52,7 @@ XJ3D_API bool writeIgesFile(const TopoDS_Shape& shape, const char* path);
 // reader fails, throws or faults. Never throws. The whole text is taken
 // first and refused when one of its counts asks for more items than the
 // rest of the text holds (the reader would size its arrays by it) or its
-// curves nest too deep; the reader's stream then throws at its first failed
+// curves or shapes nest too deep; the reader's stream then throws at its first failed
 // read: on damaged text Open CASCADE's reader would otherwise keep reading a
 // failed stream without end.
 XJ3D_API TopoDS_Shape readBrepShape(std::istream& in);
