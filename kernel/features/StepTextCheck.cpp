@@ -49,10 +49,26 @@ std::size_t stringEnd(std::string_view text, std::size_t i)
     return text.size();
 }
 
+// Whether the text at `i` is `word` in any case.
+bool startsWord(std::string_view text, std::size_t i, std::string_view word)
+{
+    if (text.size() - i < word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (upper(text[i + k]) != word[k])
+            return false;
+    return true;
+}
+
 struct Scan {
     StepTextVerdict verdict = StepTextVerdict::Fits;
     std::vector<int32_t> defined;
     std::vector<int32_t> referenced;
+    // The data section holds something other than plain statements
+    // "#n = TYPE(...);" or "#n = (TYPE(...) ...);": the parser then recovers
+    // from its errors and may keep another set of entities than the text
+    // shows.
+    bool irregular = false;
 };
 
 // One pass over the text; the references are kept only when asked for.
@@ -60,15 +76,38 @@ Scan scan(std::string_view text, bool keepReferences)
 {
     Scan result;
     std::size_t depth = 0;
+    bool inData = false;
+    bool statementStart = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\'') {
-            i = stringEnd(text, i);
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0')
+            continue;
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             const std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos)
                 break;
             i = end + 1;
+            continue;
+        }
+        const bool defining = c == '#' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+        if (inData && statementStart) {
+            statementStart = false;
+            if (startsWord(text, i, "ENDSEC")) {
+                inData = false;
+                i += 5;
+                continue;
+            }
+            if (!defining)
+                result.irregular = true;
+        } else if (!inData && depth == 0 && startsWord(text, i, "DATA;") &&
+                   (i == 0 || !isWordCharacter(text[i - 1]))) {
+            inData = true;
+            statementStart = true;
+            i += 4;
+            continue;
+        }
+        if (c == '\'') {
+            i = stringEnd(text, i);
         } else if (c == '(') {
             if (++depth > kMaxStepListNesting) {
                 result.verdict = StepTextVerdict::TooDeep;
@@ -77,7 +116,17 @@ Scan scan(std::string_view text, bool keepReferences)
         } else if (c == ')') {
             if (depth > 0)
                 --depth;
-        } else if (c == '#' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
+            else if (inData)
+                result.irregular = true;
+        } else if (c == ';') {
+            if (inData && depth != 0)
+                result.irregular = true;
+            statementStart = inData;
+        } else if (c == '=') {
+            // Every "=" of a plain statement follows its number.
+            if (inData)
+                result.irregular = true;
+        } else if (defining) {
             std::size_t k = i + 1;
             int64_t number = 0;
             for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
@@ -90,13 +139,21 @@ Scan scan(std::string_view text, bool keepReferences)
             std::size_t after = k;
             while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))
                 ++after;
-            if (after < text.size() && text[after] == '=')
+            if (after < text.size() && text[after] == '=') {
                 result.defined.push_back(static_cast<int32_t>(number));
-            else if (keepReferences)
+                if (inData && depth != 0)
+                    result.irregular = true;
+                k = after + 1;
+            } else if (keepReferences) {
                 result.referenced.push_back(static_cast<int32_t>(number));
+            }
             i = k - 1;
         } else if ((c == 'E' || c == 'e') && endsData(text, i)) {
             break;
+        } else if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20 || c == '#') {
+            // What the lexer takes as a stray character.
+            if (inData)
+                result.irregular = true;
         }
     }
     return result;
@@ -112,7 +169,10 @@ StepTextVerdict checkStepText(std::string_view text)
     std::sort(first.defined.begin(), first.defined.end());
     if (std::adjacent_find(first.defined.begin(), first.defined.end()) == first.defined.end())
         return StepTextVerdict::Fits;
-    // A number defined twice: every reference must name a defined number.
+    // A number defined twice: every reference must name a defined number,
+    // and the parser must see the statements the text shows.
+    if (first.irregular)
+        return StepTextVerdict::AmbiguousNumbers;
     const Scan again = scan(text, true);
     for (const int32_t number : again.referenced)
         if (!std::binary_search(first.defined.begin(), first.defined.end(), number))
