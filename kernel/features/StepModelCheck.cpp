@@ -33,6 +33,7 @@
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <StepShape_TopologicalRepresentationItem.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
 #include <StepRepr_MappedItem.hxx>
 #include <StepVisual_DraughtingModel.hxx>
 #include <StepVisual_Invisibility.hxx>
@@ -371,11 +372,12 @@ public:
                 continue;
             const uint32_t kind = _kind[i];
             if (kind & kShapeRepresentation) {
-                const auto representation = Handle(StepShape_ShapeRepresentation)::DownCast(entity);
                 // The transfer keeps what it made of each solid or model it
-                // lists.
-                for (Standard_Integer k = 1; k <= representation->NbItems(); ++k) {
-                    const std::size_t item = number(representation->ItemsValue(k));
+                // lists. Damaged text may leave the list out.
+                const Handle(StepRepr_HArray1OfRepresentationItem) items =
+                    Handle(StepShape_ShapeRepresentation)::DownCast(entity)->Items();
+                for (Standard_Integer k = items.IsNull() ? 1 : items->Lower(); !items.IsNull() && k <= items->Upper(); ++k) {
+                    const std::size_t item = number(items->Value(k));
                     if (item != 0 && (_kind[item] & kShapeItem))
                         _reused[item] = true;
                 }
