@@ -3,6 +3,7 @@
 #include "scene/Conversions.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_Context.hxx>
 #include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
@@ -103,7 +104,7 @@ private:
     bool everyFace_;
 };
 
-// Triangles of the faces' current triangulations.
+// Triangles of the faces' triangulations.
 double triangleCount(const TopoDS_Shape& shape)
 {
     double triangles = 0.0;
@@ -171,9 +172,10 @@ double meshForDisplay(const TopoDS_Shape& shape)
     // The capped deflection meshes a large shape ever finer relative to its
     // size. Only curved faces gain triangles as the deflection falls, about
     // as its inverse (surfaces curved both ways; those curved one way gain
-    // fewer): they are meshed first at 1/2400 of the size, and the deflection
-    // is relaxed as far as needed to keep their count, extrapolated from
-    // there, within the budget, but never beyond that first deflection.
+    // fewer): a copy of them is meshed first at 1/2400 of the size, and the
+    // deflection is relaxed as far as needed to keep their count,
+    // extrapolated from there, within the budget, but never beyond that
+    // first deflection.
     BRep_Builder builder;
     TopoDS_Compound curved;
     builder.MakeCompound(curved);
@@ -184,9 +186,9 @@ double meshForDisplay(const TopoDS_Shape& shape)
     const double trial = size / 2400.0;
     double chosen = deflection;
     if (TopoDS_Iterator(curved).More()) {
-        meshFaces(curved, trial, false, 0.5, true);
-        const double triangles = triangleCount(curved);
-        chosen = std::min(trial, std::max(deflection, trial * triangles / kDisplayTriangleBudget));
+        const TopoDS_Shape unmeshed = BRepBuilderAPI_Copy(curved, Standard_False, Standard_False).Shape();
+        meshFaces(unmeshed, trial, false, 0.5, true);
+        chosen = std::min(trial, std::max(deflection, trial * triangleCount(unmeshed) / kDisplayTriangleBudget));
     }
     meshFaces(shape, chosen, false, 0.5, true);
     return chosen;
