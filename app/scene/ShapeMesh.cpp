@@ -3,17 +3,18 @@
 #include "scene/Conversions.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_Context.hxx>
 #include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
 #include <BRepMesh_FaceDiscret.hxx>
-#include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomLib.hxx>
+#include <Geom_Surface.hxx>
 #include <IMeshData_Curve.hxx>
 #include <IMeshData_Edge.hxx>
 #include <IMeshData_Face.hxx>
@@ -21,7 +22,6 @@
 #include <IMeshTools_MeshAlgo.hxx>
 #include <IMeshTools_MeshAlgoFactory.hxx>
 #include <IMeshTools_Parameters.hxx>
-#include <Geom_Surface.hxx>
 #include <Poly_Polygon3D.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
@@ -31,9 +31,9 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
-#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp.hxx>
@@ -42,7 +42,6 @@
 #include <cfloat>
 #include <utility>
 
-
 namespace {
 
 // Decides per face which triangulation meshes it: Delabella for a face with a
@@ -50,8 +49,7 @@ namespace {
 // Delabella leaves the face without a new triangulation.
 class BoundaryMeshAlgo : public IMeshTools_MeshAlgo {
 public:
-    BoundaryMeshAlgo(Handle(IMeshTools_MeshAlgo) plain, Handle(IMeshTools_MeshAlgo) delabella, bool everyFaceByDelabella)
-        : plain_(std::move(plain)), delabella_(std::move(delabella)), everyFace_(everyFaceByDelabella)
+    BoundaryMeshAlgo(GeomAbs_SurfaceType type, bool everyFaceByDelabella) : type_(type), everyFace_(everyFaceByDelabella)
     {
     }
 
@@ -59,15 +57,17 @@ public:
                  const Message_ProgressRange& range) override
     {
         if (everyFace_ || boundarySegments(*face) > kDelabellaBoundarySegments) {
+            static const Handle(IMeshTools_MeshAlgoFactory) delabella = new BRepMesh_DelabellaMeshAlgoFactory;
             TopLoc_Location location;
             const Handle(Poly_Triangulation) before = BRep_Tool::Triangulation(face->GetFace(), location);
-            delabella_->Perform(face, parameters, range);
+            delabella->GetAlgo(type_, parameters)->Perform(face, parameters, range);
             const Handle(Poly_Triangulation) after = BRep_Tool::Triangulation(face->GetFace(), location);
             if (!after.IsNull() && after != before && !face->IsSet(IMeshData_Failure))
                 return;
             face->UnsetStatus(IMeshData_Failure);
         }
-        plain_->Perform(face, parameters, range);
+        static const Handle(IMeshTools_MeshAlgoFactory) plain = new BRepMesh_MeshAlgoFactory;
+        plain->GetAlgo(type_, parameters)->Perform(face, parameters, range);
     }
 
 private:
@@ -82,8 +82,7 @@ private:
         return segments;
     }
 
-    Handle(IMeshTools_MeshAlgo) plain_;
-    Handle(IMeshTools_MeshAlgo) delabella_;
+    GeomAbs_SurfaceType type_;
     bool everyFace_;
 };
 
@@ -91,18 +90,23 @@ class BoundaryMeshAlgoFactory : public IMeshTools_MeshAlgoFactory {
 public:
     explicit BoundaryMeshAlgoFactory(bool everyFaceByDelabella) : everyFace_(everyFaceByDelabella) {}
 
-    Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type,
-                                        const IMeshTools_Parameters& parameters) const override
+    Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type, const IMeshTools_Parameters&) const override
     {
-        return new BoundaryMeshAlgo(plain_->GetAlgo(type, parameters), delabella_->GetAlgo(type, parameters),
-                                    everyFace_);
+        return new BoundaryMeshAlgo(type, everyFace_);
     }
 
 private:
-    const Handle(IMeshTools_MeshAlgoFactory) plain_ = new BRepMesh_MeshAlgoFactory;
-    const Handle(IMeshTools_MeshAlgoFactory) delabella_ = new BRepMesh_DelabellaMeshAlgoFactory;
     bool everyFace_;
 };
+
+// The shape's box as the view sizes it: triangulations included, no gap.
+Bnd_Box displayBox(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, true);
+    box.SetGap(0.0);
+    return box;
+}
 
 // Triangles of the faces' triangulations.
 double triangleCount(const TopoDS_Shape& shape)
@@ -145,9 +149,7 @@ double meshDeflection(double xmin, double ymin, double zmin, double xmax, double
 
 double summedBoxExtents(const TopoDS_Shape& shape)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, true);
-    box.SetGap(0.0);
+    const Bnd_Box box = displayBox(shape);
     if (box.IsVoid())
         return 0.0;
     double xmin, ymin, zmin, xmax, ymax, zmax;
@@ -157,11 +159,8 @@ double summedBoxExtents(const TopoDS_Shape& shape)
 
 double meshForDisplay(const TopoDS_Shape& shape)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, true);
-    box.SetGap(0.0);
     double xmin, ymin, zmin, xmax, ymax, zmax;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    displayBox(shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
     const double deflection = meshDeflection(xmin, ymin, zmin, xmax, ymax, zmax);
     const double size = (xmax - xmin) + (ymax - ymin) + (zmax - zmin);
     if (!(size > kLargeShapeSize)) {
