@@ -4,8 +4,9 @@
 //   build/bin/orvex_mesh_bench
 //
 // Every case runs in a child process of its own, so that its peak resident
-// memory (getrusage's maxrss) is its own; "MB" is that peak and "added MB"
-// the part of it that the meshing added to the built shape. The parent stops
+// memory (getrusage's maxrss) is its own; "MB" is that peak, "added MB" the
+// part of it that the meshing added to the built shape, and "CPU s" the
+// processor time of all the child's threads while meshing. The parent stops
 // a child that passes 60 s or 4,000 MB ("finished" 0; time and memory are
 // then where it was stopped).
 //
