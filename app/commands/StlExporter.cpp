@@ -1,9 +1,9 @@
 #include "commands/StlExporter.h"
 
 #include "commands/WriteReplacing.h"
+#include "scene/ShapeMesh.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -26,9 +26,10 @@ bool StlExporter::exportShape(const TopoDS_Shape& shape, const std::wstring& pat
     // view's mesh of a thin solid would be written instead of one to this
     // export's deflection. So a copy without triangulations is meshed, and
     // the document's shape keeps the mesh the view made of it.
+    // Faces with long boundaries, and every face of a large shape, are
+    // triangulated by Delabella (meshFaces).
     const TopoDS_Shape meshed = BRepBuilderAPI_Copy(shape, Standard_False, Standard_False).Shape();
-    BRepMesh_IncrementalMesh mesher(meshed, 0.01, Standard_True, 0.1, Standard_True);
-    mesher.Perform();
+    meshFaces(meshed, 0.01, true, 0.1, summedBoxExtents(meshed) > kLargeShapeSize);
     int nodeCount = 0;
     int triangleCount = 0;
     for (TopExp_Explorer it(meshed, TopAbs_FACE); it.More(); it.Next()) {

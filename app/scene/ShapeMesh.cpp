@@ -2,12 +2,26 @@
 
 #include "scene/Conversions.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomLib.hxx>
 #include <Geom_Surface.hxx>
+#include <IMeshData_Curve.hxx>
+#include <IMeshData_Edge.hxx>
+#include <IMeshData_Face.hxx>
+#include <IMeshData_Wire.hxx>
+#include <IMeshTools_MeshAlgo.hxx>
+#include <IMeshTools_MeshAlgoFactory.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <Poly_Polygon3D.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
@@ -16,14 +30,112 @@
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp.hxx>
 
+#include <algorithm>
 #include <cfloat>
+#include <utility>
 
+namespace {
+
+// Decides per face which triangulation meshes it: Delabella for a face with a
+// long boundary (or for every face), the default one otherwise and whenever
+// Delabella leaves the face without a new triangulation.
+class BoundaryMeshAlgo : public IMeshTools_MeshAlgo {
+public:
+    BoundaryMeshAlgo(GeomAbs_SurfaceType type, bool everyFaceByDelabella) : type_(type), everyFace_(everyFaceByDelabella)
+    {
+    }
+
+    void Perform(const IMeshData::IFaceHandle& face, const IMeshTools_Parameters& parameters,
+                 const Message_ProgressRange& range) override
+    {
+        if (everyFace_ || boundarySegments(*face) > kDelabellaBoundarySegments) {
+            static const Handle(IMeshTools_MeshAlgoFactory) delabella = new BRepMesh_DelabellaMeshAlgoFactory;
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) before = BRep_Tool::Triangulation(face->GetFace(), location);
+            delabella->GetAlgo(type_, parameters)->Perform(face, parameters, range);
+            const Handle(Poly_Triangulation) after = BRep_Tool::Triangulation(face->GetFace(), location);
+            if (!after.IsNull() && after != before && !face->IsSet(IMeshData_Failure))
+                return;
+            face->UnsetStatus(IMeshData_Failure);
+        }
+        static const Handle(IMeshTools_MeshAlgoFactory) plain = new BRepMesh_MeshAlgoFactory;
+        plain->GetAlgo(type_, parameters)->Perform(face, parameters, range);
+    }
+
+private:
+    static int boundarySegments(const IMeshData_Face& face)
+    {
+        int segments = 0;
+        for (int w = 0; w < face.WiresNb(); ++w) {
+            const IMeshData::IWireHandle& wire = face.GetWire(w);
+            for (int e = 0; e < wire->EdgesNb(); ++e)
+                segments += std::max(0, wire->GetEdge(e)->GetCurve()->ParametersNb() - 1);
+        }
+        return segments;
+    }
+
+    GeomAbs_SurfaceType type_;
+    bool everyFace_;
+};
+
+class BoundaryMeshAlgoFactory : public IMeshTools_MeshAlgoFactory {
+public:
+    explicit BoundaryMeshAlgoFactory(bool everyFaceByDelabella) : everyFace_(everyFaceByDelabella) {}
+
+    Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type, const IMeshTools_Parameters&) const override
+    {
+        return new BoundaryMeshAlgo(type, everyFace_);
+    }
+
+private:
+    bool everyFace_;
+};
+
+// The shape's box as the view sizes it: triangulations included, no gap.
+Bnd_Box displayBox(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, true);
+    box.SetGap(0.0);
+    return box;
+}
+
+// Triangles of the faces' triangulations.
+double triangleCount(const TopoDS_Shape& shape)
+{
+    double triangles = 0.0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation)& triangulation = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), location);
+        if (!triangulation.IsNull())
+            triangles += triangulation->NbTriangles();
+    }
+    return triangles;
+}
+
+}  // namespace
+
+void meshFaces(const TopoDS_Shape& shape, double deflection, bool relative, double angle, bool everyFaceByDelabella)
+{
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    IMeshTools_Parameters& parameters = mesher.ChangeParameters();
+    parameters.Deflection = deflection;
+    parameters.Angle = angle;
+    parameters.Relative = relative;
+    parameters.InParallel = Standard_True;
+    const Handle(IMeshTools_Context) context = new BRepMesh_Context;
+    context->SetFaceDiscret(new BRepMesh_FaceDiscret(new BoundaryMeshAlgoFactory(everyFaceByDelabella)));
+    mesher.Perform(context);
+}
 
 double meshDeflection(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
 {
@@ -35,14 +147,50 @@ double meshDeflection(double xmin, double ymin, double zmin, double xmax, double
     return deflection;
 }
 
-void meshForDisplay(const TopoDS_Shape& shape)
+double summedBoxExtents(const TopoDS_Shape& shape)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, true);
-    box.SetGap(0.0);
+    const Bnd_Box box = displayBox(shape);
+    if (box.IsVoid())
+        return 0.0;
     double xmin, ymin, zmin, xmax, ymax, zmax;
     box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    BRepMesh_IncrementalMesh(shape, meshDeflection(xmin, ymin, zmin, xmax, ymax, zmax), false, 0.5, true);
+    return (xmax - xmin) + (ymax - ymin) + (zmax - zmin);
+}
+
+double meshForDisplay(const TopoDS_Shape& shape)
+{
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    displayBox(shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    const double deflection = meshDeflection(xmin, ymin, zmin, xmax, ymax, zmax);
+    const double size = (xmax - xmin) + (ymax - ymin) + (zmax - zmin);
+    if (!(size > kLargeShapeSize)) {
+        meshFaces(shape, deflection, false, 0.5);
+        return deflection;
+    }
+
+    // The capped deflection meshes a large shape ever finer relative to its
+    // size. Only curved faces gain triangles as the deflection falls, about
+    // as its inverse (surfaces curved both ways; those curved one way gain
+    // fewer): a copy of them is meshed first at 1/2400 of the size, and the
+    // deflection is relaxed as far as needed to keep their count,
+    // extrapolated from there, within the budget, but never beyond that
+    // first deflection.
+    BRep_Builder builder;
+    TopoDS_Compound curved;
+    builder.MakeCompound(curved);
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        if (BRepAdaptor_Surface(TopoDS::Face(ex.Current()), Standard_False).GetType() != GeomAbs_Plane)
+            builder.Add(curved, ex.Current());
+    }
+    const double trial = size / 2400.0;
+    double chosen = deflection;
+    if (TopoDS_Iterator(curved).More()) {
+        const TopoDS_Shape unmeshed = BRepBuilderAPI_Copy(curved, Standard_False, Standard_False).Shape();
+        meshFaces(unmeshed, trial, false, 0.5, true);
+        chosen = std::min(trial, std::max(deflection, trial * triangleCount(unmeshed) / kDisplayTriangleBudget));
+    }
+    meshFaces(shape, chosen, false, 0.5, true);
+    return chosen;
 }
 
 int meshShape(const TopoDS_Shape& shape, ShapeMesh& mesh)

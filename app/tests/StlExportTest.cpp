@@ -6,6 +6,8 @@
 #include "commands/Exchange.h"
 #include "scene/ShapeMesh.h"
 
+#include "MeshTestSupport.h"
+
 #include <xj3d/CurveImpl.h>
 #include <xj3d/Helix.h>
 #include <xj3d/Sketch.h>
@@ -18,8 +20,11 @@
 #include <xjdb/TransactionManagerImpl.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -35,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -227,6 +233,118 @@ TEST_F(StlExportTest, ABoxIsTwelveTrianglesWhereverItStands)
             }
         }
     }
+}
+
+// The corners of the facets that lie in one plane x = const (the caps of a
+// prism along x), each facet's corners sorted.
+using FloatCorners = std::array<std::array<float, 3>, 3>;
+
+std::set<FloatCorners> capCorners(const std::vector<Facet>& facets)
+{
+    std::set<FloatCorners> caps;
+    for (const Facet& f : facets) {
+        if (f.corners[0][0] != f.corners[1][0] || f.corners[0][0] != f.corners[2][0])
+            continue;
+        FloatCorners corners;
+        for (int c = 0; c < 3; ++c)
+            corners[c] = {float(f.corners[c][0]), float(f.corners[c][1]), float(f.corners[c][2])};
+        std::sort(corners.begin(), corners.end());
+        caps.insert(corners);
+    }
+    return caps;
+}
+
+// The same, of a copy of the shape meshed by Open CASCADE alone with the
+// export's deflections and the given triangulation.
+std::set<FloatCorners> rawCapCorners(const TopoDS_Shape& shape, IMeshTools_MeshAlgoType algorithm)
+{
+    const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, Standard_False, Standard_False).Shape();
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = 0.01;
+    parameters.Relative = Standard_True;
+    parameters.Angle = 0.1;
+    parameters.InParallel = Standard_True;
+    parameters.MeshAlgo = algorithm;
+    BRepMesh_IncrementalMesh(copy, parameters);
+    std::vector<Facet> facets;
+    for (TopExp_Explorer it(copy, TopAbs_FACE); it.More(); it.Next()) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+        for (int t = 1; mesh && t <= mesh->NbTriangles(); ++t) {
+            int n[3];
+            mesh->Triangle(t).Get(n[0], n[1], n[2]);
+            Facet facet{};
+            for (int c = 0; c < 3; ++c) {
+                const gp_Pnt p = mesh->Node(n[c]).Transformed(location.Transformation());
+                facet.corners[c] = {float(p.X()), float(p.Y()), float(p.Z())};
+            }
+            facets.push_back(facet);
+        }
+    }
+    return capCorners(facets);
+}
+
+double facetArea(const std::vector<Facet>& facets)
+{
+    double area = 0.0;
+    for (const Facet& f : facets) {
+        const gp_Vec ab(gp_Pnt(f.corners[0][0], f.corners[0][1], f.corners[0][2]),
+                        gp_Pnt(f.corners[1][0], f.corners[1][1], f.corners[1][2]));
+        const gp_Vec ac(gp_Pnt(f.corners[0][0], f.corners[0][1], f.corners[0][2]),
+                        gp_Pnt(f.corners[2][0], f.corners[2][1], f.corners[2][2]));
+        area += 0.5 * ab.Crossed(ac).Magnitude();
+    }
+    return area;
+}
+
+// Faces with many edges (a traced outline, a map, a text contour) are
+// exported whole, those with long boundaries triangulated by Delabella: the
+// facets enclose the solid's volume and cover its surface, none degenerate.
+// The caps of a regular polygon tell the triangulations apart (their corners
+// lie on one circle, where the two choose different diagonals).
+TEST_F(StlExportTest, ManyEdgedFacesAreExportedWhole)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        bool regularCaps;
+    };
+    const Case cases[] = {
+        {"regular polygon of 1,000 edges extruded", meshtest::polygonPrism(1000, false), true},
+        {"polygon of 400 edges through a cylinder's wall", meshtest::polygonThroughCylinderWall(400), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StlExporter().exportShape(c.shape, file("many.stl").toStdWString()));
+        const std::vector<Facet> facets = readStl(file("many.stl"));
+        ASSERT_FALSE(facets.empty());
+        const double volume = solidVolume(c.shape);
+        EXPECT_NEAR(volume, enclosedVolume(facets), 0.002 * volume);
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(c.shape, props);
+        EXPECT_NEAR(props.Mass(), facetArea(facets), 0.002 * props.Mass());
+        EXPECT_EQ(0, std::count_if(facets.begin(), facets.end(), [](const Facet& f) {
+                      return f.normal == std::array<double, 3>{0, 0, 0};
+                  })) << "degenerate facets";
+        if (c.regularCaps) {
+            const std::set<FloatCorners> delabella = rawCapCorners(c.shape, IMeshTools_MeshAlgoType_Delabella);
+            ASSERT_NE(rawCapCorners(c.shape, IMeshTools_MeshAlgoType_Watson), delabella);
+            EXPECT_EQ(2u * 998u, delabella.size());
+            EXPECT_EQ(delabella, capCorners(facets));
+        }
+    }
+}
+
+// A torus of the largest radius a field takes exports in seconds with its
+// volume: every face of a shape that large is triangulated by Delabella (the
+// default triangulation takes minutes over the same mesh at this size).
+TEST_F(StlExportTest, ALargeTorusKeepsItsVolume)
+{
+    const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(1e6, 5e5).Shape();
+    ASSERT_TRUE(StlExporter().exportShape(torus, file("torus.stl").toStdWString()));
+    const std::vector<Facet> facets = readStl(file("torus.stl"));
+    const double volume = 2 * M_PI * M_PI * 1e6 * 5e5 * 5e5;
+    EXPECT_NEAR(volume, enclosedVolume(facets), 0.002 * volume);
 }
 
 }  // namespace
