@@ -795,18 +795,28 @@ TEST_F(PatternDocumentTest, ValuesNoSetterTakesGive1001AtOnce)
     const ElementId& rotateId = element<Solid>(blockId)->getModifications()[1];
     const ElementId& mirrorId = element<Solid>(blockId)->getModifications()[2];
     // A record is its class, its id and flags, its owner, a pattern's source,
-    // then its own fields up to "#".
+    // then its own fields up to "#". The host goes on with the shape it had
+    // before the element: the plate and the disc with their own boss, the
+    // block of 10 x 20 x 5 moved or turned.
+    const double plate = 10000 + 20 * kPi;
+    const double disc = 4500 * kPi + 20 * kPi;
     const struct {
         const char* name;
         const char* className;
         ElementId id;
         std::string fields;
         std::string replacement;
+        ElementId hostId;
+        double volume;
     } cases[] = {
-        {"huge count", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 ", " 1 0 0 4294967295 10 "},
-        {"zero axis", "xj3d::CircularPattern", circularId, " 0 0 1 6.28", " 0 0 0 6.28"},
-        {"zero rotate axis", "xj3d::Rotate", rotateId, " 1 0 0 1 0 0 ", " 1 0 0 0 0 0 "},
-        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.707106781187 0.707106781187 0 ", " 0 0 0 "},
+        {"huge count", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 ", " 1 0 0 4294967295 10 ", plateId, plate},
+        // Each count within its own limit, their product beyond the bound.
+        {"a million instances", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 0 1 0 2 5 ",
+         " 1 0 0 1000 10 0 1 0 1000 5 ", plateId, plate},
+        {"zero axis", "xj3d::CircularPattern", circularId, " 0 0 1 6.28", " 0 0 0 6.28", discId, disc},
+        {"zero rotate axis", "xj3d::Rotate", rotateId, " 1 0 0 1 0 0 ", " 1 0 0 0 0 0 ", blockId, 1000},
+        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.707106781187 0.707106781187 0 ", " 0 0 0 ", blockId,
+         1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -822,6 +832,11 @@ TEST_F(PatternDocumentTest, ValuesNoSetterTakesGive1001AtOnce)
         const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
         ASSERT_EQ(errors.count(c.id), 1u);
         EXPECT_EQ(errors.at(c.id), 1001u);
+        EXPECT_EQ(errors.count(c.hostId), 0u);
+        const auto* host = Solid::cast(loaded.getElement(c.hostId));
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(BRepCheck_Analyzer(host->getShape()).IsValid());
+        EXPECT_NEAR(volumeOf(host->getShape()), c.volume, 1e-6 * c.volume);
     }
 }
 
