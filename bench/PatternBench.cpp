@@ -394,18 +394,10 @@ struct InstallSignalHandler {
     InstallSignalHandler() { OSD::SetSignal(Standard_False); }
 };
 const InstallSignalHandler kInstall;
+const bool kHoleBenchmarks = (registerHoleBenchmarks(), true);
 
 }  // namespace
 
 BENCHMARK(RebuildLinearPattern10x10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(4));
 
-int main(int argc, char** argv)
-{
-    registerHoleBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
