@@ -95,8 +95,12 @@ std::vector<TopoDS_Shape> sectionEdgesOf(BRepBuilderAPI_MakeShape& operation, co
 
 // Whether the operation found two different copies (ranks 1 .. n; the host
 // is rank 0) meeting anywhere: at a vertex, along an edge, across a face or
-// inside a solid. Face pairs are listed whenever their boxes overlap; only
-// those with a section, a point or coinciding surfaces meet.
+// inside a solid. Face pairs are listed whenever their boxes overlap, with
+// the curves their surfaces share there (two faces on one plane marked
+// tangent wherever they lie on it); they meet only where such a curve
+// became a section edge or a point a vertex. Faces of one plane that
+// overlap have their edges or vertices on each other, which the other kinds
+// list.
 bool copiesMeet(BOPDS_DS& ds)
 {
     const auto betweenCopies = [&ds](const BOPDS_Interf& interference) {
@@ -121,8 +125,18 @@ bool copiesMeet(BOPDS_DS& ds)
     const BOPDS_VectorOfInterfFF& faces = ds.InterfFF();
     for (int i = 0; i < faces.Length(); ++i) {
         const BOPDS_InterfFF& pair = faces(i);
-        if (betweenCopies(pair) && (pair.Curves().Length() > 0 || pair.Points().Length() > 0 || pair.TangentFaces()))
-            return true;
+        if (!betweenCopies(pair))
+            continue;
+        const BOPDS_VectorOfCurve& curves = pair.Curves();
+        for (int c = 0; c < curves.Length(); ++c) {
+            if (curves(c).HasEdge())
+                return true;
+        }
+        const BOPDS_VectorOfPoint& points = pair.Points();
+        for (int p = 0; p < points.Length(); ++p) {
+            if (points(p).Index() >= 0)
+                return true;
+        }
     }
     return false;
 }

@@ -554,6 +554,8 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
         {"holes 4 x 1", false, true, 4, 20, 1, 0, one},
         {"ring of 6 bosses", true, false, 6, 0, 0, 0, one},
         {"ring of 8 holes", true, true, 8, 0, 0, 0, one},
+        // Neighbours 0.18 apart: their faces' surfaces cross, the faces do not.
+        {"ring of 30 holes", true, true, 30, 0, 0, 0, one},
         // The copies standing past the plate's end miss it: cut, they
         // leave nothing; fused, they stand on their own.
         {"holes past the plate's end", false, true, 4, 40, 1, 0, one},
