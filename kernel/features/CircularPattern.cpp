@@ -14,6 +14,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <vector>
 
 #include "CreateModification.h"
 #include "FeatureValues.h"
@@ -278,17 +279,15 @@ ShapeResult CircularPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNa
     const double step = stepAngle(_totalAngle, _instanceCount, _isClockWise);
     const gp_Ax1 axis(gp_Pnt(_centerPoint.x(), _centerPoint.y(), _centerPoint.z()),
                       gp_Dir(_axisDirection.x(), _axisDirection.y(), _axisDirection.z()));
-    TopoDS_Shape accumulated = input;
+    std::vector<Copy> copies;
+    copies.reserve(_instanceCount - 1);
     for (uint32_t k = 2; k <= _instanceCount; ++k) {
         gp_Trsf turn;
         turn.SetRotation(axis, static_cast<double>(k - 1) * step);
-        const ShapeResult result =
-            addInstance(accumulated, naming, source, sourceNaming, turn, {getId().value(), k}, cut, k > 2);
-        accumulated = result.shape;
-        if (!result.success)
-            return {false, accumulated};
+        // One row: the first failed copy ends the loop.
+        copies.push_back(makeCopy(source, sourceNaming, turn, {getId().value(), k}, 0));
     }
-    return {true, accumulated};
+    return combineCopies(input, naming, copies, cut);
 }
 
 xj::ErrorStatus CircularPatternImpl::setCenterPoint(const xjge::Vector3& point)

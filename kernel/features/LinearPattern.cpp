@@ -11,8 +11,10 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "CreateModification.h"
 #include "FeatureValues.h"
@@ -40,6 +42,13 @@ bool isCount(uint64_t count)
 bool isCount(double count)
 {
     return std::isfinite(count) && count >= 1.0 && count < kMaxLinearPatternCount + 1.0;
+}
+
+// The number of grid positions two counts make, a stored 0 counting as 1,
+// within the bound.
+bool isGrid(uint64_t count1st, uint64_t count2nd)
+{
+    return std::max<uint64_t>(count1st, 1) * std::max<uint64_t>(count2nd, 1) <= kMaxLinearPatternInstances;
 }
 
 }  // namespace
@@ -71,7 +80,9 @@ xj::ErrorStatus LinearPattern::create(Solid* host, const Solid* source, const xj
     xj::ErrorStatus status = detail::checkPatternSource(host, source);
     if (status != xjdb::kOk)
         return status;
-    if (!isCount(count1st) || !isCount(count2nd) || !detail::isPatternDirection(direction1st) ||
+    if (!isCount(count1st) || !isCount(count2nd) ||
+        !isGrid(static_cast<uint64_t>(count1st), static_cast<uint64_t>(count2nd)) ||
+        !detail::isPatternDirection(direction1st) ||
         !detail::isPatternDirection(direction2nd) || !detail::isStorable(spacing1st) || !detail::isStorable(spacing2nd))
         return xjdb::kInvalidArgument;
     const xjge::Vector3 directions[2] = {direction1st, direction2nd};
@@ -310,7 +321,7 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
 {
     // Only a document can hold these; a count read as it stands could ask
     // for billions of booleans.
-    if (_count1st > kMaxLinearPatternCount || _count2nd > kMaxLinearPatternCount ||
+    if (_count1st > kMaxLinearPatternCount || _count2nd > kMaxLinearPatternCount || !isGrid(_count1st, _count2nd) ||
         !detail::isPatternDirection(_dir1st) || !detail::isPatternDirection(_dir2nd) ||
         !detail::isStorable(_spacing1st) || !detail::isStorable(_spacing2nd)) {
         recordRebuildError(kErrorInvalidData);
@@ -324,8 +335,8 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
     }
     const xjge::Vector3 u1 = _dir1st.normalized();
     const xjge::Vector3 u2 = _dir2nd.normalized();
-    ShapeResult accumulated{true, input};
-    bool accumulatedIsOwn = false;
+    std::vector<Copy> copies;
+    copies.reserve(static_cast<size_t>(c1) * c2 - 1);
     for (uint32_t j = 1; j <= c2; ++j) {
         for (uint32_t i = 1; i <= c1; ++i) {
             if (i == 1 && j == 1)
@@ -334,19 +345,11 @@ ShapeResult LinearPatternImpl::makeInstances(const TopoDS_Shape& input, TopoNami
                                     u2 * (static_cast<double>(j - 1) * _spacing2nd);
             gp_Trsf move;
             move.SetTranslation(gp_Vec(t.x(), t.y(), t.z()));
-            const ShapeResult result =
-                addInstance(accumulated.shape, naming, source, sourceNaming, move, {getId().value(), j, i}, cut,
-                            accumulatedIsOwn);
-            accumulated.shape = result.shape;
-            accumulatedIsOwn = accumulatedIsOwn || result.success;
-            if (!result.success) {
-                // The rest of this row is left out; the next row goes on.
-                accumulated.success = false;
-                break;
-            }
+            // A failed copy leaves out the rest of its row; the next row goes on.
+            copies.push_back(makeCopy(source, sourceNaming, move, {getId().value(), j, i}, j));
         }
     }
-    return accumulated;
+    return combineCopies(input, naming, copies, cut);
 }
 
 xj::ErrorStatus LinearPatternImpl::setDirection(int which, const xjge::Vector3& direction)
@@ -361,7 +364,9 @@ xj::ErrorStatus LinearPatternImpl::setDirection(int which, const xjge::Vector3& 
 xj::ErrorStatus LinearPatternImpl::setCount(int which, uint32_t count)
 {
     const Direction& d = directionOf(which);
-    if (!isCount(static_cast<uint64_t>(count)))
+    // A count is refused where it would make more instances than the
+    // bound together with the other direction's.
+    if (!isCount(static_cast<uint64_t>(count)) || !isGrid(count, this->*directionOf(1 - which).count))
         return xjdb::kInvalidArgument;
     return assignField(d.countKey, this->*d.count, count, {d.countParam});
 }

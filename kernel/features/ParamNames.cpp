@@ -9,6 +9,9 @@ const double kMaxHelixPitch = 100000.0;
 const double kMaxHelixTurns = 1000.0;
 const uint32_t kMaxLinearPatternCount = 1000;
 const uint32_t kMaxCircularPatternCount = 1000;
+// Instances that the one general operation combines in about ten seconds
+// on one core (a plate with that many holes).
+const uint32_t kMaxLinearPatternInstances = 1800;
 // The double nearest to 89.9 * pi / 180.
 const double kMaxDraftAngle = 1.5690509975429023;
 

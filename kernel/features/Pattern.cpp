@@ -24,6 +24,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <gp_Trsf.hxx>
 
+#include "PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
@@ -189,16 +190,69 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
                             });
 }
 
+PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,
+                                        const gp_Trsf& transformation, const TopoName& instanceKey, uint32_t row)
+{
+    // The copy shares the source's geometry: only its placement differs.
+    BRepBuilderAPI_Transform transform(source, transformation, false);
+    Copy copy;
+    copy.shape = transform.Shape();
+    copy.naming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
+    copy.row = row;
+    return copy;
+}
+
 ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
                                      const TopoNaming& sourceNaming, const gp_Trsf& transformation,
                                      const TopoName& instanceKey, bool cut, bool accumulatedIsOwn)
 {
-    // The copy shares the source's geometry: only its placement differs.
-    BRepBuilderAPI_Transform transform(source, transformation, false);
-    const TopoDS_Shape copy = transform.Shape();
-    TopoNaming copyNaming;
-    copyNaming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
-    return combineInstances(accumulated, naming, copy, copyNaming, cut, accumulatedIsOwn);
+    const Copy copy = makeCopy(source, sourceNaming, transformation, instanceKey, 0);
+    return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn);
+}
+
+ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
+                                       bool cut)
+{
+    using detail::CombinationWay;
+    if (copies.size() > 1 && !detail::isCopyByCopyForced()) {
+        std::vector<detail::CopyToCombine> toCombine;
+        toCombine.reserve(copies.size());
+        for (const Copy& copy : copies)
+            toCombine.push_back({&copy.shape, &copy.naming});
+        detail::CombinedCopies combined;
+        if (detail::combineInOneOperation(*this, input, naming, toCombine, cut, combined)) {
+            // The copies' faces in the order their own combinations add them.
+            std::vector<uint32_t> faces = getNewFaces();
+            for (const std::vector<uint32_t>& added : combined.copyFaces) {
+                if (added.empty() || added[0] == 0)
+                    continue;
+                if (faces.empty())
+                    faces.push_back(0);
+                faces[0] += added[0];
+                faces.insert(faces.end(), added.begin() + 1, added.end());
+            }
+            setNewFaces(faces);
+            detail::noteCombinationWay(CombinationWay::OneOperation);
+            return {true, combined.shape};
+        }
+    }
+    detail::noteCombinationWay(CombinationWay::CopyByCopy);
+    ShapeResult accumulated{true, input};
+    bool accumulatedIsOwn = false;
+    const Copy* failed = nullptr;
+    for (const Copy& copy : copies) {
+        if (failed && failed->row == copy.row)
+            continue;
+        const ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
+                                                    accumulatedIsOwn);
+        accumulated.shape = result.shape;
+        accumulatedIsOwn = accumulatedIsOwn || result.success;
+        if (!result.success) {
+            accumulated.success = false;
+            failed = &copy;
+        }
+    }
+    return accumulated;
 }
 
 xj::ErrorStatus PatternImpl::setSource(const Solid* source)

@@ -384,11 +384,6 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     return {true, running};
 }
 
-namespace {
-
-// A copy of `shape` with vertices, edges and faces of its own (the geometry
-// shared), its face and edge names taken from `names` into `into`; null when
-// it cannot be made.
 TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
 {
     if (shape.IsNull())
@@ -404,8 +399,6 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
         return TopoDS_Shape();
     }
 }
-
-}  // namespace
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,

@@ -33,6 +33,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mirror.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatternCombination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
@@ -54,4 +55,5 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/LoftTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HelixTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
+  target_include_directories(xj3d_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()

@@ -28,6 +28,11 @@ using ToolDone = std::function<void(const TopoShapeComparer&, const TopoDS_Shape
 // (a stored shape, one sharing sub-shapes with a stored one) is copied first.
 enum class RunningShape { Shared, Own };
 
+// A copy of `shape` with vertices, edges and faces of its own (the geometry
+// shared), its face and edge names taken from `names` into `into`; null when
+// it cannot be made.
+TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into);
+
 // Merges the tool's names into `naming`, then fuses the tool into `running`
 // and simplifies the result, cuts it from `running` or keeps their common
 // part; the result is renamed in `naming` under `element`'s id and `onDone`

@@ -6,6 +6,7 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/CircularPatternImpl.h>
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
 #include <xj3d/LinearPatternImpl.h>
 #include <xj3d/Mirror.h>
@@ -16,14 +17,27 @@
 
 #include <xjdb/ParameterValue.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <climits>
+#include <map>
 #include <regex>
+#include <vector>
 
+#include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
 namespace xj3d {
@@ -77,14 +91,15 @@ protected:
         });
     }
 
-    // The disc of radius 30, 5 thick, with the boss at (20, 0).
-    void makeDisc()
+    // The disc of radius 30, 5 thick, with the boss at (20, 0) (or, cut, a
+    // hole through it).
+    void makeDisc(bool cut = false)
     {
         inLeaf([&](xjdb::Transaction& leaf) {
             Sketch* sketch = newSketch(leaf);
             addCircle(leaf, sketch, 0, 0, 30);
             hostId = extrude(leaf, sketch, 5)->getId();
-            sourceId = addBoss(leaf, 20, 0, false);
+            sourceId = addBoss(leaf, 20, 0, cut);
         });
     }
 
@@ -415,6 +430,285 @@ TEST_F(PatternTest, AHostOfAnotherClassLeavesItsShapeAlone)
     std::filesystem::remove(file);
 }
 
+// ---- all copies in one general operation, against the copies one by one -----------
+
+using detail::CombinationWay;
+
+// Turns the one general operation off for as long as it lives.
+class CopyByCopyForced {
+public:
+    CopyByCopyForced() { detail::forceCopyByCopy(true); }
+    ~CopyByCopyForced() { detail::forceCopyByCopy(false); }
+};
+
+// Where a face or edge lies and how large it is: the key that finds the same
+// face or edge in two results built apart.
+using Place = std::array<long long, 5>;
+
+Place placeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    if (shape.ShapeType() == TopAbs_FACE)
+        BRepGProp::SurfaceProperties(shape, props);
+    else
+        BRepGProp::LinearProperties(shape, props);
+    const gp_Pnt centre = props.CentreOfMass();
+    const auto rounded = [](double v) { return std::llround(v * 1e4); };
+    return {shape.ShapeType(), rounded(centre.X()), rounded(centre.Y()), rounded(centre.Z()), rounded(props.Mass())};
+}
+
+// What a pattern's rebuild leaves behind.
+struct Outcome {
+    bool valid = false;
+    double volume = 0;
+    int faces = 0;
+    int edges = 0;
+    // The names of the faces and edges at each place.
+    std::map<Place, std::vector<TopoName>> names;
+    std::vector<uint32_t> newFaces;
+    unsigned patternError = 0;
+    unsigned hostError = 0;
+    bool namedOnce = false;
+};
+
+void expectSame(const Outcome& fast, const Outcome& loop)
+{
+    EXPECT_EQ(fast.valid, loop.valid);
+    EXPECT_NEAR(fast.volume, loop.volume, 1e-6 * loop.volume);
+    EXPECT_EQ(fast.faces, loop.faces);
+    EXPECT_EQ(fast.edges, loop.edges);
+    EXPECT_TRUE(fast.names == loop.names);
+    EXPECT_EQ(fast.newFaces, loop.newFaces);
+    EXPECT_EQ(fast.patternError, loop.patternError);
+    EXPECT_EQ(fast.hostError, loop.hostError);
+    EXPECT_EQ(fast.namedOnce, loop.namedOnce);
+}
+
+// Raw Open CASCADE: the host with a cylinder of radius 2 at each centre,
+// through it (cut) or standing 5 on it, combined one by one.
+double rawVolume(TopoDS_Shape host, const std::vector<gp_Pnt2d>& centres, bool cut)
+{
+    for (const gp_Pnt2d& c : centres) {
+        const gp_Ax2 axis(gp_Pnt(c.X(), c.Y(), cut ? 0 : 5), gp::DZ());
+        const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(axis, 2, 5).Shape();
+        if (cut)
+            host = BRepAlgoAPI_Cut(host, cylinder).Shape();
+        else
+            host = BRepAlgoAPI_Fuse(host, cylinder).Shape();
+    }
+    return volumeOf(host);
+}
+
+class PatternCombinationTest : public PatternTest {
+protected:
+    Outcome outcome() const
+    {
+        Outcome o;
+        const TopoDS_Shape shape = host()->getShape();
+        o.valid = !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+        o.volume = volumeOf(shape);
+        o.faces = countOf(shape, TopAbs_FACE);
+        o.edges = countOf(shape, TopAbs_EDGE);
+        for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+            TopTools_IndexedMapOfShape map;
+            TopExp::MapShapes(shape, type, map);
+            for (int i = 1; i <= map.Extent(); ++i)
+                o.names[placeOf(map(i))].push_back(namingOf(host()).getName(map(i)));
+        }
+        for (auto& entry : o.names)
+            std::sort(entry.second.begin(), entry.second.end());
+        o.newFaces = static_cast<const PatternImpl*>(db.getElement(patternId)->getImpl())->getNewFaces();
+        o.patternError = errorOf(patternId);
+        o.hostError = errorOf(hostId);
+        o.namedOnce = checksOut(host());
+        return o;
+    }
+
+    // The host rebuilt again with the copies combined one by one.
+    Outcome rebuiltCopyByCopy()
+    {
+        CopyByCopyForced forced;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            static_cast<PatternImpl*>(leaf.openElement(patternId)->getImpl())->markShapeDirty();
+        });
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::CopyByCopy);
+        return outcome();
+    }
+};
+
+TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCopiesOneByOne)
+{
+    constexpr auto one = CombinationWay::OneOperation;
+    constexpr auto byCopy = CombinationWay::CopyByCopy;
+    const struct {
+        const char* what;
+        bool ring;  // a circular pattern on the disc, else a linear one on the plate
+        bool cut;
+        uint32_t count1;
+        double spacing1;
+        uint32_t count2;
+        double spacing2;
+        CombinationWay way;
+    } cases[] = {
+        {"bosses 3 x 2", false, false, 3, 10, 2, 5, one},
+        {"holes 4 x 1", false, true, 4, 20, 1, 0, one},
+        {"ring of 6 bosses", true, false, 6, 0, 0, 0, one},
+        {"ring of 8 holes", true, true, 8, 0, 0, 0, one},
+        // Neighbours 0.18 apart: their faces' surfaces cross, the faces do not.
+        {"ring of 30 holes", true, true, 30, 0, 0, 0, one},
+        // The copies standing past the plate's end miss it: cut, they
+        // leave nothing; fused, they stand on their own.
+        {"holes past the plate's end", false, true, 4, 40, 1, 0, one},
+        {"bosses past the plate's end", false, false, 4, 40, 1, 0, one},
+        // Each copy meets the one before it.
+        {"touching bosses", false, false, 4, 3, 1, 0, byCopy},
+        {"touching holes", false, true, 3, 3, 2, 3, byCopy},
+        {"ring of 36 touching holes", true, true, 36, 0, 0, 0, byCopy},
+        // A copy on the plate's back edge splits that edge in two.
+        {"holes across the back edge", false, true, 2, 20, 2, 10, byCopy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<gp_Pnt2d> centres;
+        if (c.ring) {
+            makeDisc(c.cut);
+            ASSERT_EQ(circular(c.count1, 2 * kPi), 0);
+            for (uint32_t k = 0; k < c.count1; ++k)
+                centres.emplace_back(20 * std::cos(2 * kPi * k / c.count1), 20 * std::sin(2 * kPi * k / c.count1));
+        } else {
+            makePlate(c.cut);
+            ASSERT_EQ(linear(c.count1, c.spacing1, c.count2, c.spacing2), 0);
+            for (uint32_t j = 0; j < c.count2; ++j)
+                for (uint32_t i = 0; i < c.count1; ++i)
+                    centres.emplace_back(5 + i * c.spacing1, 10 + j * c.spacing2);
+        }
+        EXPECT_EQ(detail::lastCombinationWay(), c.way);
+        const Outcome fast = outcome();
+        const TopoDS_Shape bare = c.ring ? BRepPrimAPI_MakeCylinder(30, 5).Shape()
+                                         : BRepPrimAPI_MakeBox(100, 20, 5).Shape();
+        EXPECT_TRUE(fast.valid);
+        EXPECT_NEAR(fast.volume, rawVolume(bare, centres, c.cut), 1e-6 * fast.volume);
+        EXPECT_EQ(fast.patternError, 0u);
+        EXPECT_TRUE(fast.namedOnce);
+        EXPECT_FALSE(fast.newFaces.empty());
+        expectSame(fast, rebuiltCopyByCopy());
+    }
+}
+
+// Copies of the source moved by the listed offsets, in rows; the copy
+// marked refused is swapped for a square face where it would stand, which
+// no fuse or cut of a solid takes.
+class ListedCopiesPatternImpl : public PatternImpl {
+public:
+    struct Placed {
+        double dx;
+        double dy;
+        uint32_t row;
+        bool refused;
+    };
+    std::vector<Placed> placed;
+
+protected:
+    ShapeResult makeInstances(const TopoDS_Shape& input, TopoNaming& naming, const TopoDS_Shape& source,
+                              const TopoNaming& sourceNaming, bool cut) override
+    {
+        std::vector<Copy> copies;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            const uint32_t instance = static_cast<uint32_t>(i) + 2;
+            if (p.refused) {
+                Copy face;
+                const gp_Pln plane(gp_Pnt(5 + p.dx, 10 + p.dy, 7.5), gp::DZ());
+                face.shape = BRepBuilderAPI_MakeFace(plane, -2, 2, -2, 2).Shape();
+                face.naming.nameByEnumeration(face.shape, getId().value() + instance);
+                face.row = p.row;
+                copies.push_back(face);
+            } else {
+                gp_Trsf move;
+                move.SetTranslation(gp_Vec(p.dx, p.dy, 0));
+                copies.push_back(makeCopy(source, sourceNaming, move, {getId().value(), instance}, p.row));
+            }
+        }
+        return combineCopies(input, naming, copies, cut);
+    }
+};
+
+class ListedCopiesPattern : public Pattern {
+    XJRX_INLINE_CLASS(ListedCopiesPattern, Pattern, "xj3dtest::ListedCopiesPattern")
+
+public:
+    ListedCopiesPattern() : Pattern(new ListedCopiesPatternImpl) {}
+    static ListedCopiesPattern* create(xjdb::Database* database)
+    {
+        auto* made = new ListedCopiesPattern();
+        EXPECT_EQ(made->initForCreate(database), 0);
+        return made;
+    }
+    ListedCopiesPatternImpl* impl() const { return static_cast<ListedCopiesPatternImpl*>(getImpl()); }
+};
+
+TEST_F(PatternCombinationTest, ARefusedCopyEndsItsRowWhicheverWayIsTried)
+{
+    // Row 1 along x, row 2 along x 5 further in y; the second copy of
+    // row 1 is refused, so the third is left out and row 2 goes on.
+    const std::vector<ListedCopiesPatternImpl::Placed> placed = {
+        {20, 0, 1, false}, {40, 0, 1, true}, {60, 0, 1, false}, {0, 5, 2, false}, {20, 5, 2, false}};
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "fused");
+        makePlate(cut);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            ListedCopiesPattern* pattern = ListedCopiesPattern::create(&db);
+            pattern->impl()->placed = placed;
+            EXPECT_EQ(pattern->impl()->setSource(source()), 0);
+            EXPECT_EQ(opened(leaf, host())->addModification(pattern), 0);
+            EXPECT_EQ(leaf.addElement(pattern), 0);
+            patternId = pattern->getId();
+        });
+        // The one operation refuses the face as well: the copies go one by one.
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::CopyByCopy);
+        const Outcome fast = outcome();
+        EXPECT_EQ(fast.patternError, 1100u);
+        const std::vector<gp_Pnt2d> made = {{5, 10}, {25, 10}, {5, 15}, {25, 15}};
+        EXPECT_TRUE(fast.valid);
+        EXPECT_NEAR(fast.volume, rawVolume(BRepPrimAPI_MakeBox(100, 20, 5).Shape(), made, cut), 1e-6 * fast.volume);
+        const double z = cut ? 2.5 : 7.5;
+        EXPECT_EQ(isInside(host()->getShape(), 65, 10, z), cut);
+        EXPECT_EQ(isInside(host()->getShape(), 25, 15, z), !cut);
+        expectSame(fast, rebuiltCopyByCopy());
+    }
+}
+
+// ---- the bound on a linear pattern's instances ---------------------------------------
+
+TEST_F(PatternTest, LinearCountsAreRefusedBeyondTheInstanceBound)
+{
+    makePlate();
+    const uint32_t bound = kMaxLinearPatternInstances;
+    ASSERT_GE(bound, 1000u);
+    ASSERT_LE(bound / 50, 1000u);
+    // Counts of 1000 each are each within their own limit, not together.
+    EXPECT_EQ(linear(1000, 1, 1000, 1), 30);
+    EXPECT_EQ(linear(bound / 50 + 1, 1, 50, 1), 30);
+    ASSERT_EQ(linear(1, 10), 0);
+    auto* pattern = element<LinearPattern>(patternId);
+    // Within one leaf, so that only the last counts are built.
+    inLeaf([&](xjdb::Transaction& leaf) {
+        auto* opened = LinearPattern::cast(leaf.openElement(patternId));
+        EXPECT_EQ(opened->setCount2nd(50), 0);
+        EXPECT_EQ(opened->setCount1st(bound / 50 + 1), 30);
+        EXPECT_EQ(opened->getCount1st(), 1u);
+        EXPECT_EQ(opened->setCount1st(bound / 50), 0);
+        EXPECT_EQ(opened->setParameterValue("Count2nd", *ParameterValue::createIntegerUPtr(51)), 30);
+        EXPECT_EQ(opened->setParameterValue("Count2nd", *ParameterValue::createIntegerUPtr(-51)), 30);
+        EXPECT_EQ(opened->getCount2nd(), 50u);
+        EXPECT_EQ(opened->setCount1st(3), 0);
+        EXPECT_EQ(opened->setCount2nd(1), 0);
+    });
+    EXPECT_EQ(pattern->getCount1st(), 3u);
+    EXPECT_EQ(errorOf(patternId), 0u);
+    EXPECT_TRUE(isValidSolid(host(), 10000 + 60 * kPi, 12));
+}
+
 // A plate with a row of bosses, a disc with a ring of them, and a block
 // moved, turned and mirrored, saved and read back.
 class PatternDocumentTest : public PatternTest {
@@ -503,18 +797,28 @@ TEST_F(PatternDocumentTest, ValuesNoSetterTakesGive1001AtOnce)
     const ElementId& rotateId = element<Solid>(blockId)->getModifications()[1];
     const ElementId& mirrorId = element<Solid>(blockId)->getModifications()[2];
     // A record is its class, its id and flags, its owner, a pattern's source,
-    // then its own fields up to "#".
+    // then its own fields up to "#". The host goes on with the shape it had
+    // before the element: the plate and the disc with their own boss, the
+    // block of 10 x 20 x 5 moved or turned.
+    const double plate = 10000 + 20 * kPi;
+    const double disc = 4500 * kPi + 20 * kPi;
     const struct {
         const char* name;
         const char* className;
         ElementId id;
         std::string fields;
         std::string replacement;
+        ElementId hostId;
+        double volume;
     } cases[] = {
-        {"huge count", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 ", " 1 0 0 4294967295 10 "},
-        {"zero axis", "xj3d::CircularPattern", circularId, " 0 0 1 6.28", " 0 0 0 6.28"},
-        {"zero rotate axis", "xj3d::Rotate", rotateId, " 1 0 0 1 0 0 ", " 1 0 0 0 0 0 "},
-        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.707106781187 0.707106781187 0 ", " 0 0 0 "},
+        {"huge count", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 ", " 1 0 0 4294967295 10 ", plateId, plate},
+        // Each count within its own limit, their product beyond the bound.
+        {"a million instances", "xj3d::LinearPattern", linearId, " 1 0 0 3 10 0 1 0 2 5 ",
+         " 1 0 0 1000 10 0 1 0 1000 5 ", plateId, plate},
+        {"zero axis", "xj3d::CircularPattern", circularId, " 0 0 1 6.28", " 0 0 0 6.28", discId, disc},
+        {"zero rotate axis", "xj3d::Rotate", rotateId, " 1 0 0 1 0 0 ", " 1 0 0 0 0 0 ", blockId, 1000},
+        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.707106781187 0.707106781187 0 ", " 0 0 0 ", blockId,
+         1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,6 +834,11 @@ TEST_F(PatternDocumentTest, ValuesNoSetterTakesGive1001AtOnce)
         const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
         ASSERT_EQ(errors.count(c.id), 1u);
         EXPECT_EQ(errors.at(c.id), 1001u);
+        EXPECT_EQ(errors.count(c.hostId), 0u);
+        const auto* host = Solid::cast(loaded.getElement(c.hostId));
+        ASSERT_NE(host, nullptr);
+        EXPECT_TRUE(BRepCheck_Analyzer(host->getShape()).IsValid());
+        EXPECT_NEAR(volumeOf(host->getShape()), c.volume, 1e-6 * c.volume);
     }
 }
 

@@ -17,6 +17,8 @@ XJ3D_API extern const double kMaxHelixPitch;
 XJ3D_API extern const double kMaxHelixTurns;
 XJ3D_API extern const uint32_t kMaxLinearPatternCount;
 XJ3D_API extern const uint32_t kMaxCircularPatternCount;
+// Largest product of a linear pattern's two counts.
+XJ3D_API extern const uint32_t kMaxLinearPatternInstances;
 // Largest magnitude of a draft angle in radians: 89.9 degrees, so that a
 // drafted face never becomes parallel to the pull direction.
 XJ3D_API extern const double kMaxDraftAngle;

@@ -20,7 +20,8 @@ public:
 
     // 20 for a null host or source; 30 for a source the host does not own, a
     // count that is not finite or not in 1 .. 1000 (a count is truncated
-    // afterwards: 2.9 gives 2), a direction without length or a non-finite
+    // afterwards: 2.9 gives 2), counts whose product exceeds
+    // kMaxLinearPatternInstances, a direction without length or a non-finite
     // number. Nothing is created then. The pattern goes into the source's
     // database and ends the host's chain; the creator adds it to its
     // transaction.
@@ -38,7 +39,8 @@ public:
     // Stored as given; 30 for a length up to 1e-10 or non-finite numbers.
     xj::ErrorStatus setDirection1st(const xjge::Vector3& direction);
     xj::ErrorStatus setDirection2nd(const xjge::Vector3& direction);
-    // 30 outside 1 .. 1000.
+    // 30 outside 1 .. 1000, or when the product with the other count would
+    // exceed kMaxLinearPatternInstances.
     xj::ErrorStatus setCount1st(uint32_t count);
     xj::ErrorStatus setCount2nd(uint32_t count);
     // Any finite spacing, zero and negative too; within 1e-7 of the stored

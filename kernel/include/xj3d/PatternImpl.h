@@ -4,6 +4,9 @@
 
 #include <xj3d/TopoNaming.h>
 
+#include <cstdint>
+#include <vector>
+
 class gp_Trsf;
 
 namespace xj3d {
@@ -47,10 +50,29 @@ public:
 protected:
     ~PatternImpl() override;
 
+    // One copy of the source: its shape, its names, and the row a failed
+    // combination of it ends.
+    struct Copy {
+        TopoDS_Shape shape;
+        TopoNaming naming;
+        uint32_t row = 0;
+    };
+
     // Makes and combines the copies of the source shape (named in
     // `sourceNaming`), returning the accumulated shape. The base makes none.
     virtual ShapeResult makeInstances(const TopoDS_Shape& input, TopoNaming& naming, const TopoDS_Shape& source,
                                       const TopoNaming& sourceNaming, bool cut);
+    // The source placed by `transformation`, sharing its geometry, named
+    // after it with the instance key appended.
+    static Copy makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming, const gp_Trsf& transformation,
+                         const TopoName& instanceKey, uint32_t row);
+    // Combines the copies with `input` in their order, each with the shape
+    // the ones before it left, as combineInstances does; a failed copy
+    // leaves out the copies of its row that follow it. Copies that stand
+    // apart go in by one general fuse or cut, their names and new faces
+    // taken from its history as the copy-by-copy combination gives them.
+    ShapeResult combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
+                              bool cut);
     // One copy cut from `accumulated` or fused into it, its names merged
     // into the host's; the result faces that stem from the copy are added to
     // the new faces. 1100 and {false, accumulated} when the boolean fails.

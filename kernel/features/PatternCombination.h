@@ -1,0 +1,60 @@
+// All copies of a pattern combined with the host's shape in one general fuse
+// or cut, named as the copy-by-copy combination names them.
+#pragma once
+
+#include <xj3d/Export.h>
+#include <xj3d/ShapeResult.h>
+
+#include <xjdb/ElementImpl.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <vector>
+
+namespace xj3d {
+
+class TopoNaming;
+
+namespace detail {
+
+// A copy as the combination takes it: its shape and the names of its faces
+// and edges.
+struct CopyToCombine {
+    const TopoDS_Shape* shape;
+    const TopoNaming* naming;
+};
+
+// What the one operation gives back when it can stand for the copies
+// combined one by one: the result, its names and, per copy in order, the
+// encoded names of its faces in the result (as the tool-face read-out of the
+// copy's own combination gives them, possibly empty).
+struct CombinedCopies {
+    TopoDS_Shape shape;
+    std::vector<std::vector<uint32_t>> copyFaces;
+};
+
+// Cuts every copy from `input` or fuses every copy into it (and simplifies)
+// in one general operation, then reads its history. When the history shows
+// that no two copies touch, that no face or edge of the input or of a copy
+// is split into several pieces, that no two input faces or edges become one,
+// and that every edge of the result is accounted for, it names the result in
+// `naming` as the combination of the copies one by one (each renaming under
+// `element`'s id) would, and returns true. Otherwise, or when Open CASCADE
+// fails, it returns false and leaves `naming` as it was: the caller then
+// combines the copies one by one. Nothing is recorded for the element.
+bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
+                           const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined);
+
+// Which way the last combination of several copies went.
+enum class CombinationWay { None, OneOperation, CopyByCopy };
+
+// Test hooks: forces the copy-by-copy combination (for a comparison of the
+// two ways), and tells which way the last pattern rebuild took.
+XJ3D_API void forceCopyByCopy(bool forced);
+XJ3D_API bool isCopyByCopyForced();
+XJ3D_API CombinationWay lastCombinationWay();
+void noteCombinationWay(CombinationWay way);
+
+}  // namespace detail
+}  // namespace xj3d
