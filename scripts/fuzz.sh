@@ -139,7 +139,9 @@ seed() {
 # initialised then sees the same bytes on every run, whatever the heap held
 # before, and an input that stops the fuzzer stops it again when replayed
 # alone. Options given in ASAN_OPTIONS come after these and win.
-fill=max_malloc_fill_size=2147483647:malloc_fill_byte=255
+# Stacks are taken whole (Open CASCADE is built without frame pointers), so
+# that the suppressions below find its own leaks after it faults.
+fill=max_malloc_fill_size=2147483647:malloc_fill_byte=255:fast_unwind_on_malloc=0
 export ASAN_OPTIONS=$fill:${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks inside Open CASCADE after it stops on damaged text are its own.
