@@ -169,14 +169,18 @@ StepTextVerdict checkStepText(std::string_view text)
     std::sort(first.defined.begin(), first.defined.end());
     if (std::adjacent_find(first.defined.begin(), first.defined.end()) == first.defined.end())
         return StepTextVerdict::Fits;
-    // A number defined twice: every reference must name a defined number,
-    // and the parser must see the statements the text shows.
+    // A number defined twice: every reference must name a number defined
+    // once, and the parser must see the statements the text shows.
     if (first.irregular)
         return StepTextVerdict::AmbiguousNumbers;
+    // A reference to a number defined twice is resolved by searching the
+    // records around it, which reads memory the parser never filled as well.
     const Scan again = scan(text, true);
-    for (const int32_t number : again.referenced)
-        if (!std::binary_search(first.defined.begin(), first.defined.end(), number))
+    for (const int32_t number : again.referenced) {
+        const auto [from, to] = std::equal_range(first.defined.begin(), first.defined.end(), number);
+        if (to - from != 1)
             return StepTextVerdict::AmbiguousNumbers;
+    }
     return StepTextVerdict::Fits;
 }
 

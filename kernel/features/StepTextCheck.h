@@ -12,7 +12,9 @@
 // one number is defined twice, it falls back on a second resolution that,
 // for a reference naming a number no entity has, reads arrays it never
 // filled: the read then freezes, or gives a wrong solid, depending on what
-// memory held. A number defined twice alone reads correctly; so does text
+// memory held; so does a reference to the number defined twice (found by
+// the same search, shown by valgrind on a file the fuzzer made). A number
+// defined twice that nothing names reads correctly; so does text
 // whose parser sees what the text shows, so a number defined twice refuses
 // the text also when its data section holds anything but plain statements
 // (the parser recovers from its errors and may keep other entities). Numbers are
@@ -38,8 +40,8 @@ enum class StepTextVerdict {
     TooDeep,
     // An entity number beyond the 32-bit range.
     NumberOutOfRange,
-    // A number defined twice, and a reference to a number no entity has or
-    // statements the parser may read otherwise.
+    // A number defined twice, and a reference to it or to a number no
+    // entity has, or statements the parser may read otherwise.
     AmbiguousNumbers,
 };
 

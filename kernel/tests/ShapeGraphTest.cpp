@@ -407,10 +407,16 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
          StepTextVerdict::Fits},
         {"parentheses after the end of the data", "END-ISO-10303-21;\n" + nested(200), StepTextVerdict::Fits},
         // Entity numbers, converted as the parser converts them.
-        {"a number defined twice", "#1 = A(#2);\n#2 = B();\n#2 = C();\n", StepTextVerdict::Fits},
+        {"a number defined twice that nothing names", "#1 = A(#3);\n#2 = B();\n#2 = C();\n#3 = D();\n",
+         StepTextVerdict::Fits},
+        {"a reference to a number defined twice", "#1 = A(#2);\n#2 = B();\n#2 = C();\n",
+         StepTextVerdict::AmbiguousNumbers},
         {"a number defined twice and a reference to none",
          "#1 = A(#2,#3);\n#2 = B();\n#2 = C();\n", StepTextVerdict::AmbiguousNumbers},
-        {"leading zeros name the same entity", "#1 = A(#002);\n#2 = B();\n#02 = C();\n", StepTextVerdict::Fits},
+        {"leading zeros name the same entity", "#1 = A(#002);\n#2 = B();\n#02 = C();\n",
+         StepTextVerdict::AmbiguousNumbers},
+        {"leading zeros of a number defined twice that nothing names", "#1 = A(#3);\n#2 = B();\n#02 = C();\n#3 = D();\n",
+         StepTextVerdict::Fits},
         // The parser recovers from a statement it cannot read and may drop
         // an entity the text defines.
         {"a number defined twice beside a statement the parser cannot read",
@@ -418,7 +424,8 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
         {"a number defined twice beside a stray number",
          "DATA;\n#1 = A(#2);\n#1 = B();\n#2 = C();\n#3 D;\nENDSEC;\n", StepTextVerdict::AmbiguousNumbers},
         {"a number defined twice in plain statements",
-         "DATA;\n#1 = A(#2,'x=y;');\n#1 = B();\n#2 = ( C() D((1,2)) );\nENDSEC;\n", StepTextVerdict::Fits},
+         "DATA;\n#4 = A(#2,'x=y;');\n#1 = B();\n#1 = B();\n#2 = ( C() D((1,2)) );\nENDSEC;\n",
+         StepTextVerdict::Fits},
         {"a stray statement alone", "DATA;\n#1 = A(#2);\n#2 = C() = D();\nENDSEC;\n", StepTextVerdict::Fits},
         {"a reference to none without a number defined twice", "#1 = A(#3);\n#2 = B();\n", StepTextVerdict::Fits},
         {"a number beyond the 32-bit range", "#4294967298 = A();\n", StepTextVerdict::NumberOutOfRange},
