@@ -240,8 +240,9 @@ TEST_F(ReaderSeedsTest, DocumentsAndStoredShapesFailOpenFileOrOpen)
     }
 }
 
-// The crafted files that took the program down or took gigabytes: STEP
-// representations mapping or relating to themselves, BREP text with counts
+// The crafted files that took the program down, froze it or took
+// gigabytes: STEP representations mapping themselves, entity numbers defined
+// twice beside damaged statements, BREP text with counts
 // of 1e8, fail "ImportFile" with its message; a document with a sketch
 // plane at 1e308 fails "OpenFile" as a damaged document, one whose stored
 // shape has such counts opens without that shape.
@@ -250,7 +251,8 @@ TEST_F(ReaderSeedsTest, CraftedFilesFailTheirCommandsAndLeaveTheDocument)
     const QString folder = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/");
     for (const char* seed :
          {"step_mapped_item_maps_its_own_representation", "step_mapped_items_map_each_other",
-          "step_representation_relationship_cycle", "brep_polygon3d_of_1e8_nodes", "brep_bspline_curve_of_1e8_poles",
+          "step_numbers_defined_twice_beside_damaged_statements", "brep_polygon3d_of_1e8_nodes",
+          "brep_bspline_curve_of_1e8_poles",
           "brep_location_product_raised_to_1e8", "step_trimmed_curve_trims_itself", "step_oriented_edge_of_itself",
           "step_surfaces_offsetting_each_other", "step_composite_curves_doubling_16_levels",
           "step_assembly_doubling_22_levels", "step_lists_nested_1000_deep", "step_bspline_knot_multiplicity_2e9",
