@@ -454,9 +454,6 @@ public:
                 }
             }
         }
-        for (std::size_t i = 1; i <= _count; ++i)
-            if (_scoped[i])
-                _reused[i] = false;
 
         // Sorted into one array of children per entity.
         _first.assign(_count + 2, 0);
