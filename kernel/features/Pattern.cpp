@@ -187,7 +187,8 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
                             accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
                             [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
                                 appendToolFaces(comparer, names, tool);
-                            });
+                            },
+                            BooleanTopoShapeComparer::SplitOrder::Placed);
 }
 
 PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,

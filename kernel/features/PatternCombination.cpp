@@ -33,11 +33,14 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "PatternArrangement.h"
 #include "ToolBoolean.h"
 
 namespace xj3d::detail {
@@ -449,16 +452,36 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         operation->Build();
         if (!cut && operation->IsDone())
             operation->SimplifyResult(true, true, 1e-12);
-        if (!operation->IsDone() || operation->Shape().IsNull() || copiesMeet(*operation->DSFiller()->PDS()))
+        if (!operation->IsDone() || operation->Shape().IsNull())
             return false;
-        OneHistory history(*operation, argument, std::move(tools));
-        if (!history.read())
-            return false;
+        const uint32_t featureId = element.getId().value();
         std::vector<std::vector<uint32_t>> copyFaces;
-        history.rename(work, element.getId().value(), copyFaces);
-        if (!namesOneToOne(work, history.resultFaces(), history.resultEdges()))
+        if (!copiesMeet(*operation->DSFiller()->PDS())) {
+            TopoNaming renamed = work;
+            OneHistory history(*operation, argument, tools);
+            if (history.read()) {
+                history.rename(renamed, featureId, copyFaces);
+                if (namesOneToOne(renamed, history.resultFaces(), history.resultEdges())) {
+                    naming = renamed;
+                    combined.shape = operation->Shape();
+                    combined.copyFaces = std::move(copyFaces);
+                    return true;
+                }
+            }
+        }
+        // Copies that meet, or faces and edges split into pieces: the names
+        // follow from the arrangement the operation built.
+        if (!cut)
             return false;
-        naming = work;
+        TopoNaming arranged;
+        copyFaces.clear();
+        if (!nameArrangedCut({operation.get(), argument, &tools, &work, featureId}, arranged, copyFaces))
+            return false;
+        if (std::getenv("ORVEX_ARRANGEMENT_DEBUG"))
+            std::fprintf(stderr, "arranged names: %zu\n", arranged.size());
+        if (!namesOneToOne(arranged, mapOf(operation->Shape(), TopAbs_FACE), mapOf(operation->Shape(), TopAbs_EDGE)))
+            return false;
+        naming = arranged;
         combined.shape = operation->Shape();
         combined.copyFaces = std::move(copyFaces);
         return true;

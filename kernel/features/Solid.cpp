@@ -402,15 +402,17 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
-                             RunningShape runningShape, const ToolDone& onDone)
+                             RunningShape runningShape, const ToolDone& onDone,
+                             BooleanTopoShapeComparer::SplitOrder order)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            runningShape, onDone);
+                            runningShape, onDone, order);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
-                             RunningShape runningShape, const ToolDone& onDone)
+                             RunningShape runningShape, const ToolDone& onDone,
+                             BooleanTopoShapeComparer::SplitOrder order)
 {
     // The names reach `naming` only with a result: after a failed
     // combination the host goes on with `running` and the names it had, not
@@ -467,7 +469,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
-        BooleanTopoShapeComparer comparer(*operation);
+        BooleanTopoShapeComparer comparer(*operation, order);
         comparer.compare();
         work->updateNames(&comparer, element.getId().value());
         onDone(comparer, toolArgument, *work);

@@ -10,6 +10,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../naming/MoveRotateTopoShapeComparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/ShellTopoShapeComparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/GeneratedNaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/SplitOrder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SolidModification.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp
@@ -34,6 +35,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Mirror.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternCombination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatternArrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)

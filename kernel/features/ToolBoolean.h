@@ -2,6 +2,7 @@
 // solid does in its host's chain and what a pattern does with each copy.
 #pragma once
 
+#include <xj3d/BooleanTopoShapeComparer.h>
 #include <xj3d/ShapeResult.h>
 
 #include <xjdb/ElementImpl.h>
@@ -45,13 +46,18 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 // edges in place, which stored shapes (a tool's, a target's, a result undo
 // brings back) must never see. So the tool is always copied and `running`
 // unless it is `Own`, the names carried over onto the copies.
+//
+// `order` numbers the pieces of what the boolean splits (a pattern's copies
+// number them by place).
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation operation,
-                             RunningShape runningShape, const ToolDone& onDone);
+                             RunningShape runningShape, const ToolDone& onDone,
+                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History);
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
-                             RunningShape runningShape, const ToolDone& onDone);
+                             RunningShape runningShape, const ToolDone& onDone,
+                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History);
 
 }  // namespace xj3d

@@ -10,18 +10,21 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ComparerSteps.h"
+#include "SplitOrder.h"
 
 namespace xj3d {
 
 using detail::ShapePair;
 using detail::firstNumber;
 
-BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation)
-    : TopoShapeComparer(operation), _booleanOperation(&operation)
+BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order)
+    : TopoShapeComparer(operation), _booleanOperation(&operation), _order(order)
 {
     if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
         throw Standard_NoSuchObject("NCollection_List::First");
@@ -59,26 +62,55 @@ struct ImageCandidate {
     SourceSlot tool;
 };
 
+// The images of `old` that name it, each with its number: in the history's
+// order from firstNumber, or ranked by place after kGeneratedIndexBase when
+// there are several.
+std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
+                                                              const TopoDS_Shape& old, TopAbs_ShapeEnum type,
+                                                              BooleanTopoShapeComparer::SplitOrder order)
+{
+    const TopTools_ListOfShape images = operation.Modified(old);
+    std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
+    uint32_t k = firstNumber(images);
+    for (const TopoDS_Shape& image : images) {
+        if (image.ShapeType() != type || image.IsEqual(old))
+            continue;
+        numbered.emplace_back(image, k++);
+    }
+    if (order == BooleanTopoShapeComparer::SplitOrder::Placed) {
+        if (numbered.size() == 1) {
+            numbered.front().second = 0;
+        } else if (numbered.size() > 1) {
+            std::vector<detail::SplitMass> masses;
+            for (const auto& entry : numbered)
+                masses.push_back(detail::splitMassOf(entry.first));
+            std::vector<uint32_t> ranks;
+            detail::rankPieces(masses, ranks);
+            std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
+            for (size_t i = 0; i < numbered.size(); ++i)
+                ranked[ranks[i] - 1] = {numbered[i].first, kGeneratedIndexBase + ranks[i]};
+            numbered.swap(ranked);
+        }
+    }
+    return numbered;
+}
+
 // An image shared by argument and tool shapes takes the name of the first
 // argument shape that reports it; only an image of tool shapes alone takes the
 // last tool shape's name.
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
-                        const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches)
+                        const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
+                        BooleanTopoShapeComparer::SplitOrder order)
 {
     ShapeMap<ImageCandidate> candidates;
     for (int i = 1; i <= oldIndex.Extent(); ++i) {
         const TopoDS_Shape& old = oldIndex(i);
-        const TopTools_ListOfShape images = operation.Modified(old);
-        uint32_t k = firstNumber(images);
-        for (const TopoDS_Shape& image : images) {
-            if (image.ShapeType() != type || image.IsEqual(old))
-                continue;
+        for (const auto& [image, k] : numberedImages(operation, old, type, order)) {
             ImageCandidate& candidate = candidates[image];
             if (!argumentShapes.contains(old))
                 candidate.tool = {old, k};
             else if (candidate.argument.shape.IsNull())
                 candidate.argument = {old, k};
-            ++k;
         }
     }
     for (const auto& entry : candidates) {
@@ -95,8 +127,8 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
 
 void BooleanTopoShapeComparer::matchModified()
 {
-    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches);
-    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches);
+    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order);
+    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order);
 }
 
 void BooleanTopoShapeComparer::matchGenerated()
@@ -143,10 +175,20 @@ void BooleanTopoShapeComparer::matchGenerated()
     for (const auto& [pair, edges] : groups) {
         if (edges.size() < 2)
             continue;
-        uint32_t number = 0;
-        for (const TopoDS_Shape& edge : edges) {
-            candidates.remove(edge);
-            _edgeMatches.fromTwo.set(edge, {pair.first, pair.second, ++number});
+        std::vector<uint32_t> numbers(edges.size());
+        if (_order == SplitOrder::Placed) {
+            std::vector<detail::SplitMass> masses;
+            for (const TopoDS_Shape& edge : edges)
+                masses.push_back(detail::splitMassOf(edge));
+            detail::rankPieces(masses, numbers);
+            for (uint32_t& number : numbers)
+                number += kGeneratedIndexBase;
+        } else {
+            std::iota(numbers.begin(), numbers.end(), 1u);
+        }
+        for (size_t i = 0; i < edges.size(); ++i) {
+            candidates.remove(edges[i]);
+            _edgeMatches.fromTwo.set(edges[i], {pair.first, pair.second, numbers[i]});
         }
     }
     for (const auto& entry : candidates) {

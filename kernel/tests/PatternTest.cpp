@@ -18,6 +18,7 @@
 #include <xjdb/ParameterValue.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -478,6 +479,25 @@ void expectSame(const Outcome& fast, const Outcome& loop)
     EXPECT_EQ(fast.faces, loop.faces);
     EXPECT_EQ(fast.edges, loop.edges);
     EXPECT_TRUE(fast.names == loop.names);
+    if (std::getenv("ORVEX_NAMES_DEBUG") && fast.names != loop.names) {
+        const auto text = [](const std::vector<TopoName>& names) {
+            std::string out;
+            for (const TopoName& name : names) {
+                out += "[";
+                for (uint32_t v : name)
+                    out += std::to_string(v) + " ";
+                out += "] ";
+            }
+            return out;
+        };
+        for (const auto& [place, names] : fast.names) {
+            auto found = loop.names.find(place);
+            if (found == loop.names.end() || found->second != names)
+                std::fprintf(stderr, "type %lld at %lld %lld %lld mass %lld: fast %s loop %s\n", place[0], place[1],
+                             place[2], place[3], place[4], text(names).c_str(),
+                             found == loop.names.end() ? "-" : text(found->second).c_str());
+        }
+    }
     EXPECT_EQ(fast.newFaces, loop.newFaces);
     EXPECT_EQ(fast.patternError, loop.patternError);
     EXPECT_EQ(fast.hostError, loop.hostError);
@@ -560,12 +580,13 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
         // leave nothing; fused, they stand on their own.
         {"holes past the plate's end", false, true, 4, 40, 1, 0, one},
         {"bosses past the plate's end", false, false, 4, 40, 1, 0, one},
-        // Each copy meets the one before it.
+        // Each copy meets the one before it: cut, the names follow from
+        // the arrangement the one operation builds.
         {"touching bosses", false, false, 4, 3, 1, 0, byCopy},
-        {"touching holes", false, true, 3, 3, 2, 3, byCopy},
-        {"ring of 36 touching holes", true, true, 36, 0, 0, 0, byCopy},
+        {"touching holes", false, true, 3, 3, 2, 3, one},
+        {"ring of 36 touching holes", true, true, 36, 0, 0, 0, one},
         // A copy on the plate's back edge splits that edge in two.
-        {"holes across the back edge", false, true, 2, 20, 2, 10, byCopy},
+        {"holes across the back edge", false, true, 2, 20, 2, 10, one},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,6 +612,134 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
         EXPECT_EQ(fast.patternError, 0u);
         EXPECT_TRUE(fast.namedOnce);
         EXPECT_FALSE(fast.newFaces.empty());
+        expectSame(fast, rebuiltCopyByCopy());
+    }
+}
+
+// ---- copies that meet each other or split the host's faces and edges ----------------
+
+// A host and a tool of it, patterned: the families of parts whose copies
+// split the host's faces and edges or meet one another.
+struct Family {
+    const char* what;
+    bool disc;        // a disc of radius `size` centred at the origin, else the plate (0, 0)-(size, width)
+    double size;
+    double width;
+    bool circle;      // the tool's profile: a circle (x0, y0) of radius x1, else the rectangle (x0, y0)-(x1, y1)
+    double x0, y0, x1, y1;
+    bool cut;
+    double depth;     // down from the top (cut) or up from it (boss)
+    uint32_t count1;  // circular: the instance count over the full turn
+    double spacing1;
+    uint32_t count2;
+    double spacing2;
+    Vector3 direction1 = Vector3::kXAxis;
+};
+
+// The host and tool of a family built with nothing but Open CASCADE, the
+// copies cut or fused in one general operation.
+double rawFamilyVolume(const Family& f)
+{
+    const TopoDS_Shape host = f.disc ? BRepPrimAPI_MakeCylinder(f.size, 5).Shape()
+                                     : BRepPrimAPI_MakeBox(f.size, f.width, 5).Shape();
+    const double z0 = f.cut ? 5 - f.depth : 5;
+    const TopoDS_Shape tool =
+        f.circle ? BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(f.x0, f.y0, z0), gp::DZ()), f.x1, f.depth).Shape()
+                 : BRepPrimAPI_MakeBox(gp_Pnt(f.x0, f.y0, z0), gp_Pnt(f.x1, f.y1, z0 + f.depth)).Shape();
+    TopTools_ListOfShape tools;
+    tools.Append(tool);
+    const gp_Vec d1 = gp_Vec(f.direction1.x(), f.direction1.y(), f.direction1.z()).Normalized();
+    const uint32_t rows = f.disc ? 1 : f.count2;
+    const uint32_t columns = f.count1;
+    for (uint32_t j = 0; j < rows; ++j) {
+        for (uint32_t i = 0; i < columns; ++i) {
+            if (i == 0 && j == 0)
+                continue;
+            gp_Trsf move;
+            if (f.disc)
+                move.SetRotation(gp::OZ(), 2 * kPi * i / columns);
+            else
+                move.SetTranslation(d1 * (i * f.spacing1) + gp_Vec(0, j * f.spacing2, 0));
+            tools.Append(BRepBuilderAPI_Transform(tool, move, true).Shape());
+        }
+    }
+    TopTools_ListOfShape arguments;
+    arguments.Append(host);
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (f.cut)
+        operation = std::make_unique<BRepAlgoAPI_Cut>();
+    else
+        operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    operation->SetArguments(arguments);
+    operation->SetTools(tools);
+    operation->Build();
+    return operation->IsDone() ? volumeOf(operation->Shape()) : -1;
+}
+
+class PatternFamilyTest : public PatternCombinationTest {
+protected:
+    void make(const Family& f)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* outline = newSketch(leaf);
+            if (f.disc)
+                addCircle(leaf, outline, 0, 0, f.size);
+            else
+                addRectangle(leaf, outline, 0, 0, f.size, f.width);
+            hostId = extrude(leaf, outline, 5)->getId();
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
+            if (f.circle)
+                addCircle(leaf, sketch, f.x0, f.y0, f.x1);
+            else
+                addRectangle(leaf, sketch, f.x0, f.y0, f.x1, f.y1);
+            Solid* solid = opened(leaf, host());
+            if (f.cut) {
+                Extrusion* hole = nullptr;
+                sourceId = added(leaf, Extrusion::createCut(&db, sketch, -f.depth, solid, hole), hole)->getId();
+            } else {
+                Extrusion* boss = extrude(leaf, sketch, f.depth);
+                EXPECT_EQ(solid->addModification(boss), 0);
+                sourceId = boss->getId();
+            }
+        });
+        if (f.disc)
+            ASSERT_EQ(circular(f.count1, 2 * kPi), 0);
+        else
+            ASSERT_EQ(linear(f.count1, f.spacing1, f.count2, f.spacing2, f.direction1), 0);
+    }
+};
+
+TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNamesThem)
+{
+    const double tangent = 2;          // holes of radius 1 a diameter apart
+    const double apart = 2 + 1e-7;     // at Open CASCADE's confusion tolerance
+    const Family families[] = {
+        // Slots across the top face: it splits into strips, its front and
+        // back edges into pieces.
+        {"grille", false, 22, 20, false, 2, -1, 3, 21, true, 2, 9, 2, 1, 0},
+        // Notches on the front top edge: that edge splits into pieces.
+        {"rack", false, 22, 20, false, 2, -1, 3, 2, true, 2, 9, 2, 1, 0},
+        // Notches through the rim: the side face splits into strips, the
+        // top and bottom circles into arcs.
+        {"gear rim", true, 10, 0, false, 8, -0.5, 11, 0.5, true, 5, 12, 0, 0, 0},
+        {"holes a diameter apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent, 3, tangent},
+        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, apart, 3, apart},
+        // Square holes corner to corner: each meets the one before it along
+        // an edge.
+        {"square holes meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, true, 5, 4, std::sqrt(8.0), 1, 0,
+         Vector3(1, 1, 0)},
+        // Holes cutting into the ones before them.
+        {"overlapping holes", false, 12, 8, true, 2, 2, 1, 0, true, 5, 5, 1.5, 3, 1.5},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.what);
+        make(f);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+        const Outcome fast = outcome();
+        EXPECT_TRUE(fast.valid);
+        EXPECT_NEAR(fast.volume, rawFamilyVolume(f), 1e-6 * fast.volume);
+        EXPECT_EQ(fast.patternError, 0u);
+        EXPECT_TRUE(fast.namedOnce);
         expectSame(fast, rebuiltCopyByCopy());
     }
 }

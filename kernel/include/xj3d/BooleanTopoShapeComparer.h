@@ -12,8 +12,18 @@ namespace xj3d {
 // takes the argument's name.
 class XJ3D_API BooleanTopoShapeComparer : public TopoShapeComparer {
 public:
+    // How the pieces of a face or edge that the operation splits are
+    // numbered: in the order of the operation's history (1, 2 ...), or, for
+    // a pattern's copies, by where they lie, the same in every rebuild
+    // (kGeneratedIndexBase + 1, + 2 ..., which names a piece after the
+    // pattern, so that a name given in the history's order is never taken
+    // for one of them). Several section edges of one face pair are numbered
+    // the same way.
+    enum class SplitOrder { History, Placed };
+
     // Standard_NoSuchObject when the operation has no argument or no tool.
-    explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation);
+    explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation,
+                                      SplitOrder order = SplitOrder::History);
 
 protected:
     void mapSubShapes() override;
@@ -22,6 +32,7 @@ protected:
 
 private:
     BRepAlgoAPI_BooleanOperation* _booleanOperation;
+    SplitOrder _order;
     ShapeSet _argumentFaces;
     ShapeSet _argumentEdges;
 };
