@@ -6,6 +6,13 @@
 
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepTools_History.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Surface.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -17,9 +24,14 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -43,6 +55,11 @@ bool refuse(int line)
 // A stage is the running shape after that many copies (0: the host).
 constexpr int kNever = std::numeric_limits<int>::max();
 
+// Surfaces and curves closer than these are one for the simplification that
+// follows a fuse (its angular tolerance, Open CASCADE's confusion).
+constexpr double kAngle = 1e-12;
+constexpr double kLength = 1e-7;
+
 struct Link {
     int a;
     int b;
@@ -59,7 +76,6 @@ struct Origin {
     int toolFace = -1;
     std::vector<int> cells;
     std::vector<Link> links;
-    std::vector<int> roots;  // forest nodes it starts from
 };
 
 // A piece of the arrangement and the stages it stands in: [start, end).
@@ -70,21 +86,7 @@ struct Cell {
     int end = kNever;
     bool real = false;  // stands in some running shape (not only as the whole it enters as)
     int realStart = 0;
-    int node = -1;  // the forest node it first belongs to, counted from the last stage
     bool owner = true;  // the first of the cells of its piece, the only one that can stand
-};
-
-// One face or edge of a running shape: made of the cells it holds at its
-// stages [low, high], named as the copy-by-copy way names it.
-struct Node {
-    int parent = -1;
-    std::vector<int> children;
-    std::vector<int> cells;
-    int low = 0;
-    int high = 0;
-    TopoName name;
-    bool massKnown = false;
-    SplitMass mass;
 };
 
 class Arrangement {
@@ -105,23 +107,7 @@ public:
         if (!collectCells() || !placeFaceCells() || !readEdges() || !placeEdgeCells() || !linkEdgeCells())
             return refuse(__LINE__);
         closeLinks(_faceOrigins, _faceCells);
-        for (Origin& origin : _faceOrigins) {
-            if (!buildForest(origin, _faceCells, false))
-                return refuse(__LINE__);
-        }
-        for (Origin& origin : _edgeOrigins) {
-            if (origin.argumentFace < 0 && !buildForest(origin, _edgeCells, false))
-                return refuse(__LINE__);
-        }
-        if (!nameFaces() || !nameOriginalEdges())
-            return refuse(__LINE__);
-        for (Origin& origin : _edgeOrigins) {
-            if (origin.argumentFace >= 0 && !buildForest(origin, _edgeCells, true))
-                return refuse(__LINE__);
-        }
-        if (!nameSections())
-            return refuse(__LINE__);
-        return giveNames(result) && recordCopyFaces(copyFaces);
+        return simulate(copyFaces) && giveNames(result);
     }
 
 private:
@@ -240,23 +226,28 @@ private:
             cell.end = entry;
             if (!cell.owner)
                 continue;
-            // Copies lying on this piece, and whether they face the same way.
-            std::map<int, bool> lying;
-            for (int other : *_faceCellOf.find(cell.shape)) {
-                if (other != static_cast<int>(c))
-                    lying[_faceOrigins[_faceCells[other].origin].entry] =
-                        _faceCells[other].shape.Orientation() == cell.shape.Orientation();
-            }
             gp_Pnt point;
             gp_Pnt2d uv;
             if (BOPTools_AlgoTools3D::PointInFace(TopoDS::Face(cell.shape), point, uv, _context) != 0)
                 return refuse(__LINE__);
+            // Copies lying on this piece, and whether their faces there point
+            // out of their solids the same way as this one's.
+            std::map<int, bool> lying;
+            for (int other : *_faceCellOf.find(cell.shape)) {
+                if (other == static_cast<int>(c))
+                    continue;
+                gp_Dir mine;
+                gp_Dir theirs;
+                if (!outwardNormal(cell.origin, point, mine) || !outwardNormal(_faceCells[other].origin, point, theirs))
+                    return refuse(__LINE__);
+                lying[_faceOrigins[_faceCells[other].origin].entry] = mine.Dot(theirs) > 0;
+            }
             bool stands = true;
             if (entry > 0) {
                 const int host = stateIn(0, point);
                 if (host < 0)
                     return refuse(__LINE__);
-                stands = host == (_fuse ? 0 : 1);
+                stands = host == (_cut.fuse ? 0 : 1);
                 for (int i = 1; stands && i < entry; ++i) {
                     const int state = copyState(i, point);
                     if (state < 0)
@@ -271,7 +262,7 @@ private:
             for (int j = entry + 1; j <= _copies; ++j) {
                 bool ends = false;
                 if (auto found = lying.find(j); found != lying.end()) {
-                    ends = found->second != _fuse;
+                    ends = found->second != _cut.fuse;
                 } else {
                     const int state = copyState(j, point);
                     if (state < 0)
@@ -284,6 +275,27 @@ private:
                 }
             }
         }
+        return true;
+    }
+
+    // The normal of a face of the input or of a copy at a point on it,
+    // pointing out of its solid.
+    bool outwardNormal(int origin, const gp_Pnt& point, gp_Dir& normal)
+    {
+        const TopoDS_Face& face = TopoDS::Face(_faceOriginShapes[origin]);
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        GeomAPI_ProjectPointOnSurf projection(point, surface);
+        if (!projection.IsDone() || projection.NbPoints() == 0)
+            return false;
+        double u = 0;
+        double v = 0;
+        projection.LowerDistanceParameters(u, v);
+        GeomLProp_SLProps props(surface, u, v, 1, Precision::Confusion());
+        if (!props.IsNormalDefined())
+            return false;
+        normal = props.Normal();
+        if (face.Orientation() == TopAbs_REVERSED)
+            normal.Reverse();
         return true;
     }
 
@@ -532,189 +544,234 @@ private:
         return true;
     }
 
-    // ---- the forests
+    // ---- the running shapes, copy by copy
 
-    struct Component {
-        int node = -1;
-        int stamp = -1;
-        std::vector<int> children;
+    // A face or edge of a running shape: the cells it is made of, its name.
+    struct Element {
         std::vector<int> cells;
+        TopoName name;
+        int toolSource = -1;  // the copy's face or edge it is named after, when so
+        bool massKnown = false;
+        SplitMass mass;
     };
 
-    int find(std::vector<int>& parent, int x)
+    // What one kind (faces or edges) of the running shape is at a stage.
+    struct Layer {
+        std::vector<Element> elements;
+        std::vector<int> elementOf;  // cell -> its element at the current stage, -1 when it stands in none
+    };
+
+    // Integer adjacency between the pieces: the edges of each face piece,
+    // the face pieces around each edge piece, the vertices of each edge piece.
+    void indexAdjacency()
     {
-        while (parent[x] != x) {
-            parent[x] = parent[parent[x]];
-            x = parent[x];
+        _faceEdges.assign(_faceCells.size(), {});
+        _edgeFaces.assign(_edgeCells.size(), {});
+        _edgeVertices.assign(_edgeCells.size(), {});
+        _seam.assign(_edgeCells.size(), false);
+        for (const auto& entry : _facesOfEdge) {
+            const int e = (*_edgeCellOf.find(entry.key))[0];
+            _edgeFaces[e] = entry.value;
+            for (int f : entry.value) {
+                _faceEdges[f].push_back(e);
+                if (BRep_Tool::IsClosed(TopoDS::Edge(entry.key), TopoDS::Face(_faceCells[f].shape)))
+                    _seam[e] = true;
+            }
         }
-        return x;
+        ShapeMap<int> vertexIndex;
+        for (int e = 0; e < static_cast<int>(_edgeCells.size()); ++e) {
+            if (!_edgeCells[e].owner)
+                continue;
+            TopTools_IndexedMapOfShape vertices;
+            TopExp::MapShapes(_edgeCells[e].shape, TopAbs_VERTEX, vertices);
+            for (int i = 1; i <= vertices.Extent(); ++i) {
+                const int v = *vertexIndex.insert(vertices(i), static_cast<int>(_vertexEdges.size())).first;
+                if (v == static_cast<int>(_vertexEdges.size()))
+                    _vertexEdges.emplace_back();
+                _vertexEdges[v].push_back(e);
+                _edgeVertices[e].push_back(v);
+            }
+        }
+        _faceLinks.assign(_faceCells.size(), {});
+        _edgeLinks.assign(_edgeCells.size(), {});
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<Origin>& origins = pass == 0 ? _faceOrigins : _edgeOrigins;
+            std::vector<std::vector<std::pair<int, int>>>& links = pass == 0 ? _faceLinks : _edgeLinks;
+            for (const Origin& origin : origins) {
+                for (const Link& link : origin.links) {
+                    links[link.a].emplace_back(link.b, link.time);
+                    links[link.b].emplace_back(link.a, link.time);
+                }
+            }
+        }
     }
 
-    // Builds the pieces' history backwards from the last stage: at each
-    // stage the cells standing in it, joined where no boundary is there yet.
-    // Its roots are the origin as it enters (or, for a section curve, its
-    // pieces at the stage it is made).
-    bool buildForest(Origin& origin, std::vector<Cell>& cells, bool section)
+    bool faceStands(int f, int stage) const
     {
-        const int stop = section ? origin.entry : std::max(origin.entry, 1) - 1;
-        std::map<int, int> local;  // cell index -> local index
-        for (int c : origin.cells) {
-            if (section && !cells[c].real)
+        const Cell& cell = _faceCells[f];
+        return cell.owner && cell.real && cell.realStart <= stage && stage < cell.end;
+    }
+
+    // An edge piece is an edge of the running shape where it parts two of
+    // its faces, or is the seam of one.
+    bool edgeStands(int e, int stage) const
+    {
+        if (!_edgeCells[e].owner)
+            return false;
+        int first = -1;
+        for (int f : _edgeFaces[e]) {
+            if (!faceStands(f, stage))
                 continue;
-            local.emplace(c, static_cast<int>(local.size()));
+            // A fuse's simplification drops the seam of a closed face that
+            // lost a part, making one face across it.
+            if (_seam[e])
+                return !_cut.fuse || isWhole(_faces.elementOf[f], _faceCells[f].origin, stage);
+            const int element = _faces.elementOf[f];
+            if (first < 0)
+                first = element;
+            else if (element != first)
+                return true;
         }
-        const int count = static_cast<int>(local.size());
-        std::vector<int> parent(count);
-        std::vector<Component> components(count);
-        std::vector<bool> standing(count, false);
-        for (int i = 0; i < count; ++i)
-            parent[i] = i;
-        std::map<int, std::vector<int>, std::greater<>> cellsEnding;
-        std::map<int, std::vector<const Link*>, std::greater<>> linksMade;
-        for (const auto& [c, i] : local) {
-            if (cells[c].end == kNever) {
-                standing[i] = true;
-                const int node = newNode(_copies, {c});
-                cells[c].node = node;
-                components[i].node = node;
-            } else if (cells[c].end > stop) {
-                cellsEnding[cells[c].end].push_back(c);
-            }
+        return false;
+    }
+
+    // Whether a face of the running shape is all of a face of the input or
+    // of a copy, as it came.
+    bool isWhole(int element, int origin, int stage) const
+    {
+        if (element < 0)
+            return false;
+        for (int f : _faceOrigins[origin].cells) {
+            if (!faceStands(f, stage) || _faces.elementOf[f] != element)
+                return false;
         }
-        std::vector<std::vector<int>> always(count);
-        for (const Link& link : origin.links) {
-            if (!local.count(link.a) || !local.count(link.b))
-                continue;
-            if (link.time == kNever) {
-                const int a = local[link.a];
-                const int b = local[link.b];
-                // Joined even at the end, where the operation left two pieces.
-                if (standing[a] && standing[b]) {
-                    if (std::getenv("ORVEX_ARRANGEMENT_DEBUG"))
-                        std::fprintf(stderr, "always-joined %s origin entry %d section %d cells %d\n",
-                                     &cells == &_faceCells ? "face" : "edge", origin.entry, origin.argumentFace,
-                                     static_cast<int>(origin.cells.size()));
-                    return refuse(__LINE__);
-                }
-                always[a].push_back(b);
-                always[b].push_back(a);
-                continue;
-            }
-            linksMade[std::max(link.time, stop + 1)].push_back(&link);
+        return true;
+    }
+
+    // Faces of two origins on one surface: a fuse's simplification makes one
+    // face of them where they meet.
+    bool sameSurface(int a, int b)
+    {
+        if (a == b)
+            return true;
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        if (auto found = _sameSurface.find(key); found != _sameSurface.end())
+            return found->second;
+        const BRepAdaptor_Surface sa(TopoDS::Face(_faceOriginShapes[a]));
+        const BRepAdaptor_Surface sb(TopoDS::Face(_faceOriginShapes[b]));
+        bool same = false;
+        if (sa.GetType() == GeomAbs_Plane && sb.GetType() == GeomAbs_Plane) {
+            const gp_Pln pa = sa.Plane();
+            const gp_Pln pb = sb.Plane();
+            same = pa.Axis().IsParallel(pb.Axis(), kAngle) && pa.Distance(pb.Location()) <= kLength;
+        } else if (sa.GetType() == GeomAbs_Cylinder && sb.GetType() == GeomAbs_Cylinder) {
+            const gp_Cylinder ca = sa.Cylinder();
+            const gp_Cylinder cb = sb.Cylinder();
+            same = ca.Axis().IsParallel(cb.Axis(), kAngle) && std::fabs(ca.Radius() - cb.Radius()) <= kLength &&
+                   gp_Lin(ca.Axis()).Distance(cb.Location()) <= kLength;
         }
-        std::vector<int> times;
-        for (const auto& entry : cellsEnding)
-            times.push_back(entry.first);
-        for (const auto& entry : linksMade)
-            times.push_back(entry.first);
-        std::sort(times.begin(), times.end(), std::greater<>());
-        times.erase(std::unique(times.begin(), times.end()), times.end());
-        for (int t : times) {
-            if (t <= stop)
-                break;
-            std::vector<int> touched;
-            const auto touch = [&](int root) -> Component& {
-                Component& component = components[root];
-                if (component.stamp != t) {
-                    component.stamp = t;
-                    component.children.clear();
-                    if (component.node >= 0)
-                        component.children.push_back(component.node);
-                    component.cells.clear();
-                    touched.push_back(root);
-                }
-                return component;
-            };
-            const auto join = [&](int a, int b) {
-                if (!standing[a] || !standing[b])
-                    return;
-                const int ra = find(parent, a);
-                const int rb = find(parent, b);
-                if (ra == rb)
-                    return;
-                Component& ca = touch(ra);
-                Component& cb = touch(rb);
-                ca.children.insert(ca.children.end(), cb.children.begin(), cb.children.end());
-                ca.cells.insert(ca.cells.end(), cb.cells.begin(), cb.cells.end());
-                cb.stamp = -1;
-                parent[rb] = ra;
-            };
-            if (auto found = cellsEnding.find(t); found != cellsEnding.end()) {
-                for (int c : found->second) {
-                    const int i = local[c];
-                    standing[i] = true;
-                    components[i].node = -1;
-                    touch(i).cells.push_back(c);
-                }
-                for (int c : found->second) {
-                    for (int other : always[local[c]])
-                        join(local[c], other);
-                }
+        _sameSurface.emplace(key, same);
+        return same;
+    }
+
+    bool sameCurve(int a, int b) const
+    {
+        const BRepAdaptor_Curve ca(TopoDS::Edge(_edgeCells[a].shape));
+        const BRepAdaptor_Curve cb(TopoDS::Edge(_edgeCells[b].shape));
+        if (ca.GetType() == GeomAbs_Line && cb.GetType() == GeomAbs_Line) {
+            const gp_Lin la = ca.Line();
+            const gp_Lin lb = cb.Line();
+            return la.Direction().IsParallel(lb.Direction(), kAngle) && la.Distance(lb.Location()) <= kLength;
+        }
+        if (ca.GetType() == GeomAbs_Circle && cb.GetType() == GeomAbs_Circle) {
+            const gp_Circ a2 = ca.Circle();
+            const gp_Circ b2 = cb.Circle();
+            return a2.Axis().IsParallel(b2.Axis(), kAngle) && a2.Location().Distance(b2.Location()) <= kLength &&
+                   std::fabs(a2.Radius() - b2.Radius()) <= kLength;
+        }
+        return false;
+    }
+
+    // The faces of the running shape an edge piece lies between.
+    std::vector<int> facesBeside(int e, int stage) const
+    {
+        std::vector<int> elements;
+        for (int f : _edgeFaces[e]) {
+            if (faceStands(f, stage) &&
+                std::find(elements.begin(), elements.end(), _faces.elementOf[f]) == elements.end())
+                elements.push_back(_faces.elementOf[f]);
+        }
+        std::sort(elements.begin(), elements.end());
+        return elements;
+    }
+
+    // The pieces one face piece makes one face with at a stage: of its own
+    // origin where no boundary is there yet; in a fuse, any piece on the
+    // same surface across an edge only the two of them bound, as the
+    // simplification after each fuse joins them.
+    void faceNeighbours(int f, int stage, std::vector<int>& out)
+    {
+        out.clear();
+        if (!_cut.fuse) {
+            for (const auto& [g, time] : _faceLinks[f]) {
+                if (time > stage && faceStands(g, stage))
+                    out.push_back(g);
             }
-            if (auto found = linksMade.find(t); found != linksMade.end()) {
-                for (const Link* link : found->second)
-                    join(local[link->a], local[link->b]);
-            }
-            for (int root : touched) {
-                if (find(parent, root) != root)
+            return;
+        }
+        for (int e : _faceEdges[f]) {
+            int other = -1;
+            int standing = 0;
+            for (int g : _edgeFaces[e]) {
+                if (!faceStands(g, stage))
                     continue;
-                Component& component = components[root];
-                if (component.children.size() == 1 && component.cells.empty())
+                ++standing;
+                if (g != f)
+                    other = g;
+            }
+            if (standing == 2 && other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin))
+                out.push_back(other);
+        }
+    }
+
+    // The same for edges: of one origin until the vertex between them is
+    // there; in a fuse, pieces of one curve meeting at a vertex no other
+    // edge of the running shape reaches, between the same faces.
+    void edgeNeighbours(int e, int stage, const std::vector<char>& stands, std::vector<int>& out)
+    {
+        out.clear();
+        if (!_cut.fuse) {
+            for (const auto& [g, time] : _edgeLinks[e]) {
+                if (time > stage && stands[g])
+                    out.push_back(g);
+            }
+            return;
+        }
+        for (int v : _edgeVertices[e]) {
+            int other = -1;
+            int standing = 0;
+            for (int g : _vertexEdges[v]) {
+                if (!stands[g])
                     continue;
-                const int node = newNode(t - 1, component.cells);
-                for (int c : component.cells)
-                    cells[c].node = node;
-                for (int child : component.children) {
-                    _nodes[child].parent = node;
-                    _nodes[child].low = t;
-                    _nodes[node].children.push_back(child);
-                }
-                component.node = node;
+                ++standing;
+                if (g != e)
+                    other = g;
             }
+            if (standing == 2 && other >= 0 && sameCurve(e, other) &&
+                facesBeside(e, stage) == facesBeside(other, stage))
+                out.push_back(other);
         }
-        std::vector<int> roots;
-        for (int i = 0; i < count; ++i) {
-            if (standing[i] && find(parent, i) == i && components[i].node >= 0) {
-                _nodes[components[i].node].low = stop;
-                roots.push_back(components[i].node);
-            }
-        }
-        if (!section && roots.size() == 1 && origin.entry > 0 && _nodes[roots[0]].high != stop) {
-            // A copy's face or edge that its own cut leaves whole: the whole
-            // as it enters, above what stands in the running shape.
-            const int whole = newNode(stop, {});
-            _nodes[roots[0]].parent = whole;
-            _nodes[roots[0]].low = stop + 1;
-            _nodes[whole].children.push_back(roots[0]);
-            roots[0] = whole;
-        }
-        origin.roots = roots;
-        return section || roots.size() == 1;
     }
 
-    int newNode(int high, std::vector<int> cells)
+    const SplitMass& massOf(Layer& layer, int element, bool faces)
     {
-        Node node;
-        node.high = high;
-        node.low = high;
-        node.cells = std::move(cells);
-        _nodes.push_back(std::move(node));
-        return static_cast<int>(_nodes.size()) - 1;
-    }
-
-    const SplitMass& massOf(int n, bool faces)
-    {
-        Node& node = _nodes[n];
-        if (!node.massKnown) {
-            SplitMass mass;
-            for (int c : node.cells)
-                mass.add(cellMass(c, faces));
-            for (int child : node.children)
-                mass.add(massOf(child, faces));
-            node.mass = mass;
-            node.massKnown = true;
+        Element& e = layer.elements[element];
+        if (!e.massKnown) {
+            for (int c : e.cells)
+                e.mass.add(cellMass(c, faces));
+            e.massKnown = true;
         }
-        return node.mass;
+        return e.mass;
     }
 
     SplitMass cellMass(int c, bool faces)
@@ -726,189 +783,497 @@ private:
         return found->second;
     }
 
-    // Names the nodes below `root`, as each copy's cut names the pieces of
-    // what it splits: one piece keeps the name, several are numbered by place
-    // after the pattern.
-    bool nameBelow(int root, bool faces)
+    // One copy's turn for one kind: the elements standing before that it
+    // changes (and, in a fuse, those its pieces join) are made again from
+    // the cells standing after it. Gives the new elements and, for each
+    // changed cell, its element before the turn.
+    template <class Stands, class Neighbours>
+    void regroup(Layer& layer, const std::vector<int>& seeds, Stands&& stands, Neighbours&& neighbours,
+                 std::vector<int>& made, std::map<int, int>& before)
     {
-        std::vector<int> pending{root};
-        while (!pending.empty()) {
-            const int n = pending.back();
-            pending.pop_back();
-            const std::vector<int> children = _nodes[n].children;
-            if (children.size() == 1) {
-                _nodes[children[0]].name = _nodes[n].name;
-            } else if (children.size() > 1) {
-                std::vector<SplitMass> masses;
-                for (int child : children)
-                    masses.push_back(massOf(child, faces));
-                std::vector<uint32_t> ranks;
-                if (!rankPieces(masses, ranks))
-                    return refuse(__LINE__);
-                for (size_t i = 0; i < children.size(); ++i) {
-                    TopoName name = _nodes[n].name;
-                    name.insert(name.end(), {0, _cut.featureId, ranks[i]});
-                    _nodes[children[i]].name = std::move(name);
+        made.clear();
+        before.clear();
+        ++_stamp;
+        std::vector<int> touched;
+        const auto touchElement = [&](int element) {
+            if (element < 0 || _elementStamp[element] == _stamp)
+                return;
+            _elementStamp[element] = _stamp;
+            touched.push_back(element);
+        };
+        std::vector<int> pending;
+        for (int c : seeds)
+            touchElement(layer.elementOf[c]);
+        for (size_t i = 0; i < touched.size(); ++i) {
+            for (int c : layer.elements[touched[i]].cells)
+                pending.push_back(c);
+        }
+        pending.insert(pending.end(), seeds.begin(), seeds.end());
+        for (int c : pending) {
+            if (_cellStamp[c] != _stamp) {
+                _cellStamp[c] = _stamp;
+                before[c] = layer.elementOf[c];
+            }
+        }
+        ++_stamp;
+        std::vector<int> around;
+        for (int start : pending) {
+            if (!stands(start) || _cellStamp[start] == _stamp)
+                continue;
+            Element element;
+            std::vector<int> stack{start};
+            _cellStamp[start] = _stamp;
+            while (!stack.empty()) {
+                const int c = stack.back();
+                stack.pop_back();
+                element.cells.push_back(c);
+                neighbours(c, around);
+                for (int g : around) {
+                    if (_cellStamp[g] == _stamp)
+                        continue;
+                    _cellStamp[g] = _stamp;
+                    if (before.find(g) == before.end()) {
+                        // A piece of an element the turn had not reached:
+                        // the whole element joins.
+                        before[g] = layer.elementOf[g];
+                        const int joined = layer.elementOf[g];
+                        if (joined >= 0 && _elementStamp[joined] != _stamp - 1) {
+                            _elementStamp[joined] = _stamp - 1;
+                            for (int h : layer.elements[joined].cells) {
+                                if (before.find(h) == before.end())
+                                    before[h] = joined;
+                            }
+                        }
+                    }
+                    stack.push_back(g);
                 }
             }
-            pending.insert(pending.end(), children.begin(), children.end());
+            made.push_back(static_cast<int>(layer.elements.size()));
+            layer.elements.push_back(std::move(element));
+            _elementStamp.push_back(0);
+        }
+        for (const auto& [c, element] : before)
+            layer.elementOf[c] = -1;
+        for (int m : made) {
+            for (int c : layer.elements[m].cells)
+                layer.elementOf[c] = m;
+        }
+    }
+
+    // The names of the elements a turn made, as the boolean comparer and
+    // the renaming give them: an element stemming from one element before
+    // the turn takes its name, numbered by place among that element's
+    // images when it has several; one stemming from the copy alone takes
+    // the name of the last of the copy's faces or edges it stems from.
+    // `sourceOf` lists, per made element, its element before and the
+    // copy's origins it stems from.
+    bool nameImages(Layer& layer, const std::vector<int>& made, const std::vector<std::vector<int>>& olds,
+                    const std::vector<std::vector<int>>& tools, bool faces, const std::vector<Origin>& origins,
+                    std::map<int, std::vector<int>>& imagesOfTool)
+    {
+        std::map<int, std::vector<int>> imagesOfOld;
+        imagesOfTool.clear();
+        for (size_t i = 0; i < made.size(); ++i) {
+            for (int old : olds[i])
+                imagesOfOld[old].push_back(made[i]);
+            for (int tool : tools[i])
+                imagesOfTool[tool].push_back(made[i]);
+        }
+        const auto numberOf = [&](const std::vector<int>& images, int image, uint32_t& number) {
+            number = 0;
+            if (images.size() < 2)
+                return true;
+            std::vector<SplitMass> masses;
+            for (int m : images)
+                masses.push_back(massOf(layer, m, faces));
+            std::vector<uint32_t> ranks;
+            if (!rankPieces(masses, ranks))
+                return false;
+            number = ranks[std::find(images.begin(), images.end(), image) - images.begin()];
+            return true;
+        };
+        for (size_t i = 0; i < made.size(); ++i) {
+            Element& element = layer.elements[made[i]];
+            uint32_t number = 0;
+            if (!olds[i].empty()) {
+                if (olds[i].size() > 1) {
+                    if (std::getenv("ORVEX_ARRANGEMENT_DEBUG")) {
+                        for (int o : olds[i]) {
+                            std::fprintf(stderr, " old element %d cells %zu origins:", o, layer.elements[o].cells.size());
+                            for (int c : layer.elements[o].cells) {
+                                const SplitMass m = cellMass(c, faces);
+                                const gp_XYZ at = m.moment / m.mass;
+                                std::fprintf(stderr, " %d/%d(%.2f %.2f %.2f m%.2f end %d)", (faces ? _faceCells : _edgeCells)[c].origin,
+                                             origins[(faces ? _faceCells : _edgeCells)[c].origin].entry, at.X(), at.Y(), at.Z(), m.mass, (faces ? _faceCells : _edgeCells)[c].end);
+                            }
+                            std::fprintf(stderr, "\n");
+                        }
+                    }
+                    return refuse(__LINE__);
+                }
+                if (!numberOf(imagesOfOld[olds[i][0]], made[i], number))
+                    return refuse(__LINE__);
+                element.name = layer.elements[olds[i][0]].name;
+            } else if (!tools[i].empty()) {
+                const int tool = *std::max_element(tools[i].begin(), tools[i].end());
+                if (!numberOf(imagesOfTool[tool], made[i], number))
+                    return refuse(__LINE__);
+                element.name = origins[tool].name;
+                element.toolSource = tool;
+            } else {
+                return refuse(__LINE__);
+            }
+            if (number != 0)
+                element.name.insert(element.name.end(), {0, _cut.featureId, number});
         }
         return true;
     }
 
-    bool nameFaces()
+    // The element of a face piece before the current turn.
+    int faceBefore(int f) const
     {
-        for (Origin& origin : _faceOrigins) {
-            if (origin.name.empty())
-                return refuse(__LINE__);
-            _nodes[origin.roots[0]].name = origin.name;
-            if (!nameBelow(origin.roots[0], true))
-                return refuse(__LINE__);
-        }
-        return true;
+        auto found = _facesBefore.find(f);
+        return found != _facesBefore.end() ? found->second : _faces.elementOf[f];
     }
 
-    bool nameOriginalEdges()
+    // Runs the copies one by one over the pieces: what stands after each,
+    // which faces and edges it makes, and their names.
+    bool simulate(std::vector<std::vector<uint32_t>>& copyFaces)
     {
-        for (Origin& origin : _edgeOrigins) {
-            if (origin.argumentFace >= 0)
+        indexAdjacency();
+        const size_t cells = std::max(_faceCells.size(), _edgeCells.size());
+        _cellStamp.assign(cells, 0);
+        _faces.elementOf.assign(_faceCells.size(), -1);
+        _edges.elementOf.assign(_edgeCells.size(), -1);
+        _edgeStanding.assign(_edgeCells.size(), 0);
+        std::vector<std::vector<int>> leaving(_copies + 2);
+        std::vector<std::vector<int>> entering(_copies + 2);
+        for (int f = 0; f < static_cast<int>(_faceCells.size()); ++f) {
+            const Cell& cell = _faceCells[f];
+            if (!cell.owner || !cell.real)
                 continue;
-            if (origin.name.empty())
+            if (cell.end <= _copies)
+                leaving[cell.end].push_back(f);
+            if (cell.realStart > 0)
+                entering[cell.realStart].push_back(f);
+        }
+        std::vector<std::vector<int>> faceLinksAt(_copies + 2);
+        std::vector<std::vector<int>> edgeLinksAt(_copies + 2);
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto& links = pass == 0 ? _faceLinks : _edgeLinks;
+            auto& at = pass == 0 ? faceLinksAt : edgeLinksAt;
+            for (size_t c = 0; c < links.size(); ++c) {
+                for (const auto& [other, time] : links[c]) {
+                    if (time >= 1 && time <= _copies)
+                        at[time].push_back(static_cast<int>(c));
+                }
+            }
+        }
+        std::vector<std::vector<int>> originsOfCopy(_copies + 1);
+        for (int o = 0; o < static_cast<int>(_faceOrigins.size()); ++o)
+            originsOfCopy[_faceOrigins[o].entry].push_back(o);
+        copyFaces.assign(_copies, {});
+
+        std::vector<int> seeds;
+        std::vector<int> made;
+        std::map<int, int> before;
+        std::vector<int> around;
+        // The host as it stands: one face per face of it, one edge per edge.
+        for (int f = 0; f < static_cast<int>(_faceCells.size()); ++f) {
+            if (faceStands(f, 0))
+                seeds.push_back(f);
+        }
+        regroup(
+            _faces, seeds, [&](int f) { return faceStands(f, 0); },
+            [&](int f, std::vector<int>& out) { faceNeighbours(f, 0, out); }, made, before);
+        if (!nameHostElements(_faces, made, _faceCells, _faceOrigins))
+            return refuse(__LINE__);
+        seeds.clear();
+        for (int e = 0; e < static_cast<int>(_edgeCells.size()); ++e) {
+            _edgeStanding[e] = edgeStands(e, 0);
+            if (_edgeStanding[e])
+                seeds.push_back(e);
+        }
+        regroup(
+            _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
+            [&](int e, std::vector<int>& out) { edgeNeighbours(e, 0, _edgeStanding, out); }, made, before);
+        if (!nameHostElements(_edges, made, _edgeCells, _edgeOrigins))
+            return refuse(__LINE__);
+
+        for (int k = 1; k <= _copies; ++k) {
+            // Faces.
+            seeds = leaving[k];
+            seeds.insert(seeds.end(), entering[k].begin(), entering[k].end());
+            seeds.insert(seeds.end(), faceLinksAt[k].begin(), faceLinksAt[k].end());
+            regroup(
+                _faces, seeds, [&](int f) { return faceStands(f, k); },
+                [&](int f, std::vector<int>& out) { faceNeighbours(f, k, out); }, made, _facesBefore);
+            std::vector<std::vector<int>> olds(made.size());
+            std::vector<std::vector<int>> tools(made.size());
+            for (size_t i = 0; i < made.size(); ++i) {
+                if (!sourcesOf(_faces, made[i], _faceCells, _faceOrigins, _facesBefore, k, olds[i], tools[i]))
+                    return refuse(__LINE__);
+            }
+            std::map<int, std::vector<int>> imagesOfTool;
+            if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool))
                 return refuse(__LINE__);
-            _nodes[origin.roots[0]].name = origin.name;
-            if (!nameBelow(origin.roots[0], false))
+            copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
+
+            // Edges: those of every face piece the turn changed.
+            seeds.clear();
+            ++_stamp;
+            const auto addEdge = [&](int e) {
+                if (_cellStamp[e] == _stamp)
+                    return;
+                _cellStamp[e] = _stamp;
+                _edgeStanding[e] = edgeStands(e, k);
+                seeds.push_back(e);
+            };
+            for (const auto& [f, element] : _facesBefore) {
+                for (int e : _faceEdges[f]) {
+                    addEdge(e);
+                    if (_cut.fuse) {
+                        for (int v : _edgeVertices[e]) {
+                            for (int g : _vertexEdges[v])
+                                addEdge(g);
+                        }
+                    }
+                }
+            }
+            for (int e : edgeLinksAt[k])
+                addEdge(e);
+            std::map<int, int> edgesBefore;
+            regroup(
+                _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
+                [&](int e, std::vector<int>& out) { edgeNeighbours(e, k, _edgeStanding, out); }, made, edgesBefore);
+            std::vector<int> images;
+            std::vector<int> sections;
+            std::vector<std::vector<int>> edgeOlds;
+            std::vector<std::vector<int>> edgeTools;
+            for (int m : made) {
+                std::vector<int> o;
+                std::vector<int> t;
+                if (!sourcesOf(_edges, m, _edgeCells, _edgeOrigins, edgesBefore, k, o, t))
+                    return refuse(__LINE__);
+                const bool section = !t.empty() && _edgeOrigins[t[0]].argumentFace >= 0;
+                for (int origin : t) {
+                    if ((_edgeOrigins[origin].argumentFace >= 0) != section)
+                        return refuse(__LINE__);
+                }
+                if (section) {
+                    if (!o.empty() || t.size() != 1)
+                        return refuse(__LINE__);
+                    sections.push_back(m);
+                } else {
+                    images.push_back(m);
+                    edgeOlds.push_back(o);
+                    edgeTools.push_back(t);
+                }
+            }
+            if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool) ||
+                !nameSections(sections, k))
                 return refuse(__LINE__);
+            _facesBefore.clear();
         }
         return true;
     }
 
-    // The node of a cell at a stage it stands in.
-    int nodeAt(int node, int stage) const
+    // The host's faces or edges as elements: each of one face or edge.
+    bool nameHostElements(Layer& layer, const std::vector<int>& made, const std::vector<Cell>& cells,
+                          const std::vector<Origin>& origins)
     {
-        while (node >= 0 && _nodes[node].low > stage)
-            node = _nodes[node].parent;
-        return node >= 0 && _nodes[node].high >= stage ? node : -1;
+        std::vector<int> seen(origins.size(), 0);
+        for (int m : made) {
+            Element& element = layer.elements[m];
+            const int origin = cells[element.cells[0]].origin;
+            for (int c : element.cells) {
+                if (cells[c].origin != origin)
+                    return refuse(__LINE__);
+            }
+            if (seen[origin]++ || origins[origin].name.empty())
+                return refuse(__LINE__);
+            element.name = origins[origin].name;
+        }
+        return true;
+    }
+
+    // What a made element stems from: the elements its pieces belonged to
+    // before the turn, and the origins of the copy's pieces that stand from
+    // this turn on.
+    bool sourcesOf(const Layer& layer, int m, const std::vector<Cell>& cells, const std::vector<Origin>& origins,
+                   const std::map<int, int>& before, int k, std::vector<int>& olds, std::vector<int>& tools) const
+    {
+        olds.clear();
+        tools.clear();
+        for (int c : layer.elements[m].cells) {
+            auto found = before.find(c);
+            const int old = found != before.end() ? found->second : -1;
+            if (old >= 0) {
+                if (std::find(olds.begin(), olds.end(), old) == olds.end())
+                    olds.push_back(old);
+                continue;
+            }
+            const int origin = cells[c].origin;
+            if (origins[origin].entry != k)
+                return refuse(__LINE__);
+            if (std::find(tools.begin(), tools.end(), origin) == tools.end())
+                tools.push_back(origin);
+        }
+        std::sort(tools.begin(), tools.end());
+        return true;
+    }
+
+    // A copy's faces in the shape its own cut or fuse leaves: those that stay
+    // one face named after themselves, in the copy's order, then the numbered
+    // pieces of those it splits.
+    std::vector<uint32_t> recordOf(const std::vector<int>& copyOrigins,
+                                   const std::map<int, std::vector<int>>& imagesOfTool) const
+    {
+        std::vector<uint32_t> out{0};
+        const auto add = [&out](const TopoName& name) {
+            out.push_back(static_cast<uint32_t>(name.size()));
+            out.insert(out.end(), name.begin(), name.end());
+            ++out[0];
+        };
+        std::vector<std::pair<int, std::vector<const Element*>>> split;
+        for (int o : copyOrigins) {
+            auto found = imagesOfTool.find(o);
+            if (found == imagesOfTool.end())
+                continue;
+            std::vector<const Element*> named;
+            for (int m : found->second) {
+                if (_faces.elements[m].toolSource == o)
+                    named.push_back(&_faces.elements[m]);
+            }
+            if (found->second.size() == 1) {
+                if (!named.empty())
+                    add(named[0]->name);
+            } else {
+                std::sort(named.begin(), named.end(),
+                          [](const Element* a, const Element* b) { return a->name.back() < b->name.back(); });
+                split.emplace_back(o, std::move(named));
+            }
+        }
+        for (const auto& entry : split) {
+            for (const Element* element : entry.second)
+                add(element->name);
+        }
+        return out[0] == 0 ? std::vector<uint32_t>{} : out;
     }
 
     // A section edge is made by the copy of its later face, between the face
     // of the running shape it crosses and the copy's face: named after the
-    // two, numbered by place where that pair has several and the copy's
-    // face several section edges in all.
-    bool nameSections()
+    // two, numbered by place where that pair has several and the copy's face
+    // several section edges in all.
+    bool nameSections(const std::vector<int>& sections, int k)
     {
-        struct Made {
-            int root;
-            int argument;  // node of the running shape's face
-        };
-        std::map<int, std::vector<Made>> byToolFace;
-        for (const Origin& origin : _edgeOrigins) {
-            if (origin.argumentFace < 0)
-                continue;
-            for (int root : origin.roots) {
-                const int argument = argumentNode(root, origin);
-                if (argument < 0)
-                    return refuse(__LINE__);
-                byToolFace[origin.toolFace].push_back({root, argument});
+        std::map<int, std::map<int, std::vector<int>>> byToolFace;  // tool face -> argument element -> edges
+        for (int m : sections) {
+            const Element& element = _edges.elements[m];
+            const Origin& origin = _edgeOrigins[_edgeCells[element.cells[0]].origin];
+            int argument = -1;
+            for (int c : element.cells) {
+                for (int f : _edgeFaces[c]) {
+                    if (_faceCells[f].origin == origin.argumentFace && faceStands(f, k - 1)) {
+                        argument = faceBefore(f);
+                        break;
+                    }
+                }
+                if (argument >= 0)
+                    break;
             }
+            if (argument < 0)
+                return refuse(__LINE__);
+            byToolFace[origin.toolFace][argument].push_back(m);
         }
-        for (auto& [toolFace, made] : byToolFace) {
+        for (const auto& [toolFace, byArgument] : byToolFace) {
+            size_t several = 0;
+            for (const auto& entry : byArgument)
+                several += entry.second.size();
             const TopoName& toolName = _faceOrigins[toolFace].name;
-            std::map<int, std::vector<int>> byArgument;
-            for (const Made& m : made)
-                byArgument[m.argument].push_back(m.root);
-            for (auto& [argument, roots] : byArgument) {
-                std::vector<uint32_t> numbers(roots.size(), 0);
-                if (roots.size() > 1 && made.size() > 1) {
+            for (const auto& [argument, edges] : byArgument) {
+                std::vector<uint32_t> numbers(edges.size(), 0);
+                if (edges.size() > 1 && several > 1) {
                     std::vector<SplitMass> masses;
-                    for (int root : roots)
-                        masses.push_back(massOf(root, false));
+                    for (int m : edges)
+                        masses.push_back(massOf(_edges, m, false));
                     if (!rankPieces(masses, numbers))
                         return refuse(__LINE__);
                     for (uint32_t& number : numbers)
                         number += kGeneratedIndexBase;
                 }
-                for (size_t i = 0; i < roots.size(); ++i) {
-                    TopoName name = _nodes[argument].name;
+                for (size_t i = 0; i < edges.size(); ++i) {
+                    TopoName name = _faces.elements[argument].name;
                     name.push_back(0);
                     name.insert(name.end(), toolName.begin(), toolName.end());
                     name.push_back(0);
                     name.push_back(_cut.featureId);
                     if (numbers[i] != 0)
                         name.push_back(numbers[i]);
-                    _nodes[roots[i]].name = std::move(name);
-                    if (!nameBelow(roots[i], false))
-                        return refuse(__LINE__);
+                    _edges.elements[edges[i]].name = std::move(name);
                 }
             }
         }
         return true;
     }
 
-    // The running shape's face that a section piece is made on: the node,
-    // at the stage before the piece is made, of a piece of its earlier face
-    // along it.
-    int argumentNode(int root, const Origin& origin)
-    {
-        const int before = origin.entry - 1;
-        for (int c : collectCells(root)) {
-            const std::vector<int>* around = _facesOfEdge.find(_edgeCells[c].shape);
-            if (!around)
-                continue;
-            for (int f : *around) {
-                const Cell& face = _faceCells[f];
-                if (face.origin != origin.argumentFace || !face.real || face.realStart > before || face.end <= before)
-                    continue;
-                const int node = nodeAt(face.node, before);
-                if (node >= 0)
-                    return node;
-            }
-        }
-        return -1;
-    }
-
-    std::vector<int> collectCells(int root) const
-    {
-        std::vector<int> cells;
-        std::vector<int> pending{root};
-        while (!pending.empty()) {
-            const int n = pending.back();
-            pending.pop_back();
-            cells.insert(cells.end(), _nodes[n].cells.begin(), _nodes[n].cells.end());
-            pending.insert(pending.end(), _nodes[n].children.begin(), _nodes[n].children.end());
-        }
-        return cells;
-    }
-
     // ---- the result
 
-    // Every face and edge of the result is a piece standing at the end, and
-    // every such piece is one of them.
-    bool giveNames(TopoNaming& result) const
+    // Every face and edge of the result is one element standing at the end
+    // (the pieces of a fuse simplified into it), and every such element one
+    // of them.
+    bool giveNames(TopoNaming& result)
     {
-        const TopoDS_Shape& shape = _cut.operation->Shape();
         for (int pass = 0; pass < 2; ++pass) {
             const bool faces = pass == 0;
+            const Layer& layer = faces ? _faces : _edges;
             const std::vector<Cell>& cells = faces ? _faceCells : _edgeCells;
-            const ShapeMap<std::vector<int>>& cellOf = faces ? _faceCellOf : _edgeCellOf;
             TopTools_IndexedMapOfShape map;
-            TopExp::MapShapes(shape, faces ? TopAbs_FACE : TopAbs_EDGE, map);
+            TopExp::MapShapes(_cut.result, faces ? TopAbs_FACE : TopAbs_EDGE, map);
+            std::vector<int> elementOfResult(map.Extent() + 1, -1);
+            std::vector<char> used(layer.elements.size(), 0);
             size_t standing = 0;
-            for (const Cell& cell : cells)
-                standing += cell.real && cell.end == kNever ? 1 : 0;
+            for (size_t c = 0; c < cells.size(); ++c) {
+                const int element = layer.elementOf[c];
+                const bool stands = faces ? faceStands(static_cast<int>(c), _copies) : _edgeStanding[c] != 0;
+                if (!stands)
+                    continue;
+                if (element < 0)
+                    return refuse(__LINE__);
+                TopoDS_Shape final = cells[c].shape;
+                if (_cut.unified) {
+                    if (_cut.unified->IsRemoved(final)) {
+                        if (std::getenv("ORVEX_ARRANGEMENT_DEBUG")) {
+                            const SplitMass m = cellMass(static_cast<int>(c), faces);
+                            const gp_XYZ at = m.moment / m.mass;
+                            std::fprintf(stderr, "removed %s origin entry %d at %.2f %.2f %.2f m %.3f seam %d section %d\n",
+                                         faces ? "face" : "edge", (faces ? _faceOrigins : _edgeOrigins)[cells[c].origin].entry,
+                                         at.X(), at.Y(), at.Z(), m.mass, faces ? 0 : int(_seam[c]), faces ? 0 : _edgeOrigins[cells[c].origin].argumentFace);
+                        }
+                        return refuse(__LINE__);
+                    }
+                    const TopTools_ListOfShape& images = _cut.unified->Modified(final);
+                    if (images.Extent() > 1)
+                        return refuse(__LINE__);
+                    if (images.Extent() == 1)
+                        final = images.First();
+                }
+                const int index = map.FindIndex(final);
+                if (index == 0)
+                    return refuse(__LINE__);
+                if (elementOfResult[index] < 0) {
+                    if (used[element]++)
+                        return refuse(__LINE__);
+                    elementOfResult[index] = element;
+                    ++standing;
+                } else if (elementOfResult[index] != element) {
+                    return refuse(__LINE__);
+                }
+            }
             if (standing != static_cast<size_t>(map.Extent()))
                 return refuse(__LINE__);
             for (int i = 1; i <= map.Extent(); ++i) {
-                const std::vector<int>* records = cellOf.find(map(i));
-                if (!records)
-                    return refuse(__LINE__);
-                int c = -1;
-                for (int r : *records) {
-                    if (_nodes.empty() || cells[r].real && cells[r].end == kNever)
-                        c = r;
-                }
-                if (c < 0 || cells[c].node < 0)
-                    return refuse(__LINE__);
-                const TopoName& name = _nodes[cells[c].node].name;
+                const TopoName& name = layer.elements[elementOfResult[i]].name;
                 if (name.empty())
                     return refuse(__LINE__);
                 result.setName(map(i), name);
@@ -917,48 +1282,9 @@ private:
         return true;
     }
 
-    // Per copy, its faces in the shape its own cut leaves: those that stay
-    // one face in the copy's order, then the pieces of those it splits.
-    bool recordCopyFaces(std::vector<std::vector<uint32_t>>& copyFaces) const
-    {
-        copyFaces.assign(_copies, {});
-        std::vector<std::vector<int>> originsOf(_copies + 1);
-        for (int o = 0; o < static_cast<int>(_faceOrigins.size()); ++o)
-            originsOf[_faceOrigins[o].entry].push_back(o);
-        for (int k = 1; k <= _copies; ++k) {
-            std::vector<uint32_t> out{0};
-            const auto add = [&out](const TopoName& name) {
-                out.push_back(static_cast<uint32_t>(name.size()));
-                out.insert(out.end(), name.begin(), name.end());
-                ++out[0];
-            };
-            for (int o : originsOf[k]) {
-                const Node& root = _nodes[_faceOrigins[o].roots[0]];
-                if (root.children.size() == 1)
-                    add(_nodes[root.children[0]].name);
-            }
-            for (int o : originsOf[k]) {
-                const Node& root = _nodes[_faceOrigins[o].roots[0]];
-                if (root.children.size() < 2)
-                    continue;
-                std::vector<const Node*> pieces;
-                for (int child : root.children)
-                    pieces.push_back(&_nodes[child]);
-                // Ranked by place: the number ends each piece's name.
-                std::sort(pieces.begin(), pieces.end(),
-                          [](const Node* a, const Node* b) { return a->name.back() < b->name.back(); });
-                for (const Node* piece : pieces)
-                    add(piece->name);
-            }
-            copyFaces[k - 1] = out[0] == 0 ? std::vector<uint32_t>{} : out;
-        }
-        return true;
-    }
-
     const ArrangedCut& _cut;
     const BOPAlgo_Builder& _builder;
     const int _copies;
-    const bool _fuse = false;
     Handle(IntTools_Context) _context;
     std::vector<Origin> _faceOrigins;
     std::vector<Origin> _edgeOrigins;
@@ -973,9 +1299,23 @@ private:
     std::map<int, std::vector<int>> _definingFaces;
     std::vector<Bnd_Box> _copyBoxes;
     std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> _classifiers;
-    std::vector<Node> _nodes;
     std::map<int, SplitMass> _faceMass;
     std::map<int, SplitMass> _edgeMass;
+    std::vector<std::vector<int>> _faceEdges;
+    std::vector<std::vector<int>> _edgeFaces;
+    std::vector<std::vector<int>> _edgeVertices;
+    std::vector<std::vector<int>> _vertexEdges;
+    std::vector<char> _seam;
+    std::vector<std::vector<std::pair<int, int>>> _faceLinks;  // cell -> (cell, time)
+    std::vector<std::vector<std::pair<int, int>>> _edgeLinks;
+    std::map<std::pair<int, int>, bool> _sameSurface;
+    Layer _faces;
+    Layer _edges;
+    std::vector<char> _edgeStanding;
+    std::map<int, int> _facesBefore;
+    std::vector<int> _cellStamp;
+    std::vector<int> _elementStamp;
+    int _stamp = 0;
 };
 
 }  // namespace

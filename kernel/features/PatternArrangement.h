@@ -10,6 +10,7 @@
 #include <vector>
 
 class BRepAlgoAPI_BooleanOperation;
+class BRepTools_History;
 
 namespace xj3d {
 
@@ -26,6 +27,11 @@ struct ArrangedCut {
     const std::vector<TopoDS_Shape>* tools = nullptr;
     const TopoNaming* names = nullptr;
     uint32_t featureId = 0;
+    bool fuse = false;
+    // The result: the operation's own, or, for a fuse, its simplification,
+    // with the history from the operation's result to it.
+    TopoDS_Shape result;
+    const BRepTools_History* unified = nullptr;
 };
 
 // Names the result of the cut in `result` as cutting the copies one by one,

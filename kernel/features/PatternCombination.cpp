@@ -31,11 +31,13 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopTools_ListOfShape.hxx>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -180,13 +182,14 @@ bool namesOneToOne(const TopoNaming& naming, const TopTools_IndexedMapOfShape& f
 // The one operation's history, sorted by where each change comes from.
 class OneHistory {
 public:
-    OneHistory(BRepAlgoAPI_BooleanOperation& operation, const TopoDS_Shape& input, std::vector<TopoDS_Shape> copies)
+    OneHistory(BRepAlgoAPI_BooleanOperation& operation, const TopoDS_Shape& result, const TopoDS_Shape& input,
+               std::vector<TopoDS_Shape> copies)
         : _operation(operation),
           _copies(std::move(copies)),
           _inputFaces(mapOf(input, TopAbs_FACE)),
           _inputEdges(mapOf(input, TopAbs_EDGE)),
-          _resultFaces(mapOf(operation.Shape(), TopAbs_FACE)),
-          _resultEdges(mapOf(operation.Shape(), TopAbs_EDGE))
+          _resultFaces(mapOf(result, TopAbs_FACE)),
+          _resultEdges(mapOf(result, TopAbs_EDGE))
     {
     }
 
@@ -450,20 +453,35 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         operation->SetTools(toolList);
         operation->SetNonDestructive(false);
         operation->Build();
-        if (!cut && operation->IsDone())
-            operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return false;
+        TopoDS_Shape result = operation->Shape();
+        // A fuse is simplified as each copy's own fuse is, by the steps of
+        // Open CASCADE's SimplifyResult, keeping the step's own history
+        // beside the merged one.
+        std::optional<ShapeUpgrade_UnifySameDomain> unifier;
+        if (!cut) {
+            unifier.emplace(result, true, true, true);
+            unifier->SetLinearTolerance(operation->FuzzyValue());
+            unifier->SetAngularTolerance(1e-12);
+            unifier->SetSafeInputMode(false);
+            unifier->AllowInternalEdges(false);
+            unifier->Build();
+            result = unifier->Shape();
+            if (result.IsNull() || operation->History().IsNull())
+                return false;
+            operation->History()->Merge(unifier->History());
+        }
         const uint32_t featureId = element.getId().value();
         std::vector<std::vector<uint32_t>> copyFaces;
         if (!copiesMeet(*operation->DSFiller()->PDS())) {
             TopoNaming renamed = work;
-            OneHistory history(*operation, argument, tools);
+            OneHistory history(*operation, result, argument, tools);
             if (history.read()) {
                 history.rename(renamed, featureId, copyFaces);
                 if (namesOneToOne(renamed, history.resultFaces(), history.resultEdges())) {
                     naming = renamed;
-                    combined.shape = operation->Shape();
+                    combined.shape = result;
                     combined.copyFaces = std::move(copyFaces);
                     return true;
                 }
@@ -471,18 +489,18 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         }
         // Copies that meet, or faces and edges split into pieces: the names
         // follow from the arrangement the operation built.
-        if (!cut)
-            return false;
         TopoNaming arranged;
         copyFaces.clear();
-        if (!nameArrangedCut({operation.get(), argument, &tools, &work, featureId}, arranged, copyFaces))
+        ArrangedCut arrangement{operation.get(), argument, &tools, &work, featureId, !cut, result,
+                                unifier ? unifier->History().get() : nullptr};
+        if (!nameArrangedCut(arrangement, arranged, copyFaces))
             return false;
         if (std::getenv("ORVEX_ARRANGEMENT_DEBUG"))
             std::fprintf(stderr, "arranged names: %zu\n", arranged.size());
-        if (!namesOneToOne(arranged, mapOf(operation->Shape(), TopAbs_FACE), mapOf(operation->Shape(), TopAbs_EDGE)))
+        if (!namesOneToOne(arranged, mapOf(result, TopAbs_FACE), mapOf(result, TopAbs_EDGE)))
             return false;
         naming = arranged;
-        combined.shape = operation->Shape();
+        combined.shape = result;
         combined.copyFaces = std::move(copyFaces);
         return true;
     } catch (const Standard_Failure&) {

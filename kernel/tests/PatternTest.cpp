@@ -582,7 +582,7 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
         {"bosses past the plate's end", false, false, 4, 40, 1, 0, one},
         // Each copy meets the one before it: cut, the names follow from
         // the arrangement the one operation builds.
-        {"touching bosses", false, false, 4, 3, 1, 0, byCopy},
+        {"touching bosses", false, false, 4, 3, 1, 0, one},
         {"touching holes", false, true, 3, 3, 2, 3, one},
         {"ring of 36 touching holes", true, true, 36, 0, 0, 0, one},
         // A copy on the plate's back edge splits that edge in two.
@@ -730,6 +730,15 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
          Vector3(1, 1, 0)},
         // Holes cutting into the ones before them.
         {"overlapping holes", false, 12, 8, true, 2, 2, 1, 0, true, 5, 5, 1.5, 3, 1.5},
+        // Fused: the bosses' tops become one face; between four bosses the
+        // plate's top is left in pieces.
+        {"overlapping bosses", false, 16, 13, true, 3, 3, 2, 0, false, 5, 4, 3, 3, 3},
+        {"ring of overlapping bosses", true, 10, 0, true, 6, 0, 2, 0, false, 5, 12, 0, 0, 0},
+        {"square bosses meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, false, 5, 4, std::sqrt(8.0), 1, 0,
+         Vector3(1, 1, 0)},
+        // Each cube stands on the corner of the one before it.
+        {"cubes meeting at a vertex", false, 12, 12, false, 1, 1, 3, 3, false, 2, 3, std::sqrt(12.0), 1, 0,
+         Vector3(1, 1, 1)},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
