@@ -559,6 +559,22 @@ private:
     struct Layer {
         std::vector<Element> elements;
         std::vector<int> elementOf;  // cell -> its element at the current stage, -1 when it stands in none
+        // The cells the current turn reached, and their elements before it.
+        int turn = 0;
+        std::vector<int> reached;
+        std::vector<int> beforeOf;
+        std::vector<int> beforeStamp;
+        std::vector<int> elementStamp;
+        std::vector<int> kept;
+
+        void reset(size_t cells)
+        {
+            elementOf.assign(cells, -1);
+            beforeOf.assign(cells, -1);
+            beforeStamp.assign(cells, 0);
+        }
+        // A cell's element before the current turn.
+        int before(int c) const { return beforeStamp[c] == turn ? beforeOf[c] : elementOf[c]; }
     };
 
     // Integer adjacency between the pieces: the edges of each face piece,
@@ -785,44 +801,44 @@ private:
 
     // One copy's turn for one kind: the elements standing before that it
     // changes (and, in a fuse, those its pieces join) are made again from
-    // the cells standing after it. Gives the new elements and, for each
-    // changed cell, its element before the turn.
+    // the cells standing after it; an element the turn leaves as it was is
+    // kept. Gives the elements made; the layer keeps each reached cell's
+    // element before the turn.
     template <class Stands, class Neighbours>
     void regroup(Layer& layer, const std::vector<int>& seeds, Stands&& stands, Neighbours&& neighbours,
-                 std::vector<int>& made, std::map<int, int>& before)
+                 std::vector<int>& made)
     {
         made.clear();
-        before.clear();
-        ++_stamp;
-        std::vector<int> touched;
-        const auto touchElement = [&](int element) {
-            if (element < 0 || _elementStamp[element] == _stamp)
+        ++layer.turn;
+        layer.reached.clear();
+        const auto reach = [&](int c) {
+            if (layer.beforeStamp[c] == layer.turn)
                 return;
-            _elementStamp[element] = _stamp;
-            touched.push_back(element);
-        };
-        std::vector<int> pending;
-        for (int c : seeds)
-            touchElement(layer.elementOf[c]);
-        for (size_t i = 0; i < touched.size(); ++i) {
-            for (int c : layer.elements[touched[i]].cells)
-                pending.push_back(c);
-        }
-        pending.insert(pending.end(), seeds.begin(), seeds.end());
-        for (int c : pending) {
-            if (_cellStamp[c] != _stamp) {
-                _cellStamp[c] = _stamp;
-                before[c] = layer.elementOf[c];
+            layer.beforeStamp[c] = layer.turn;
+            layer.beforeOf[c] = layer.elementOf[c];
+            layer.reached.push_back(c);
+            const int element = layer.elementOf[c];
+            if (element >= 0 && layer.elementStamp[element] != layer.turn) {
+                // The whole element is made again.
+                layer.elementStamp[element] = layer.turn;
+                for (int h : layer.elements[element].cells)
+                    reachCell(layer, h);
             }
-        }
+        };
+        for (int c : seeds)
+            reach(c);
         ++_stamp;
         std::vector<int> around;
-        for (int start : pending) {
-            if (!stands(start) || _cellStamp[start] == _stamp)
+        std::vector<int> stack;
+        for (size_t next = 0; next < layer.reached.size(); ++next) {
+            const int start = layer.reached[next];
+            if (_cellStamp[start] == _stamp || !stands(start))
                 continue;
             Element element;
-            std::vector<int> stack{start};
+            stack.assign(1, start);
             _cellStamp[start] = _stamp;
+            bool same = true;
+            const int first = layer.beforeOf[start];
             while (!stack.empty()) {
                 const int c = stack.back();
                 stack.pop_back();
@@ -832,32 +848,39 @@ private:
                     if (_cellStamp[g] == _stamp)
                         continue;
                     _cellStamp[g] = _stamp;
-                    if (before.find(g) == before.end()) {
-                        // A piece of an element the turn had not reached:
-                        // the whole element joins.
-                        before[g] = layer.elementOf[g];
-                        const int joined = layer.elementOf[g];
-                        if (joined >= 0 && _elementStamp[joined] != _stamp - 1) {
-                            _elementStamp[joined] = _stamp - 1;
-                            for (int h : layer.elements[joined].cells) {
-                                if (before.find(h) == before.end())
-                                    before[h] = joined;
-                            }
-                        }
-                    }
+                    reach(g);
                     stack.push_back(g);
                 }
+                same = same && layer.beforeOf[c] == first;
+            }
+            if (same && first >= 0 && layer.elements[first].cells.size() == element.cells.size()) {
+                layer.kept.push_back(first);
+                continue;
             }
             made.push_back(static_cast<int>(layer.elements.size()));
             layer.elements.push_back(std::move(element));
-            _elementStamp.push_back(0);
+            layer.elementStamp.push_back(0);
         }
-        for (const auto& [c, element] : before)
+        for (int c : layer.reached)
             layer.elementOf[c] = -1;
+        for (int k : layer.kept) {
+            for (int c : layer.elements[k].cells)
+                layer.elementOf[c] = k;
+        }
+        layer.kept.clear();
         for (int m : made) {
             for (int c : layer.elements[m].cells)
                 layer.elementOf[c] = m;
         }
+    }
+
+    static void reachCell(Layer& layer, int c)
+    {
+        if (layer.beforeStamp[c] == layer.turn)
+            return;
+        layer.beforeStamp[c] = layer.turn;
+        layer.beforeOf[c] = layer.elementOf[c];
+        layer.reached.push_back(c);
     }
 
     // The names of the elements a turn made, as the boolean comparer and
@@ -929,12 +952,6 @@ private:
         return true;
     }
 
-    // The element of a face piece before the current turn.
-    int faceBefore(int f) const
-    {
-        auto found = _facesBefore.find(f);
-        return found != _facesBefore.end() ? found->second : _faces.elementOf[f];
-    }
 
     // Runs the copies one by one over the pieces: what stands after each,
     // which faces and edges it makes, and their names.
@@ -943,8 +960,8 @@ private:
         indexAdjacency();
         const size_t cells = std::max(_faceCells.size(), _edgeCells.size());
         _cellStamp.assign(cells, 0);
-        _faces.elementOf.assign(_faceCells.size(), -1);
-        _edges.elementOf.assign(_edgeCells.size(), -1);
+        _faces.reset(_faceCells.size());
+        _edges.reset(_edgeCells.size());
         _edgeStanding.assign(_edgeCells.size(), 0);
         std::vector<std::vector<int>> leaving(_copies + 2);
         std::vector<std::vector<int>> entering(_copies + 2);
@@ -976,8 +993,6 @@ private:
 
         std::vector<int> seeds;
         std::vector<int> made;
-        std::map<int, int> before;
-        std::vector<int> around;
         // The host as it stands: one face per face of it, one edge per edge.
         for (int f = 0; f < static_cast<int>(_faceCells.size()); ++f) {
             if (faceStands(f, 0))
@@ -985,7 +1000,7 @@ private:
         }
         regroup(
             _faces, seeds, [&](int f) { return faceStands(f, 0); },
-            [&](int f, std::vector<int>& out) { faceNeighbours(f, 0, out); }, made, before);
+            [&](int f, std::vector<int>& out) { faceNeighbours(f, 0, out); }, made);
         if (!nameHostElements(_faces, made, _faceCells, _faceOrigins))
             return refuse(__LINE__);
         seeds.clear();
@@ -996,7 +1011,7 @@ private:
         }
         regroup(
             _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
-            [&](int e, std::vector<int>& out) { edgeNeighbours(e, 0, _edgeStanding, out); }, made, before);
+            [&](int e, std::vector<int>& out) { edgeNeighbours(e, 0, _edgeStanding, out); }, made);
         if (!nameHostElements(_edges, made, _edgeCells, _edgeOrigins))
             return refuse(__LINE__);
 
@@ -1007,11 +1022,11 @@ private:
             seeds.insert(seeds.end(), faceLinksAt[k].begin(), faceLinksAt[k].end());
             regroup(
                 _faces, seeds, [&](int f) { return faceStands(f, k); },
-                [&](int f, std::vector<int>& out) { faceNeighbours(f, k, out); }, made, _facesBefore);
+                [&](int f, std::vector<int>& out) { faceNeighbours(f, k, out); }, made);
             std::vector<std::vector<int>> olds(made.size());
             std::vector<std::vector<int>> tools(made.size());
             for (size_t i = 0; i < made.size(); ++i) {
-                if (!sourcesOf(_faces, made[i], _faceCells, _faceOrigins, _facesBefore, k, olds[i], tools[i]))
+                if (!sourcesOf(_faces, made[i], _faceCells, _faceOrigins, k, olds[i], tools[i]))
                     return refuse(__LINE__);
             }
             std::map<int, std::vector<int>> imagesOfTool;
@@ -1029,7 +1044,9 @@ private:
                 _edgeStanding[e] = edgeStands(e, k);
                 seeds.push_back(e);
             };
-            for (const auto& [f, element] : _facesBefore) {
+            for (int f : _faces.reached) {
+                if (_faces.beforeOf[f] == _faces.elementOf[f])
+                    continue;
                 for (int e : _faceEdges[f]) {
                     addEdge(e);
                     if (_cut.fuse) {
@@ -1042,10 +1059,9 @@ private:
             }
             for (int e : edgeLinksAt[k])
                 addEdge(e);
-            std::map<int, int> edgesBefore;
             regroup(
                 _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
-                [&](int e, std::vector<int>& out) { edgeNeighbours(e, k, _edgeStanding, out); }, made, edgesBefore);
+                [&](int e, std::vector<int>& out) { edgeNeighbours(e, k, _edgeStanding, out); }, made);
             std::vector<int> images;
             std::vector<int> sections;
             std::vector<std::vector<int>> edgeOlds;
@@ -1053,7 +1069,7 @@ private:
             for (int m : made) {
                 std::vector<int> o;
                 std::vector<int> t;
-                if (!sourcesOf(_edges, m, _edgeCells, _edgeOrigins, edgesBefore, k, o, t))
+                if (!sourcesOf(_edges, m, _edgeCells, _edgeOrigins, k, o, t))
                     return refuse(__LINE__);
                 const bool section = !t.empty() && _edgeOrigins[t[0]].argumentFace >= 0;
                 for (int origin : t) {
@@ -1073,7 +1089,6 @@ private:
             if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool) ||
                 !nameSections(sections, k))
                 return refuse(__LINE__);
-            _facesBefore.clear();
         }
         return true;
     }
@@ -1100,14 +1115,13 @@ private:
     // What a made element stems from: the elements its pieces belonged to
     // before the turn, and the origins of the copy's pieces that stand from
     // this turn on.
-    bool sourcesOf(const Layer& layer, int m, const std::vector<Cell>& cells, const std::vector<Origin>& origins,
-                   const std::map<int, int>& before, int k, std::vector<int>& olds, std::vector<int>& tools) const
+    bool sourcesOf(const Layer& layer, int m, const std::vector<Cell>& cells, const std::vector<Origin>& origins, int k,
+                   std::vector<int>& olds, std::vector<int>& tools) const
     {
         olds.clear();
         tools.clear();
         for (int c : layer.elements[m].cells) {
-            auto found = before.find(c);
-            const int old = found != before.end() ? found->second : -1;
+            const int old = layer.before(c);
             if (old >= 0) {
                 if (std::find(olds.begin(), olds.end(), old) == olds.end())
                     olds.push_back(old);
@@ -1175,7 +1189,7 @@ private:
             for (int c : element.cells) {
                 for (int f : _edgeFaces[c]) {
                     if (_faceCells[f].origin == origin.argumentFace && faceStands(f, k - 1)) {
-                        argument = faceBefore(f);
+                        argument = _faces.before(f);
                         break;
                     }
                 }
@@ -1312,9 +1326,7 @@ private:
     Layer _faces;
     Layer _edges;
     std::vector<char> _edgeStanding;
-    std::map<int, int> _facesBefore;
     std::vector<int> _cellStamp;
-    std::vector<int> _elementStamp;
     int _stamp = 0;
 };
 

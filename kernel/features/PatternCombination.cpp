@@ -27,15 +27,18 @@
 #include <BOPDS_DS.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopTools_ListOfShape.hxx>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -420,6 +423,27 @@ private:
     std::vector<std::unique_ptr<CopyTurn>> _turns;
 };
 
+// A copy of a placed copy with its placement built into its geometry and
+// its names taken into `into`: the general operation meets hundreds of
+// copies much faster when it need not place each surface and curve on every
+// look at it.
+TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
+{
+    if (shape.Location().IsIdentity())
+        return ownCopy(shape, names, into);
+    try {
+        OCC_CATCH_SIGNALS
+        const TopoDS_Shape unplaced = shape.Located(TopLoc_Location());
+        BRepBuilderAPI_Transform transform(unplaced, shape.Location().Transformation(), true);
+        if (!transform.IsDone() || transform.Shape().IsNull())
+            return TopoDS_Shape();
+        const TopoDS_Shape copy = transform.Shape();
+        return into.copyNamesFrom(names, copy, shape) ? copy : TopoDS_Shape();
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    }
+}
+
 }  // namespace
 
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
@@ -435,7 +459,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     tools.reserve(copies.size());
     TopTools_ListOfShape toolList;
     for (const CopyToCombine& copy : copies) {
-        tools.push_back(ownCopy(*copy.shape, *copy.naming, work));
+        tools.push_back(placedCopy(*copy.shape, *copy.naming, work));
         if (tools.back().IsNull())
             return false;
         toolList.Append(tools.back());
@@ -452,7 +476,25 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         operation->SetArguments(arguments);
         operation->SetTools(toolList);
         operation->SetNonDestructive(false);
+        if (std::getenv("ORVEX_RAW_SAME")) {
+            const auto rawStart = std::chrono::steady_clock::now();
+            TopTools_ListOfShape rawArguments;
+            rawArguments.Append(input);
+            TopTools_ListOfShape rawTools;
+            for (const CopyToCombine& copy : copies)
+                rawTools.Append(*copy.shape);
+            BRepAlgoAPI_Fuse rawFuse;
+            BRepAlgoAPI_Cut rawCut;
+            BRepAlgoAPI_BooleanOperation& raw = cut ? static_cast<BRepAlgoAPI_BooleanOperation&>(rawCut) : rawFuse;
+            raw.SetArguments(rawArguments);
+            raw.SetTools(rawTools);
+            raw.Build();
+            std::fprintf(stderr, "raw same inputs %.2fs\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - rawStart).count());
+        }
+        const auto debugStart = std::chrono::steady_clock::now();
         operation->Build();
+        if (std::getenv("ORVEX_ARRANGEMENT_DEBUG"))
+            std::fprintf(stderr, "build %.2fs\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - debugStart).count());
         if (!operation->IsDone() || operation->Shape().IsNull())
             return false;
         TopoDS_Shape result = operation->Shape();
