@@ -13,7 +13,10 @@
 // (edit_ms: from the Return key to the first frame drawn after it). Both
 // end with the same shape; ratio is edit over fresh. apply_ms is the part
 // of the edit spent in the key event (the leaf, its rebuild and the
-// reactors), open_ms the part of the fresh open spent in the open call.
+// reactors), open_ms the part of the fresh open spent in the open call;
+// apply_cpu_ms and open_cpu_ms are their processor times (steadier than the
+// clock on a shared machine) and cpu_ratio theirs. CountEditsInSession is
+// described where it is defined.
 
 #include "BenchSmoke.h"
 #include "WindowedBench.h"
@@ -37,6 +40,7 @@
 #include <xjap/Document.h>
 #include <xjap/SelManager.h>
 #include <xjap/Selection.h>
+#include <xjap/SelectionSet.h>
 #include <xjdb/Database.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
@@ -55,6 +59,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -194,8 +201,7 @@ struct WindowedPattern {
     {
         xjap::SelManager* selection = Application::instance()->getSelManager();
         selection->discardPendingChanges();
-        selection->deselectAll();
-        selection->select(xjap::Selection(patternId));
+        selection->selectOnly(xjap::Selection(patternId));
         selection->applyPendingChanges();
         require(waitFor([this] { return countField() != nullptr; }), "Count2nd field");
         ParamLineEdit* field = countField();
@@ -211,6 +217,28 @@ WindowedPattern* model = nullptr;
 
 // Runs `act` and waits for the first frame begun after it returned; gives
 // the seconds `act` took and those to the frame shown.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+long residentMegabytes()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (file) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+double lastCpu = 0;
+
 template <class Act>
 std::pair<double, double> toFrame(Act&& act)
 {
@@ -225,7 +253,9 @@ std::pair<double, double> toFrame(Act&& act)
         }
     });
     const Clock::time_point start = Clock::now();
+    const double cpuStart = threadCpuSeconds();
     act();
+    lastCpu = threadCpuSeconds() - cpuStart;
     const Clock::time_point done = Clock::now();
     afterFrame = model->frameNumber();
     waiting = true;
@@ -244,8 +274,11 @@ void BM_CountEditBesideFreshOpen(benchmark::State& state)
     double apply = 0;
     double fresh = 0;
     double open = 0;
+    double openCpu = 0;
+    double applyCpu = 0;
     for (auto _ : state) {
         const auto [opened, openedShown] = toFrame([] { openDocumentFile(model->paths[0]); });
+        openCpu += lastCpu;
         open += opened;
         fresh += openedShown;
         const double expected = model->volume();
@@ -254,6 +287,7 @@ void BM_CountEditBesideFreshOpen(benchmark::State& state)
         require(std::fabs(model->volume() - expected) > 1, "the other count");
         ParamLineEdit* field = model->typeCount(model->rows - 1);
         const auto [applied, editShown] = toFrame([field] { QTest::keyClick(field, Qt::Key_Return); });
+        applyCpu += lastCpu;
         apply += applied;
         edit += editShown;
         state.SetIterationTime(editShown);
@@ -265,7 +299,53 @@ void BM_CountEditBesideFreshOpen(benchmark::State& state)
     state.counters["fresh_ms"] = 1e3 * fresh / n;
     state.counters["open_ms"] = 1e3 * open / n;
     state.counters["ratio"] = edit / fresh;
+    state.counters["apply_cpu_ms"] = 1e3 * applyCpu / n;
+    state.counters["open_cpu_ms"] = 1e3 * openCpu / n;
+    state.counters["cpu_ratio"] = applyCpu / openCpu;
 }
+
+// Edits one after the other in the same session (the document at 30 opened
+// once, Count2nd set to 29 and 30 in turn), each to the drawn frame: an edit
+// must not grow slower with the history behind it. edit_ms is the mean,
+// first_ms and last_ms the first and last edit, apply_cpu_ms the processor
+// time of the key events, and grown_mb_per_edit what each edit left
+// resident (the undo step keeps the shape and names it replaced).
+void BM_CountEditsInSession(benchmark::State& state)
+{
+    if (!model) {
+        model = new WindowedPattern;
+        model->build();
+    }
+    openDocumentFile(model->paths[1]);
+    const long residentBefore = residentMegabytes();
+    uint32_t count = model->rows;
+    double edit = 0;
+    double first = 0;
+    double last = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        count = count == model->rows ? model->rows - 1 : model->rows;
+        ParamLineEdit* field = model->typeCount(count);
+        const auto [applied, shown] = toFrame([field] { QTest::keyClick(field, Qt::Key_Return); });
+        state.SetIterationTime(shown);
+        edit += shown;
+        cpu += lastCpu;
+        if (first == 0)
+            first = shown;
+        last = shown;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["edit_ms"] = 1e3 * edit / n;
+    state.counters["first_ms"] = 1e3 * first;
+    state.counters["last_ms"] = 1e3 * last;
+    state.counters["apply_cpu_ms"] = 1e3 * cpu / n;
+    state.counters["grown_mb_per_edit"] = static_cast<double>(residentMegabytes() - residentBefore) / n;
+}
+
+BENCHMARK(BM_CountEditsInSession)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsmoke::iterations(6));
 
 BENCHMARK(BM_CountEditBesideFreshOpen)
     ->UseManualTime()
