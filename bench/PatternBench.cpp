@@ -19,6 +19,7 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/PatternImpl.h>
 #include <xj3d/SketchCircle.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -38,10 +39,18 @@
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "PatternCombination.h"
 
 namespace {
 
@@ -68,10 +77,14 @@ double volumeOf(const TopoDS_Shape& shape)
 
 // The plate, its boss and the pattern, in one leaf.
 struct PatternModel {
-    PatternModel()
+    PatternModel() : PatternModel(kPlate, kPlate, kGrid, kGrid, 20) {}
+
+    // A `width` x `height` plate, the boss at (kCorner, kCorner), patterned
+    // c1 x c2 with `spacing` both ways.
+    PatternModel(double width, double height, uint32_t c1, uint32_t c2, double spacing)
     {
         xjdb::Transaction& leaf = model.begin();
-        const std::vector<xjge::Vector2> corners = {{0, 0}, {kPlate, 0}, {kPlate, kPlate}, {0, kPlate}};
+        const std::vector<xjge::Vector2> corners = {{0, 0}, {width, 0}, {width, height}, {0, height}};
         xj3d::Extrusion* plate = model.extrude(leaf, model.polygon(leaf, xj3d::SketchPlane(), corners), 5);
         plateId = plate->getId();
         xj3d::Sketch* bossSketch = nullptr;
@@ -85,8 +98,8 @@ struct PatternModel {
         xj3d::Extrusion* boss = model.extrude(leaf, bossSketch, 5);
         require(plate->addModification(boss) == 0, "boss");
         xj3d::LinearPattern* pattern = nullptr;
-        require(xj3d::LinearPattern::create(plate, boss, xjge::Vector3::kXAxis, kGrid, 20, xjge::Vector3::kYAxis,
-                                            kGrid, 20, pattern) == 0 &&
+        require(xj3d::LinearPattern::create(plate, boss, xjge::Vector3::kXAxis, c1, spacing, xjge::Vector3::kYAxis,
+                                            c2, spacing, pattern) == 0 &&
                     leaf.addElement(pattern) == 0,
                 "pattern");
         patternId = pattern->getId();
@@ -99,6 +112,15 @@ struct PatternModel {
         xjdb::Transaction& leaf = model.begin();
         auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(patternId));
         require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
+        model.commit();
+    }
+
+    // One leaf: the second count set, the plate rebuilt on commit.
+    void setCount2nd(uint32_t count)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(patternId));
+        require(pattern && pattern->setCount2nd(count) == 0, "count");
         model.commit();
     }
 
@@ -390,11 +412,340 @@ void registerHoleBenchmarks()
     }
 }
 
+// ---- the families: copies that touch or split the host -----------------------------
+//
+// Grille, Rack, GearRim, TouchingHoles and OverlappingBosses, each at 100,
+// 300 and 1,000 copies and at the bound (1,800 instances of a linear
+// pattern, 1,000 of a circular one), with the geometry of the pattern tests'
+// families: a 5 thick host extruded from a sketch on XY, the source a tool
+// of it sketched on its top face (z = 5):
+//   Grille: plate (0, 0)-(2n + 4, 20), slot x 2..3, y -1..21 cut 2 deep (it
+//     splits the top face into strips); n along +x, spacing 2.
+//   Rack: the same plate, notch x 2..3, y -1..2 cut 2 deep (it bites the
+//     front top edge only); n along +x, spacing 2.
+//   GearRim: disc of radius R = n / pi + 5, notch x R - 2..R + 1,
+//     y -0.5..0.5 cut through (it splits the cylindrical side); n round +z.
+//   TouchingHoles: plate (0, 0)-(2 c1 + 2, 2 c2 + 2), hole of radius 1 at
+//     (2, 2) through; c1 x c2 with spacing 2 (neighbours exactly tangent).
+//   OverlappingBosses: plate (0, 0)-(3 c1 + 4, 3 c2 + 4), boss of radius 2 at
+//     (3, 3) standing 5; c1 x c2 with spacing 3 (neighbours overlap).
+//
+// Each iteration marks the pattern's shape dirty in a leaf: committing it
+// rebuilds the host (its prism, its source tool, the copies) with the same
+// geometry, so every round measures the same full rebuild. The raw side, in
+// the same round: the host's prism, its source combined, and then every copy
+// in ONE general cut or fuse (the fuse simplified as the pattern simplifies
+// it). Both sides are timed on the thread's CPU clock, and the volumes must
+// agree.
+//
+// Counters: ours_ms, raw_ms, their ratio, ours_us_per_copy and
+// raw_us_per_copy; one_operation is 1 when the pattern took the one general
+// operation and 0 when it combined the copies one by one (also the label).
+// Until the touching copies go in one operation, the copy-by-copy way takes
+// minutes at 1,000 copies: the test run's smoke pass makes only a small size
+// of each family (registered for it alone).
+
+enum class Family { Grille, Rack, GearRim, TouchingHoles, OverlappingBosses };
+
+std::vector<xjge::Vector2> rectangle(double x0, double y0, double x1, double y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// A circle on `plane` in a sketch of its own.
+xj3d::Sketch* circleSketch(solidbench::Model& model, xjdb::Transaction& leaf, const xj3d::SketchPlane& plane,
+                           const xjge::Vector2& centre, double radius)
+{
+    xj3d::Sketch* sketch = nullptr;
+    require(xj3d::Sketch::create(&model.db(), plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
+    xj3d::SketchCircle* circle = nullptr;
+    require(xj3d::SketchCircle::create(&model.db(), centre, radius, circle) == 0 && leaf.addElement(circle) == 0 &&
+                sketch->addEntity(circle) == 0,
+            "circle");
+    return sketch;
+}
+
+struct FamilyModel {
+    FamilyModel(Family family, uint32_t c1, uint32_t c2) : cut(family != Family::OverlappingBosses)
+    {
+        const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Sketch* outline = nullptr;
+        xj3d::Sketch* sourceSketch = nullptr;
+        double depth = kThickness;  // of the source, down for a cut, up for a boss
+        double spacing1 = 0;
+        double spacing2 = 0;
+        const double n = c1;
+        const double rim = n / M_PI + 5;
+        switch (family) {
+        case Family::Grille:
+        case Family::Rack:
+            outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 2 * n + 4, 20));
+            sourceSketch = model.polygon(leaf, top, rectangle(2, -1, 3, family == Family::Grille ? 21 : 2));
+            depth = 2;
+            spacing1 = 2;
+            break;
+        case Family::GearRim:
+            outline = circleSketch(model, leaf, xj3d::SketchPlane(), {0, 0}, rim);
+            sourceSketch = model.polygon(leaf, top, rectangle(rim - 2, -0.5, rim + 1, 0.5));
+            break;
+        case Family::TouchingHoles:
+            outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 2.0 * c1 + 2, 2.0 * c2 + 2));
+            sourceSketch = circleSketch(model, leaf, top, {2, 2}, 1);
+            spacing1 = spacing2 = 2;
+            break;
+        case Family::OverlappingBosses:
+            outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 3.0 * c1 + 4, 3.0 * c2 + 4));
+            sourceSketch = circleSketch(model, leaf, top, {3, 3}, 2);
+            spacing1 = spacing2 = 3;
+            break;
+        }
+        xj3d::Extrusion* plate = model.extrude(leaf, outline, kThickness);
+        plateId = plate->getId();
+        xj3d::Extrusion* source = nullptr;
+        if (cut) {
+            require(xj3d::Extrusion::createCut(&model.db(), sourceSketch, -depth, plate, source) == 0 &&
+                        leaf.addElement(source) == 0,
+                    "cut source");
+        } else {
+            source = model.extrude(leaf, sourceSketch, depth);
+            require(plate->addModification(source) == 0, "boss");
+        }
+        if (family == Family::GearRim) {
+            xj3d::CircularPattern* pattern = nullptr;
+            require(xj3d::CircularPattern::create(plate, source, xjge::Vector3(0, 0, 0), xjge::Vector3::kZAxis,
+                                                  2 * M_PI, c1, false, pattern) == 0 &&
+                        leaf.addElement(pattern) == 0,
+                    "circular pattern");
+            patternId = pattern->getId();
+            for (uint32_t k = 2; k <= c1; ++k) {
+                places.emplace_back();
+                places.back().SetRotation(gp::OZ(), (k - 1) * 2 * M_PI / c1);
+            }
+        } else {
+            xj3d::LinearPattern* pattern = nullptr;
+            require(xj3d::LinearPattern::create(plate, source, xjge::Vector3::kXAxis, c1, spacing1,
+                                                xjge::Vector3::kYAxis, c2, spacing2, pattern) == 0 &&
+                        leaf.addElement(pattern) == 0,
+                    "linear pattern");
+            patternId = pattern->getId();
+            for (uint32_t j = 0; j < c2; ++j) {
+                for (uint32_t i = 0; i < c1; ++i) {
+                    if (i == 0 && j == 0)
+                        continue;
+                    places.emplace_back();
+                    places.back().SetTranslation(gp_Vec(i * spacing1, j * spacing2, 0));
+                }
+            }
+        }
+        model.commit();
+        require(!shape().IsNull(), "no host");
+        plateFace = solidbench::profileFace(outline);
+        sourceFace = solidbench::profileFace(sourceSketch);
+        sourceVector = gp_Vec(0, 0, cut ? -depth : depth);
+    }
+
+    TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
+
+    // One leaf that only marks the pattern's shape dirty: the host rebuilds
+    // the whole chain on commit.
+    void rebuild()
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xjdb::Element* pattern = leaf.openElement(patternId);
+        require(pattern != nullptr, "pattern");
+        static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+        model.commit();
+    }
+
+    // Raw Open CASCADE: the host's prism, the source combined with it, then
+    // every copy of the source in one general operation.
+    TopoDS_Shape raw() const
+    {
+        const TopoDS_Shape prism = BRepPrimAPI_MakePrism(plateFace, gp_Vec(0, 0, kThickness), true, true).Shape();
+        const TopoDS_Shape source = BRepPrimAPI_MakePrism(sourceFace, sourceVector, true, true).Shape();
+        TopoDS_Shape host;
+        if (cut) {
+            host = BRepAlgoAPI_Cut(prism, source).Shape();
+        } else {
+            BRepAlgoAPI_Fuse fuse(prism, source);
+            fuse.SimplifyResult(true, true, 1e-12);
+            host = fuse.Shape();
+        }
+        // The copies share a prism of their own: the first combination may
+        // have added curves to the source's edges.
+        const TopoDS_Shape tool = BRepPrimAPI_MakePrism(sourceFace, sourceVector, true, true).Shape();
+        TopTools_ListOfShape arguments;
+        arguments.Append(host);
+        TopTools_ListOfShape tools;
+        for (const gp_Trsf& place : places)
+            tools.Append(BRepBuilderAPI_Transform(tool, place, false).Shape());
+        std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+        if (cut)
+            operation = std::make_unique<BRepAlgoAPI_Cut>();
+        else
+            operation = std::make_unique<BRepAlgoAPI_Fuse>();
+        operation->SetArguments(arguments);
+        operation->SetTools(tools);
+        operation->Build();
+        require(operation->IsDone(), "raw operation");
+        if (!cut)
+            operation->SimplifyResult(true, true, 1e-12);
+        return operation->Shape();
+    }
+
+    solidbench::Model model;
+    const bool cut;
+    ElementId plateId;
+    ElementId patternId;
+    TopoDS_Face plateFace;
+    TopoDS_Face sourceFace;
+    gp_Vec sourceVector;
+    std::vector<gp_Trsf> places;
+};
+
+void reportWay(benchmark::State& state)
+{
+    const bool one = xj3d::detail::lastCombinationWay() == xj3d::detail::CombinationWay::OneOperation;
+    state.counters["one_operation"] = one ? 1 : 0;
+    state.SetLabel(one ? "one operation" : "copy by copy");
+}
+
+void RebuildFamily(benchmark::State& state, Family family)
+{
+    const auto c1 = static_cast<uint32_t>(state.range(0));
+    const auto c2 = static_cast<uint32_t>(state.range(1));
+    FamilyModel pattern(family, c1, c2);
+    const double copies = static_cast<double>(pattern.places.size());
+    double ours = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        double start = solidbench::threadCpuSeconds();
+        const TopoDS_Shape rawShape = pattern.raw();
+        raw += solidbench::threadCpuSeconds() - start;
+
+        start = solidbench::threadCpuSeconds();
+        pattern.rebuild();
+        const double elapsed = solidbench::threadCpuSeconds() - start;
+        ours += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+        const double expected = volumeOf(rawShape);
+        require(std::fabs(volumeOf(pattern.shape()) - expected) < 1e-6 * expected, "results differ");
+    }
+    solidbench::report(state, ours, raw, rounds);
+    state.counters["ours_us_per_copy"] = 1e6 * ours / static_cast<double>(rounds) / copies;
+    state.counters["raw_us_per_copy"] = 1e6 * raw / static_cast<double>(rounds) / copies;
+    reportWay(state);
+}
+
+// ---- a count edit at the bound beside a fresh rebuild -------------------------------
+//
+// CountEditAtBound: 60 x 30 bosses of radius 2 standing 10 apart on a
+// 610 x 310 plate (1,800 instances, no two meet). Each iteration sets
+// Count2nd to 29 and to 30 in turn in a leaf of its own (edit_ms, the
+// iteration's time); beside it the document with that count, saved once
+// before, is read into a fresh database (fresh_ms: reading it and its
+// rebuild on load). ratio is edit over fresh; the volumes must agree.
+
+std::string temporaryPath(const char* stem)
+{
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    require(fd >= 0, "temporary file");
+    close(fd);
+    return std::string(buffer.data()) + ".orvt";
+}
+
+void CountEditAtBound(benchmark::State& state)
+{
+    const auto kColumns = static_cast<uint32_t>(state.range(0));
+    const auto kRows = static_cast<uint32_t>(state.range(1));
+    // The plate reaches 10 past the last boss's centre: no boss meets its edge.
+    PatternModel bosses(kColumns * 10.0 + 10, kRows * 10.0 + 10, kColumns, kRows, 10);
+    // The document at each count, for the fresh side.
+    std::string paths[2];
+    for (int k = 0; k < 2; ++k) {
+        paths[k] = temporaryPath(k == 0 ? "pattern-29" : "pattern-30");
+        bosses.setCount2nd(kRows - 1 + k);
+        const std::wstring path(paths[k].begin(), paths[k].end());
+        require(bosses.model.db().xjOut(path) == 0, "saved");
+    }
+    double edit = 0;
+    double fresh = 0;
+    int64_t rounds = 0;
+    uint32_t count = kRows;
+    for (auto _ : state) {
+        count = count == kRows ? kRows - 1 : kRows;
+        double start = solidbench::threadCpuSeconds();
+        bosses.setCount2nd(count);
+        const double elapsed = solidbench::threadCpuSeconds() - start;
+        edit += elapsed;
+        state.SetIterationTime(elapsed);
+        reportWay(state);
+
+        const std::string& file = paths[count - (kRows - 1)];
+        start = solidbench::threadCpuSeconds();
+        {
+            xjdb::Database reopened;
+            require(reopened.xjIn(std::wstring(file.begin(), file.end())) == 0, "opened");
+            fresh += solidbench::threadCpuSeconds() - start;
+            const auto* plate = xj3d::Extrusion::cast(reopened.getElement(bosses.plateId));
+            require(plate != nullptr, "plate");
+            require(std::fabs(volumeOf(plate->getShape()) - volumeOf(bosses.plate())) < 1e-2, "results differ");
+        }
+        ++rounds;
+    }
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+    state.counters["edit_ms"] = 1e3 * edit / static_cast<double>(rounds);
+    state.counters["fresh_ms"] = 1e3 * fresh / static_cast<double>(rounds);
+    state.counters["ratio"] = edit / fresh;
+}
+
+void registerFamilyBenchmarks()
+{
+    const auto timed = [](benchmark::internal::Benchmark* benchmark, int iterations) {
+        benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(iterations));
+    };
+    const uint32_t bound = xj3d::kMaxLinearPatternInstances;
+    struct Sized {
+        const char* name;
+        Family family;
+        // Counts (c1, c2) at 100, 300 and 1,000 copies and at the bound; the
+        // first is the smoke pass's size.
+        std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    };
+    const Sized families[] = {
+        {"Grille", Family::Grille, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound, 1}}},
+        {"Rack", Family::Rack, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound, 1}}},
+        {"GearRim", Family::GearRim, {{12, 1}, {100, 1}, {300, 1}, {xj3d::kMaxCircularPatternCount, 1}}},
+        {"TouchingHoles", Family::TouchingHoles, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},
+        {"OverlappingBosses", Family::OverlappingBosses, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},
+    };
+    for (const Sized& sized : families) {
+        for (size_t k = 0; k < sized.sizes.size(); ++k) {
+            if ((k == 0) != benchsmoke::active())
+                continue;
+            const auto [c1, c2] = sized.sizes[k];
+            timed(benchmark::RegisterBenchmark(sized.name, RebuildFamily, sized.family)->Args({c1, c2}),
+                  c1 * c2 >= 1000 ? 1 : 2);
+        }
+    }
+    // 60 x 30, the bound; the smoke pass makes a small grid.
+    const std::pair<uint32_t, uint32_t> grid = benchsmoke::active() ? std::make_pair(10u, 5u) : std::make_pair(bound / 30, 30u);
+    timed(benchmark::RegisterBenchmark("CountEditAtBound", CountEditAtBound)->Args({grid.first, grid.second}), 2);
+}
+
 struct InstallSignalHandler {
     InstallSignalHandler() { OSD::SetSignal(Standard_False); }
 };
 const InstallSignalHandler kInstall;
 const bool kHoleBenchmarks = (registerHoleBenchmarks(), true);
+const bool kFamilyBenchmarks = (registerFamilyBenchmarks(), true);
 
 }  // namespace
 
