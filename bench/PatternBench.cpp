@@ -423,6 +423,8 @@ void registerHoleBenchmarks()
 //     splits the top face into strips); n along +x, spacing 2.
 //   Rack: the same plate, notch x 2..3, y -1..2 cut 2 deep (it bites the
 //     front top edge only); n along +x, spacing 2.
+//   At the bound a row of 1,800 is 900 x 2, the second direction going on
+//   along +x: no direction holds more than 1,000.
 //   GearRim: disc of radius R = n / pi + 5, notch x R - 2..R + 1,
 //     y -0.5..0.5 cut through (it splits the cylindrical side); n round +z.
 //   TouchingHoles: plate (0, 0)-(2 c1 + 2, 2 c2 + 2), hole of radius 1 at
@@ -475,7 +477,10 @@ struct FamilyModel {
         double depth = kThickness;  // of the source, down for a cut, up for a boss
         double spacing1 = 0;
         double spacing2 = 0;
-        const double n = c1;
+        // A row of more copies than one direction may hold goes on in the
+        // second direction, along the same line.
+        const bool row = family == Family::Grille || family == Family::Rack;
+        const double n = row ? static_cast<double>(c1) * c2 : c1;
         const double rim = n / M_PI + 5;
         switch (family) {
         case Family::Grille:
@@ -484,6 +489,7 @@ struct FamilyModel {
             sourceSketch = model.polygon(leaf, top, rectangle(2, -1, 3, family == Family::Grille ? 21 : 2));
             depth = 2;
             spacing1 = 2;
+            spacing2 = 2.0 * c1;
             break;
         case Family::GearRim:
             outline = circleSketch(model, leaf, xj3d::SketchPlane(), {0, 0}, rim);
@@ -525,7 +531,8 @@ struct FamilyModel {
         } else {
             xj3d::LinearPattern* pattern = nullptr;
             require(xj3d::LinearPattern::create(plate, source, xjge::Vector3::kXAxis, c1, spacing1,
-                                                xjge::Vector3::kYAxis, c2, spacing2, pattern) == 0 &&
+                                                row ? xjge::Vector3::kXAxis : xjge::Vector3::kYAxis, c2, spacing2,
+                                                pattern) == 0 &&
                         leaf.addElement(pattern) == 0,
                     "linear pattern");
             patternId = pattern->getId();
@@ -534,7 +541,8 @@ struct FamilyModel {
                     if (i == 0 && j == 0)
                         continue;
                     places.emplace_back();
-                    places.back().SetTranslation(gp_Vec(i * spacing1, j * spacing2, 0));
+                    places.back().SetTranslation(row ? gp_Vec(i * spacing1 + j * spacing2, 0, 0)
+                                                     : gp_Vec(i * spacing1, j * spacing2, 0));
                 }
             }
         }
@@ -720,8 +728,8 @@ void registerFamilyBenchmarks()
         std::vector<std::pair<uint32_t, uint32_t>> sizes;
     };
     const Sized families[] = {
-        {"Grille", Family::Grille, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound, 1}}},
-        {"Rack", Family::Rack, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound, 1}}},
+        {"Grille", Family::Grille, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound / 2, 2}}},
+        {"Rack", Family::Rack, {{10, 1}, {100, 1}, {300, 1}, {1000, 1}, {bound / 2, 2}}},
         {"GearRim", Family::GearRim, {{12, 1}, {100, 1}, {300, 1}, {xj3d::kMaxCircularPatternCount, 1}}},
         {"TouchingHoles", Family::TouchingHoles, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},
         {"OverlappingBosses", Family::OverlappingBosses, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},

@@ -32,8 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -44,13 +42,6 @@
 namespace xj3d::detail {
 
 namespace {
-
-bool refuse(int line)
-{
-    if (std::getenv("ORVEX_ARRANGEMENT_DEBUG"))
-        std::fprintf(stderr, "arrangement refused at line %d\n", line);
-    return false;
-}
 
 // A stage is the running shape after that many copies (0: the host).
 constexpr int kNever = std::numeric_limits<int>::max();
@@ -78,21 +69,21 @@ struct Origin {
     std::vector<Link> links;
 };
 
-// A piece of the arrangement and the stages it stands in: [start, end).
+// A piece of the arrangement and the stages it stands in: [realStart, end)
+// when it stands at all.
 struct Cell {
     TopoDS_Shape shape;
     int origin = -1;
-    int start = 0;
     int end = kNever;
-    bool real = false;  // stands in some running shape (not only as the whole it enters as)
+    bool real = false;
     int realStart = 0;
     bool owner = true;  // the first of the cells of its piece, the only one that can stand
 };
 
 class Arrangement {
 public:
-    explicit Arrangement(const ArrangedCut& cut)
-        : _cut(cut),
+    explicit Arrangement(const ArrangedCopies& cut)
+        : _input(cut),
           _builder(*cut.operation->Builder()),
           _copies(static_cast<int>(cut.tools->size())),
           _context(_builder.Context())
@@ -105,7 +96,7 @@ public:
             _context = new IntTools_Context();
         collectOrigins();
         if (!collectCells() || !placeFaceCells() || !readEdges() || !placeEdgeCells() || !linkEdgeCells())
-            return refuse(__LINE__);
+            return false;
         closeLinks(_faceOrigins, _faceCells);
         return simulate(copyFaces) && giveNames(result);
     }
@@ -115,12 +106,12 @@ private:
 
     void collectOrigins()
     {
-        addOrigins(_cut.argument, 0);
+        addOrigins(_input.argument, 0);
         for (int k = 1; k <= _copies; ++k)
-            addOrigins((*_cut.tools)[k - 1], k);
+            addOrigins((*_input.tools)[k - 1], k);
         _copyBoxes.resize(_copies + 1);
         for (int k = 1; k <= _copies; ++k) {
-            BRepBndLib::Add((*_cut.tools)[k - 1], _copyBoxes[k]);
+            BRepBndLib::Add((*_input.tools)[k - 1], _copyBoxes[k]);
             _copyBoxes[k].Enlarge(1e-6);
         }
         _classifiers.resize(_copies + 1);
@@ -135,7 +126,7 @@ private:
             for (int i = 1; i <= map.Extent(); ++i) {
                 Origin origin;
                 origin.entry = entry;
-                origin.name = _cut.names->getName(map(i));
+                origin.name = _input.names->getName(map(i));
                 origins.push_back(std::move(origin));
                 (type == TopAbs_FACE ? _faceOriginShapes : _edgeOriginShapes).push_back(map(i));
             }
@@ -170,9 +161,9 @@ private:
                     std::vector<int>& sharing = cellOf[piece];
                     for (int other : sharing) {
                         if (cells[other].origin == static_cast<int>(o))
-                            return refuse(__LINE__);
+                            return false;
                         if (origins[cells[other].origin].entry == origins[o].entry)
-                            return refuse(__LINE__);
+                            return false;
                     }
                     Cell cell;
                     cell.shape = piece;
@@ -192,8 +183,8 @@ private:
     {
         std::unique_ptr<BRepClass3d_SolidClassifier>& classifier = _classifiers[solid];
         if (!classifier)
-            classifier = std::make_unique<BRepClass3d_SolidClassifier>(solid == 0 ? _cut.argument
-                                                                                  : (*_cut.tools)[solid - 1]);
+            classifier = std::make_unique<BRepClass3d_SolidClassifier>(solid == 0 ? _input.argument
+                                                                                  : (*_input.tools)[solid - 1]);
         classifier->Perform(point, Precision::Confusion());
         switch (classifier->State()) {
         case TopAbs_IN: return 1;
@@ -220,7 +211,6 @@ private:
         for (size_t c = 0; c < _faceCells.size(); ++c) {
             Cell& cell = _faceCells[c];
             const int entry = _faceOrigins[cell.origin].entry;
-            cell.start = entry > 0 ? entry - 1 : 0;
             cell.realStart = entry;
             cell.real = false;
             cell.end = entry;
@@ -229,7 +219,7 @@ private:
             gp_Pnt point;
             gp_Pnt2d uv;
             if (BOPTools_AlgoTools3D::PointInFace(TopoDS::Face(cell.shape), point, uv, _context) != 0)
-                return refuse(__LINE__);
+                return false;
             // Copies lying on this piece, and whether their faces there point
             // out of their solids the same way as this one's.
             std::map<int, bool> lying;
@@ -239,19 +229,19 @@ private:
                 gp_Dir mine;
                 gp_Dir theirs;
                 if (!outwardNormal(cell.origin, point, mine) || !outwardNormal(_faceCells[other].origin, point, theirs))
-                    return refuse(__LINE__);
+                    return false;
                 lying[_faceOrigins[_faceCells[other].origin].entry] = mine.Dot(theirs) > 0;
             }
             bool stands = true;
             if (entry > 0) {
                 const int host = stateIn(0, point);
                 if (host < 0)
-                    return refuse(__LINE__);
-                stands = host == (_cut.fuse ? 0 : 1);
+                    return false;
+                stands = host == (_input.fuse ? 0 : 1);
                 for (int i = 1; stands && i < entry; ++i) {
                     const int state = copyState(i, point);
                     if (state < 0)
-                        return refuse(__LINE__);
+                        return false;
                     stands = state == 0;
                 }
             }
@@ -262,11 +252,11 @@ private:
             for (int j = entry + 1; j <= _copies; ++j) {
                 bool ends = false;
                 if (auto found = lying.find(j); found != lying.end()) {
-                    ends = found->second != _cut.fuse;
+                    ends = found->second != _input.fuse;
                 } else {
                     const int state = copyState(j, point);
                     if (state < 0)
-                        return refuse(__LINE__);
+                        return false;
                     ends = state == 1;
                 }
                 if (ends) {
@@ -334,11 +324,11 @@ private:
             }
             std::vector<int> origins = originsAround(owners);
             if (origins.size() != 2)
-                return refuse(__LINE__);
+                return false;
             int a = origins[0];
             int b = origins[1];
             if (_faceOrigins[a].entry == _faceOrigins[b].entry)
-                return refuse(__LINE__);
+                return false;
             if (_faceOrigins[a].entry > _faceOrigins[b].entry)
                 std::swap(a, b);
             auto [found, added] = sectionOf.emplace(std::make_pair(a, b), static_cast<int>(_edgeOrigins.size()));
@@ -446,7 +436,7 @@ private:
         for (const auto& entry : cellsAtVertex) {
             const std::vector<int>* facesAt = _facesAtVertex.find(entry.key);
             if (!facesAt)
-                return refuse(__LINE__);
+                return false;
             const std::vector<int>& cells = entry.value;
             for (size_t i = 0; i < cells.size(); ++i) {
                 for (size_t j = i + 1; j < cells.size(); ++j) {
@@ -535,11 +525,10 @@ private:
             cell.real = start != kNever && start < end;
             cell.realStart = cell.real ? start : origin.entry;
             if (cell.real && start != origin.entry)
-                return refuse(__LINE__);
-            cell.start = section || origin.entry == 0 ? origin.entry : origin.entry - 1;
+                return false;
             cell.end = cell.real ? end : origin.entry;
             if (!section && origin.entry == 0 && !cell.real && cell.owner)
-                return refuse(__LINE__);
+                return false;
         }
         return true;
     }
@@ -641,7 +630,7 @@ private:
             // A fuse's simplification drops the seam of a closed face that
             // lost a part, making one face across it.
             if (_seam[e])
-                return !_cut.fuse || isWhole(_faces.elementOf[f], _faceCells[f].origin, stage);
+                return !_input.fuse || isWhole(_faces.elementOf[f], _faceCells[f].origin, stage);
             const int element = _faces.elementOf[f];
             if (first < 0)
                 first = element;
@@ -728,7 +717,7 @@ private:
     void faceNeighbours(int f, int stage, std::vector<int>& out)
     {
         out.clear();
-        if (!_cut.fuse) {
+        if (!_input.fuse) {
             for (const auto& [g, time] : _faceLinks[f]) {
                 if (time > stage && faceStands(g, stage))
                     out.push_back(g);
@@ -756,7 +745,7 @@ private:
     void edgeNeighbours(int e, int stage, const std::vector<char>& stands, std::vector<int>& out)
     {
         out.clear();
-        if (!_cut.fuse) {
+        if (!_input.fuse) {
             for (const auto& [g, time] : _edgeLinks[e]) {
                 if (time > stage && stands[g])
                     out.push_back(g);
@@ -919,35 +908,22 @@ private:
             Element& element = layer.elements[made[i]];
             uint32_t number = 0;
             if (!olds[i].empty()) {
-                if (olds[i].size() > 1) {
-                    if (std::getenv("ORVEX_ARRANGEMENT_DEBUG")) {
-                        for (int o : olds[i]) {
-                            std::fprintf(stderr, " old element %d cells %zu origins:", o, layer.elements[o].cells.size());
-                            for (int c : layer.elements[o].cells) {
-                                const SplitMass m = cellMass(c, faces);
-                                const gp_XYZ at = m.moment / m.mass;
-                                std::fprintf(stderr, " %d/%d(%.2f %.2f %.2f m%.2f end %d)", (faces ? _faceCells : _edgeCells)[c].origin,
-                                             origins[(faces ? _faceCells : _edgeCells)[c].origin].entry, at.X(), at.Y(), at.Z(), m.mass, (faces ? _faceCells : _edgeCells)[c].end);
-                            }
-                            std::fprintf(stderr, "\n");
-                        }
-                    }
-                    return refuse(__LINE__);
-                }
+                if (olds[i].size() > 1)
+                    return false;
                 if (!numberOf(imagesOfOld[olds[i][0]], made[i], number))
-                    return refuse(__LINE__);
+                    return false;
                 element.name = layer.elements[olds[i][0]].name;
             } else if (!tools[i].empty()) {
                 const int tool = *std::max_element(tools[i].begin(), tools[i].end());
                 if (!numberOf(imagesOfTool[tool], made[i], number))
-                    return refuse(__LINE__);
+                    return false;
                 element.name = origins[tool].name;
                 element.toolSource = tool;
             } else {
-                return refuse(__LINE__);
+                return false;
             }
             if (number != 0)
-                element.name.insert(element.name.end(), {0, _cut.featureId, number});
+                element.name.insert(element.name.end(), {0, _input.featureId, number});
         }
         return true;
     }
@@ -1002,7 +978,7 @@ private:
             _faces, seeds, [&](int f) { return faceStands(f, 0); },
             [&](int f, std::vector<int>& out) { faceNeighbours(f, 0, out); }, made);
         if (!nameHostElements(_faces, made, _faceCells, _faceOrigins))
-            return refuse(__LINE__);
+            return false;
         seeds.clear();
         for (int e = 0; e < static_cast<int>(_edgeCells.size()); ++e) {
             _edgeStanding[e] = edgeStands(e, 0);
@@ -1013,7 +989,7 @@ private:
             _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
             [&](int e, std::vector<int>& out) { edgeNeighbours(e, 0, _edgeStanding, out); }, made);
         if (!nameHostElements(_edges, made, _edgeCells, _edgeOrigins))
-            return refuse(__LINE__);
+            return false;
 
         for (int k = 1; k <= _copies; ++k) {
             // Faces.
@@ -1027,11 +1003,11 @@ private:
             std::vector<std::vector<int>> tools(made.size());
             for (size_t i = 0; i < made.size(); ++i) {
                 if (!sourcesOf(_faces, made[i], _faceCells, _faceOrigins, k, olds[i], tools[i]))
-                    return refuse(__LINE__);
+                    return false;
             }
             std::map<int, std::vector<int>> imagesOfTool;
             if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool))
-                return refuse(__LINE__);
+                return false;
             copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
 
             // Edges: those of every face piece the turn changed.
@@ -1049,7 +1025,7 @@ private:
                     continue;
                 for (int e : _faceEdges[f]) {
                     addEdge(e);
-                    if (_cut.fuse) {
+                    if (_input.fuse) {
                         for (int v : _edgeVertices[e]) {
                             for (int g : _vertexEdges[v])
                                 addEdge(g);
@@ -1070,15 +1046,15 @@ private:
                 std::vector<int> o;
                 std::vector<int> t;
                 if (!sourcesOf(_edges, m, _edgeCells, _edgeOrigins, k, o, t))
-                    return refuse(__LINE__);
+                    return false;
                 const bool section = !t.empty() && _edgeOrigins[t[0]].argumentFace >= 0;
                 for (int origin : t) {
                     if ((_edgeOrigins[origin].argumentFace >= 0) != section)
-                        return refuse(__LINE__);
+                        return false;
                 }
                 if (section) {
                     if (!o.empty() || t.size() != 1)
-                        return refuse(__LINE__);
+                        return false;
                     sections.push_back(m);
                 } else {
                     images.push_back(m);
@@ -1088,7 +1064,7 @@ private:
             }
             if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool) ||
                 !nameSections(sections, k))
-                return refuse(__LINE__);
+                return false;
         }
         return true;
     }
@@ -1103,10 +1079,10 @@ private:
             const int origin = cells[element.cells[0]].origin;
             for (int c : element.cells) {
                 if (cells[c].origin != origin)
-                    return refuse(__LINE__);
+                    return false;
             }
             if (seen[origin]++ || origins[origin].name.empty())
-                return refuse(__LINE__);
+                return false;
             element.name = origins[origin].name;
         }
         return true;
@@ -1129,7 +1105,7 @@ private:
             }
             const int origin = cells[c].origin;
             if (origins[origin].entry != k)
-                return refuse(__LINE__);
+                return false;
             if (std::find(tools.begin(), tools.end(), origin) == tools.end())
                 tools.push_back(origin);
         }
@@ -1197,7 +1173,7 @@ private:
                     break;
             }
             if (argument < 0)
-                return refuse(__LINE__);
+                return false;
             byToolFace[origin.toolFace][argument].push_back(m);
         }
         for (const auto& [toolFace, byArgument] : byToolFace) {
@@ -1212,7 +1188,7 @@ private:
                     for (int m : edges)
                         masses.push_back(massOf(_edges, m, false));
                     if (!rankPieces(masses, numbers))
-                        return refuse(__LINE__);
+                        return false;
                     for (uint32_t& number : numbers)
                         number += kGeneratedIndexBase;
                 }
@@ -1221,7 +1197,7 @@ private:
                     name.push_back(0);
                     name.insert(name.end(), toolName.begin(), toolName.end());
                     name.push_back(0);
-                    name.push_back(_cut.featureId);
+                    name.push_back(_input.featureId);
                     if (numbers[i] != 0)
                         name.push_back(numbers[i]);
                     _edges.elements[edges[i]].name = std::move(name);
@@ -1243,7 +1219,7 @@ private:
             const Layer& layer = faces ? _faces : _edges;
             const std::vector<Cell>& cells = faces ? _faceCells : _edgeCells;
             TopTools_IndexedMapOfShape map;
-            TopExp::MapShapes(_cut.result, faces ? TopAbs_FACE : TopAbs_EDGE, map);
+            TopExp::MapShapes(_input.result, faces ? TopAbs_FACE : TopAbs_EDGE, map);
             std::vector<int> elementOfResult(map.Extent() + 1, -1);
             std::vector<char> used(layer.elements.size(), 0);
             size_t standing = 0;
@@ -1253,50 +1229,41 @@ private:
                 if (!stands)
                     continue;
                 if (element < 0)
-                    return refuse(__LINE__);
+                    return false;
                 TopoDS_Shape final = cells[c].shape;
-                if (_cut.unified) {
-                    if (_cut.unified->IsRemoved(final)) {
-                        if (std::getenv("ORVEX_ARRANGEMENT_DEBUG")) {
-                            const SplitMass m = cellMass(static_cast<int>(c), faces);
-                            const gp_XYZ at = m.moment / m.mass;
-                            std::fprintf(stderr, "removed %s origin entry %d at %.2f %.2f %.2f m %.3f seam %d section %d\n",
-                                         faces ? "face" : "edge", (faces ? _faceOrigins : _edgeOrigins)[cells[c].origin].entry,
-                                         at.X(), at.Y(), at.Z(), m.mass, faces ? 0 : int(_seam[c]), faces ? 0 : _edgeOrigins[cells[c].origin].argumentFace);
-                        }
-                        return refuse(__LINE__);
-                    }
-                    const TopTools_ListOfShape& images = _cut.unified->Modified(final);
+                if (_input.unified) {
+                    if (_input.unified->IsRemoved(final))
+                        return false;
+                    const TopTools_ListOfShape& images = _input.unified->Modified(final);
                     if (images.Extent() > 1)
-                        return refuse(__LINE__);
+                        return false;
                     if (images.Extent() == 1)
                         final = images.First();
                 }
                 const int index = map.FindIndex(final);
                 if (index == 0)
-                    return refuse(__LINE__);
+                    return false;
                 if (elementOfResult[index] < 0) {
                     if (used[element]++)
-                        return refuse(__LINE__);
+                        return false;
                     elementOfResult[index] = element;
                     ++standing;
-                } else if (elementOfResult[index] != element) {
-                    return refuse(__LINE__);
-                }
+                } else if (elementOfResult[index] != element)
+                    return false;
             }
             if (standing != static_cast<size_t>(map.Extent()))
-                return refuse(__LINE__);
+                return false;
             for (int i = 1; i <= map.Extent(); ++i) {
                 const TopoName& name = layer.elements[elementOfResult[i]].name;
                 if (name.empty())
-                    return refuse(__LINE__);
+                    return false;
                 result.setName(map(i), name);
             }
         }
         return true;
     }
 
-    const ArrangedCut& _cut;
+    const ArrangedCopies& _input;
     const BOPAlgo_Builder& _builder;
     const int _copies;
     Handle(IntTools_Context) _context;
@@ -1332,10 +1299,10 @@ private:
 
 }  // namespace
 
-bool nameArrangedCut(const ArrangedCut& cut, TopoNaming& result, std::vector<std::vector<uint32_t>>& copyFaces)
+bool nameArrangedCopies(const ArrangedCopies& cut, TopoNaming& result, std::vector<std::vector<uint32_t>>& copyFaces)
 {
     if (!cut.operation || !cut.tools || !cut.names || !cut.operation->Builder())
-        return refuse(__LINE__);
+        return false;
     Arrangement arrangement(cut);
     return arrangement.read(result, copyFaces);
 }

@@ -35,14 +35,12 @@ struct CombinedCopies {
 };
 
 // Cuts every copy from `input` or fuses every copy into it (and simplifies)
-// in one general operation, then reads its history. When the history shows
-// that no two copies touch, that no face or edge of the input or of a copy
-// is split into several pieces, that no two input faces or edges become one,
-// and that every edge of the result is accounted for, it names the result in
-// `naming` as the combination of the copies one by one (each renaming under
-// `element`'s id) would, and returns true. Otherwise, or when Open CASCADE
-// fails, it returns false and leaves `naming` as it was: the caller then
-// combines the copies one by one. Nothing is recorded for the element.
+// in one general operation, then names the result in `naming` as the
+// combination of the copies one by one (each renaming under `element`'s id)
+// would, and returns true. When that naming cannot be told from the
+// operation's arrangement (PatternArrangement.h), or when Open CASCADE fails,
+// it returns false and leaves `naming` as it was: the caller then combines
+// the copies one by one. Nothing is recorded for the element.
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined);
 

@@ -559,7 +559,6 @@ protected:
 TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCopiesOneByOne)
 {
     constexpr auto one = CombinationWay::OneOperation;
-    constexpr auto byCopy = CombinationWay::CopyByCopy;
     const struct {
         const char* what;
         bool ring;  // a circular pattern on the disc, else a linear one on the plate
