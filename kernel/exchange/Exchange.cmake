@@ -1,12 +1,12 @@
 # The imported solid, the shape-file loader and the stored-shape and text
 # encodings. Included at the end of kernel/CMakeLists.txt.
 target_sources(xj3d PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Encodings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../features/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrepTextCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImportedSolid.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../features/ImportedSolid.cpp)
 target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
 
 # The STEP and IGES translators: a module the kernel library loads beside
