@@ -6,6 +6,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BrepTextCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderLaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../features/ImportedSolid.cpp)
 target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
 
@@ -19,6 +20,23 @@ target_link_libraries(xj3dexchange PRIVATE orvex_warnings orvex_occt_exchange)
 set_target_properties(xj3dexchange PROPERTIES CXX_VISIBILITY_PRESET hidden)
 install(TARGETS xj3dexchange LIBRARY DESTINATION ${ORVEX_INSTALL_LIBDIR})
 add_dependencies(xj3d xj3dexchange)
+
+# The reader program, which loadShapeFile starts to read each file in a
+# process of its own: beside the kernel library in the build tree and
+# installed, where the kernel finds it as it finds the translator module.
+# Whatever calls loadShapeFile depends on it.
+add_executable(xj3dshapereader ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderSetup.cpp)
+target_link_libraries(xj3dshapereader PRIVATE orvex_warnings xj3d orvex_occt_geometry)
+set_target_properties(xj3dshapereader PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS xj3dshapereader RUNTIME DESTINATION ${ORVEX_INSTALL_LIBDIR})
+# The sanitizers that reserve their memory up front cannot run under an
+# address-space limit; the reader tells them from the compiler's macros, and
+# from the flags here where the compiler has none (GCC's UndefinedBehavior-
+# Sanitizer).
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  target_compile_definitions(xj3dshapereader PRIVATE ORVEX_SANITIZED)
+endif()
 
 orvex_test(xj3d_exchange_tests
   SOURCES
@@ -39,6 +57,20 @@ orvex_test(xj3d_exchange_tests
   # files CAD systems write.
   LIBS xj3d xjdb xjge orvex_occt_exchange utf8cpp TKXDESTEP TKXCAF TKLCAF TKCAF TKCDF)
 if(TARGET xj3d_exchange_tests)
+  # A stand-in for the reader that misbehaves as the file it is given asks:
+  # it starts as the reader does.
+  add_executable(xj3d_reader_standin ${CMAKE_CURRENT_LIST_DIR}/../tests/ReaderStandIn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderSetup.cpp)
+  target_include_directories(xj3d_reader_standin PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(xj3d_reader_standin PRIVATE orvex_test_warnings xj3d orvex_occt_modeling)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    target_compile_definitions(xj3d_reader_standin PRIVATE ORVEX_SANITIZED)
+    target_compile_definitions(xj3d_exchange_tests PRIVATE ORVEX_SANITIZED)
+  endif()
+  add_dependencies(xj3d_exchange_tests xj3dshapereader xj3d_reader_standin)
+  target_compile_definitions(xj3d_exchange_tests PRIVATE
+    ORVEX_READER_STANDIN="$<TARGET_FILE:xj3d_reader_standin>")
+  target_sources(xj3d_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/ShapeReaderTest.cpp)
   # The internal headers of the checks of outside text and shapes; the STEP
   # model check is compiled in, as the exchange module is loaded, not linked.
   target_include_directories(xj3d_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
