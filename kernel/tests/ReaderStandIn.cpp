@@ -13,7 +13,7 @@
 //   single     writes a box alone, not the two compounds, and exits 0
 //   failed     writes a box and exits 7
 //   flood      writes without end
-//   wait       waits until it is killed
+//   wait       waits until it is killed (a minute at most, then fails)
 //   limits     writes two boxes: the first as long as its address-space
 //              limit in MiB; the second of length 1 plus one bit for each
 //              way its start differs from the reader's (dumpable, no
@@ -178,9 +178,12 @@ int main(int argc, char** argv)
         for (;;)
             std::cout << line << '\n';
     }
-    if (mode == "wait")
-        for (;;)
-            pause();
+    if (mode == "wait") {
+        // A bound, so that a test whose stop fails ends after all.
+        for (unsigned left = 60; left > 0;)
+            left = sleep(left);
+        return kReaderRefused;
+    }
     if (mode == "limits") {
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);

@@ -18,7 +18,6 @@
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <IGESControl_Reader.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
@@ -68,15 +67,6 @@ protected:
 
     TempFolder folder;
 };
-
-// The volumes of the shape's solids, added up.
-double solidVolume(const TopoDS_Shape& shape)
-{
-    double volume = 0;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        volume += volumeOf(it.Current());
-    return volume;
-}
 
 double lengthOf(const TopoDS_Shape& shape)
 {
