@@ -32,8 +32,9 @@ fi
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-# Kept for a closer look: one line a file.
-results=$cache/results.tsv
+# Kept for a closer look, beside the build that was measured: one line a
+# file.
+results=$build/step-corpus-results.tsv
 {
   find "$cache/kicad" -type f \( -iname '*.step' -o -iname '*.stp' \)
   find /usr/share/opencascade/data -type f \( -iname '*.step' -o -iname '*.stp' \) 2>/dev/null

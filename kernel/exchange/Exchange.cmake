@@ -1,12 +1,15 @@
 # The imported solid, the shape-file loader and the stored-shape and text
 # encodings. Included at the end of kernel/CMakeLists.txt.
-target_sources(xj3d PRIVATE
+# The shape-file readers with their checks, the encodings and the reader's
+# launch are also compiled into the reader program (below).
+set(XJ3D_SHAPE_FILE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../features/Encodings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BrepTextCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeSize.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeExchangeLoader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderLaunch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderLaunch.cpp)
+target_sources(xj3d PRIVATE ${XJ3D_SHAPE_FILE_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/../features/ImportedSolid.cpp)
 target_link_libraries(xj3d PRIVATE utf8cpp ${CMAKE_DL_LIBS})
 
@@ -24,10 +27,15 @@ add_dependencies(xj3d xj3dexchange)
 # The reader program, which loadShapeFile starts to read each file in a
 # process of its own: beside the kernel library in the build tree and
 # installed, where the kernel finds it as it finds the translator module.
-# Whatever calls loadShapeFile depends on it.
+# Whatever calls loadShapeFile depends on it. It starts once for every file
+# read, so it holds the readers' sources itself instead of linking the
+# kernel library: it loads only the few Open CASCADE toolkits they use (the
+# translator module brings those of STEP and IGES), not the modelling ones.
 add_executable(xj3dshapereader ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderMain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderSetup.cpp)
-target_link_libraries(xj3dshapereader PRIVATE orvex_warnings xj3d orvex_occt_geometry)
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReaderSetup.cpp ${XJ3D_SHAPE_FILE_SOURCES})
+target_include_directories(xj3dshapereader PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+target_link_libraries(xj3dshapereader PRIVATE orvex_warnings orvex_occt TKernel TKMath TKG2d TKG3d TKGeomBase
+  TKBRep utf8cpp ${CMAKE_DL_LIBS})
 set_target_properties(xj3dshapereader PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS xj3dshapereader RUNTIME DESTINATION ${ORVEX_INSTALL_LIBDIR})
 # The sanitizers that reserve their memory up front cannot run under an

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -23,7 +24,17 @@ int main(int argc, char** argv)
     // turn into refusals, as in the program.
     OSD::SetSignal(Standard_False);
     std::ios::sync_with_stdio(false);
+    // Only the shapes go to standard output: whatever the libraries print
+    // while they read goes to /dev/null.
+    const int output = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (output < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
+        _exit(kReaderSetupFailed);
     const xj3d::ShapeFileResult result = readShapeFileHere(argv[3]);
+    std::cout.flush();
+    std::fflush(stdout);
+    if (dup2(output, STDOUT_FILENO) < 0)
+        _exit(kReaderWriteFailed);
     int status = kReaderRefused;
     if (result.ok)
         status = writeShapeFileResult(result, std::cout) ? kReaderRead : kReaderWriteFailed;
