@@ -6,11 +6,16 @@
 //   orvex_step_probe program FILE   the program's loader
 //   orvex_step_probe check FILE     parse, then the text and model checks,
 //                                   the model's whole cost past the bound
+//   orvex_step_probe spawn FILE     the cost of the reader process: FILE
+//                                   read 20 times through the loader and
+//                                   20 times in this process, the mean
+//                                   difference
 //   orvex_step_probe make FAMILY N  writes a file of a growing family to
 //                                   standard output (see makeFamily)
 //
 // Each reading mode prints one line of name=value pairs.
 
+#include "ShapeReader.h"
 #include "StepModelCheck.h"
 #include "StepTextCheck.h"
 
@@ -106,6 +111,28 @@ int program(const char* path)
     double volume = 0;
     solidsAndVolume(result.solids, solids, volume);
     std::printf("read=ok solids=%d volume=%.12g seconds=%.4f peakKB=%ld\n", solids, volume, seconds, peakKilobytes());
+    return 0;
+}
+
+int spawn(const char* path)
+{
+    constexpr int kRuns = 20;
+    const std::string utf8 = path;
+    const std::wstring wide(utf8.begin(), utf8.end());
+    // Once each way first: the translators load on the first read.
+    if (!xj3d::loadShapeFile(wide).ok || !xj3d::detail::readShapeFileHere(path).ok) {
+        std::printf("spawn=failed\n");
+        return 1;
+    }
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRuns; ++i)
+        xj3d::loadShapeFile(wide);
+    const double loader = secondsSince(start) / kRuns;
+    start = Clock::now();
+    for (int i = 0; i < kRuns; ++i)
+        xj3d::detail::readShapeFileHere(path);
+    const double here = secondsSince(start) / kRuns;
+    std::printf("loader=%.4f here=%.4f spawn=%.4f\n", loader, here, loader - here);
     return 0;
 }
 
@@ -213,6 +240,8 @@ int main(int argc, char** argv)
         return program(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "check") == 0)
         return check(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "spawn") == 0)
+        return spawn(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
         const std::string text = makeFamily(argv[2], std::atoi(argv[3]));
         if (text.empty())
@@ -220,6 +249,6 @@ int main(int argc, char** argv)
         std::cout << text;
         return 0;
     }
-    std::fprintf(stderr, "usage: %s raw|program|check FILE | make FAMILY N\n", argv[0]);
+    std::fprintf(stderr, "usage: %s raw|program|check|spawn FILE | make FAMILY N\n", argv[0]);
     return 2;
 }

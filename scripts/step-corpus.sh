@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Reads a corpus of real STEP models both ways, raw Open CASCADE and the
-# program's loader, each in a child with limits, and prints a table: files,
-# refused by the program although raw Open CASCADE reads them, differing in
-# solid count or volume, crashes, and the largest ratio of the model check's
-# time to the parse time. Not part of the test run; run it by hand:
+# program's loader (which reads each file in its reader program), each in a
+# child with limits, and prints a table: files, refused by the program
+# although raw Open CASCADE reads them, differing in solid count or volume,
+# crashes, the sums of the per-file times both ways (the same workers run
+# both, one file after the other) and their ratio, the cost of starting the
+# reader for one small file, and the largest ratio of the model check's time
+# to the parse time. Not part of the test run; run it by hand:
 #
 #   scripts/step-corpus.sh [build directory] [jobs]
 #
@@ -29,8 +32,9 @@ fi
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-# Kept for a closer look: one line a file.
-results=$cache/results.tsv
+# Kept for a closer look, beside the build that was measured: one line a
+# file.
+results=$build/step-corpus-results.tsv
 {
   find "$cache/kicad" -type f \( -iname '*.step' -o -iname '*.stp' \)
   find /usr/share/opencascade/data -type f \( -iname '*.step' -o -iname '*.stp' \) 2>/dev/null
@@ -54,12 +58,19 @@ run_one() {
 export -f run_one
 xargs -a "$list" -d '\n' -P "$jobs" -I{} bash -c 'run_one "$0" "$1"' "$probe" {} >"$results"
 
-/usr/bin/python3 - "$results" <<'PY'
+# The reader's start on the smallest file of the corpus, alone.
+smallest=$(xargs -a "$list" -d '\n' stat -c '%s %n' | sort -n | head -1 | cut -d' ' -f2-)
+spawn=$("$probe" spawn "$smallest" 2>/dev/null || echo spawn=failed)
+
+/usr/bin/python3 - "$results" "$spawn" "$smallest" "$jobs" <<'PY'
 import re, sys
 rows = [line.rstrip('\n').split('\t') for line in open(sys.argv[1])]
+spawn = dict(re.findall(r'(\w+)=(\S+)', sys.argv[2]))
 def fields(text):
     return dict(re.findall(r'(\w+)=(\S+)', text))
 files = refused = differing = crashes = 0
+raw_sum = program_sum = 0.0
+timed = 0
 worst_ratio, worst_file = 0.0, ''
 notes = []
 for row in rows:
@@ -76,6 +87,9 @@ for row in rows:
         refused += 1
         notes.append('refused ' + name + ' ' + ' '.join(k + '=' + v for k, v in check.items()))
         continue
+    timed += 1
+    raw_sum += float(raw['seconds'])
+    program_sum += float(program['seconds'])
     rv, pv = float(raw['volume']), float(program['volume'])
     if raw['solids'] != program['solids'] or abs(rv - pv) > 1e-6 * max(1.0, abs(rv)):
         differing += 1
@@ -86,4 +100,12 @@ for note in notes:
     print(note)
 print(f'files {files}; refused although raw reads {refused}; differing {differing}; crashes {crashes}; '
       f'largest check/parse ratio {worst_ratio:.3f} ({worst_file})')
+ratio = program_sum / raw_sum if raw_sum > 0 else float('nan')
+spawn_ms = float(spawn['spawn']) * 1000 if 'spawn' in spawn else float('nan')
+print()
+print('| files | refused | differing | crashes | workers | raw sum (s) | loader sum (s) | loader/raw | reader start per file (ms) |')
+print('|---|---|---|---|---|---|---|---|---|')
+print(f'| {files} | {refused} | {differing} | {crashes} | {sys.argv[4]} | {raw_sum:.1f} | {program_sum:.1f} | '
+      f'{ratio:.3f} | {spawn_ms:.1f} |')
+print(f'(sums over the {timed} files both read; reader start measured on {sys.argv[3]})')
 PY

@@ -24,6 +24,8 @@ target_sources(OrvexApp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowToolBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramEntry.h
   ${CMAKE_CURRENT_LIST_DIR}/ProgramEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReadWait.h
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeReadWait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xj3dQApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/xj3dQApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorCodeTranslation.h

@@ -4,6 +4,7 @@
 #include "platform/CrashHandler.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEntry.h"
+#include "shell/ShapeReadWait.h"
 #include "shell/xj3dQApplication.h"
 
 #include <xjap/DocManager.h>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 
     initShellResources();
     installFontFallbacks();
+    installShapeReadWait();
     // From the image itself: a file name would load every icon engine plugin
     // to ask about its suffix.
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/Orvex.png"), "PNG")));

@@ -5,6 +5,10 @@
 #include "commands/ExchangeRegistries.h"
 #include "shell/CmdActionMgr.h"
 #include "shell/FeatureTreeWidget.h"
+#include "scene/View.h"
+#include "shell/ShapeReadWait.h"
+
+#include "ShapeReader.h"
 
 #include <xj3d/DatumPlane.h>
 #include <xj3d/Extrusion.h>
@@ -49,9 +53,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <osgViewer/View>
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -532,6 +540,113 @@ TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
     EXPECT_FALSE(Importer().importFile(nullptr, wide("bad.step")));
     EXPECT_FALSE(Importer().importFile(db, wide("missing.step")));
     EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
+}
+
+// ------------------------------------------------------------ a slow read
+
+// Reads in the real window with a reader that does not end (the stand-in
+// waits until it is killed), put in the reader's place. While the read
+// runs, a driver asks the view for frames and counts them; `whileReading`
+// acts once the view has drawn five.
+class SlowReadTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        QFile slow(file("slow.step"));
+        ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+        slow.write("wait\n");
+        xj3d::detail::setShapeReaderProgram(ORVEX_READER_STANDIN);
+        osgViewer::View* view = app->getActiveView()->getOsgView();
+        ASSERT_NE(view, nullptr);
+        QObject::connect(&driver, &QTimer::timeout, [this, view] {
+            if (!shapeReadWaiting() || acted)
+                return;
+            view->requestRedraw();
+            if (!reading) {
+                reading = true;
+                first = frames();
+            } else if (frames() >= first + 5) {
+                drawn = frames() - first;
+                acted = true;
+                whileReading();
+            }
+        });
+        driver.start(20);
+    }
+    void TearDown() override
+    {
+        driver.stop();
+        xj3d::detail::setShapeReaderProgram(std::string());
+    }
+
+    unsigned frames() const
+    {
+        osgViewer::View* view = app->getActiveView()->getOsgView();
+        return view->getFrameStamp() ? view->getFrameStamp()->getFrameNumber() : 0u;
+    }
+
+    std::function<void()> whileReading;
+    QTimer driver;
+    bool reading = false;
+    bool acted = false;
+    unsigned first = 0;
+    unsigned drawn = 0;
+};
+
+TEST_F(SlowReadTest, EscStopsTheReadWhileTheWindowDrawsAndTakesNoInput)
+{
+    xj3d::Extrusion* block = makeBlock();
+    xjap::SelManager* selections = app->getSelManager();
+    selections->deselectAll();
+    selections->applyPendingChanges();
+    QWidget* view = app->getViewerWidget();
+    whileReading = [view] {
+        // Input meant for the document goes nowhere: Undo's shortcut, a
+        // click on the solid in the view.
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+        QTest::keyClick(view, Qt::Key_Escape);
+    };
+    expectFailedImport("ImportFile", 0, choosing("STEP format (*.step *.stp)", file("slow.step")),
+                       "Import file failed!");
+    EXPECT_TRUE(acted);
+    EXPECT_GE(drawn, 5u);
+    EXPECT_FALSE(block->isErased());
+    EXPECT_EQ(selections->getSelectionSet().count(), 0);
+
+    // A later import reads.
+    xj3d::detail::setShapeReaderProgram(std::string());
+    ASSERT_TRUE(QFile::copy(ORVEX_OCCT_DATA_DIR "/step/screw.step", file("screw.step")));
+    const size_t before = elementCount();
+    DialogScript script;
+    script.answer(choosing("STEP format (*.step *.stp)", file("screw.step")));
+    EXPECT_EQ(0, app->executeCommand("ImportFile"));
+    EXPECT_EQ(script.shown().size(), 1u) << "no failure message";
+    EXPECT_EQ(elementCount(), before + 1);
+}
+
+// Closing the window during a read stops the read first; the window then
+// closes as asked, here asking to save the changes, which the user cancels.
+TEST_F(SlowReadTest, ClosingTheWindowStopsTheReadFirst)
+{
+    makeBlock();
+    whileReading = [] { window()->close(); };
+    const size_t before = elementCount();
+    const size_t undoSteps = manager().getUndoStack().size();
+    DialogScript script;
+    script.answer(choosing("STEP format (*.step *.stp)", file("slow.step")));
+    script.click(QMessageBox::Ok);
+    script.click(QStringLiteral("Cancel"));
+    EXPECT_EQ(0, app->executeCommand("ImportFile"));
+    ASSERT_GE(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].text, QCoreApplication::translate("FileCmds", "Import file failed!"));
+    EXPECT_EQ(elementCount(), before);
+    EXPECT_EQ(manager().getUndoStack().size(), undoSteps);
+    // The close goes on once the message is closed, and asks to save.
+    ASSERT_TRUE(cmdbasetest::waitFor([&script] { return script.shown().size() == 3u; }));
+    EXPECT_EQ(script.shown()[2].icon, QMessageBox::Question);
+    EXPECT_TRUE(window()->isVisible());
 }
 
 // ------------------------------------------------------------ DXF import command

@@ -13,5 +13,9 @@ if(TARGET orvex_exchange_tests)
   target_compile_definitions(orvex_exchange_tests PRIVATE
     ORVEX_OCCT_DATA_DIR="/usr/share/opencascade/data"
     ORVEX_OPENSCAD_DATA_DIR="/usr/share/openscad/testdata"
-    ORVEX_LIBRECAD_LIBRARY_DIR="/usr/share/librecad/library")
+    ORVEX_LIBRECAD_LIBRARY_DIR="/usr/share/librecad/library"
+    ORVEX_READER_STANDIN="$<TARGET_FILE:xj3d_reader_standin>")
+  # The reader's test seam, and the stand-in it points at.
+  target_include_directories(orvex_exchange_tests PRIVATE ${CMAKE_SOURCE_DIR}/kernel/exchange)
+  add_dependencies(orvex_exchange_tests xj3d_reader_standin)
 endif()

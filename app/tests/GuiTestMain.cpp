@@ -12,6 +12,7 @@
 
 #include "commands/DialogRunner.h"
 #include "shell/ProgramEntry.h"
+#include "shell/ShapeReadWait.h"
 #include "shell/xj3dQApplication.h"
 #ifdef ORVEX_TEST_CRASH_HANDLER
 #include "platform/CrashHandler.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
     xj3dQApplication application(argc, argv);
     initShellResources();
     installFontFallbacks();
+    installShapeReadWait();
     const ModalWindowWatchdog watchdog;
     const int result = RUN_ALL_TESTS();
     if (!configDir.empty())

@@ -23,11 +23,16 @@ bool isPad(char c)
 
 }  // namespace
 
+bool writeShapeText(const TopoDS_Shape& shape, std::ostream& out)
+{
+    BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_VERSION_3);
+    return static_cast<bool>(out);
+}
+
 std::string shapeToBase64(const TopoDS_Shape& shape)
 {
     std::ostringstream stream;
-    BRepTools::Write(shape, stream, Standard_False, Standard_False, TopTools_FormatVersion_VERSION_3);
-    if (!stream)
+    if (!writeShapeText(shape, stream))
         return std::string();
     return base64Encode(stream.str());
 }

@@ -5,6 +5,7 @@
 #include <orvextest/ShapeCheck.h>
 #include <orvextest/TestFolders.h>
 
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -50,6 +51,15 @@ inline int childCount(const TopoDS_Shape& shape)
         for (TopoDS_Iterator it(shape); it.More(); it.Next())
             ++n;
     return n;
+}
+
+// The volumes of the shape's solids, added up.
+inline double solidVolume(const TopoDS_Shape& shape)
+{
+    double volume = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        volume += volumeOf(it.Current());
+    return volume;
 }
 
 }  // namespace xj3d::test

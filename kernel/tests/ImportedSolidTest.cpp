@@ -1,6 +1,9 @@
+#include "ShapeReader.h"
+
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/ImportedSolidImpl.h>
 #include <xj3d/ParamNames.h>
+#include <xj3d/ShapeFile.h>
 #include <xj3d/TopoNaming.h>
 
 #include <xjdb/ElementImpl.h>
@@ -144,6 +147,36 @@ TEST_F(ImportedSolidTest, FilePathParameterChangesAreUndoneTogetherWithTheShape)
     EXPECT_EQ(implOf(solid)->getFilePath(), folder.wide("box.brep"));
     ASSERT_EQ(manager().redo(), 0);
     EXPECT_NEAR(volumeOf(implOf(solid)->getInitShape()), 3.141592653589793 * 2.0, 1e-6);
+}
+
+bool stopTheRead(int)
+{
+    return false;
+}
+
+// A path edit whose read the user stops records the read error, as a file
+// that cannot be read does; undo brings the old path and shape back.
+TEST_F(ImportedSolidTest, AStoppedReadOfAPathEditGivesTheReadError)
+{
+    ImportedSolid* solid = import(folder.wide("box.brep"));
+    ASSERT_NE(solid, nullptr);
+    // A reader that would never end.
+    folder.write("slow.step", "wait\n");
+    detail::setShapeReaderProgram(ORVEX_READER_STANDIN);
+    setShapeReadWait(stopTheRead);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        auto* open = opened(leaf, solid);
+        EXPECT_EQ(open->getImpl()->setParameterValue(ParamNames::IMPORTED_SOLID_PARAM_FILE_PATH,
+                                                     *xjdb::ParameterValue::createStringUPtr(folder.file("slow.step"))),
+                  0);
+    });
+    setShapeReadWait(nullptr);
+    detail::setShapeReaderProgram(std::string());
+    EXPECT_EQ(errorOf(solid), 1080u);
+    EXPECT_TRUE(solid->getShape().IsNull());
+    ASSERT_EQ(manager().undo(), 0);
+    EXPECT_NEAR(volumeOf(implOf(solid)->getInitShape()), 24.0, 1e-9);
+    EXPECT_EQ(implOf(solid)->getFilePath(), folder.wide("box.brep"));
 }
 
 TEST_F(ImportedSolidTest, SettingTheSamePathAgainReadsTheChangedFile)

@@ -85,14 +85,7 @@ int solidsIn(const TopoDS_Shape& shape)
     return occurrences(shape, TopAbs_SOLID);
 }
 
-// The volumes of the shape's solids, added up.
-double solidVolume(const TopoDS_Shape& shape)
-{
-    double volume = 0;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        volume += test::volumeOf(it.Current());
-    return volume;
-}
+using test::solidVolume;
 
 orvextest::ChildOutcome bounded(const std::function<int()>& work)
 {

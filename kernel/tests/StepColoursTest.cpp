@@ -23,13 +23,7 @@
 namespace xj3d {
 namespace {
 
-double solidVolume(const TopoDS_Shape& shape)
-{
-    double volume = 0;
-    for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next())
-        volume += test::volumeOf(solid.Current());
-    return volume;
-}
+using test::solidVolume;
 
 TEST(StepColours, ColouredFacesAndUsesLayersAndNamesReadAsRawOpenCascadeReadsThem)
 {

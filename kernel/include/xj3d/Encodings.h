@@ -2,6 +2,7 @@
 
 #include <xj3d/Export.h>
 
+#include <iosfwd>
 #include <string>
 
 class TopoDS_Shape;
@@ -13,8 +14,11 @@ namespace xj3d {
 // UTF-8 form. These throw instead of returning codes; whoever stores or reads
 // documents catches.
 
-// Base64 of the BRep text (format version 3, no triangles, no normals); empty
-// when the text stream fails.
+// Writes the BRep text documents keep of a shape (format version 3, no
+// triangles, no normals); false when the stream fails.
+XJ3D_API bool writeShapeText(const TopoDS_Shape& shape, std::ostream& out);
+
+// Base64 of the BRep text above; empty when the text stream fails.
 XJ3D_API std::string shapeToBase64(const TopoDS_Shape& shape);
 // The shape read from a token: null when its text is not whole BREP text or
 // Open CASCADE's reader fails on it (see readBrepShape). Throws

@@ -21,10 +21,29 @@ struct ShapeFileResult {
 };
 
 // Reads a STEP (".step", ".stp"), IGES (".iges", ".igs") or BREP (".brep")
-// file chosen by its extension, any case. Never throws.
+// file chosen by its extension, any case. Never throws. The file is read by
+// the reader program (xj3dshapereader, beside the kernel library) in a
+// process of its own, through the readers below; whatever that process does
+// (a fault, running out of its memory, a non-zero exit, text that is not
+// whole BREP text) fails the read and leaves the calling process as it was.
+// Where the reader cannot be found or started, the read fails with a message
+// on standard error; the file is never read in the calling process. The
+// shapes the reader sends back pass the checks of BREP text (see
+// readBrepShape).
 XJ3D_API ShapeFileResult loadShapeFile(const std::wstring& path);
 
-// The readers, taking UTF-8 paths. Never throw.
+// Waits, while loadShapeFile's reader runs, until `descriptor` (the reader's
+// output) can be read or is closed, and answers true; false stops the read:
+// the reader is killed and loadShapeFile fails. The default polls the
+// descriptor. A program with a window installs one that keeps the window
+// drawing and lets the user stop the read. Called on the thread that called
+// loadShapeFile.
+using ShapeReadWait = bool (*)(int descriptor);
+// Installs `wait` (null: the default) for every later read.
+XJ3D_API void setShapeReadWait(ShapeReadWait wait);
+
+// The in-process readers, taking UTF-8 paths, which the reader program
+// runs. Never throw.
 XJ3D_API ShapeFileResult readStepFile(const char* path);
 XJ3D_API ShapeFileResult readIgesFile(const char* path);
 XJ3D_API ShapeFileResult readBrepFile(const char* path);

@@ -4,6 +4,7 @@
 #include "ShapeExchangeModule.h"
 #include "StepModelCheck.h"
 #include "StepTextCheck.h"
+#include "TextBuffer.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -33,7 +34,6 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
-#include <streambuf>
 #include <string>
 
 namespace {
@@ -80,32 +80,6 @@ void transferRoots(Reader& reader, TopoDS_Shape* shapes)
     *shapes = compound;
 }
 
-// Reads from text held in memory, without copying it.
-class TextBuffer : public std::streambuf {
-public:
-    explicit TextBuffer(const std::string& text)
-    {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override
-    {
-        char* target = way == std::ios_base::beg ? eback() + offset
-                       : way == std::ios_base::cur ? gptr() + offset
-                                                   : egptr() + offset;
-        if (target < eback() || target > egptr())
-            return pos_type(off_type(-1));
-        setg(eback(), target, egptr());
-        return pos_type(target - eback());
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(position), std::ios_base::beg, which);
-    }
-};
-
 // Parses STEP text, checks the model before the reader's work session takes
 // it (which checks its entities, some recursively), then transfers every
 // root. The text is held whole first: its lists' nesting and its entity
@@ -119,7 +93,7 @@ bool readStepText(const std::string& text, TopoDS_Shape* shapes)
         STEPControl_Reader reader;
         const Handle(XSControl_WorkSession) session = reader.WS();
         Handle(Interface_InterfaceModel) model;
-        TextBuffer buffer(text);
+        xj3d::detail::TextBuffer buffer(text);
         std::istream stream(&buffer);
         if (session->WorkLibrary()->ReadStream("model.step", stream, model, session->Protocol()) != 0 ||
             model.IsNull())

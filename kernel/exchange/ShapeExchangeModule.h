@@ -7,6 +7,7 @@
 // false; the shapes read come back as one compound.
 
 #include <iosfwd>
+#include <string>
 
 class TopoDS_Shape;
 
@@ -23,6 +24,10 @@ struct Entries {
 // The module's one exported symbol: returns its entries.
 constexpr const char* kEntriesSymbol = "xj3dExchangeEntries";
 using EntriesFunction = const Entries* (*)();
+
+// The folder that holds the kernel library, ending in a slash; empty when
+// it cannot be found.
+std::string libraryFolder();
 
 // The module's entries, loading it on the first call from the folder that
 // holds the kernel library; null when it cannot be loaded.

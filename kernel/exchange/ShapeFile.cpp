@@ -4,6 +4,8 @@
 #include "BrepTextCheck.h"
 #include "ShapeSize.h"
 #include "ShapeExchangeModule.h"
+#include "ShapeReader.h"
+#include "TextBuffer.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -20,7 +22,6 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,18 @@ ShapeFileResult guarded(Read read)
     }
 }
 
+// The same for work that answers true or false.
+template <class Run>
+bool guardedCall(Run run)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        return run();
+    } catch (...) {
+        return false;
+    }
+}
+
 // Runs a reader of the translator module, which gives the shapes it read as
 // one compound; not ok when the module cannot be loaded, the reader fails or
 // the shapes would expand beyond what the program can explore.
@@ -150,16 +163,18 @@ bool writeIgesFile(const TopoDS_Shape& shape, const char* path)
     return entries && entries->writeIgesFile(&shape, path);
 }
 
-TopoDS_Shape readBrepShape(std::istream& in)
+namespace {
+
+// The shape of whole BREP text, its counts checked before the reader, which
+// sizes its arrays by them, sees any of it.
+TopoDS_Shape readBrepText(const std::string& text)
 {
     try {
         OCC_CATCH_SIGNALS
-        // The whole text first: its counts are checked before the reader,
-        // which sizes its arrays by them, sees any of it.
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad() || !detail::brepTextFits(text))
+        if (!detail::brepTextFits(text))
             return TopoDS_Shape();
-        std::istringstream stream(text);
+        detail::TextBuffer buffer(text);
+        std::istream stream(&buffer);
         stream.exceptions(std::ios::failbit | std::ios::badbit);
         TopoDS_Shape shape;
         BRep_Builder builder;
@@ -172,6 +187,21 @@ TopoDS_Shape readBrepShape(std::istream& in)
     } catch (const std::exception&) {
         // std::ios_base::failure among them: text that is not whole BREP text.
         return TopoDS_Shape();
+    } catch (...) {
+        return TopoDS_Shape();
+    }
+}
+
+}  // namespace
+
+TopoDS_Shape readBrepShape(std::istream& in)
+{
+    try {
+        // The whole text first.
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad())
+            return TopoDS_Shape();
+        return readBrepText(text);
     } catch (...) {
         return TopoDS_Shape();
     }
@@ -193,6 +223,84 @@ ShapeFileResult readBrepFile(const char* path)
     return readBrepStream(in);
 }
 
+namespace {
+
+// The reader an extension chooses, compared after lower-casing (ASCII
+// letters only).
+enum class FileKind { None, Step, Iges, Brep };
+
+FileKind kindOf(const fs::path& file)
+{
+    std::string extension = file.filename().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (extension == ".step" || extension == ".stp")
+        return FileKind::Step;
+    if (extension == ".iges" || extension == ".igs")
+        return FileKind::Iges;
+    if (extension == ".brep")
+        return FileKind::Brep;
+    return FileKind::None;
+}
+
+}  // namespace
+
+namespace detail {
+
+ShapeFileResult readShapeFileHere(const char* path)
+{
+    try {
+        switch (kindOf(fs::path(path))) {
+        case FileKind::Step:
+            return readStepFile(path);
+        case FileKind::Iges:
+            return readIgesFile(path);
+        case FileKind::Brep:
+            return readBrepFile(path);
+        case FileKind::None:
+            break;
+        }
+    } catch (...) {
+    }
+    return {};
+}
+
+bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& out)
+{
+    return guardedCall([&] {
+        TopoDS_Builder builder;
+        TopoDS_Compound both;
+        builder.MakeCompound(both);
+        builder.Add(both, result.solids);
+        builder.Add(both, result.others);
+        return writeShapeText(both, out) && static_cast<bool>(out.flush());
+    });
+}
+
+ShapeFileResult shapeFileResultOf(const std::string& text)
+{
+    const TopoDS_Shape both = readBrepText(text);
+    if (both.IsNull())
+        return {};
+    return guarded([&both]() -> ShapeFileResult {
+        if (both.ShapeType() != TopAbs_COMPOUND || both.NbChildren() != 2)
+            return {};
+        TopoDS_Iterator it(both);
+        const TopoDS_Shape solids = it.Value();
+        it.Next();
+        const TopoDS_Shape others = it.Value();
+        if (solids.ShapeType() != TopAbs_COMPOUND || others.ShapeType() != TopAbs_COMPOUND)
+            return {};
+        ShapeFileResult result;
+        result.ok = true;
+        result.solids = solids;
+        result.others = others;
+        return result;
+    });
+}
+
+}  // namespace detail
+
 ShapeFileResult loadShapeFile(const std::wstring& path)
 {
     try {
@@ -203,16 +311,12 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         const fs::file_status status = fs::status(file, error);
         if (error || !fs::exists(status) || !fs::is_regular_file(status))
             return {};
-        std::string extension = file.filename().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (extension == ".step" || extension == ".stp")
-            return readStepFile(utf8.c_str());
-        if (extension == ".iges" || extension == ".igs")
-            return readIgesFile(utf8.c_str());
-        if (extension == ".brep")
-            return readBrepFile(utf8.c_str());
-        return {};
+        if (kindOf(file) == FileKind::None)
+            return {};
+        std::string text;
+        if (!detail::runShapeReader(utf8, text))
+            return {};
+        return detail::shapeFileResultOf(text);
     } catch (const Standard_Failure&) {
         return {};
     } catch (...) {

@@ -7,10 +7,9 @@
 
 namespace xj3d::exchange {
 
-namespace {
-
-// The module lies beside the kernel library, in the build tree and installed.
-std::string moduleFolder()
+// The module and the reader program lie beside the kernel library, in the
+// build tree and installed.
+std::string libraryFolder()
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<const void*>(&entries), &info) == 0 || !info.dli_fname)
@@ -20,9 +19,11 @@ std::string moduleFolder()
     return slash == std::string::npos ? std::string() : library.substr(0, slash + 1);
 }
 
+namespace {
+
 const Entries* load()
 {
-    const std::string path = moduleFolder() + "libxj3dexchange.so";
+    const std::string path = libraryFolder() + "libxj3dexchange.so";
     // Local: the translators' symbols stay out of the program's global scope.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
