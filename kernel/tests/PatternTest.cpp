@@ -3,8 +3,11 @@
 // source's rules, erasure with the source, and a document round trip of every
 // transform and pattern class with values only a document can hold.
 
+#include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/CircularPatternImpl.h>
+#include <xj3d/EdgeBlendImpl.h>
+#include <xj3d/Fillet.h>
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
@@ -23,9 +26,12 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
@@ -544,6 +550,15 @@ protected:
         return o;
     }
 
+    // The host rebuilt again, the way it takes.
+    Outcome rebuilt()
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            static_cast<PatternImpl*>(leaf.openElement(patternId)->getImpl())->markShapeDirty();
+        });
+        return outcome();
+    }
+
     // The host rebuilt again with the copies combined one by one.
     Outcome rebuiltCopyByCopy()
     {
@@ -749,7 +764,186 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         EXPECT_EQ(fast.patternError, 0u);
         EXPECT_TRUE(fast.namedOnce);
         expectSame(fast, rebuiltCopyByCopy());
+        // Pieces of a split keep their numbers from one rebuild to the next.
+        expectSame(rebuilt(), fast);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
     }
+}
+
+// ---- features on a copy's edges, through count changes ------------------------------
+
+// A rack: notches x 2..3, y -1..2, 2 deep, every 2 along the front of a
+// plate (0, 0)-(40, 20); a fillet on the inner vertical edge of one notch,
+// a chamfer on that of another.
+class PatternFeaturesTest : public PatternFamilyTest {
+protected:
+    static constexpr double kFilletX = 8;     // notch 4's left inner edge
+    static constexpr double kChamferX = 13;   // notch 6's right inner edge
+    static constexpr double kRadius = 0.2;
+    static constexpr double kDistance = 0.2;
+
+    static Family rack(uint32_t count) { return {"rack", false, 40, 20, false, 2, -1, 3, 2, true, 2, count, 2, 1, 0}; }
+
+    // The same with nothing but Open CASCADE: one general cut, then the
+    // fillet and the chamfer where their notches are.
+    static double rawVolume(uint32_t count)
+    {
+        TopTools_ListOfShape tools;
+        for (uint32_t i = 0; i < count; ++i)
+            tools.Append(BRepPrimAPI_MakeBox(gp_Pnt(2 + 2.0 * i, -1, 3), gp_Pnt(3 + 2.0 * i, 2, 5)).Shape());
+        TopTools_ListOfShape arguments;
+        arguments.Append(BRepPrimAPI_MakeBox(40, 20, 5).Shape());
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        cut.Build();
+        TopoDS_Shape shape = cut.Shape();
+        if (kFilletX < 3 + 2.0 * (count - 1)) {
+            BRepFilletAPI_MakeFillet fillet(shape);
+            fillet.Add(kRadius, TopoDS::Edge(test::subShapeAt(shape, TopAbs_EDGE, gp_Pnt(kFilletX, 2, 4))));
+            shape = fillet.Shape();
+        }
+        if (kChamferX < 3 + 2.0 * (count - 1) + 0.5) {
+            BRepFilletAPI_MakeChamfer chamfer(shape);
+            chamfer.Add(kDistance, TopoDS::Edge(test::subShapeAt(shape, TopAbs_EDGE, gp_Pnt(kChamferX, 2, 4))));
+            shape = chamfer.Shape();
+        }
+        return volumeOf(shape);
+    }
+
+    uint32_t edgeIndexAt(double x, double y, double z) const
+    {
+        const TopoDS_Shape shape = host()->getShape();
+        TopTools_IndexedMapOfShape map;
+        TopExp::MapShapes(shape, TopAbs_EDGE, map);
+        return static_cast<uint32_t>(map.FindIndex(test::subShapeAt(shape, TopAbs_EDGE, gp_Pnt(x, y, z))) - 1);
+    }
+
+    void setCount(uint32_t count)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            EXPECT_EQ(LinearPattern::cast(leaf.openElement(patternId))->setCount1st(count), 0);
+        });
+    }
+
+    // The fillet's and the chamfer's errors, and whether the host is the raw
+    // rack of `count` with the features their notches still hold.
+    void expectRack(uint32_t count, unsigned filletError, unsigned chamferError) const
+    {
+        EXPECT_EQ(errorOf(filletId), filletError);
+        EXPECT_EQ(errorOf(chamferId), chamferError);
+        EXPECT_EQ(errorOf(hostId), 0u);
+        const TopoDS_Shape shape = host()->getShape();
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_NEAR(volumeOf(shape), rawVolume(count), 1e-7 * volumeOf(shape));
+        EXPECT_TRUE(checksOut(host()));
+    }
+
+    ElementId filletId;
+    ElementId chamferId;
+};
+
+TEST_F(PatternFeaturesTest, AFilletAndAChamferOnCopiesFollowTheirCopiesOrFailWhenTheyAreGone)
+{
+    make(rack(8));
+    EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Fillet* fillet = nullptr;
+        filletId =
+            added(leaf, Fillet::create(&db, opened(leaf, host()), {}, {edgeIndexAt(kFilletX, 2, 4)}, kRadius, fillet),
+                  fillet)
+                ->getId();
+    });
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Chamfer* chamfer = nullptr;
+        chamferId = added(leaf,
+                          Chamfer::create(&db, opened(leaf, host()), {}, {edgeIndexAt(kChamferX, 2, 4)}, kDistance,
+                                          chamfer),
+                          chamfer)
+                        ->getId();
+    });
+    expectRack(8, 0, 0);
+    // More copies: both keep their edges.
+    setCount(10);
+    expectRack(10, 0, 0);
+    // The chamfer's notch is gone: it fails with its own error, and acts on
+    // no other edge.
+    setCount(5);
+    expectRack(5, 0, 1503);
+    ASSERT_EQ(manager().undo(), 0);
+    expectRack(10, 0, 0);
+    ASSERT_EQ(manager().redo(), 0);
+    expectRack(5, 0, 1503);
+    setCount(6);
+    expectRack(6, 0, 0);
+    setCount(3);
+    expectRack(3, 1553, 1503);
+
+    // Saved and read back: the names a document stores find the same edges.
+    setCount(7);
+    TempDocument file("rack");
+    ASSERT_EQ(db.xjOut(file.wide()), 0);
+    xjdb::Database reopened;
+    ASSERT_EQ(reopened.xjIn(file.wide()), 0);
+    EXPECT_TRUE(xjdb::DatabaseImpl::of(&reopened)->getTransactionManager()->getElementErrors().empty());
+    const TopoDS_Shape read = Solid::cast(reopened.getElement(hostId))->getShape();
+    EXPECT_NEAR(volumeOf(read), rawVolume(7), 1e-7 * volumeOf(read));
+}
+
+// A name a document stored for a piece of a split, numbered in the order of
+// a boolean's history as before the pieces were numbered by place, names no
+// piece: the fillet on it fails with its own error and takes no other edge.
+TEST_F(PatternFeaturesTest, ASplitPieceNamedInTheHistorysOrderIsNotGuessed)
+{
+    // The grille's slots split the plate's front top edge into pieces.
+    const Family grille{"grille", false, 22, 20, false, 2, -1, 3, 21, true, 2, 9, 2, 1, 0};
+    make(grille);
+    const double before = volumeOf(host()->getShape());
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Fillet* fillet = nullptr;
+        filletId =
+            added(leaf, Fillet::create(&db, opened(leaf, host()), {}, {edgeIndexAt(3.5, 0, 5)}, kRadius, fillet),
+                  fillet)
+                ->getId();
+    });
+    EXPECT_EQ(errorOf(filletId), 0u);
+    EXPECT_LT(volumeOf(host()->getShape()), before);
+    const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(filletId)->getImpl());
+    std::vector<TopoName> names;
+    ASSERT_TRUE(decodeNames(impl->getEdgeNames(), names));
+    ASSERT_EQ(names.size(), 1u);
+    // A piece of a split, numbered by place after the pattern: [.., 0, pattern, rank].
+    const TopoName piece = names[0];
+    ASSERT_GE(piece.size(), 4u);
+    ASSERT_EQ(piece[piece.size() - 2], patternId.value());
+    ASSERT_EQ(piece[piece.size() - 3], 0u);
+    // The same piece as the history's order named it: the split edge's name,
+    // then the piece's number.
+    TopoName old(piece.begin(), piece.end() - 3);
+    old.push_back(piece.back());
+
+    TempDocument file("old_split_name");
+    ASSERT_EQ(db.xjOut(file.wide()), 0);
+    std::string text = file.read();
+    // A list of names is stored as its length in words, then the words: the
+    // count of names, and each name's length and values.
+    const auto spelled = [](const TopoName& name) {
+        std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
+        for (uint32_t value : name)
+            out += " " + std::to_string(value);
+        return out + " ";
+    };
+    const size_t at = text.find(spelled(piece));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, spelled(piece).size(), spelled(old));
+    file.write(text);
+    xjdb::Database loaded;
+    ASSERT_EQ(loaded.xjIn(file.wide()), 0);
+    const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
+    ASSERT_EQ(errors.count(filletId), 1u);
+    EXPECT_EQ(errors.at(filletId), 1553u);
+    // The host goes on without the fillet.
+    EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), before, 1e-9 * before);
 }
 
 // Copies of the source moved by the listed offsets, in rows; the copy
