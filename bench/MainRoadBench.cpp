@@ -69,14 +69,7 @@ struct WindowedStack : stackbench::StackModel {
     void build()
     {
         Application* app = Application::instance();
-        initShellResources();
-        installFontFallbacks();
-        installTranslation(app->getSettings()->language);
-        window = new MainWindow(nullptr);
-        window->resize(1280, 1000);
-        window->show();
-        require(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }), "window");
-        viewer = window->findChild<ViewerWidget*>();
+        window = windowedbench::showMainWindow(viewer);
         require(viewer != nullptr, "view");
         buildStack(L"stack.orvt");
         app->setActiveViewIsometric();

@@ -65,28 +65,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using windowedbench::Clock;
+using windowedbench::require;
+using windowedbench::secondsBetween;
+using windowedbench::volumeOf;
 using windowedbench::waitFor;
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "setup failed: %s\n", what);
-        std::exit(1);
-    }
-}
-
-double secondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
-}
 
 struct WindowedPattern {
     MainWindow* window = nullptr;
@@ -104,15 +87,7 @@ struct WindowedPattern {
             columns = 10;
             rows = 5;
         }
-        Application* app = Application::instance();
-        initShellResources();
-        installFontFallbacks();
-        installTranslation(app->getSettings()->language);
-        window = new MainWindow(nullptr);
-        window->resize(1280, 1000);
-        window->show();
-        require(waitFor([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }), "window");
-        viewer = window->findChild<ViewerWidget*>();
+        window = windowedbench::showMainWindow(viewer);
         require(viewer != nullptr, "view");
         folder = qEnvironmentVariable("ORVEX_CONFIG_DIR");
         makeDocuments();

@@ -57,7 +57,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using windowedbench::Clock;
+using windowedbench::require;
+using windowedbench::secondsBetween;
+using windowedbench::volumeOf;
 using windowedbench::waitFor;
 
 constexpr int kBoxes = 50;
@@ -65,25 +68,6 @@ constexpr double kSize = 10.0;
 constexpr double kStep = 5.0;
 constexpr double kUnionVolume = ((kBoxes - 1) * kStep + kSize) * kSize * kSize;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "setup failed: %s\n", what);
-        std::exit(1);
-    }
-}
-
-double secondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
-}
 
 // The boxes fused one at a time, as the union's rebuild does.
 TopoDS_Shape rawUnion()

@@ -753,6 +753,9 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // Each cube stands on the corner of the one before it.
         {"cubes meeting at a vertex", false, 12, 12, false, 1, 1, 3, 3, false, 2, 3, std::sqrt(12.0), 1, 0,
          Vector3(1, 1, 1)},
+        // Each pocket goes on below the corner of the one before it.
+        {"pockets meeting at a vertex", false, 12, 12, false, 1, 1, 3, 3, true, 2, 3, std::sqrt(12.0), 1, 0,
+         Vector3(1, 1, -1)},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
