@@ -80,7 +80,9 @@ struct GraphLimits {
 //                              the graph (what the reader cannot survive);
 //   graph.pairwise(node)       0, or the divisor d of a node whose making
 //                              compares its parts pairwise: its cost is its
-//                              expansion e plus e^2 / d.
+//                              expansion e plus e^2 / d (for a scoped node,
+//                              e takes in the scoped nodes below it, each
+//                              once).
 // A fatal node refuses the graph only when one of the roots the reader
 // starts from reaches it: `entries` tells those roots (every root when
 // empty). The walk stops at the first cycle, at a chain longer than
@@ -256,8 +258,10 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
                 done.own = saturatingAdd(done.own, below.own);
                 done.placed = saturatingAdd(done.placed, below.placed);
             }
-            if (const uint64_t divisor = graph.pairwise(n))
-                done.own = saturatingAdd(done.own, saturatingMultiply(done.own, done.own) / divisor);
+            if (const uint64_t divisor = graph.pairwise(n)) {
+                const uint64_t e = scoped ? walkScope(n, 0, false).own : done.own;
+                done.own = saturatingAdd(done.own, saturatingMultiply(e, e) / divisor);
+            }
             if (done.height > result.depth)
                 result.depth = done.height;
             if (graph.reused(n))

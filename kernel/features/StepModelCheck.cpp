@@ -513,8 +513,14 @@ public:
     bool scopesApart(std::size_t node) const { return (_kind[node] & kShapeRepresentation) != 0; }
     bool fatal(std::size_t node) const { return _fatal[node]; }
     // The transfer joins a composite curve's segments into one wire and
-    // mends it, in a time that grows with the square of the segments.
-    uint64_t pairwise(std::size_t node) const { return (_kind[node] & kComposite) ? kCompositePairwise : 0; }
+    // mends it, in a time that grows with the square of the segments; it
+    // heals a face in a time that grows with the square of its edges.
+    uint64_t pairwise(std::size_t node) const
+    {
+        if (_kind[node] & kComposite)
+            return kCompositePairwise;
+        return (_kind[node] & kFace) ? kStepFaceHealing : 0;
+    }
     std::size_t count() const { return _count; }
     bool referenced(std::size_t node) const { return _parents[node] != 0; }
     const std::vector<std::size_t>& entries() const { return _entries; }

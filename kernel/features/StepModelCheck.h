@@ -46,6 +46,14 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
 constexpr uint64_t kStepFaceSurfaceWeight = 4;
+// A face of expansion e (its surface, loops, edges and vertices, each once)
+// costs e + e^2 / this: the transfer makes the face and heals it in a time
+// that grows with the square of its edges and more. Measured on faces
+// bounded by one loop of straight edges (e = 8 a edge): 30 ms a face of 300
+// edges and 415 ms one of 1,000 when each face is listed by the
+// representation, 111 ms and 1.4 s when the faces make one open shell. A
+// plate with 4,000 round holes (e about 44,000) stays within the bound.
+constexpr uint64_t kStepFaceHealing = uint64_t(1) << 8;
 // A composite curve of expansion e costs e + e^2 / this: the transfer joins
 // the segments into one wire and mends it, in a time that grows with the
 // square of the segments (32,000 segments, an expansion of 190,000: 10 s).
