@@ -49,7 +49,7 @@ constexpr uint64_t kStepFaceSurfaceWeight = 4;
 // A face of expansion e (its surface, loops, edges and vertices, each once)
 // costs e + e^2 / this: the transfer makes the face and heals it in a time
 // that grows with the square of its edges or faster. Measured on faces of
-// one loop of straight edges (about 8 to e an edge): 30 ms a face of 300
+// one loop of straight edges (e grows by 8 an edge): 30 ms a face of 300
 // edges and 0.4 s one of 1,000 when the representation lists each face (a
 // topology scope each), 0.11 s and 1.4 s when the faces make one open shell
 // (one scope); 1,000 faces of 1,000 edges listed side by side took 386 s,

@@ -214,8 +214,9 @@ inline std::string compositeOfLines(long top, int segments)
 // #10 listing `faces` faces on the plane #60, each bounded by the one loop
 // of `edges` straight edges round a circle of radius 10 (the edges from
 // #1000 up, seven numbers an edge; the loop, its bound and the faces
-// after them).
-inline std::string facesSharingOneLoop(int faces, int edges)
+// after them); or, `inShell`, listing a surface model #50 of one open shell
+// #51 of those faces.
+inline std::string facesSharingOneLoop(int faces, int edges, bool inShell = false)
 {
     std::string text = "#60 = PLANE('',#11);\n";
     text.reserve(static_cast<std::size_t>(edges) * 300 + static_cast<std::size_t>(faces) * 50);
@@ -249,6 +250,10 @@ inline std::string facesSharingOneLoop(int faces, int edges)
         text += ref(bound + 2 + f) + " = ADVANCED_FACE('',(" + ref(bound + 1) + "),#60,.T.);\n";
         listed += "," + ref(bound + 2 + f);
     }
+    if (inShell)
+        return "#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = SHELL_BASED_SURFACE_MODEL('',(#51));\n"
+               "#51 = OPEN_SHELL('',(" +
+               listed.substr(1) + "));\n" + text;
     return "#10 = SHAPE_REPRESENTATION('',(#11" + listed + "),#9);\n" + text;
 }
 

@@ -370,6 +370,11 @@ std::vector<CraftedStep> hostileStepModels()
                       stepFile(test::facesSharingOneLoop(1000, 1000)), Verdict::TooLarge});
     models.push_back({"6,000 faces listed directly in one shape representation, sharing one loop of 300 edges",
                       stepFile(test::facesSharingOneLoop(6000, 300)), Verdict::TooLarge});
+    // In one shell the edges are made once, but each face is healed over
+    // its loop, in a time that grows with the square of its edges (100
+    // faces: 143 s).
+    models.push_back({"1,000 faces of one open shell, sharing one loop of 1,000 edges",
+                      stepFile(test::facesSharingOneLoop(1000, 1000, true)), Verdict::TooLarge});
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
         const test::AssemblyText assembly = test::assemblyOf(6, 10, std::vector<int>(levels, 2), 2000);
@@ -402,6 +407,12 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
     using detail::StepTextVerdict;
     const auto nested = [](std::size_t depth, const std::string& inside = "0.") {
         return std::string(depth, '(') + inside + std::string(depth, ')');
+    };
+    const auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
     };
     const struct {
         const char* name;
@@ -461,12 +472,8 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
         {"one more part after a comment",
          "#60 = /* ( */" + test::complexInstance(detail::kMaxStepComplexParts + 1, "A()").substr(5),
          StepTextVerdict::TooManyParts},
-        {"lists of a simple record are no parts", "#1 = A /* x */ (" + [] {
-             std::string lists;
-             for (std::size_t i = 0; i <= 2 * detail::kMaxStepComplexParts; ++i)
-                 lists += "(1),";
-             return lists;
-         }() + "2);\n", StepTextVerdict::Fits},
+        {"lists of a simple record are no parts",
+         "#1 = A /* x */ (" + repeated("(1),", 2 * detail::kMaxStepComplexParts) + "2);\n", StepTextVerdict::Fits},
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::checkStepText(c.text), c.verdict) << c.name;
