@@ -90,6 +90,13 @@ bool DialogRunner::runs(const QWidget& window)
 
 int DialogRunner::exec(QDialog& dialog)
 {
+    if (DialogScript* script = DialogScript::active())
+        script->onComing();
+    return run(dialog);
+}
+
+int DialogRunner::run(QDialog& dialog)
+{
     const Running running(dialog);
     DialogScript* script = DialogScript::active();
     if (!script)
@@ -134,6 +141,8 @@ QMessageBox::StandardButton DialogRunner::showMessageBox(QMessageBox::Icon icon,
                                                          const QString& text, QMessageBox::StandardButtons buttons,
                                                          QMessageBox::StandardButton defaultButton, QWidget* parent)
 {
+    if (DialogScript* script = DialogScript::active())
+        script->onComing();
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     auto* buttonBox = box.findChild<QDialogButtonBox*>();
     for (unsigned mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
@@ -147,7 +156,7 @@ QMessageBox::StandardButton DialogRunner::showMessageBox(QMessageBox::Icon icon,
         if ((defaultButton == QMessageBox::NoButton && accepting) || standard == unsigned(defaultButton))
             box.setDefaultButton(button);
     }
-    if (exec(box) == -1)
+    if (run(box) == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
 }
@@ -156,6 +165,8 @@ int DialogRunner::showMessageBox(QMessageBox::Icon icon, const QString& title, c
                                  const QStringList& buttonTexts, int defaultButton, int escapeButton,
                                  QWidget* parent)
 {
+    if (DialogScript* script = DialogScript::active())
+        script->onComing();
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     QList<QPushButton*> buttons;
     const QStringList texts = buttonTexts.isEmpty() ? QStringList{QDialogButtonBox::tr("OK")} : buttonTexts;
@@ -163,7 +174,7 @@ int DialogRunner::showMessageBox(QMessageBox::Icon icon, const QString& title, c
         buttons << box.addButton(buttonText, QMessageBox::ActionRole);
     box.setDefaultButton(buttons.value(defaultButton));
     box.setEscapeButton(buttons.value(escapeButton));
-    exec(box);
+    run(box);
     // The index of the button clicked, not the dialog's result: a box closed
     // by other means would otherwise read as the first button.
     return buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
@@ -189,6 +200,18 @@ DialogScript& DialogScript::answer(DialogRunner::Answer answer)
 {
     _answers.push_back(std::move(answer));
     return *this;
+}
+
+DialogScript& DialogScript::beforeEach(std::function<void()> action)
+{
+    _beforeEach = std::move(action);
+    return *this;
+}
+
+void DialogScript::onComing()
+{
+    if (_beforeEach)
+        _beforeEach();
 }
 
 DialogRunner::Answer DialogScript::clicking(QMessageBox::StandardButton which)

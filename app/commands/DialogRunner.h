@@ -46,6 +46,10 @@ public:
     static int showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                               const QStringList& buttonTexts, int defaultButton, int escapeButton,
                               QWidget* parent = nullptr);
+
+private:
+    // exec, once the script (if any) was told that a dialog comes.
+    static int run(QDialog& dialog);
 };
 
 // What a dialog showed when it came up, and how it ended.
@@ -81,6 +85,9 @@ public:
 
     // Queues the answer to the next dialog.
     DialogScript& answer(DialogRunner::Answer answer);
+    // Runs `action` whenever the program is about to show a dialog, before a
+    // message box is made and before a dialog the program made is run.
+    DialogScript& beforeEach(std::function<void()> action);
     DialogScript& click(QMessageBox::StandardButton button) { return answer(clicking(button)); }
     DialogScript& click(const QString& buttonText) { return answer(clicking(buttonText)); }
     // Types the values into the dialog's editable text fields in tab order,
@@ -109,7 +116,10 @@ private:
     std::size_t onShown(QDialog& dialog);
     void onClosed(std::size_t index, int result);
 
+    void onComing();
+
     std::deque<DialogRunner::Answer> _answers;
+    std::function<void()> _beforeEach;
     std::vector<ShownDialog> _shown;
     DialogScript* _previous;
 };

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -239,24 +240,40 @@ protected:
     }
 
     // Imports the drawing at `path` as the menu entry does, the address
-    // space limited to `budget` beyond what the program holds, and checks
-    // that the import failed with a critical message and left the document
-    // as it was. The message shown; empty when none was.
+    // space limited to `budget` beyond what the program holds from the
+    // moment the file is chosen until the import ends, and checks that the
+    // import failed with a critical message and left the document as it
+    // was. The message shown; empty when none was.
+    //
+    // The limit is the whole process's: it covers the import alone, never a
+    // dialog. Qt does not check the allocations that make a window (a
+    // message box's label: QTextDocumentPrivate wrote through the null
+    // pointer an allocation gave it, the GUI thread faulted at address 0),
+    // and memory that the failed import freed may still hold the address
+    // space when its failure is shown.
     QString importFailing(const QString& path, rlim_t budget)
     {
         selectTopPlane();
         const size_t before = elementCount();
         const size_t undoSteps = manager().getUndoStack().size();
+        std::optional<AddressSpaceLimit> limit;
+        bool limited = false;
         DialogScript script;
-        script.answer(choosing(path));
+        script.beforeEach([&limit] { limit.reset(); });
+        script.answer([&](QDialog& dialog) {
+            limit.emplace(budget);
+            limited = limit->valid;
+            if (limited)
+                choosing(path)(dialog);
+            else
+                dialog.reject();
+        });
         script.click(QMessageBox::Ok);
-        {
-            AddressSpaceLimit limit(budget);
-            EXPECT_TRUE(limit.valid) << "the limit is set in a process of its own (as CTest runs each test)";
-            if (!limit.valid)
-                return QString();
-            triggerImportDxf();
-        }
+        triggerImportDxf();
+        limit.reset();
+        EXPECT_TRUE(limited) << "the limit is set in a process of its own (as CTest runs each test)";
+        if (!limited)
+            return QString();
         EXPECT_EQ(script.shown().size(), 2u) << "the import reports its failure";
         if (script.shown().size() != 2u)
             return QString();

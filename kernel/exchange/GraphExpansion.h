@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace xj3d::detail {
@@ -68,11 +69,20 @@ struct GraphLimits {
 //                              node (a reader's table of what it has made of
 //                              one solid's faces, edges and vertices); a
 //                              scoped node is never reused;
+//   graph.scopesApart(node)    whether each scoped child of the node (which
+//                              is not scoped) is a scope of its own rather
+//                              than one of a single scope for them all, made
+//                              once however many nodes lead to it and placed
+//                              again, as a reused node is (a reader that
+//                              makes each face a representation lists with a
+//                              table of its own, and keeps the face);
 //   graph.fatal(node)          whether reaching the node is enough to refuse
 //                              the graph (what the reader cannot survive);
 //   graph.pairwise(node)       0, or the divisor d of a node whose making
 //                              compares its parts pairwise: its cost is its
-//                              expansion e plus e^2 / d.
+//                              expansion e plus e^2 / d (for a scoped node,
+//                              e takes in the scoped nodes below it, each
+//                              once).
 // A fatal node refuses the graph only when one of the roots the reader
 // starts from reaches it: `entries` tells those roots (every root when
 // empty). The walk stops at the first cycle, at a chain longer than
@@ -128,6 +138,8 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
         uint64_t own = 0;
         uint64_t placed = 0;
     };
+    // The placements below each scope of its own, once it is walked.
+    std::unordered_map<std::size_t, uint64_t> apart;
     const auto walkScope = [&](std::size_t first, std::size_t last, bool fromEdges) {
         Scoped sum;
         ++walks;
@@ -227,13 +239,29 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
             done.placed = placed;
             done.fatal = fatal;
             done.state = kDone;
-            if (scopes && !scoped) {
+            if (scopes && !scoped && graph.scopesApart(n)) {
+                for (std::size_t e = frame.first; e < last && walked <= limits.maxCost; ++e) {
+                    const std::size_t c = edges[e].child;
+                    if (!graph.scoped(c))
+                        continue;
+                    const auto [at, added] = apart.try_emplace(c, 0);
+                    if (added) {
+                        const Scoped below = walkScope(c, 0, false);
+                        reusedCost = saturatingAdd(reusedCost, below.own);
+                        at->second = below.placed;
+                    }
+                    done.placed = saturatingAdd(
+                        done.placed, saturatingMultiply(edges[e].multiplicity, saturatingAdd(at->second, 1)));
+                }
+            } else if (scopes && !scoped) {
                 const Scoped below = walkScope(frame.first, last, true);
                 done.own = saturatingAdd(done.own, below.own);
                 done.placed = saturatingAdd(done.placed, below.placed);
             }
-            if (const uint64_t divisor = graph.pairwise(n))
-                done.own = saturatingAdd(done.own, saturatingMultiply(done.own, done.own) / divisor);
+            if (const uint64_t divisor = graph.pairwise(n)) {
+                const uint64_t e = scoped ? walkScope(n, 0, false).own : done.own;
+                done.own = saturatingAdd(done.own, saturatingMultiply(e, e) / divisor);
+            }
             if (done.height > result.depth)
                 result.depth = done.height;
             if (graph.reused(n))

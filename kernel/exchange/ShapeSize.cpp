@@ -31,6 +31,7 @@ public:
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t) const { return false; }
     bool scoped(std::size_t) const { return false; }
+    bool scopesApart(std::size_t) const { return false; }
     bool fatal(std::size_t) const { return false; }
     uint64_t pairwise(std::size_t) const { return 0; }
 

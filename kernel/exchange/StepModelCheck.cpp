@@ -245,8 +245,12 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
 // representation lists.
 // What it keeps only while it makes one solid or one set of faces (its
 // topology tool is made anew for each): faces, loops, edges, vertices and
-// shells. Everything else, curves and surfaces above all, it converts again
-// for every use.
+// shells. A face that a shape representation lists is such a set of its
+// own: the transfer makes each listed face with a tool of its own (and then
+// keeps the face), so faces listed side by side make the loops and edges
+// they share again, each (other topology a representation lists it does not
+// make at all; it is counted as faces are). Everything else, curves and
+// surfaces above all, it converts again for every use.
 //
 // The lookups the assembly structure needs are made once, in one pass over
 // the model, so that the check stays linear in the file.
@@ -268,7 +272,6 @@ public:
         // transfer takes it, and all of them), the shapes of each usage, and
         // the context dependent representations of each shape.
         std::vector<uint32_t> firstProduct(_count + 1, 0);
-        std::vector<bool> decided(_count + 1, false);
         std::vector<std::pair<uint32_t, uint32_t>> productsOfRepresentation;
         std::vector<std::pair<uint32_t, uint32_t>> shapesOfUsage;
         std::vector<std::pair<uint32_t, uint32_t>> dependentsOfShape;
@@ -289,11 +292,12 @@ public:
                 const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
                 const std::size_t product =
                     property.IsNull() ? 0 : number(property->Definition().ProductDefinition());
-                if ((kind & kPlainShapeDefinition) && used != 0 &&
-                    !decided[used]) {
-                    decided[used] = true;
+                // The transfer takes a representation's product from the
+                // first plain shape definition representation that names a
+                // product: one of a shape aspect's property names none and is
+                // passed over.
+                if ((kind & kPlainShapeDefinition) && used != 0 && product != 0 && firstProduct[used] == 0)
                     firstProduct[used] = static_cast<uint32_t>(product);
-                }
                 if (used != 0 && product != 0 && !property.IsNull() &&
                     property->IsKind(STANDARD_TYPE(StepRepr_ProductDefinitionShape)))
                     productsOfRepresentation.emplace_back(static_cast<uint32_t>(used), static_cast<uint32_t>(product));
@@ -346,12 +350,15 @@ public:
                         return;
                     const std::size_t first = number(relation->Rep1());
                     const std::size_t second = number(relation->Rep2());
+                    // Written the other way round only when both sides say
+                    // so (a side without a product names none, as a usage
+                    // without one does).
                     bool reversed = false;
-                    if (first != 0 && second != 0 && related != 0) {
+                    if (first != 0 && second != 0) {
                         const std::size_t firstOf = productOf(first);
                         const std::size_t secondOf = productOf(second);
-                        if (!(firstOf == related && secondOf == relating))
-                            reversed = secondOf == related || firstOf == relating;
+                        reversed = !(firstOf == related && secondOf == relating) && secondOf == related &&
+                                   firstOf == relating;
                     }
                     componentOf[d] = static_cast<uint32_t>(reversed ? second : first);
                     if (first != second)
@@ -501,10 +508,19 @@ public:
     uint64_t weight(std::size_t) const { return 1; }
     bool reused(std::size_t node) const { return _reused[node]; }
     bool scoped(std::size_t node) const { return _scoped[node]; }
+    // Each face a shape representation lists is made with a topology tool
+    // of its own.
+    bool scopesApart(std::size_t node) const { return (_kind[node] & kShapeRepresentation) != 0; }
     bool fatal(std::size_t node) const { return _fatal[node]; }
     // The transfer joins a composite curve's segments into one wire and
-    // mends it, in a time that grows with the square of the segments.
-    uint64_t pairwise(std::size_t node) const { return (_kind[node] & kComposite) ? kCompositePairwise : 0; }
+    // mends it, in a time that grows with the square of the segments; it
+    // heals a face in a time that grows with the square of its edges.
+    uint64_t pairwise(std::size_t node) const
+    {
+        if (_kind[node] & kComposite)
+            return kCompositePairwise;
+        return (_kind[node] & kFace) ? kStepFaceHealing : 0;
+    }
     std::size_t count() const { return _count; }
     bool referenced(std::size_t node) const { return _parents[node] != 0; }
     const std::vector<std::size_t>& entries() const { return _entries; }

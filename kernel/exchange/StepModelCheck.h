@@ -46,6 +46,17 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
 constexpr uint64_t kStepFaceSurfaceWeight = 4;
+// A face of expansion e (its surface, loops, edges and vertices, each once)
+// costs e + e^2 / this: the transfer makes the face and heals it in a time
+// that grows with the square of its edges or faster. Measured on faces of
+// one loop of straight edges (e grows by 8 an edge): 30 ms a face of 300
+// edges and 0.4 s one of 1,000 when the representation lists each face (a
+// topology scope each), 0.11 s and 1.4 s when the faces make one open shell
+// (one scope); 1,000 faces of 1,000 edges listed side by side took 386 s,
+// and cost 260 million here. A plate with 4,000 round holes (e about 44,000,
+// a cost of 7.6 million) stays within the bound, although its transfer
+// takes 68 to 94 s: a valid file, read as raw Open CASCADE reads it.
+constexpr uint64_t kStepFaceHealing = uint64_t(1) << 8;
 // A composite curve of expansion e costs e + e^2 / this: the transfer joins
 // the segments into one wire and mends it, in a time that grows with the
 // square of the segments (32,000 segments, an expansion of 190,000: 10 s).
@@ -58,13 +69,16 @@ constexpr uint64_t stepCostBound(std::size_t entities)
 }
 
 // Placed instances of reused products and representations, counted once for
-// each path of uses that leads to them. The transfer visits every placed
-// instance once more when it sorts its results (about a third of a
-// microsecond each), and each puts at least a sub-shape into the result that
-// the program explores (see ShapeSize.h). A use of a part takes about eight
-// placements (its product, its representation and the representations on
-// either side of the relationship that places it, each along its own path),
-// so an assembly of half a million placed parts fits.
+// each path of uses that leads to them. Each puts at least a sub-shape into
+// the result that the program explores (see ShapeSize.h); a use of a part
+// takes five placements (its product, its representation and the
+// representations on either side of the relationship that places it). The
+// bound keeps a multiplying assembly (each level using the one below twice)
+// from asking for more than the file holds; it does not bound the time of a
+// flat one, which the transfer takes in a time quadratic in the uses (an
+// assembly of one part of 100 faces: 2,500 uses 4 s, 5,000 uses 12 s,
+// 10,000 uses 29 to 31 s, 20,000 uses 147 s), as raw Open CASCADE does: such
+// a file is valid and is not refused.
 constexpr uint64_t kMaxStepPlacements = uint64_t(1) << 22;
 
 // Checks a model as the STEP parser gives it. Open CASCADE's reader checks

@@ -78,6 +78,13 @@ Scan scan(std::string_view text, bool keepReferences)
     std::size_t depth = 0;
     bool inData = false;
     bool statementStart = false;
+    // The last character of the token before this one (blanks and comments
+    // are no tokens): a list that no type name precedes at the outermost
+    // level opens a complex instance, whose parts are the lists it opens at
+    // its own level.
+    char previous = ';';
+    bool complexInstance = false;
+    std::size_t parts = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0')
@@ -95,6 +102,7 @@ Scan scan(std::string_view text, bool keepReferences)
             if (startsWord(text, i, "ENDSEC")) {
                 inData = false;
                 i += 5;
+                previous = 'C';
                 continue;
             }
             if (!defining)
@@ -104,11 +112,19 @@ Scan scan(std::string_view text, bool keepReferences)
             inData = true;
             statementStart = true;
             i += 4;
+            previous = ';';
             continue;
         }
         if (c == '\'') {
             i = stringEnd(text, i);
         } else if (c == '(') {
+            if (depth == 0) {
+                complexInstance = !isWordCharacter(previous);
+                parts = 0;
+            } else if (depth == 1 && complexInstance && ++parts > kMaxStepComplexParts) {
+                result.verdict = StepTextVerdict::TooManyParts;
+                return result;
+            }
             if (++depth > kMaxStepListNesting) {
                 result.verdict = StepTextVerdict::TooDeep;
                 return result;
@@ -155,6 +171,8 @@ Scan scan(std::string_view text, bool keepReferences)
             if (inData)
                 result.irregular = true;
         }
+        if (i < text.size())
+            previous = text[i];
     }
     return result;
 }

@@ -34,10 +34,22 @@ namespace xj3d::detail {
 // Far beyond the lists of real files, far within the parser's stack.
 constexpr std::size_t kMaxStepListNesting = 100;
 
+// The parts of one complex entity instance, "#n = ( A() B() ... );". The
+// parser chains the parts' records, the model's release follows the chain
+// recursively, a frame a part (700,000 parts overflow the stack as the
+// parsed model is released), and the recognition of a complex type compares
+// its parts pairwise (100,000 parts of types it does not know parse for
+// minutes). Real files have a handful: 7 at most in the STEP models of
+// KiCad's 3-D library (6,227 files, 6.0.10) and Open CASCADE's samples,
+// whose instances have 4 or 7 (units and rational B-splines).
+constexpr std::size_t kMaxStepComplexParts = 100;
+
 enum class StepTextVerdict {
     Fits,
     // Lists nest deeper than kMaxStepListNesting.
     TooDeep,
+    // A complex entity instance of more than kMaxStepComplexParts parts.
+    TooManyParts,
     // An entity number beyond the 32-bit range.
     NumberOutOfRange,
     // A number defined twice, and a reference to it or to a number no

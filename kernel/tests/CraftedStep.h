@@ -3,6 +3,7 @@
 // again and again.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +209,63 @@ inline std::string compositeOfLines(long top, int segments)
         list += (i ? "," : "") + ref(at + 4);
     }
     return text + ref(top) + " = COMPOSITE_CURVE('',(" + list + "),.F.);\n";
+}
+
+// #10 listing `faces` faces on the plane #60, each bounded by the one loop
+// of `edges` straight edges round a circle of radius 10 (the edges from
+// #1000 up, seven numbers an edge; the loop, its bound and the faces
+// after them); or, `inShell`, listing a surface model #50 of one open shell
+// #51 of those faces.
+inline std::string facesSharingOneLoop(int faces, int edges, bool inShell = false)
+{
+    std::string text = "#60 = PLANE('',#11);\n";
+    text.reserve(static_cast<std::size_t>(edges) * 300 + static_cast<std::size_t>(faces) * 50);
+    const double pi = 3.14159265358979323846;
+    const auto corner = [&](int i) {
+        const double angle = 2 * pi * (i % edges) / edges;
+        return std::pair{10 * std::cos(angle), 10 * std::sin(angle)};
+    };
+    std::string loop;
+    for (int i = 0; i < edges; ++i) {
+        const long at = 1000 + 7L * i;
+        const long next = 1000 + 7L * ((i + 1) % edges);
+        const auto [x, y] = corner(i);
+        const auto [nx, ny] = corner(i + 1);
+        const double length = std::hypot(nx - x, ny - y);
+        text += ref(at) + " = CARTESIAN_POINT('',(" + std::to_string(x) + "," + std::to_string(y) + ",0.));\n";
+        text += ref(at + 1) + " = VERTEX_POINT(''," + ref(at) + ");\n";
+        text += ref(at + 2) + " = DIRECTION('',(" + std::to_string((nx - x) / length) + "," +
+                std::to_string((ny - y) / length) + ",0.));\n";
+        text += ref(at + 3) + " = VECTOR(''," + ref(at + 2) + "," + std::to_string(length) + ");\n";
+        text += ref(at + 4) + " = LINE(''," + ref(at) + "," + ref(at + 3) + ");\n";
+        text += ref(at + 5) + " = EDGE_CURVE(''," + ref(at + 1) + "," + ref(next + 1) + "," + ref(at + 4) + ",.T.);\n";
+        text += ref(at + 6) + " = ORIENTED_EDGE('',*,*," + ref(at + 5) + ",.T.);\n";
+        loop += (i ? "," : "") + ref(at + 6);
+    }
+    const long bound = 1000 + 7L * edges;
+    text += ref(bound) + " = EDGE_LOOP('',(" + loop + "));\n";
+    text += ref(bound + 1) + " = FACE_OUTER_BOUND(''," + ref(bound) + ",.T.);\n";
+    std::string listed;
+    for (int f = 0; f < faces; ++f) {
+        text += ref(bound + 2 + f) + " = ADVANCED_FACE('',(" + ref(bound + 1) + "),#60,.T.);\n";
+        listed += "," + ref(bound + 2 + f);
+    }
+    if (inShell)
+        return "#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = SHELL_BASED_SURFACE_MODEL('',(#51));\n"
+               "#51 = OPEN_SHELL('',(" +
+               listed.substr(1) + "));\n" + text;
+    return "#10 = SHAPE_REPRESENTATION('',(#11" + listed + "),#9);\n" + text;
+}
+
+// One complex entity instance #60 of `parts` parts, each `part` (with its
+// parameters), or when `part` is empty a type of its own no schema knows.
+inline std::string complexInstance(long parts, const std::string& part)
+{
+    std::string text = "#60 = (";
+    text.reserve(static_cast<std::size_t>(parts) * (part.empty() ? 10 : part.size() + 1) + 20);
+    for (long i = 0; i < parts; ++i)
+        text += " " + (part.empty() ? "T" + std::to_string(i) + "()" : part);
+    return text + " );\n";
 }
 
 // An assembly structure as Open CASCADE writes one, on top of a part whose

@@ -88,6 +88,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -537,10 +538,10 @@ TEST(StepCycles, LinkedRepresentationsWithoutACycleStillRead)
 }
 
 // An assembly as Open CASCADE writes it: one box part placed twice, so two
-// relationships lead from the part to the assembly.
-TEST(StepCycles, AnAssemblyUsingAPartTwiceReadsBothSolids)
+// relationships lead from the part to the assembly. Written to `path`; the
+// text is returned.
+std::string writeBoxPlacedTwice(const std::string& path)
 {
-    const test::TempFolder folder;
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
     gp_Trsf move;
     move.SetTranslation(gp_Vec(10, 0, 0));
@@ -549,22 +550,89 @@ TEST(StepCycles, AnAssemblyUsingAPartTwiceReadsBothSolids)
     builder.MakeCompound(assembly);
     builder.Add(assembly, box);
     builder.Add(assembly, box.Moved(TopLoc_Location(move)));
-    const std::string path = folder.file("assembly.step");
-    {
-        const int before = Interface_Static::IVal("write.step.assembly");
-        Interface_Static::SetIVal("write.step.assembly", 1);
-        STEPControl_Writer writer;
-        ASSERT_EQ(writer.Transfer(assembly, STEPControl_AsIs), IFSelect_RetDone);
-        ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
-        Interface_Static::SetIVal("write.step.assembly", before);
-    }
+    const int before = Interface_Static::IVal("write.step.assembly");
+    Interface_Static::SetIVal("write.step.assembly", 1);
+    STEPControl_Writer writer;
+    const bool written =
+        writer.Transfer(assembly, STEPControl_AsIs) == IFSelect_RetDone && writer.Write(path.c_str()) == IFSelect_RetDone;
+    Interface_Static::SetIVal("write.step.assembly", before);
+    EXPECT_TRUE(written);
     std::ifstream in(path);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(StepCycles, AnAssemblyUsingAPartTwiceReadsBothSolids)
+{
+    const test::TempFolder folder;
+    const std::string path = folder.file("assembly.step");
+    const std::string text = writeBoxPlacedTwice(path);
     ASSERT_NE(text.find("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), std::string::npos);
     const ShapeFileResult result = readStepFile(path.c_str());
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(solidsIn(result.solids), 2);
     EXPECT_NEAR(test::volumeOf(result.solids), 12.0, 1e-6);
+}
+
+// The written assembly with every placing relationship written the other
+// way round (the part's representation second), which Open CASCADE takes
+// as the usage says; and with a shape aspect of each product whose shape
+// definition representation uses the product's representation too, before
+// or after the product's own. The transfer decides a representation's
+// product from the product's own: the one of a shape aspect names none.
+TEST(StepCycles, AssemblyRelationshipsWrittenTheOtherWayRoundReadAsRawOpenCascadeReadsThem)
+{
+    const test::TempFolder folder;
+    const std::string written = writeBoxPlacedTwice(folder.file("assembly.step"));
+    const std::regex relationship(R"(REPRESENTATION_RELATIONSHIP\('([^']*)','([^']*)',(#\d+),(#\d+)\))");
+    const std::string reversed = std::regex_replace(written, relationship, "REPRESENTATION_RELATIONSHIP('$1','$2',$4,$3)");
+    ASSERT_NE(reversed, written);
+    // A shape aspect, its property and a shape definition representation
+    // for each product's representation, numbered after the written ones.
+    const std::regex definition(R"(SHAPE_DEFINITION_REPRESENTATION\((#\d+),(#\d+)\))");
+    long next = 1000000;
+    std::string aspects;
+    for (std::sregex_iterator it(reversed.begin(), reversed.end(), definition), end; it != end; ++it) {
+        const std::string shape = (*it)[1];
+        const std::string representation = (*it)[2];
+        const std::string n = std::to_string(next);
+        aspects += "#" + n + " = SHAPE_ASPECT('face','',"+ shape + ",.F.);\n";
+        aspects += "#" + std::to_string(next + 1) + " = PROPERTY_DEFINITION('','',#" + n + ");\n";
+        aspects += "#" + std::to_string(next + 2) + " = SHAPE_DEFINITION_REPRESENTATION(#" + std::to_string(next + 1) +
+                   "," + representation + ");\n";
+        next += 3;
+    }
+    ASSERT_FALSE(aspects.empty());
+    const std::string::size_type data = reversed.find("DATA;\n") + 6;
+    const std::string::size_type dataEnd = reversed.find("ENDSEC;", data);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"relationships written the other way round", reversed},
+        {"and shape aspects first", reversed.substr(0, data) + aspects + reversed.substr(data)},
+        {"and shape aspects last", reversed.substr(0, dataEnd) + aspects + reversed.substr(dataEnd)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("reversed.step", c.text);
+        const std::string path = folder.file("reversed.step");
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        int rawSolids = 0;
+        double rawVolume = 0;
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i) {
+            rawSolids += solidsIn(reader.Shape(i));
+            rawVolume += test::volumeOf(reader.Shape(i));
+        }
+        // Two boxes of 1 x 2 x 3.
+        EXPECT_EQ(rawSolids, 2);
+        EXPECT_NEAR(rawVolume, 12.0, 1e-6);
+        const ShapeFileResult result = readStepFile(path.c_str());
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(solidsIn(result.solids), rawSolids);
+        EXPECT_NEAR(test::volumeOf(result.solids), rawVolume, 1e-6);
+    }
 }
 
 // ---- documents ------------------------------------------------------------------

@@ -183,6 +183,7 @@ struct ListGraph {
     std::vector<bool> reusedNodes;
     std::vector<bool> scopedNodes = {};
     std::vector<bool> fatalNodes = {};
+    std::vector<bool> apartNodes = {};
 
     template <class Add>
     void children(std::size_t node, Add add) const
@@ -194,6 +195,7 @@ struct ListGraph {
     bool reused(std::size_t node) const { return node < reusedNodes.size() && reusedNodes[node]; }
     bool scoped(std::size_t node) const { return node < scopedNodes.size() && scopedNodes[node]; }
     bool fatal(std::size_t node) const { return node < fatalNodes.size() && fatalNodes[node]; }
+    bool scopesApart(std::size_t node) const { return node < apartNodes.size() && apartNodes[node]; }
     uint64_t pairwise(std::size_t) const { return 0; }
 };
 
@@ -246,6 +248,18 @@ TEST(GraphExpansion, CountsEachNodeOnceFromItsChildren)
          {{{1, 2}, {3}, {3}, {4}, {}}, {}, {false, true, true}}, wide, Verdict::Fits, 4, 1 + 2 + 2 * 2, 0},
         // A fatal node that the root reaches refuses the graph.
         {"a fatal node below the root", {{{1}, {}}, {}, {}, {false, true}}, wide, Verdict::TooLarge, 0, 0, 0},
+        // Two faces 1 and 2 listed by 0 over one loop 3 of one edge 4 on the
+        // curve 5. Together, one scope: 0 + faces, loop, edge and curve =
+        // 1 + 5. Apart, each face a scope of its own, made once and placed:
+        // 0 + 2 x (face, loop, edge, curve) = 9, two placements.
+        {"listed faces in one scope",
+         {{{1, 2}, {3}, {3}, {4}, {5}, {}}, {}, {false, true, true, true, true}}, wide, Verdict::Fits, 5, 6, 0},
+        {"listed faces each a scope of its own",
+         {{{1, 2}, {3}, {3}, {4}, {5}, {}}, {}, {false, true, true, true, true}, {}, {true}}, wide, Verdict::Fits,
+         5, 9, 2},
+        // A face listed twice is made once and placed twice: 1 + 4.
+        {"a face listed twice",
+         {{{1, 1}, {2}, {3}, {4}, {}}, {}, {false, true, true, true}, {}, {true}}, wide, Verdict::Fits, 5, 5, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +356,18 @@ std::vector<CraftedStep> hostileStepModels()
     models.push_back(
         {"a B-spline of 10,000 poles that the representation lists, trimmed 2,000 times", stepFile(listed),
          Verdict::TooLarge});
+    // Each listed face is made with a topology tool of its own, its loop's
+    // edges made again for every face: a million edges made, 386 s and
+    // 733 MB in the transfer (6,000 x 300: 213 s, 1.3 GB).
+    models.push_back({"1,000 faces listed directly in one shape representation, sharing one loop of 1,000 edges",
+                      stepFile(test::facesSharingOneLoop(1000, 1000)), Verdict::TooLarge});
+    models.push_back({"6,000 faces listed directly in one shape representation, sharing one loop of 300 edges",
+                      stepFile(test::facesSharingOneLoop(6000, 300)), Verdict::TooLarge});
+    // In one shell the edges are made once, but each face is healed over
+    // its loop, in a time that grows with the square of its edges (100
+    // faces: 143 s).
+    models.push_back({"1,000 faces of one open shell, sharing one loop of 1,000 edges",
+                      stepFile(test::facesSharingOneLoop(1000, 1000, true)), Verdict::TooLarge});
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
         const test::AssemblyText assembly = test::assemblyOf(6, 10, std::vector<int>(levels, 2), 2000);
@@ -374,6 +400,12 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
     using detail::StepTextVerdict;
     const auto nested = [](std::size_t depth, const std::string& inside = "0.") {
         return std::string(depth, '(') + inside + std::string(depth, ')');
+    };
+    const auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
     };
     const struct {
         const char* name;
@@ -420,6 +452,21 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
         {"a number beyond the 32-bit range", "#4294967298 = A();\n", StepTextVerdict::NumberOutOfRange},
         {"a reference beyond the 32-bit range", "#1 = A(#2147483648);\n", StepTextVerdict::NumberOutOfRange},
         {"a reference in a string is text", "#1 = A('#5');\n#1 = B();\n", StepTextVerdict::Fits},
+        // The parts of one complex instance.
+        {"a complex instance at the bound", test::complexInstance(detail::kMaxStepComplexParts, "A()"),
+         StepTextVerdict::Fits},
+        {"one more part", test::complexInstance(detail::kMaxStepComplexParts + 1, "A()"),
+         StepTextVerdict::TooManyParts},
+        {"parts of two instances are counted apart",
+         test::complexInstance(detail::kMaxStepComplexParts, "A()") +
+             test::complexInstance(detail::kMaxStepComplexParts, "A()"),
+         StepTextVerdict::Fits},
+        // A comment between is no token.
+        {"one more part after a comment",
+         "#60 = /* ( */" + test::complexInstance(detail::kMaxStepComplexParts + 1, "A()").substr(5),
+         StepTextVerdict::TooManyParts},
+        {"lists of a simple record are no parts",
+         "#1 = A /* x */ (" + repeated("(1),", 2 * detail::kMaxStepComplexParts) + "2);\n", StepTextVerdict::Fits},
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::checkStepText(c.text), c.verdict) << c.name;
@@ -431,6 +478,23 @@ TEST(StepText, ListsNestedDeeperThanRealFilesAndUnresolvableNumbersAreRefusedBef
         SCOPED_TRACE(before);
         const std::string text =
             test::stepFile(test::inCurveSet(60) + "#60 = CARTESIAN_POINT(" + before + "," + nested(100000) + ");\n");
+        expectWithinLimits(readInChild([&text] {
+                               std::istringstream in(text);
+                               return readStepStream(in);
+                           }),
+                           kRefused);
+    }
+    // Complex instances of many parts, each made only of parts the schema
+    // knows or of types it does not: Open CASCADE releases the parsed parts
+    // recursively, a frame a part (700,000 parts, 9 MB, overflowed the stack
+    // as the parser returned), and recognises a complex type by comparing
+    // its parts pairwise (100,000 unknown parts, 0.8 MB: no end in 120 s).
+    // Both are refused on the text.
+    for (const auto& [parts, part] : {std::pair<long, std::string>{700000, "NAMED_UNIT(*)"},
+                                      std::pair<long, std::string>{100000, ""}}) {
+        SCOPED_TRACE(parts);
+        const std::string text = test::stepFile(test::inCurveSet(60) + test::complexInstance(parts, part));
+        EXPECT_EQ(detail::checkStepText(text), StepTextVerdict::TooManyParts);
         expectWithinLimits(readInChild([&text] {
                                std::istringstream in(text);
                                return readStepStream(in);
@@ -509,6 +573,7 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
         {"24 faces on one B-spline surface", stepFile(test::facesOnOneSurface(24, 30))},
         {"a composite curve of 2,000 segments", stepFile(test::inCurveSet(99) + test::compositeOfLines(99, 2000))},
         {"100 curves on one B-spline of 1,000 poles", stepFile(test::curvesOnOneBSpline(100, 1000))},
+        {"20 faces listed directly, sharing one loop of 20 edges", stepFile(test::facesSharingOneLoop(20, 20))},
         // Open CASCADE drops the curve, not the model.
         {"a B-spline curve of degree 26 beside a solid",
          stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40,#50),#9);\n"
