@@ -891,6 +891,18 @@ TEST_F(PatternFeaturesTest, AFilletAndAChamferOnCopiesFollowTheirCopiesOrFailWhe
     EXPECT_TRUE(xjdb::DatabaseImpl::of(&reopened)->getTransactionManager()->getElementErrors().empty());
     const TopoDS_Shape read = Solid::cast(reopened.getElement(hostId))->getShape();
     EXPECT_NEAR(volumeOf(read), rawVolume(7), 1e-7 * volumeOf(read));
+    // Saved with the chamfer's notch gone: read back, the chamfer fails again.
+    setCount(5);
+    TempDocument shorter("short_rack");
+    ASSERT_EQ(db.xjOut(shorter.wide()), 0);
+    xjdb::Database again;
+    ASSERT_EQ(again.xjIn(shorter.wide()), 0);
+    const auto errors = xjdb::DatabaseImpl::of(&again)->getTransactionManager()->getElementErrors();
+    EXPECT_EQ(errors.count(filletId), 0u);
+    ASSERT_EQ(errors.count(chamferId), 1u);
+    EXPECT_EQ(errors.at(chamferId), 1503u);
+    const TopoDS_Shape shorterShape = Solid::cast(again.getElement(hostId))->getShape();
+    EXPECT_NEAR(volumeOf(shorterShape), rawVolume(5), 1e-7 * volumeOf(shorterShape));
 }
 
 // A name a document stored for a piece of a split, numbered in the order of
