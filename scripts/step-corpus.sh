@@ -59,7 +59,7 @@ export -f run_one
 xargs -a "$list" -d '\n' -P "$jobs" -I{} bash -c 'run_one "$0" "$1"' "$probe" {} >"$results"
 
 # The reader's start on the smallest file of the corpus, alone.
-smallest=$(xargs -a "$list" -d '\n' stat -c '%s %n' | sort -n | head -1 | cut -d' ' -f2-)
+smallest=$(xargs -a "$list" -d '\n' stat -c '%s %n' | sort -n | sed -n 1p | cut -d' ' -f2-)
 spawn=$("$probe" spawn "$smallest" 2>/dev/null || echo spawn=failed)
 
 /usr/bin/python3 - "$results" "$spawn" "$smallest" "$jobs" <<'PY'
