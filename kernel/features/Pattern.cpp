@@ -1,6 +1,7 @@
 #include <xj3d/Box.h>
 #include <xj3d/Cone.h>
 #include <xj3d/Cylinder.h>
+#include <xj3d/ErrorCodes.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/Loft.h>
 #include <xj3d/ParamNames.h>
@@ -22,7 +23,13 @@
 #include <xjdb/ParameterValue.h>
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
+
+#include <optional>
+#include <utility>
 
 #include "PatternCombination.h"
 #include "RebuildError.h"
@@ -211,41 +218,71 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
     return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn);
 }
 
-ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
-                                       bool cut)
+namespace {
+
+bool isValidSolid(const TopoDS_Shape& shape)
 {
-    using detail::CombinationWay;
-    if (copies.size() > 1 && !detail::isCopyByCopyForced()) {
-        std::vector<detail::CopyToCombine> toCombine;
-        toCombine.reserve(copies.size());
-        for (const Copy& copy : copies)
-            toCombine.push_back({&copy.shape, &copy.naming});
-        detail::CombinedCopies combined;
-        if (detail::combineInOneOperation(*this, input, naming, toCombine, cut, combined)) {
-            // The copies' faces in the order their own combinations add them.
-            std::vector<uint32_t> faces = getNewFaces();
-            for (const std::vector<uint32_t>& added : combined.copyFaces) {
-                if (added.empty() || added[0] == 0)
-                    continue;
-                if (faces.empty())
-                    faces.push_back(0);
-                faces[0] += added[0];
-                faces.insert(faces.end(), added.begin() + 1, added.end());
-            }
-            setNewFaces(faces);
-            detail::noteCombinationWay(CombinationWay::OneOperation);
-            return {true, combined.shape};
-        }
+    try {
+        OCC_CATCH_SIGNALS
+        return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+    } catch (const Standard_Failure&) {
+        return false;
     }
-    detail::noteCombinationWay(CombinationWay::CopyByCopy);
+}
+
+}  // namespace
+
+bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
+                                        const std::vector<Copy>& copies, bool cut, ShapeResult& result)
+{
+    std::vector<detail::CopyToCombine> toCombine;
+    toCombine.reserve(copies.size());
+    for (const Copy& copy : copies)
+        toCombine.push_back({&copy.shape, &copy.naming});
+    TopoNaming named = naming;
+    detail::CombinedCopies combined;
+    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined) ||
+        !isValidSolid(combined.shape))
+        return false;
+    naming = std::move(named);
+    // The copies' faces in the order their own combinations add them.
+    std::vector<uint32_t> faces = getNewFaces();
+    for (const std::vector<uint32_t>& added : combined.copyFaces) {
+        if (added.empty() || added[0] == 0)
+            continue;
+        if (faces.empty())
+            faces.push_back(0);
+        faces[0] += added[0];
+        faces.insert(faces.end(), added.begin() + 1, added.end());
+    }
+    setNewFaces(faces);
+    result = {true, combined.shape};
+    return true;
+}
+
+ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& naming,
+                                         const std::vector<Copy>& copies, bool cut, bool checked)
+{
     ShapeResult accumulated{true, input};
     bool accumulatedIsOwn = false;
     const Copy* failed = nullptr;
     for (const Copy& copy : copies) {
         if (failed && failed->row == copy.row)
             continue;
-        const ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                                    accumulatedIsOwn);
+        std::optional<TopoNaming> before;
+        std::vector<uint32_t> facesBefore;
+        if (checked) {
+            before = naming;
+            facesBefore = getNewFaces();
+        }
+        ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
+                                              accumulatedIsOwn);
+        if (checked && result.success && !isValidSolid(result.shape)) {
+            recordRebuildError(kErrorShapeFailed);
+            naming = std::move(*before);
+            setNewFaces(facesBefore);
+            result = {false, accumulated.shape};
+        }
         accumulated.shape = result.shape;
         accumulatedIsOwn = accumulatedIsOwn || result.success;
         if (!result.success) {
@@ -254,6 +291,37 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         }
     }
     return accumulated;
+}
+
+ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
+                                       bool cut)
+{
+    using detail::CombinationWay;
+    detail::noteLoopInvalid(false);
+    const bool several = copies.size() > 1;
+    ShapeResult result;
+    if (several && !detail::isCopyByCopyForced() && combineInOneOperation(input, naming, copies, cut, result)) {
+        detail::noteCombinationWay(CombinationWay::OneOperation);
+        return result;
+    }
+    detail::noteCombinationWay(CombinationWay::CopyByCopy);
+    if (!several)
+        return combineOneByOne(input, naming, copies, cut, false);
+    // The loop can break the solid where the one operation does not (copies
+    // tangent along a curved face): neither kept silently.
+    const TopoNaming namesBefore = naming;
+    const std::vector<uint32_t> facesBefore = getNewFaces();
+    result = combineOneByOne(input, naming, copies, cut, false);
+    if (isValidSolid(result.shape))
+        return result;
+    detail::noteLoopInvalid(true);
+    naming = namesBefore;
+    setNewFaces(facesBefore);
+    if (detail::isCopyByCopyForced() && combineInOneOperation(input, naming, copies, cut, result)) {
+        detail::noteCombinationWay(CombinationWay::OneOperation);
+        return result;
+    }
+    return combineOneByOne(input, naming, copies, cut, true);
 }
 
 xj::ErrorStatus PatternImpl::setSource(const Solid* source)

@@ -12,6 +12,8 @@
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_Surface.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBndLib.hxx>
@@ -386,6 +388,20 @@ private:
         return first.IsSame(last) && first.IsSame(vertex);
     }
 
+    // Whether a vertex lies where the closed circle or ellipse an edge piece
+    // is cut from starts and ends.
+    bool startsClosedCurve(const TopoDS_Shape& vertex, int e) const
+    {
+        double first = 0;
+        double last = 0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[e].shape), first, last);
+        if (curve.IsNull() || !(curve->IsKind(STANDARD_TYPE(Geom_Circle)) || curve->IsKind(STANDARD_TYPE(Geom_Ellipse))))
+            return false;
+        const TopoDS_Vertex& v = TopoDS::Vertex(vertex);
+        const gp_Pnt start = curve->Value(curve->FirstParameter());
+        return start.Distance(BRep_Tool::Pnt(v)) <= BRep_Tool::Tolerance(v);
+    }
+
     // The earliest copy (or the host) among `origins` other than `except`.
     int earliestOther(const std::vector<int>& origins, const std::vector<int>& except) const
     {
@@ -448,9 +464,14 @@ private:
                     const int made = earliestOther(*facesAt, definingFaces(origin));
                     const int time = made == kNever ? kNever : std::max(_edgeOrigins[origin].entry, made);
                     // A closed section curve starts where the intersection
-                    // put it: a vertex on no third face.
-                    const bool closing = isClosingVertexOf(entry.key, origin) ||
-                                         (_edgeOrigins[origin].argumentFace >= 0 && made == kNever);
+                    // put it: a vertex on no third face, or the start of its
+                    // curve, where a later copy's face may pass as well. Its
+                    // own cut meets the same two surfaces and starts the
+                    // curve at the same point.
+                    const bool closing =
+                        isClosingVertexOf(entry.key, origin) ||
+                        (_edgeOrigins[origin].argumentFace >= 0 &&
+                         (made == kNever || startsClosedCurve(entry.key, a) || startsClosedCurve(entry.key, b)));
                     _edgeOrigins[origin].links.push_back({a, b, time, closing});
                 }
             }
@@ -884,12 +905,9 @@ private:
                     std::map<int, std::vector<int>>& imagesOfTool)
     {
         std::map<int, std::vector<int>> imagesOfOld;
-        imagesOfTool.clear();
         for (size_t i = 0; i < made.size(); ++i) {
             for (int old : olds[i])
                 imagesOfOld[old].push_back(made[i]);
-            for (int tool : tools[i])
-                imagesOfTool[tool].push_back(made[i]);
         }
         const auto numberOf = [&](const std::vector<int>& images, int image, uint32_t& number) {
             number = 0;
@@ -929,6 +947,32 @@ private:
     }
 
 
+    // Every face or edge of the running shape after copy k's turn that holds
+    // a piece of one of the copy's faces or edges: its images, as the
+    // copy's own boolean reports them, pieces it shares with the running
+    // shape included (they take the running shape's names, but count in the
+    // numbering of the copy's pieces).
+    void imagesOfCopy(const Layer& layer, const std::vector<int>& copyOrigins, const std::vector<Origin>& origins,
+                      const std::vector<Cell>& cells, const ShapeMap<std::vector<int>>& cellOf, bool faces, int k,
+                      std::map<int, std::vector<int>>& images) const
+    {
+        images.clear();
+        for (int o : copyOrigins) {
+            std::vector<int> found;
+            for (int c : origins[o].cells) {
+                const int owner = cells[c].owner ? c : (*cellOf.find(cells[c].shape))[0];
+                const bool stands = faces ? faceStands(owner, k) : _edgeStanding[owner] != 0;
+                if (!stands)
+                    continue;
+                const int element = layer.elementOf[owner];
+                if (element >= 0 && std::find(found.begin(), found.end(), element) == found.end())
+                    found.push_back(element);
+            }
+            if (!found.empty())
+                images.emplace(o, std::move(found));
+        }
+    }
+
     // Runs the copies one by one over the pieces: what stands after each,
     // which faces and edges it makes, and their names.
     bool simulate(std::vector<std::vector<uint32_t>>& copyFaces)
@@ -965,6 +1009,11 @@ private:
         std::vector<std::vector<int>> originsOfCopy(_copies + 1);
         for (int o = 0; o < static_cast<int>(_faceOrigins.size()); ++o)
             originsOfCopy[_faceOrigins[o].entry].push_back(o);
+        std::vector<std::vector<int>> edgeOriginsOfCopy(_copies + 1);
+        for (int o = 0; o < static_cast<int>(_edgeOrigins.size()); ++o) {
+            if (_edgeOrigins[o].argumentFace < 0)
+                edgeOriginsOfCopy[_edgeOrigins[o].entry].push_back(o);
+        }
         copyFaces.assign(_copies, {});
 
         std::vector<int> seeds;
@@ -1006,6 +1055,7 @@ private:
                     return false;
             }
             std::map<int, std::vector<int>> imagesOfTool;
+            imagesOfCopy(_faces, originsOfCopy[k], _faceOrigins, _faceCells, _faceCellOf, true, k, imagesOfTool);
             if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool))
                 return false;
             copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
@@ -1062,6 +1112,8 @@ private:
                     edgeTools.push_back(t);
                 }
             }
+            imagesOfCopy(_edges, edgeOriginsOfCopy[k], _edgeOrigins, _edgeCells, _edgeCellOf, false, k,
+                         imagesOfTool);
             if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool) ||
                 !nameSections(sections, k))
                 return false;

@@ -39,6 +39,7 @@ namespace {
 
 bool copyByCopyForced = false;
 CombinationWay lastWay = CombinationWay::None;
+bool lastLoopInvalid = false;
 
 TopTools_IndexedMapOfShape mapOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
@@ -185,6 +186,16 @@ CombinationWay lastCombinationWay()
 void noteCombinationWay(CombinationWay way)
 {
     lastWay = way;
+}
+
+bool lastLoopWasInvalid()
+{
+    return lastLoopInvalid;
+}
+
+void noteLoopInvalid(bool invalid)
+{
+    lastLoopInvalid = invalid;
 }
 
 }  // namespace xj3d::detail

@@ -53,6 +53,10 @@ XJ3D_API void forceCopyByCopy(bool forced);
 XJ3D_API bool isCopyByCopyForced();
 XJ3D_API CombinationWay lastCombinationWay();
 void noteCombinationWay(CombinationWay way);
+// Whether the copy-by-copy combination of the last pattern rebuild gave an
+// invalid solid (and so was not kept).
+XJ3D_API bool lastLoopWasInvalid();
+void noteLoopInvalid(bool invalid);
 
 }  // namespace detail
 }  // namespace xj3d

@@ -17,6 +17,7 @@
 #include <xj3d/NameList.h>
 #include <xj3d/PatternImpl.h>
 #include <xj3d/Rotate.h>
+#include <xj3d/TopoShapeComparer.h>
 
 #include <xjdb/ParameterValue.h>
 
@@ -648,7 +649,14 @@ struct Family {
     uint32_t count2;
     double spacing2;
     Vector3 direction1 = Vector3::kXAxis;
+    double angle = 0;  // circular: the turn the copies span, 0 for a full turn
 };
+
+// Where copy i of a circular family stands, turned about Z.
+double familyTurn(const Family& f, uint32_t i)
+{
+    return f.angle > 0 ? f.angle * i / (f.count1 - 1) : 2 * kPi * i / f.count1;
+}
 
 // The host and tool of a family built with nothing but Open CASCADE, the
 // copies cut or fused in one general operation.
@@ -671,7 +679,7 @@ double rawFamilyVolume(const Family& f)
                 continue;
             gp_Trsf move;
             if (f.disc)
-                move.SetRotation(gp::OZ(), 2 * kPi * i / columns);
+                move.SetRotation(gp::OZ(), familyTurn(f, i));
             else
                 move.SetTranslation(d1 * (i * f.spacing1) + gp_Vec(0, j * f.spacing2, 0));
             tools.Append(BRepBuilderAPI_Transform(tool, move, true).Shape());
@@ -717,7 +725,7 @@ protected:
             }
         });
         if (f.disc)
-            ASSERT_EQ(circular(f.count1, 2 * kPi), 0);
+            ASSERT_EQ(circular(f.count1, f.angle > 0 ? f.angle : 2 * kPi), 0);
         else
             ASSERT_EQ(linear(f.count1, f.spacing1, f.count2, f.spacing2, f.direction1), 0);
     }
@@ -756,6 +764,20 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // Each pocket goes on below the corner of the one before it.
         {"pockets meeting at a vertex", false, 12, 12, false, 1, 1, 3, 3, true, 2, 3, std::sqrt(12.0), 1, 0,
          Vector3(1, 1, -1)},
+        // Holes out through the bottom, each touching the next: the bottom
+        // circle of each is a closed section curve, cut at its start where
+        // the next one touches it.
+        {"tangent holes out through the bottom", false, 24, 12, true, 5, 6, 1, 0, true, 6, 3, 2, 1, 0},
+        {"tangent holes flush with the bottom", false, 24, 12, true, 5, 6, 1, 0, true, 5, 3, 2, 1, 0},
+        // Square bosses each overlapping the next by half: a bar standing
+        // over the plate's side.
+        {"a bar of square bosses over the side", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4},
+        // Notches centred on the rim of a large disc, cut through it.
+        {"gear rim of 36 round notches", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0},
+        // A ring that all but closes: the last copy stands 3.5e-6 from the
+        // source.
+        {"ring of holes over 359.99999 degrees", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0,
+         Vector3::kXAxis, 359.99999 * kPi / 180},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
@@ -959,6 +981,195 @@ TEST_F(PatternFeaturesTest, ASplitPieceNamedInTheHistorysOrderIsNotGuessed)
     EXPECT_EQ(errors.at(filletId), 1553u);
     // The host goes on without the fillet.
     EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), before, 1e-9 * before);
+}
+
+// A bar of square bosses (-1, 1)-(0, 2), 2 high, each overlapping the next
+// by half, over the side x = 0 of a plate 16 x 10; further rows 4 apart in
+// Y, the third on the plate's back face. A fillet on the bar's base edge
+// stays on it whatever the rows, whichever way the pattern goes.
+TEST_F(PatternFeaturesTest, AFilletOnABarOfBossesKeepsItsEdgeThroughRowEdits)
+{
+    constexpr double radius = 0.2;
+    const gp_Pnt onBase(1.75, 1, 5);
+    const auto raw = [&](uint32_t rows) {
+        TopTools_ListOfShape tools;
+        for (uint32_t j = 0; j < rows; ++j)
+            for (uint32_t i = 0; i < 8; ++i)
+                tools.Append(BRepPrimAPI_MakeBox(gp_Pnt(-1 + 0.5 * i, 1 + 4.0 * j, 5), gp_Pnt(0.5 * i, 2 + 4.0 * j, 7))
+                                 .Shape());
+        TopTools_ListOfShape arguments;
+        arguments.Append(BRepPrimAPI_MakeBox(16, 10, 5).Shape());
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(arguments);
+        fuse.SetTools(tools);
+        fuse.Build();
+        fuse.SimplifyResult(true, true, 1e-12);
+        BRepFilletAPI_MakeFillet fillet(fuse.Shape());
+        fillet.Add(radius, TopoDS::Edge(test::subShapeAt(fuse.Shape(), TopAbs_EDGE, onBase)));
+        return volumeOf(fillet.Shape());
+    };
+    make({"bar", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4});
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Fillet* fillet = nullptr;
+        filletId = added(leaf,
+                         Fillet::create(&db, opened(leaf, host()), {},
+                                        {edgeIndexAt(onBase.X(), onBase.Y(), onBase.Z())}, radius, fillet),
+                         fillet)
+                       ->getId();
+    });
+    // The plate, 8 x 1 x 2 of bars per row and the fillet's (1 - pi / 4) r^2 along 3.5.
+    const struct {
+        uint32_t rows;
+        double volume;
+    } steps[] = {{1, 809.030}, {3, 827.030}, {1, 809.030}, {2, 818.030}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.rows);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            EXPECT_EQ(LinearPattern::cast(leaf.openElement(patternId))->setCount2nd(step.rows), 0);
+        });
+        EXPECT_EQ(errorOf(filletId), 0u);
+        EXPECT_EQ(errorOf(hostId), 0u);
+        const TopoDS_Shape shape = host()->getShape();
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_NEAR(volumeOf(shape), raw(step.rows), 1e-7 * volumeOf(shape));
+        EXPECT_NEAR(volumeOf(shape), step.volume, 1e-3);
+        EXPECT_TRUE(checksOut(host()));
+    }
+}
+
+// Three holes of radius 1, 6 deep through a plate 5 thick, each touching the
+// next: the bottom circle of each is cut where its neighbours touch it.
+class TangentHolesTest : public PatternFeaturesTest {
+protected:
+    static Family holes(uint32_t count) { return {"holes", false, 24, 12, true, 5, 6, 1, 0, true, 6, count, 2, 1, 0}; }
+    // The lower half of hole `i`'s bottom circle (0 the source).
+    static gp_Pnt lowerHalf(int i) { return gp_Pnt(5 + 2 * i, 6 - 2 / kPi, 0); }
+};
+
+// A chamfer on the third hole's half-circle between its neighbours'
+// tangencies finds its edge at every count, as the copies one by one find
+// it, never losing it when the counts change (Open CASCADE then chamfers it
+// or fails with 1505, which may differ between the two ways' shapes).
+TEST_F(TangentHolesTest, AChamferOnAHolesHalfCircleFindsItAtEveryCount)
+{
+    make(holes(3));
+    const gp_Pnt third = lowerHalf(2);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Chamfer* chamfer = nullptr;
+        chamferId = added(leaf,
+                          Chamfer::create(&db, opened(leaf, host()), {}, {edgeIndexAt(third.X(), third.Y(), third.Z())},
+                                          0.2, chamfer),
+                          chamfer)
+                        ->getId();
+    });
+    for (uint32_t count : {3u, 4u, 3u, 5u}) {
+        SCOPED_TRACE(count);
+        setCount(count);
+        const unsigned error = errorOf(chamferId);
+        EXPECT_TRUE(error == 0 || error == 1505) << error;
+        const double volume = volumeOf(host()->getShape());
+        {
+            CopyByCopyForced forced;
+            inLeaf([&](xjdb::Transaction& leaf) {
+                static_cast<PatternImpl*>(leaf.openElement(patternId)->getImpl())->markShapeDirty();
+            });
+            // Open CASCADE may chamfer one shape and not the other; the
+            // edge is found in both.
+            EXPECT_TRUE(errorOf(chamferId) == 0 || errorOf(chamferId) == 1505) << errorOf(chamferId);
+            if (errorOf(chamferId) == error)
+                EXPECT_NEAR(volumeOf(host()->getShape()), volume, 1e-9 * volume);
+        }
+        const TopoDS_Shape shape = host()->getShape();
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_FALSE(test::subShapeAt(shape, TopAbs_EDGE, third).IsNull());
+    }
+}
+
+// A document whose fillet names the middle hole's half-circle as a piece of
+// the whole circle split later (as the one operation named it before the
+// circle was cut at its start like the copy's own cut does) opens with the
+// fillet's own error; the fillet lands on no other edge.
+TEST_F(TangentHolesTest, AHalfCircleNamedAsALaterSplitIsNotGuessed)
+{
+    make(holes(3));
+    const double before = volumeOf(host()->getShape());
+    const gp_Pnt middle = lowerHalf(1);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Fillet* fillet = nullptr;
+        filletId = added(leaf,
+                         Fillet::create(&db, opened(leaf, host()), {}, {edgeIndexAt(middle.X(), middle.Y(), middle.Z())},
+                                        0.2, fillet),
+                         fillet)
+                       ->getId();
+    });
+    const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(filletId)->getImpl());
+    std::vector<TopoName> names;
+    ASSERT_TRUE(decodeNames(impl->getEdgeNames(), names));
+    ASSERT_EQ(names.size(), 1u);
+    // One of several section edges of one face pair: [.., pattern, base + rank].
+    const TopoName piece = names[0];
+    ASSERT_GE(piece.size(), 3u);
+    ASSERT_EQ(piece[piece.size() - 2], patternId.value());
+    ASSERT_GT(piece.back(), kGeneratedIndexBase);
+    // The name the earlier reading gave it: the whole circle, then its
+    // piece numbered by place among the later split's.
+    TopoName old(piece.begin(), piece.end() - 1);
+    old.insert(old.end(), {0, patternId.value(), piece.back() - kGeneratedIndexBase});
+
+    TempDocument file("tangent_holes");
+    ASSERT_EQ(db.xjOut(file.wide()), 0);
+    std::string text = file.read();
+    const auto spelled = [](const TopoName& name) {
+        std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
+        for (uint32_t value : name)
+            out += " " + std::to_string(value);
+        return out + " ";
+    };
+    const size_t at = text.find(spelled(piece));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, spelled(piece).size(), spelled(old));
+    file.write(text);
+    xjdb::Database loaded;
+    ASSERT_EQ(loaded.xjIn(file.wide()), 0);
+    const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
+    ASSERT_EQ(errors.count(filletId), 1u);
+    EXPECT_EQ(errors.at(filletId), 1553u);
+    EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), before, 1e-9 * before);
+}
+
+// Radial blind holes along a cylinder, each touching the next: combined one
+// by one, Open CASCADE leaves an invalid solid; the pattern never keeps it.
+TEST_F(PatternCombinationTest, AnInvalidSolidFromTheLoopIsNotKept)
+{
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 20);
+        hostId = extrude(leaf, outline, 40)->getId();
+        // On the plane x = 20, u along Z: a circle of radius 2 at z = 4.
+        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(20, 0, 0), Vector3::kXAxis, Vector3::kZAxis));
+        addCircle(leaf, sketch, 4, 0, 2);
+        Extrusion* hole = nullptr;
+        sourceId = added(leaf, Extrusion::createCut(&db, sketch, -10, opened(leaf, host()), hole), hole)->getId();
+    });
+    CopyByCopyForced forced;
+    ASSERT_EQ(linear(8, 4, 1, 0, Vector3::kZAxis), 0);
+    EXPECT_TRUE(detail::lastLoopWasInvalid());
+    EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+    // Raw Open CASCADE: the cylinder and the eight holes in one general cut.
+    TopTools_ListOfShape tools;
+    for (int i = 0; i < 8; ++i)
+        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4 + 4 * i), gp::DX()), 2, 10).Shape());
+    TopTools_ListOfShape arguments;
+    arguments.Append(BRepPrimAPI_MakeCylinder(20, 40).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.Build();
+    const TopoDS_Shape shape = host()->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    EXPECT_NEAR(volumeOf(shape), volumeOf(cut.Shape()), 1e-6 * volumeOf(shape));
+    EXPECT_EQ(errorOf(patternId), 0u);
+    EXPECT_TRUE(checksOut(host()));
 }
 
 // Copies of the source moved by the listed offsets, in rows; the copy
@@ -1232,3 +1443,4 @@ TEST_F(PatternDocumentTest, NonFiniteFieldsGive1001BeforeAnyBoolean)
 
 }  // namespace
 }  // namespace xj3d
+

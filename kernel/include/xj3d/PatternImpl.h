@@ -68,9 +68,11 @@ protected:
                          const TopoName& instanceKey, uint32_t row);
     // Combines the copies with `input` in their order, each with the shape
     // the ones before it left, as combineInstances does; a failed copy
-    // leaves out the copies of its row that follow it. Copies that stand
-    // apart go in by one general fuse or cut, their names and new faces
-    // taken from its history as the copy-by-copy combination gives them.
+    // leaves out the copies of its row that follow it. Several copies go in
+    // by one general fuse or cut where its names and new faces can be told
+    // as the copy-by-copy combination gives them. A way that breaks the
+    // solid gives way to the other; where both break it, the copies go one
+    // by one and a copy that breaks it fails as a failed boolean does.
     ShapeResult combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
                               bool cut);
     // One copy cut from `accumulated` or fused into it, its names merged
@@ -88,6 +90,16 @@ protected:
 
 private:
     struct Fields;  // the field list (FieldTable.h)
+
+    // All copies in one general operation; false when it cannot be named as
+    // the copies one by one or gives no valid solid (`naming` unchanged).
+    bool combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
+                               bool cut, ShapeResult& result);
+    // The copies one by one; with `checked`, a copy whose combination leaves
+    // no valid solid fails like a failed boolean (1100, shape and names as
+    // before it).
+    ShapeResult combineOneByOne(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
+                                bool cut, bool checked);
 
     xjdb::ElementId _source;
 };
