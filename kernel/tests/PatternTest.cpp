@@ -774,6 +774,12 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         {"a bar of square bosses over the side", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4},
         // Notches centred on the rim of a large disc, cut through it.
         {"gear rim of 36 round notches", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0},
+        // Square pockets side by side: neighbours share their walls, which
+        // the later one's cut takes away, and their floors meet.
+        {"pockets sharing their walls", false, 14, 14, false, 2, 2, 4, 4, true, 1, 5, 2, 5, 2},
+        // Blind holes overlapping: each one's floor lies on the one before
+        // it, facing the same way, and stays.
+        {"blind holes sharing a floor", false, 14, 14, true, 3, 3, 1, 0, true, 1, 4, 1.5, 1, 0},
         // A ring that all but closes: the last copy stands 3.5e-6 from the
         // source.
         {"ring of holes over 359.99999 degrees", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0,
@@ -1443,4 +1449,5 @@ TEST_F(PatternDocumentTest, NonFiniteFieldsGive1001BeforeAnyBoolean)
 
 }  // namespace
 }  // namespace xj3d
+
 
