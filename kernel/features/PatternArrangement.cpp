@@ -653,11 +653,11 @@ private:
         for (int f : _edgeFaces[e]) {
             if (!faceStands(f, stage))
                 continue;
+            const int element = _faces.elementOf[f];
             // A fuse's simplification drops the seam of a closed face that
             // lost a part, making one face across it.
-            if (_seam[e])
-                return !_input.fuse || isWhole(_faces.elementOf[f], _faceCells[f].origin, stage);
-            const int element = _faces.elementOf[f];
+            if (_seam[e] && (!_input.fuse || isWhole(element, _faceCells[f].origin, stage)))
+                return true;
             if (first < 0)
                 first = element;
             else if (element != first)
@@ -674,6 +674,16 @@ private:
             return false;
         for (int f : _faceOrigins[origin].cells) {
             if (!faceStands(f, stage) || _faces.elementOf[f] != element)
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every piece of a face of the input or of a copy stands.
+    bool allStand(int origin, int stage) const
+    {
+        for (int f : _faceOrigins[origin].cells) {
+            if (!faceStands(f, stage))
                 return false;
         }
         return true;
@@ -760,7 +770,11 @@ private:
                 if (g != f)
                     other = g;
             }
-            if (standing == 2 && other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin))
+            // Across its seam a closed face is joined again only where it
+            // lost a part: pieces of a face cut along a line alone (where a
+            // copy touches it) keep the seam between them.
+            if (standing == 2 && other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
+                !(_seam[e] && allStand(_faceCells[f].origin, stage)))
                 out.push_back(other);
         }
     }
@@ -1049,6 +1063,16 @@ private:
             // Faces.
             seeds = leaving[k];
             seeds.insert(seeds.end(), entering[k].begin(), entering[k].end());
+            if (_input.fuse) {
+                // Whether the simplification joins two pieces across an edge
+                // depends on every face at that edge: a piece coming or
+                // going there can part or join the pieces beside it.
+                const size_t changed = seeds.size();
+                for (size_t i = 0; i < changed; ++i) {
+                    for (int e : _faceEdges[seeds[i]])
+                        seeds.insert(seeds.end(), _edgeFaces[e].begin(), _edgeFaces[e].end());
+                }
+            }
             seeds.insert(seeds.end(), faceLinksAt[k].begin(), faceLinksAt[k].end());
             regroup(
                 _faces, seeds, [&](int f) { return faceStands(f, k); },

@@ -780,6 +780,11 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // Blind holes overlapping: each one's floor lies on the one before
         // it, facing the same way, and stays.
         {"blind holes sharing a floor", false, 14, 14, true, 3, 3, 1, 0, true, 1, 4, 1.5, 1, 0},
+        // Bosses a row within Open CASCADE's tolerance of touching: each
+        // side face is cut along the line where its neighbour touches it,
+        // and keeps its seam.
+        {"a row of bosses 1e-9 from touching", false, 40, 12, true, 4, 4, 2, 0, false, 2, 6, 4 + 4e-9, 1, 0},
+        {"a row of holes 1e-9 from touching", false, 40, 12, true, 4, 4, 2, 0, true, 2, 6, 4 + 4e-9, 1, 0},
         // A ring that all but closes: the last copy stands 3.5e-6 from the
         // source.
         {"ring of holes over 359.99999 degrees", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0,
@@ -1449,5 +1454,6 @@ TEST_F(PatternDocumentTest, NonFiniteFieldsGive1001BeforeAnyBoolean)
 
 }  // namespace
 }  // namespace xj3d
+
 
 
