@@ -5,6 +5,8 @@
 // pattern's copies number their pieces with it.
 #pragma once
 
+#include <xj3d/Export.h>
+
 #include <gp_XYZ.hxx>
 
 #include <cstdint>
@@ -29,9 +31,21 @@ struct SplitMass {
 
 SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
 
-// The 1-based rank of each piece: by the centre of mass along a direction no
-// model's symmetry lines up with, then by size. False when two pieces cannot
-// be told apart that way; the ranks then follow the given order.
-bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
+// The direction along which pieces are placed: irrational ratios, so that
+// centres that differ only across a plane normal to it are not met in
+// patterned models.
+XJ3D_API const gp_XYZ& splitOrderDirection();
+
+// The 1-based rank of each piece, the same whatever order the pieces come
+// in: by the centre of mass along splitOrderDirection(), then by size.
+// Centres within 1e-6 of each other along it cannot be told apart by place,
+// nor sizes within 1e-7 of the larger by size; pieces linked by a chain of
+// centres that close form a group ranked among the others by place. In a
+// group, pieces are compared by size where their centres are that close and
+// by place where they are not, when that orders the group; otherwise the
+// group is ranked by size alone. False when two pieces cannot be told apart
+// (two of a group with the same place and size, or, ranked by size, a chain
+// of sizes that close); the ranks then follow the given order.
+XJ3D_API bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
 
 }  // namespace xj3d::detail

@@ -38,15 +38,15 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <climits>
-#include <map>
 #include <regex>
 #include <vector>
 
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
+
+#include <orvextest/PatternFamily.h>
 
 namespace xj3d {
 namespace {
@@ -449,66 +449,14 @@ public:
     ~CopyByCopyForced() { detail::forceCopyByCopy(false); }
 };
 
-// Where a face or edge lies and how large it is: the key that finds the same
-// face or edge in two results built apart.
-using Place = std::array<long long, 5>;
-
-Place placeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    if (shape.ShapeType() == TopAbs_FACE)
-        BRepGProp::SurfaceProperties(shape, props);
-    else
-        BRepGProp::LinearProperties(shape, props);
-    const gp_Pnt centre = props.CentreOfMass();
-    const auto rounded = [](double v) { return std::llround(v * 1e4); };
-    return {shape.ShapeType(), rounded(centre.X()), rounded(centre.Y()), rounded(centre.Z()), rounded(props.Mass())};
-}
-
-// What a pattern's rebuild leaves behind.
-struct Outcome {
-    bool valid = false;
-    double volume = 0;
-    int faces = 0;
-    int edges = 0;
-    // The names of the faces and edges at each place.
-    std::map<Place, std::vector<TopoName>> names;
-    std::vector<uint32_t> newFaces;
-    unsigned patternError = 0;
-    unsigned hostError = 0;
-    bool namedOnce = false;
-};
+using Outcome = orvextest::PatternOutcome;
 
 void expectSame(const Outcome& fast, const Outcome& loop)
 {
-    EXPECT_EQ(fast.valid, loop.valid);
-    EXPECT_NEAR(fast.volume, loop.volume, 1e-6 * loop.volume);
-    EXPECT_EQ(fast.faces, loop.faces);
-    EXPECT_EQ(fast.edges, loop.edges);
-    EXPECT_TRUE(fast.names == loop.names);
-    if (std::getenv("ORVEX_NAMES_DEBUG") && fast.names != loop.names) {
-        const auto text = [](const std::vector<TopoName>& names) {
-            std::string out;
-            for (const TopoName& name : names) {
-                out += "[";
-                for (uint32_t v : name)
-                    out += std::to_string(v) + " ";
-                out += "] ";
-            }
-            return out;
-        };
-        for (const auto& [place, names] : fast.names) {
-            auto found = loop.names.find(place);
-            if (found == loop.names.end() || found->second != names)
-                std::fprintf(stderr, "type %lld at %lld %lld %lld mass %lld: fast %s loop %s\n", place[0], place[1],
-                             place[2], place[3], place[4], text(names).c_str(),
-                             found == loop.names.end() ? "-" : text(found->second).c_str());
-        }
-    }
-    EXPECT_EQ(fast.newFaces, loop.newFaces);
-    EXPECT_EQ(fast.patternError, loop.patternError);
-    EXPECT_EQ(fast.hostError, loop.hostError);
-    EXPECT_EQ(fast.namedOnce, loop.namedOnce);
+    std::string text;
+    for (const std::string& line : orvextest::differencesBetween(fast, loop))
+        text += "\n  " + line;
+    EXPECT_TRUE(text.empty()) << "one operation / copy by copy:" << text;
 }
 
 // Raw Open CASCADE: the host with a cylinder of radius 2 at each centre,
@@ -528,28 +476,7 @@ double rawVolume(TopoDS_Shape host, const std::vector<gp_Pnt2d>& centres, bool c
 
 class PatternCombinationTest : public PatternTest {
 protected:
-    Outcome outcome() const
-    {
-        Outcome o;
-        const TopoDS_Shape shape = host()->getShape();
-        o.valid = !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
-        o.volume = volumeOf(shape);
-        o.faces = countOf(shape, TopAbs_FACE);
-        o.edges = countOf(shape, TopAbs_EDGE);
-        for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-            TopTools_IndexedMapOfShape map;
-            TopExp::MapShapes(shape, type, map);
-            for (int i = 1; i <= map.Extent(); ++i)
-                o.names[placeOf(map(i))].push_back(namingOf(host()).getName(map(i)));
-        }
-        for (auto& entry : o.names)
-            std::sort(entry.second.begin(), entry.second.end());
-        o.newFaces = static_cast<const PatternImpl*>(db.getElement(patternId)->getImpl())->getNewFaces();
-        o.patternError = errorOf(patternId);
-        o.hostError = errorOf(hostId);
-        o.namedOnce = checksOut(host());
-        return o;
-    }
+    Outcome outcome() { return orvextest::outcomeOf(db, hostId, patternId); }
 
     // The host rebuilt again, the way it takes.
     Outcome rebuilt()
@@ -635,27 +562,12 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
 
 // A host and a tool of it, patterned: the families of parts whose copies
 // split the host's faces and edges or meet one another.
-struct Family {
-    const char* what;
-    bool disc;        // a disc of radius `size` centred at the origin, else the plate (0, 0)-(size, width)
-    double size;
-    double width;
-    bool circle;      // the tool's profile: a circle (x0, y0) of radius x1, else the rectangle (x0, y0)-(x1, y1)
-    double x0, y0, x1, y1;
-    bool cut;
-    double depth;     // down from the top (cut) or up from it (boss)
-    uint32_t count1;  // circular: the instance count over the full turn
-    double spacing1;
-    uint32_t count2;
-    double spacing2;
-    Vector3 direction1 = Vector3::kXAxis;
-    double angle = 0;  // circular: the turn the copies span, 0 for a full turn
-};
+using Family = orvextest::PatternFamily;
 
 // Where copy i of a circular family stands, turned about Z.
 double familyTurn(const Family& f, uint32_t i)
 {
-    return f.angle > 0 ? f.angle * i / (f.count1 - 1) : 2 * kPi * i / f.count1;
+    return f.angle < 2 * kPi - 1e-7 ? f.angle * i / (f.count1 - 1) : 2 * kPi * i / f.count1;
 }
 
 // The host and tool of a family built with nothing but Open CASCADE, the
@@ -702,32 +614,12 @@ class PatternFamilyTest : public PatternCombinationTest {
 protected:
     void make(const Family& f)
     {
-        inLeaf([&](xjdb::Transaction& leaf) {
-            Sketch* outline = newSketch(leaf);
-            if (f.disc)
-                addCircle(leaf, outline, 0, 0, f.size);
-            else
-                addRectangle(leaf, outline, 0, 0, f.size, f.width);
-            hostId = extrude(leaf, outline, 5)->getId();
-            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
-            if (f.circle)
-                addCircle(leaf, sketch, f.x0, f.y0, f.x1);
-            else
-                addRectangle(leaf, sketch, f.x0, f.y0, f.x1, f.y1);
-            Solid* solid = opened(leaf, host());
-            if (f.cut) {
-                Extrusion* hole = nullptr;
-                sourceId = added(leaf, Extrusion::createCut(&db, sketch, -f.depth, solid, hole), hole)->getId();
-            } else {
-                Extrusion* boss = extrude(leaf, sketch, f.depth);
-                EXPECT_EQ(solid->addModification(boss), 0);
-                sourceId = boss->getId();
-            }
-        });
-        if (f.disc)
-            ASSERT_EQ(circular(f.count1, f.angle > 0 ? f.angle : 2 * kPi), 0);
-        else
-            ASSERT_EQ(linear(f.count1, f.spacing1, f.count2, f.spacing2, f.direction1), 0);
+        orvextest::PatternFamilyIds ids;
+        inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, f); });
+        inLeaf([&](xjdb::Transaction& leaf) { ASSERT_EQ(orvextest::addFamilyPattern(db, leaf, f, ids), 0); });
+        hostId = ids.hostId;
+        sourceId = ids.sourceId;
+        patternId = ids.patternId;
     }
 };
 
@@ -788,7 +680,7 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // A ring that all but closes: the last copy stands 3.5e-6 from the
         // source.
         {"ring of holes over 359.99999 degrees", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0,
-         Vector3::kXAxis, 359.99999 * kPi / 180},
+         Vector3::kXAxis, Vector3::kYAxis, 359.99999 * kPi / 180},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);

@@ -34,8 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
+
+#include "../naming/SplitOrder.h"
 
 namespace xj3d {
 namespace {
@@ -666,6 +669,87 @@ TEST(TopoNamingRenaming, PostponedEntriesAreRetriedTenTimesAtMost)
     EXPECT_FALSE(naming.hasName(orphan));
     EXPECT_EQ(naming.getName(late), TopoName({1001, 0, 9001}));
     EXPECT_EQ(naming.getName(generated), TopoName({1002, 0, 9001, 3}));
+}
+
+// ---- the ranking of a split's pieces by place and size --------------------------------
+
+// A piece of `size` whose centre lies `along` the ranking direction from a
+// point off the origin.
+detail::SplitMass pieceAt(double along, double size)
+{
+    const gp_XYZ centre = gp_XYZ(10, -4, 3) + detail::splitOrderDirection() * along;
+    return {size, centre * size};
+}
+
+// The ranks of `pieces` given in each of their orders, mapped back to the
+// pieces' own order (0 where they were not told apart), and whether they
+// were told apart.
+std::vector<std::pair<bool, std::vector<uint32_t>>> ranksInEveryOrder(const std::vector<detail::SplitMass>& pieces)
+{
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<std::pair<bool, std::vector<uint32_t>>> results;
+    do {
+        std::vector<detail::SplitMass> given;
+        for (size_t i : order)
+            given.push_back(pieces[i]);
+        std::vector<uint32_t> ranks;
+        const bool told = detail::rankPieces(given, ranks);
+        std::vector<uint32_t> own(pieces.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            own[order[k]] = told ? ranks[k] : 0;
+        results.emplace_back(told, own);
+        if (!told) {
+            // A tie: the ranks follow the given order.
+            std::vector<uint32_t> inOrder(ranks.size());
+            for (size_t k = 0; k < inOrder.size(); ++k)
+                inOrder[k] = static_cast<uint32_t>(k + 1);
+            EXPECT_EQ(ranks, inOrder);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    return results;
+}
+
+TEST(SplitOrder, PiecesAreRankedAlikeInEveryOrderOrReportedAsATie)
+{
+    // Centres are told apart beyond 1e-6 along the direction, sizes beyond
+    // 1e-7 of the larger. Expected ranks by hand: pieces whose centres are
+    // that close are compared by size, others by place.
+    const struct {
+        const char* what;
+        std::vector<detail::SplitMass> pieces;
+        bool told;
+        std::vector<uint32_t> ranks;  // of the pieces in the listed order
+    } cases[] = {
+        // Each centre 0.6e-6 from the next: the first and the second are
+        // close, as are the second and the third, not the first and the
+        // third; by pairs the order goes round (3 before 2 before 1 before
+        // 3), so the three are ranked by size.
+        {"a chain of close centres, sizes 3, 2, 1", {pieceAt(0, 3), pieceAt(0.6e-6, 2), pieceAt(1.2e-6, 1)}, true,
+         {3, 2, 1}},
+        {"a chain of close centres, equal sizes", {pieceAt(0, 2), pieceAt(0.6e-6, 2), pieceAt(1.2e-6, 2)}, false, {}},
+        {"a chain, equal sizes close to each other",
+         {pieceAt(0, 2), pieceAt(0.6e-6, 2 + 1e-8), pieceAt(1.2e-6, 2 - 1e-8)}, false, {}},
+        // Told apart by place alone: far apart, the size does not count.
+        {"centres 2e-6 apart", {pieceAt(4e-6, 1), pieceAt(0, 3), pieceAt(2e-6, 2)}, true, {3, 1, 2}},
+        {"centres far apart, equal sizes", {pieceAt(7, 1), pieceAt(-2, 1), pieceAt(3, 1)}, true, {3, 1, 2}},
+        // Two in the same place: the smaller first, between the others.
+        {"two in the same place", {pieceAt(5, 3), pieceAt(10, 1), pieceAt(5, 2), pieceAt(0, 4)}, true,
+         {3, 4, 2, 1}},
+        // A chain whose pairs agree: 2 before 1 and 3 by size, 1 before 3
+        // by place (1.8e-6 apart).
+        {"a chain whose pairs agree", {pieceAt(0, 5), pieceAt(0.9e-6, 1), pieceAt(1.8e-6, 3)}, true, {2, 1, 3}},
+        {"the same place and size", {pieceAt(1, 2), pieceAt(0, 5), pieceAt(1 + 1e-7, 2)}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [told, ranks] : ranksInEveryOrder(c.pieces)) {
+            EXPECT_EQ(told, c.told);
+            if (c.told)
+                EXPECT_EQ(ranks, c.ranks);
+        }
+    }
 }
 
 }  // namespace
