@@ -500,6 +500,11 @@ private:
                 if (cells[c].end != kNever && cells[c].end > origin.entry - 1)
                     first = std::min(first, cells[c].end);
             }
+            // A closed section curve that the faces it lies on trim when it
+            // comes (an arc, fewer links than pieces) is cut at its start
+            // from that turn on.
+            if (origin.argumentFace >= 0 && origin.links.size() < origin.cells.size())
+                first = std::min(first, origin.entry);
             for (Link& link : origin.links) {
                 if (link.closing)
                     link.time = std::min(link.time, first);
