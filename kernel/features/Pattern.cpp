@@ -22,12 +22,18 @@
 #include <xjdb/ErrorCodes.h>
 #include <xjdb/ParameterValue.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -220,6 +226,44 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
 
 namespace {
 
+// Whether two copies, or a copy and the source, stand all but on each other:
+// moved apart by less than a thousandth of their size, and not exactly
+// alike. Their faces then leave slivers between them, which the copies
+// combined one by one name in ways no reading of the one operation can tell.
+bool nearlyCoincide(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(source, box);
+    if (box.IsVoid())
+        return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const double bound = 1e-3 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+    std::vector<std::array<gp_Pnt, 8>> placed;
+    placed.reserve(placements.size() + 1);
+    const auto place = [&](const gp_Trsf& move) {
+        std::array<gp_Pnt, 8> corners;
+        for (int c = 0; c < 8; ++c)
+            corners[c] = gp_Pnt(c & 1 ? x1 : x0, c & 2 ? y1 : y0, c & 4 ? z1 : z0).Transformed(move);
+        placed.push_back(corners);
+    };
+    place(gp_Trsf());
+    for (const gp_Trsf& placement : placements)
+        place(placement);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            if (placed[i][0].Distance(placed[j][0]) > bound)
+                continue;
+            double apart = 0;
+            for (int c = 0; c < 8; ++c)
+                apart = std::max(apart, placed[i][c].Distance(placed[j][c]));
+            if (apart > 1e-12 && apart < bound)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isValidSolid(const TopoDS_Shape& shape)
 {
     try {
@@ -235,6 +279,12 @@ bool isValidSolid(const TopoDS_Shape& shape)
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
                                         const std::vector<Copy>& copies, bool cut, ShapeResult& result)
 {
+    std::vector<gp_Trsf> placements;
+    placements.reserve(copies.size());
+    for (const Copy& copy : copies)
+        placements.push_back(copy.shape.Location().Transformation());
+    if (copies.empty() || nearlyCoincide(copies.front().shape.Located(TopLoc_Location()), placements))
+        return false;
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());
     for (const Copy& copy : copies)

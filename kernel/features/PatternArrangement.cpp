@@ -684,14 +684,40 @@ private:
         return true;
     }
 
-    // Whether every piece of a face of the input or of a copy stands.
-    bool allStand(int origin, int stage) const
+    // Whether every piece of a closed face of the input or of a copy stands
+    // and the simplification could join them all: each across an edge that
+    // only two of them bound.
+    bool wouldCloseOnItself(int origin, int stage)
     {
-        for (int f : _faceOrigins[origin].cells) {
-            if (!faceStands(f, stage))
-                return false;
+        const auto key = std::make_pair(origin, stage);
+        if (auto found = _closesOnItself.find(key); found != _closesOnItself.end())
+            return found->second;
+        const std::vector<int>& cells = _faceOrigins[origin].cells;
+        bool closes = !cells.empty();
+        for (int f : cells)
+            closes = closes && faceStands(f, stage);
+        if (closes) {
+            std::vector<int> reached{cells[0]};
+            for (size_t next = 0; next < reached.size(); ++next) {
+                for (int e : _faceEdges[reached[next]]) {
+                    int other = -1;
+                    int standing = 0;
+                    for (int g : _edgeFaces[e]) {
+                        if (!faceStands(g, stage))
+                            continue;
+                        ++standing;
+                        if (g != reached[next])
+                            other = g;
+                    }
+                    if (standing == 2 && other >= 0 && _faceCells[other].origin == origin &&
+                        std::find(reached.begin(), reached.end(), other) == reached.end())
+                        reached.push_back(other);
+                }
+            }
+            closes = reached.size() == cells.size();
         }
-        return true;
+        _closesOnItself.emplace(key, closes);
+        return closes;
     }
 
     // Faces of two origins on one surface: a fuse's simplification makes one
@@ -775,11 +801,12 @@ private:
                 if (g != f)
                     other = g;
             }
-            // Across its seam a closed face is joined again only where it
-            // lost a part: pieces of a face cut along a line alone (where a
-            // copy touches it) keep the seam between them.
+            // Across its seam a closed face is joined again unless that
+            // would make it whole: pieces cut from it along lines alone
+            // (where copies touch it), all joined, would close on
+            // themselves, and keep the seam between them.
             if (standing == 2 && other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
-                !(_seam[e] && allStand(_faceCells[f].origin, stage)))
+                !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage)))
                 out.push_back(other);
         }
     }
@@ -1376,6 +1403,7 @@ private:
     std::vector<std::vector<std::pair<int, int>>> _faceLinks;  // cell -> (cell, time)
     std::vector<std::vector<std::pair<int, int>>> _edgeLinks;
     std::map<std::pair<int, int>, bool> _sameSurface;
+    std::map<std::pair<int, int>, bool> _closesOnItself;
     Layer _faces;
     Layer _edges;
     std::vector<char> _edgeStanding;

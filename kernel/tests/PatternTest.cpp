@@ -677,10 +677,6 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // and keeps its seam.
         {"a row of bosses 1e-9 from touching", false, 40, 12, true, 4, 4, 2, 0, false, 2, 6, 4 + 4e-9, 1, 0},
         {"a row of holes 1e-9 from touching", false, 40, 12, true, 4, 4, 2, 0, true, 2, 6, 4 + 4e-9, 1, 0},
-        // A ring that all but closes: the last copy stands 3.5e-6 from the
-        // source.
-        {"ring of holes over 359.99999 degrees", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0,
-         Vector3::kXAxis, Vector3::kYAxis, 359.99999 * kPi / 180},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
@@ -695,6 +691,30 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // Pieces of a split keep their numbers from one rebuild to the next.
         expectSame(rebuilt(), fast);
         EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+    }
+}
+
+// Copies standing all but on one another (a ring that all but closes: the
+// last copy 3.5e-6 from the source) leave slivers that the copies one by one
+// name in ways no reading of the one operation can tell: they go one by one.
+TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherGoOneByOne)
+{
+    const double almostATurn = 359.99999 * kPi / 180;
+    const Family families[] = {
+        {"ring of holes", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0, Vector3::kXAxis, Vector3::kYAxis,
+         almostATurn},
+        {"ring of pockets sharing their walls", true, 14, 0, false, 6.5, -1.5, 9.5, 1.5, true, 5, 16, 0, 0, 0,
+         Vector3::kXAxis, Vector3::kYAxis, almostATurn},
+        {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.what);
+        make(f);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::CopyByCopy);
+        const Outcome built = outcome();
+        EXPECT_TRUE(built.valid);
+        EXPECT_NEAR(built.volume, rawFamilyVolume(f), 1e-6 * built.volume);
+        EXPECT_EQ(built.patternError, 0u);
     }
 }
 
@@ -1346,6 +1366,7 @@ TEST_F(PatternDocumentTest, NonFiniteFieldsGive1001BeforeAnyBoolean)
 
 }  // namespace
 }  // namespace xj3d
+
 
 
 
