@@ -17,6 +17,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace xj3d {
 
@@ -243,6 +246,38 @@ FileKind kindOf(const fs::path& file)
     return FileKind::None;
 }
 
+// Reads the file open on a descriptor from where it stands, no more than a
+// given number of bytes, in large pieces; a failed read throws.
+class DescriptorBuffer : public std::streambuf {
+public:
+    DescriptorBuffer(int descriptor, std::uint64_t size) : descriptor_(descriptor), left_(size) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (left_ == 0)
+            return traits_type::eof();
+        ssize_t got = 0;
+        do {
+            got = ::read(descriptor_, piece_, std::size_t(std::min<std::uint64_t>(sizeof piece_, left_)));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw std::ios_base::failure("the file cannot be read");
+        if (got == 0)
+            return traits_type::eof();
+        left_ -= std::uint64_t(got);
+        setg(piece_, piece_, piece_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int descriptor_;
+    std::uint64_t left_;
+    char piece_[1 << 16];
+};
+
 }  // namespace
 
 namespace detail {
@@ -263,6 +298,22 @@ ShapeFileResult readShapeFileHere(const char* path)
     } catch (...) {
     }
     return {};
+}
+
+ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size)
+{
+    try {
+        const FileKind kind = kindOf(fs::path(path));
+        if (kind == FileKind::Iges)
+            return readIgesFile(("/proc/self/fd/" + std::to_string(descriptor)).c_str());
+        if (kind == FileKind::None)
+            return {};
+        DescriptorBuffer buffer(descriptor, size);
+        std::istream in(&buffer);
+        return kind == FileKind::Step ? readStepStream(in) : readBrepStream(in);
+    } catch (...) {
+        return {};
+    }
 }
 
 bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& out)
@@ -314,7 +365,13 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         if (kindOf(file) == FileKind::None)
             return {};
         std::string text;
-        if (!detail::runShapeReader(utf8, text))
+        const detail::ReaderOutcome outcome = detail::runShapeReader(utf8, text);
+        if (outcome == detail::ReaderOutcome::NotStarted) {
+            ShapeFileResult missing;
+            missing.readerMissing = true;
+            return missing;
+        }
+        if (outcome != detail::ReaderOutcome::Read)
             return {};
         return detail::shapeFileResultOf(text);
     } catch (const Standard_Failure&) {
