@@ -119,5 +119,8 @@ XJ3D_API std::uint64_t shapeReaderAddressSpace();
 // from the machine's memory). Exported for the tests only.
 XJ3D_API void setShapeReaderProgram(const std::string& program);
 XJ3D_API void setShapeReaderAddressSpace(std::uint64_t bytes);
+// The time a reader that has closed its output may take to end (0:
+// kReaderEndMilliseconds).
+XJ3D_API void setShapeReaderEndTime(int milliseconds);
 
 }  // namespace xj3d::detail

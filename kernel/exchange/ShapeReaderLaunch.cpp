@@ -34,6 +34,7 @@ std::atomic<ShapeReadWait> installedWait{nullptr};
 std::mutex seamMutex;
 std::string programSeam;
 std::atomic<std::uint64_t> addressSpaceSeam{0};
+std::atomic<int> endTimeSeam{0};
 
 bool pollForOutput(int descriptor)
 {
@@ -162,7 +163,8 @@ detail::ReaderOutcome outcomeOf(int status, const std::string& path)
 detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::string& path)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(detail::kReaderEndMilliseconds);
+    const int endTime = endTimeSeam.load() > 0 ? endTimeSeam.load() : detail::kReaderEndMilliseconds;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(endTime);
     int status = 0;
     if (reader.reapIfEnded(status))
         return outcomeOf(status, path);
@@ -176,7 +178,7 @@ detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::st
         if (watching && watched->get() >= 0)
             watching = epoll_ctl(ready.get(), EPOLL_CTL_ADD, watched->get(), &event) == 0;
     }
-    const auto step = std::chrono::milliseconds(end.get() >= 0 ? detail::kReaderEndMilliseconds : 10);
+    const auto step = std::chrono::milliseconds(end.get() >= 0 ? endTime : 10);
     for (;;) {
         if (reader.reapIfEnded(status))
             return outcomeOf(status, path);
@@ -285,6 +287,11 @@ void setShapeReaderProgram(const std::string& program)
 void setShapeReaderAddressSpace(std::uint64_t bytes)
 {
     addressSpaceSeam.store(bytes);
+}
+
+void setShapeReaderEndTime(int milliseconds)
+{
+    endTimeSeam.store(milliseconds);
 }
 
 ReaderOutcome runShapeReader(const std::string& path, std::string& text)

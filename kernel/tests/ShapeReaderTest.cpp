@@ -55,6 +55,7 @@ protected:
     {
         detail::setShapeReaderProgram(std::string());
         detail::setShapeReaderAddressSpace(0);
+        detail::setShapeReaderEndTime(0);
         setShapeReadWait(nullptr);
         // No reader is left running or unreaped.
         errno = 0;
@@ -211,9 +212,11 @@ bool stopTheWaitForTheEnd(int descriptor)
 }
 
 // The wait for the end of a reader that has closed its output goes through
-// the installed wait too, and stopping it ends the read at once.
+// the installed wait too, and stopping it ends the read at once (here the
+// reader would be given ten minutes to end).
 TEST_F(ShapeReaderTest, TheWaitForTheReadersEndCanBeStopped)
 {
+    detail::setShapeReaderEndTime(600000);
     outputWaitedOn = endWaitedOn = -1;
     setShapeReadWait(stopTheWaitForTheEnd);
     EXPECT_FALSE(read("closed").ok);
