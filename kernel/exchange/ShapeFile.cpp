@@ -300,8 +300,9 @@ ShapeFileResult readShapeFileHere(const char* path)
     return {};
 }
 
-ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size)
+ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size, std::string& brepText)
 {
+    brepText.clear();
     try {
         const FileKind kind = kindOf(fs::path(path));
         if (kind == FileKind::Iges)
@@ -310,8 +311,15 @@ ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_
             return {};
         DescriptorBuffer buffer(descriptor, size);
         std::istream in(&buffer);
-        return kind == FileKind::Step ? readStepStream(in) : readBrepStream(in);
+        if (kind == FileKind::Step)
+            return readStepStream(in);
+        // Whole, in one piece: the reader sends it on as it is.
+        brepText.resize(std::size_t(size));
+        in.read(brepText.data(), std::streamsize(size));
+        brepText.resize(std::size_t(in.gcount()));
+        return brepFileResultOf(brepText);
     } catch (...) {
+        brepText.clear();
         return {};
     }
 }
@@ -350,6 +358,14 @@ ShapeFileResult shapeFileResultOf(const std::string& text)
     });
 }
 
+ShapeFileResult brepFileResultOf(const std::string& text)
+{
+    const TopoDS_Shape shape = readBrepText(text);
+    if (shape.IsNull())
+        return {};
+    return guarded([&shape] { return splitResult(shape); });
+}
+
 }  // namespace detail
 
 ShapeFileResult loadShapeFile(const std::wstring& path)
@@ -362,7 +378,8 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         const fs::file_status status = fs::status(file, error);
         if (error || !fs::exists(status) || !fs::is_regular_file(status))
             return {};
-        if (kindOf(file) == FileKind::None)
+        const FileKind kind = kindOf(file);
+        if (kind == FileKind::None)
             return {};
         std::string text;
         const detail::ReaderOutcome outcome = detail::runShapeReader(utf8, text);
@@ -373,7 +390,7 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         }
         if (outcome != detail::ReaderOutcome::Read)
             return {};
-        return detail::shapeFileResultOf(text);
+        return kind == FileKind::Brep ? detail::brepFileResultOf(text) : detail::shapeFileResultOf(text);
     } catch (const Standard_Failure&) {
         return {};
     } catch (...) {

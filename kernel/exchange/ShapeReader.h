@@ -11,9 +11,12 @@
 // pipe. It opens the path once, without waiting (a FIFO does not hold it),
 // checks what it opened (a regular file small enough for its address space)
 // and reads that descriptor only, never the path again, with the in-process
-// readers (every check included); it writes what it found to standard output as the BREP text
-// documents keep of shapes: one compound holding the compound of solids and
-// the compound of other faces. Its exit status says how the read went.
+// readers (every check included). What it found it writes to standard
+// output as the BREP text documents keep of shapes: one compound holding the
+// compound of solids and the compound of other faces. Of a BREP file it
+// read it sends the file's own text instead, which the program reads with
+// the same checks: writing the shapes anew would take about as long as
+// reading them. Its exit status says how the read went.
 // Not part of the public headers.
 
 #include <xj3d/Export.h>
@@ -66,10 +69,12 @@ bool enterReaderProcess(const char* addressSpace, const char* parent);
 // extension loadShapeFile does not read.
 XJ3D_API ShapeFileResult readShapeFileHere(const char* path);
 // The same for the file open on `descriptor`, of which no more than `size`
-// bytes are read; `path` chooses the reader only. STEP and BREP text are
-// read from the descriptor as a stream, IGES through the descriptor's own
-// name (/proc/self/fd/N), as Open CASCADE reads IGES from a named file only.
-XJ3D_API ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size);
+// bytes are read; `path` chooses the reader only. STEP text is read from the
+// descriptor as a stream, IGES through the descriptor's own name
+// (/proc/self/fd/N), as Open CASCADE reads IGES from a named file only. BREP
+// text is read whole into `brepText` and read from there.
+XJ3D_API ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size,
+                                           std::string& brepText);
 
 // Whether a file of `size` bytes is one the reader may hold, given the
 // address space it runs in: the reader holds the whole text at once and
@@ -87,6 +92,10 @@ XJ3D_API bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& 
 // What the reader sent: ok when `text` is whole BREP text, passes the checks
 // of BREP text and holds a compound of exactly two compounds.
 ShapeFileResult shapeFileResultOf(const std::string& text);
+// What the reader sent of a BREP file: ok when `text` is whole BREP text and
+// passes the checks of BREP text; its shapes split as readBrepStream splits
+// them.
+ShapeFileResult brepFileResultOf(const std::string& text);
 
 // How a run of the reader ended.
 enum class ReaderOutcome {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,13 +42,17 @@ int main(int argc, char** argv)
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (output < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
         _exit(kReaderSetupFailed);
-    const xj3d::ShapeFileResult result = readShapeFileHere(argv[3], file, std::uint64_t(opened.st_size));
+    std::string brepText;
+    const xj3d::ShapeFileResult result = readShapeFileHere(argv[3], file, std::uint64_t(opened.st_size), brepText);
     std::cout.flush();
     std::fflush(stdout);
     if (dup2(output, STDOUT_FILENO) < 0)
         _exit(kReaderWriteFailed);
     int status = kReaderRefused;
-    if (result.ok)
+    if (result.ok && !brepText.empty())
+        status = std::cout.write(brepText.data(), std::streamsize(brepText.size())).flush() ? kReaderRead
+                                                                                          : kReaderWriteFailed;
+    else if (result.ok)
         status = writeShapeFileResult(result, std::cout) ? kReaderRead : kReaderWriteFailed;
     // Ends at once: releasing a large model takes long, and the parent has
     // what it needs.

@@ -90,14 +90,24 @@ TEST_F(ShapeReaderTest, AReaderThatGoesWrongFailsTheRead)
     EXPECT_EQ(childCount(good.solids), 1);
     EXPECT_EQ(childCount(good.others), 0);
     EXPECT_NEAR(volumeOf(good.solids), 2.0, 1e-9);
-    for (const char* mode : {"fault", "overflow", "killed", "hog", "damaged", "garbage", "single", "failed", "flood"}) {
-        SCOPED_TRACE(mode);
-        if (std::string(mode) == "hog" && !detail::kReaderLimitsAddressSpace)
-            continue;  // a sanitizer build: no limit stops it
-        const ShapeFileResult result = read(mode);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.solids.IsNull());
-        EXPECT_TRUE(result.others.IsNull());
+    // Of a BREP file the reader sends the file's own text: the same checks
+    // hold it, though a lone box is BREP text as a file may hold it.
+    for (const char* extension : {".step", ".brep"}) {
+        for (const char* mode :
+             {"fault", "overflow", "killed", "hog", "damaged", "garbage", "single", "failed", "flood"}) {
+            SCOPED_TRACE(std::string(mode) + extension);
+            if (std::string(mode) == "hog" && !detail::kReaderLimitsAddressSpace)
+                continue;  // a sanitizer build: no limit stops it
+            const ShapeFileResult result = read(mode, extension);
+            if (std::string(mode) == "single" && std::string(extension) == ".brep") {
+                ASSERT_TRUE(result.ok);
+                EXPECT_NEAR(volumeOf(result.solids), 2.0, 1e-9);
+                continue;
+            }
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.solids.IsNull());
+            EXPECT_TRUE(result.others.IsNull());
+        }
     }
     // Whichever reader ran, the next read goes on as before.
     EXPECT_TRUE(read("box", ".brep").ok);
