@@ -134,8 +134,8 @@ TEST_F(ReaderEndTest, AMissingReaderHasAMessageOfItsOwn)
 {
     const QString path = fileAsking(QStringLiteral("box.brep"), "box");
     xj3d::detail::setShapeReaderProgram(folder.filePath(QStringLiteral("no-reader")).toStdString());
-    const QString message =
-        fileCommandText("Import file failed: the file reader %1 cannot be started").arg(QStringLiteral("xj3dshapereader"));
+    const QString message = fileCommandText("Import file failed: the file reader %1 cannot be started")
+                                .arg(QStringLiteral("xj3dshapereader"));
     EXPECT_NE(message, fileCommandText("Import file failed!"));
     expectFailedImport(kBrepFilter, path, message);
 

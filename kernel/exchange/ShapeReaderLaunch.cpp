@@ -189,7 +189,7 @@ detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::st
         if (!watching) {
             // No descriptor to hand to the wait: a short sleep, the whole
             // wait bounded all the same.
-            const timespec pause{0, long(std::min<std::chrono::nanoseconds>(next, std::chrono::milliseconds(10)).count())};
+            const timespec pause{0, long(next.count() % 1000000000)};
             nanosleep(&pause, nullptr);
             continue;
         }
