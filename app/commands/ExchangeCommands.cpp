@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 
 #include <xj3d/DatumPlane.h>
+#include <xj3d/ShapeFile.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchElementIterator.h>
 #include <xj3d/SketchPlane.h>
@@ -37,6 +38,10 @@ XJRX_DEFINE_CLASS(ImportFileCommand, xjap::SimpleCommand, "ImportFileCommand")
 XJRX_DEFINE_CLASS(ImportDxfCommand, xjap::SimpleCommand, "ImportDxfCommand")
 
 namespace {
+
+// The imported solid's read error when the reader program cannot be found or
+// started (see ImportedSolid.h).
+constexpr unsigned int kReaderMissing = 1081;
 
 QString tr(const char* text)
 {
@@ -203,7 +208,13 @@ int ImportFileCommand::run()
     const std::shared_ptr<Importer> importer = ImporterManager::instance().find(chosen.filter);
     if (!importer)
         return -1;
-    if (!importer->importFile(document->getDatabase(), chosen.path.toStdWString()))
+    unsigned int readError = 0;
+    if (importer->importFile(document->getDatabase(), chosen.path.toStdWString(), &readError))
+        return 0;
+    if (readError == kReaderMissing)
+        showCriticalMessage(tr("Import file failed: the file reader %1 cannot be started")
+                                .arg(QLatin1String(xj3d::kShapeReaderName)));
+    else
         showCriticalMessage(tr("Import file failed!"));
     return 0;
 }

@@ -10,8 +10,10 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
-bool Importer::importFile(xjdb::Database* database, const std::wstring& path)
+bool Importer::importFile(xjdb::Database* database, const std::wstring& path, unsigned int* readError)
 {
+    if (readError)
+        *readError = 0;
     if (!database || !database->getTransactionManager())
         return false;
     xjdb::TransactionManager* manager = database->getTransactionManager();
@@ -37,8 +39,11 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path)
     const xjdb::ElementId id = solid->getId();
     bool ok = manager->endTransaction() == 0;
     if (ok) {
-        if (rebuildErrorOf(database, id) != 0)
+        if (const unsigned int error = rebuildErrorOf(database, id)) {
+            if (readError)
+                *readError = error;
             ok = false;
+        }
         if (solid->getShape().IsNull())
             ok = false;
     } else if (manager->getCurrentTransaction() == leaf) {

@@ -14,6 +14,7 @@ const CodeText kCodeTexts[] = {
     {101, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "Null shape!")},
     {1001, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "Invalid data!")},
     {1080, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "Read file error!")},
+    {1081, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "The file reader xj3dshapereader cannot be started!")},
     {1100, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "Generate shape failed!")},
     {1101, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "Null shape!")},
     {1151, QT_TRANSLATE_NOOP("ErrorCodeTranslation", "More than two curves at one end point!")},

@@ -24,6 +24,7 @@ const CodeCase kCodes[] = {
     {101, "Null shape!", u8"形体为空！"},
     {1001, "Invalid data!", u8"无效的数据！"},
     {1080, "Read file error!", u8"读取文件失败！"},
+    {1081, "The file reader xj3dshapereader cannot be started!", u8"无法启动文件读取程序 xj3dshapereader！"},
     {1100, "Generate shape failed!", u8"生成形体错误！"},
     {1101, "Null shape!", u8"形体为空！"},
     {1151, "More than two curves at one end point!", u8"端点处有超过2条曲线！"},

@@ -17,6 +17,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace xj3d {
 
@@ -243,6 +246,38 @@ FileKind kindOf(const fs::path& file)
     return FileKind::None;
 }
 
+// Reads the file open on a descriptor from where it stands, no more than a
+// given number of bytes, in large pieces; a failed read throws.
+class DescriptorBuffer : public std::streambuf {
+public:
+    DescriptorBuffer(int descriptor, std::uint64_t size) : descriptor_(descriptor), left_(size) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (left_ == 0)
+            return traits_type::eof();
+        ssize_t got = 0;
+        do {
+            got = ::read(descriptor_, piece_, std::size_t(std::min<std::uint64_t>(sizeof piece_, left_)));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw std::ios_base::failure("the file cannot be read");
+        if (got == 0)
+            return traits_type::eof();
+        left_ -= std::uint64_t(got);
+        setg(piece_, piece_, piece_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int descriptor_;
+    std::uint64_t left_;
+    char piece_[1 << 16];
+};
+
 }  // namespace
 
 namespace detail {
@@ -263,6 +298,30 @@ ShapeFileResult readShapeFileHere(const char* path)
     } catch (...) {
     }
     return {};
+}
+
+ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size, std::string& brepText)
+{
+    brepText.clear();
+    try {
+        const FileKind kind = kindOf(fs::path(path));
+        if (kind == FileKind::Iges)
+            return readIgesFile(("/proc/self/fd/" + std::to_string(descriptor)).c_str());
+        if (kind == FileKind::None)
+            return {};
+        DescriptorBuffer buffer(descriptor, size);
+        std::istream in(&buffer);
+        if (kind == FileKind::Step)
+            return readStepStream(in);
+        // Whole, in one piece: the reader sends it on as it is.
+        brepText.resize(std::size_t(size));
+        in.read(brepText.data(), std::streamsize(size));
+        brepText.resize(std::size_t(in.gcount()));
+        return brepFileResultOf(brepText);
+    } catch (...) {
+        brepText.clear();
+        return {};
+    }
 }
 
 bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& out)
@@ -299,6 +358,14 @@ ShapeFileResult shapeFileResultOf(const std::string& text)
     });
 }
 
+ShapeFileResult brepFileResultOf(const std::string& text)
+{
+    const TopoDS_Shape shape = readBrepText(text);
+    if (shape.IsNull())
+        return {};
+    return guarded([&shape] { return splitResult(shape); });
+}
+
 }  // namespace detail
 
 ShapeFileResult loadShapeFile(const std::wstring& path)
@@ -311,12 +378,19 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         const fs::file_status status = fs::status(file, error);
         if (error || !fs::exists(status) || !fs::is_regular_file(status))
             return {};
-        if (kindOf(file) == FileKind::None)
+        const FileKind kind = kindOf(file);
+        if (kind == FileKind::None)
             return {};
         std::string text;
-        if (!detail::runShapeReader(utf8, text))
+        const detail::ReaderOutcome outcome = detail::runShapeReader(utf8, text);
+        if (outcome == detail::ReaderOutcome::NotStarted) {
+            ShapeFileResult missing;
+            missing.readerMissing = true;
+            return missing;
+        }
+        if (outcome != detail::ReaderOutcome::Read)
             return {};
-        return detail::shapeFileResultOf(text);
+        return kind == FileKind::Brep ? detail::brepFileResultOf(text) : detail::shapeFileResultOf(text);
     } catch (const Standard_Failure&) {
         return {};
     } catch (...) {

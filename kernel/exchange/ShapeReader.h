@@ -8,10 +8,15 @@
 //     xj3dshapereader <address-space bytes> <parent pid> <path>
 //
 // with standard input and standard error on /dev/null and standard output a
-// pipe; it reads the file with the in-process readers (every check
-// included) and writes what it found to standard output as the BREP text
-// documents keep of shapes: one compound holding the compound of solids and
-// the compound of other faces. Its exit status says how the read went.
+// pipe. It opens the path once, without waiting (a FIFO does not hold it),
+// checks what it opened (a regular file small enough for its address space)
+// and reads that descriptor only, never the path again, with the in-process
+// readers (every check included). What it found it writes to standard
+// output as the BREP text documents keep of shapes: one compound holding the
+// compound of solids and the compound of other faces. Of a BREP file it
+// read it sends the file's own text instead, which the program reads with
+// the same checks: writing the shapes anew would take about as long as
+// reading them. Its exit status says how the read went.
 // Not part of the public headers.
 
 #include <xj3d/Export.h>
@@ -30,6 +35,7 @@ constexpr int kReaderRefused = 1;       // the file was refused or could not be 
 constexpr int kReaderUsage = 2;         // wrong arguments
 constexpr int kReaderSetupFailed = 3;   // the limits could not be set, or the program has gone
 constexpr int kReaderWriteFailed = 4;   // standard output failed
+constexpr int kReaderNotAFile = 5;      // the path is no regular file, or one too large to hold
 
 // Whether the reader limits its address space. Builds with AddressSanitizer
 // (and the other sanitizers that reserve their shadow memory up front) map
@@ -62,6 +68,21 @@ bool enterReaderProcess(const char* addressSpace, const char* parent);
 // calling process with the reader its extension chooses; not ok for an
 // extension loadShapeFile does not read.
 XJ3D_API ShapeFileResult readShapeFileHere(const char* path);
+// The same for the file open on `descriptor`, of which no more than `size`
+// bytes are read; `path` chooses the reader only. STEP text is read from the
+// descriptor as a stream, IGES through the descriptor's own name
+// (/proc/self/fd/N), as Open CASCADE reads IGES from a named file only. BREP
+// text is read whole into `brepText` and read from there.
+XJ3D_API ShapeFileResult readShapeFileHere(const char* path, int descriptor, std::uint64_t size,
+                                           std::string& brepText);
+
+// Whether a file of `size` bytes is one the reader may hold, given the
+// address space it runs in: the reader holds the whole text at once and
+// builds its model beside it.
+constexpr bool readerMayHold(std::uint64_t size, std::uint64_t addressSpace)
+{
+    return size <= addressSpace / 2;
+}
 
 // Writes what a read found as the reader sends it: the BREP text documents
 // keep of shapes, of one compound holding the solids compound and the
@@ -71,13 +92,32 @@ XJ3D_API bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& 
 // What the reader sent: ok when `text` is whole BREP text, passes the checks
 // of BREP text and holds a compound of exactly two compounds.
 ShapeFileResult shapeFileResultOf(const std::string& text);
+// What the reader sent of a BREP file: ok when `text` is whole BREP text and
+// passes the checks of BREP text; its shapes split as readBrepStream splits
+// them.
+ShapeFileResult brepFileResultOf(const std::string& text);
 
-// Runs the reader on the file at `path` (UTF-8) and collects what it writes;
-// false, with a message on standard error where the reader cannot be started,
-// when it does not end with kReaderRead, when the wait for its output is
-// cancelled (it is killed) or when it writes more text than its address
-// space could hold. The reader is always reaped before this returns.
-bool runShapeReader(const std::string& path, std::string& text);
+// How a run of the reader ended.
+enum class ReaderOutcome {
+    Read,        // it exited with kReaderRead: the text is what it wrote
+    NotStarted,  // the reader program could not be found or started
+    NotAFile,    // it found no regular file it may hold at the path (kReaderNotAFile)
+    Failed,      // any other end: a refusal, a fault, a kill, too much output
+    Stopped,     // the wait was stopped (it is killed)
+};
+
+// Runs the reader on the file at `path` (UTF-8) and collects what it writes.
+// Every wait goes through the installed ShapeReadWait: the wait for its
+// output, and, once its output is closed, the wait for its end, which may
+// take kReaderEndMilliseconds before it is killed (and the run Failed).
+// NotStarted, NotAFile and a reader killed that way are told on standard
+// error. Failed also when it writes more text than its address space could
+// hold. The reader is always reaped before this returns.
+XJ3D_API ReaderOutcome runShapeReader(const std::string& path, std::string& text);
+
+// How long a reader that has closed its output may take to end: the real
+// reader closes it as it exits.
+constexpr int kReaderEndMilliseconds = 1000;
 
 // The address space the reader is given, sized from the machine's memory
 // (see ShapeReaderLaunch.cpp).
@@ -88,5 +128,8 @@ XJ3D_API std::uint64_t shapeReaderAddressSpace();
 // from the machine's memory). Exported for the tests only.
 XJ3D_API void setShapeReaderProgram(const std::string& program);
 XJ3D_API void setShapeReaderAddressSpace(std::uint64_t bytes);
+// The time a reader that has closed its output may take to end (0:
+// kReaderEndMilliseconds).
+XJ3D_API void setShapeReaderEndTime(int milliseconds);
 
 }  // namespace xj3d::detail

@@ -3,8 +3,10 @@
 #include "ShapeReader.h"
 #include "ShapeExchangeModule.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +28,13 @@ namespace xj3d {
 
 namespace {
 
-constexpr const char* kReaderName = "xj3dshapereader";
 
 std::atomic<ShapeReadWait> installedWait{nullptr};
 
 std::mutex seamMutex;
 std::string programSeam;
 std::atomic<std::uint64_t> addressSpaceSeam{0};
+std::atomic<int> endTimeSeam{0};
 
 bool pollForOutput(int descriptor)
 {
@@ -48,7 +53,7 @@ std::string readerProgram()
             return programSeam;
     }
     const std::string folder = exchange::libraryFolder();
-    return folder.empty() ? std::string() : folder + kReaderName;
+    return folder.empty() ? std::string() : folder + kShapeReaderName;
 }
 
 // Kills the reader unless it has been reaped, and reaps it: no path out of
@@ -58,35 +63,43 @@ public:
     explicit Reader(pid_t pid) : pid_(pid) {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
-    ~Reader()
+    ~Reader() { kill(); }
+
+    pid_t pid() const { return pid_; }
+
+    // Reaps the reader when it has ended, with its status; false while it
+    // runs.
+    bool reapIfEnded(int& status)
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            reap();
+        for (;;) {
+            const pid_t got = waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            if (got == 0)
+                return false;
+            if (errno != EINTR) {
+                // Not ours to wait for any more: nothing is left to reap.
+                status = -1;
+                pid_ = -1;
+                return true;
+            }
         }
     }
 
-    // True when the reader ended by exiting with kReaderRead.
-    bool reapedWell()
+    void kill()
     {
-        const int status = reap();
-        return WIFEXITED(status) && WEXITSTATUS(status) == detail::kReaderRead;
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
     }
 
 private:
-    int reap()
-    {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0) {
-            if (errno != EINTR) {
-                status = -1;
-                break;
-            }
-        }
-        pid_ = -1;
-        return status;
-    }
-
     pid_t pid_;
 };
 
@@ -112,6 +125,85 @@ void complain(const std::string& program, const char* what, int error)
 {
     std::fprintf(stderr, "xj3d: no file can be read: the shape reader %s %s (%s)\n", program.c_str(), what,
                  std::strerror(error));
+}
+
+// A descriptor that reads as ready once the reader has ended (Linux 5.3 and
+// later); -1 where there is none.
+int endOf(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long descriptor = syscall(SYS_pidfd_open, pid, 0);
+    if (descriptor >= 0) {
+        fcntl(int(descriptor), F_SETFD, FD_CLOEXEC);
+        return int(descriptor);
+    }
+#endif
+    (void)pid;
+    return -1;
+}
+
+// What the status of a reader that exited by itself says.
+detail::ReaderOutcome outcomeOf(int status, const std::string& path)
+{
+    if (WIFEXITED(status) && WEXITSTATUS(status) == detail::kReaderRead)
+        return detail::ReaderOutcome::Read;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == detail::kReaderNotAFile) {
+        std::fprintf(stderr, "xj3d: %s is not read: it is no regular file, or one too large for the shape reader\n",
+                     path.c_str());
+        return detail::ReaderOutcome::NotAFile;
+    }
+    return detail::ReaderOutcome::Failed;
+}
+
+// Waits for the end of a reader that has closed its output, through `wait`
+// as the wait for its output: on a descriptor that reads as ready when the
+// reader ends or when the time it may take to end has passed (or, without
+// a descriptor for its end, every few milliseconds until then). A reader
+// still running after that time is killed.
+detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::string& path)
+{
+    using Clock = std::chrono::steady_clock;
+    const int endTime = endTimeSeam.load() > 0 ? endTimeSeam.load() : detail::kReaderEndMilliseconds;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(endTime);
+    int status = 0;
+    if (reader.reapIfEnded(status))
+        return outcomeOf(status, path);
+    const Descriptor end(endOf(reader.pid()));
+    const Descriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    const Descriptor ready(epoll_create1(EPOLL_CLOEXEC));
+    bool watching = timer.get() >= 0 && ready.get() >= 0;
+    for (const Descriptor* watched : {&end, &timer}) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        if (watching && watched->get() >= 0)
+            watching = epoll_ctl(ready.get(), EPOLL_CTL_ADD, watched->get(), &event) == 0;
+    }
+    const auto step = std::chrono::milliseconds(end.get() >= 0 ? endTime : 10);
+    for (;;) {
+        if (reader.reapIfEnded(status))
+            return outcomeOf(status, path);
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        const auto next = std::min<std::chrono::nanoseconds>(left, step);
+        if (!watching) {
+            // No descriptor to hand to the wait: a short sleep, the whole
+            // wait bounded all the same.
+            const timespec pause{0, long(next.count() % 1000000000)};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        const itimerspec arm{{0, 0}, {time_t(next.count() / 1000000000), long(next.count() % 1000000000)}};
+        if (timerfd_settime(timer.get(), 0, &arm, nullptr) != 0)
+            break;
+        if (!(wait ? wait(ready.get()) : pollForOutput(ready.get())))
+            return detail::ReaderOutcome::Stopped;  // the reader is killed and reaped
+        std::uint64_t expired = 0;
+        (void)!read(timer.get(), &expired, sizeof expired);
+    }
+    reader.kill();
+    std::fprintf(stderr, "xj3d: %s is not read: the shape reader closed its output but did not end\n", path.c_str());
+    return detail::ReaderOutcome::Failed;
 }
 
 // Starts the reader with its output on `output`, from the calling thread
@@ -197,53 +289,60 @@ void setShapeReaderAddressSpace(std::uint64_t bytes)
     addressSpaceSeam.store(bytes);
 }
 
-bool runShapeReader(const std::string& path, std::string& text)
+void setShapeReaderEndTime(int milliseconds)
+{
+    endTimeSeam.store(milliseconds);
+}
+
+ReaderOutcome runShapeReader(const std::string& path, std::string& text)
 {
     text.clear();
     const std::string program = readerProgram();
     if (program.empty() || access(program.c_str(), X_OK) != 0) {
-        complain(program.empty() ? std::string(kReaderName) : program, "cannot be found or run", errno);
-        return false;
+        complain(program.empty() ? std::string(kShapeReaderName) : program, "cannot be found or run", errno);
+        return ReaderOutcome::NotStarted;
     }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         complain(program, "has no pipe to write to", errno);
-        return false;
+        return ReaderOutcome::NotStarted;
     }
     Descriptor output(ends[0]);
     Descriptor input(ends[1]);
     const pid_t pid = spawnReader(program, path, input.get());
     if (pid == 0)
-        return false;
+        return ReaderOutcome::NotStarted;
     Reader reader(pid);
     // Only the reader writes into the pipe: its end reads as closed once the
-    // reader has ended.
+    // reader has closed its output.
     input.close();
     if (fcntl(output.get(), F_SETFL, fcntl(output.get(), F_GETFL) | O_NONBLOCK) != 0)
-        return false;
+        return ReaderOutcome::Failed;
     const ShapeReadWait wait = installedWait.load();
     // What the reader writes cannot be larger than what it may hold.
     const std::uint64_t most = shapeReaderAddressSpace();
     char chunk[1 << 16];
     for (;;) {
         if (!(wait ? wait(output.get()) : pollForOutput(output.get())))
-            return false;  // stopped: the reader is killed and reaped
+            return ReaderOutcome::Stopped;  // the reader is killed and reaped
         // The pipe is read while the reader runs: a full pipe would stop it.
         for (;;) {
             const ssize_t got = read(output.get(), chunk, sizeof chunk);
             if (got > 0) {
                 if (text.size() + std::uint64_t(got) > most)
-                    return false;
+                    return ReaderOutcome::Failed;
                 text.append(chunk, std::size_t(got));
                 continue;
             }
-            if (got == 0)
-                return reader.reapedWell();
+            if (got == 0) {
+                output.close();
+                return awaitEnd(reader, wait, path);
+            }
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 break;
-            return false;
+            return ReaderOutcome::Failed;
         }
     }
 }

@@ -7,9 +7,12 @@
 #include <OSD.hxx>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -23,6 +26,15 @@ int main(int argc, char** argv)
     // Faults inside Open CASCADE become exceptions, which the readers' guards
     // turn into refusals, as in the program.
     OSD::SetSignal(Standard_False);
+    // The path is opened once, and only what was opened is read: a path
+    // swapped meanwhile for a FIFO neither holds the open (no wait) nor the
+    // read (no regular file), and a file larger than the reader may hold is
+    // refused before any of it is read.
+    const int file = open(argv[3], O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened{};
+    if (file < 0 || fstat(file, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size < 0 ||
+        !readerMayHold(std::uint64_t(opened.st_size), std::strtoull(argv[1], nullptr, 10)))
+        _exit(kReaderNotAFile);
     std::ios::sync_with_stdio(false);
     // Only the shapes go to standard output: whatever the libraries print
     // while they read goes to /dev/null.
@@ -30,13 +42,17 @@ int main(int argc, char** argv)
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (output < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
         _exit(kReaderSetupFailed);
-    const xj3d::ShapeFileResult result = readShapeFileHere(argv[3]);
+    std::string brepText;
+    const xj3d::ShapeFileResult result = readShapeFileHere(argv[3], file, std::uint64_t(opened.st_size), brepText);
     std::cout.flush();
     std::fflush(stdout);
     if (dup2(output, STDOUT_FILENO) < 0)
         _exit(kReaderWriteFailed);
     int status = kReaderRefused;
-    if (result.ok)
+    if (result.ok && !brepText.empty())
+        status = std::cout.write(brepText.data(), std::streamsize(brepText.size())).flush() ? kReaderRead
+                                                                                          : kReaderWriteFailed;
+    else if (result.ok)
         status = writeShapeFileResult(result, std::cout) ? kReaderRead : kReaderWriteFailed;
     // Ends at once: releasing a large model takes long, and the parent has
     // what it needs.

@@ -32,6 +32,7 @@ constexpr xj::ErrorStatus kPathMissing = 702;
 constexpr xj::ErrorStatus kPathNotRegularFile = 703;
 constexpr xj::ErrorStatus kPathWrongExtension = 704;
 constexpr xj::ErrorStatus kReadFailed = 1080;
+constexpr xj::ErrorStatus kReaderMissing = 1081;
 constexpr xj::ErrorStatus kNoSolid = 101;
 
 }  // namespace
@@ -130,7 +131,7 @@ xj::ErrorStatus ImportedSolidImpl::loadShape(TopoDS_Shape& shape) const
     shape.Nullify();
     const ShapeFileResult file = loadShapeFile(_filePath);
     if (!file.ok)
-        return kReadFailed;
+        return file.readerMissing ? kReaderMissing : kReadFailed;
     if (file.solids.IsNull() || !TopoDS_Iterator(file.solids).More())
         return kNoSolid;
     shape = file.solids;

@@ -114,13 +114,17 @@ TEST_F(ImportedSolidTest, UnreadableOrSolidlessFilesGiveElementErrors)
     folder.write("bad.step", "ISO-10303-21;\nnonsense\n");
     ASSERT_TRUE(BRepTools::Write(TopoDS_Iterator(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).Value(),
                                  folder.file("shell.brep").c_str()));
+    // A good file read without the reader program gives an error of its own.
     const struct {
         const char* name;
+        bool withoutReader;
         unsigned int code;
-    } cases[] = {{"bad.step", 1080}, {"shell.brep", 101}};
+    } cases[] = {{"bad.step", false, 1080}, {"shell.brep", false, 101}, {"box.brep", true, 1081}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        detail::setShapeReaderProgram(c.withoutReader ? folder.file("no-reader") : std::string());
         ImportedSolid* solid = import(folder.wide(c.name));
+        detail::setShapeReaderProgram(std::string());
         ASSERT_NE(solid, nullptr);
         EXPECT_EQ(errorOf(solid), c.code);
         EXPECT_TRUE(solid->getShape().IsNull());

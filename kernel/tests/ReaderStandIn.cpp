@@ -14,6 +14,10 @@
 //   failed     writes a box and exits 7
 //   flood      writes without end
 //   wait       waits until it is killed (a minute at most, then fails)
+//   closed     writes a box, closes its output, makes a file beside the
+//              one it was given, named as it with ".closed" added, and
+//              waits until it is killed (a minute at most, then exits 0, as
+//              a read that went well)
 //   limits     writes two boxes: the first as long as its address-space
 //              limit in MiB; the second of length 1 plus one bit for each
 //              way its start differs from the reader's (dumpable, no
@@ -183,6 +187,15 @@ int main(int argc, char** argv)
         for (unsigned left = 60; left > 0;)
             left = sleep(left);
         return kReaderRefused;
+    }
+    if (mode == "closed") {
+        writeShapeFileResult(resultOf({box(2)}), std::cout);
+        std::cout.flush();
+        close(STDOUT_FILENO);
+        std::ofstream(std::string(argv[3]) + ".closed") << "closed\n";
+        for (unsigned left = 60; left > 0;)
+            left = sleep(left);
+        return kReaderRead;
     }
     if (mode == "limits") {
         rlimit limit{};

@@ -15,6 +15,8 @@
 #include <orvextest/TestData.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <IGESControl_Reader.hxx>
@@ -25,8 +27,10 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +55,7 @@ protected:
     {
         detail::setShapeReaderProgram(std::string());
         detail::setShapeReaderAddressSpace(0);
+        detail::setShapeReaderEndTime(0);
         setShapeReadWait(nullptr);
         // No reader is left running or unreaped.
         errno = 0;
@@ -85,14 +90,24 @@ TEST_F(ShapeReaderTest, AReaderThatGoesWrongFailsTheRead)
     EXPECT_EQ(childCount(good.solids), 1);
     EXPECT_EQ(childCount(good.others), 0);
     EXPECT_NEAR(volumeOf(good.solids), 2.0, 1e-9);
-    for (const char* mode : {"fault", "overflow", "killed", "hog", "damaged", "garbage", "single", "failed", "flood"}) {
-        SCOPED_TRACE(mode);
-        if (std::string(mode) == "hog" && !detail::kReaderLimitsAddressSpace)
-            continue;  // a sanitizer build: no limit stops it
-        const ShapeFileResult result = read(mode);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.solids.IsNull());
-        EXPECT_TRUE(result.others.IsNull());
+    // Of a BREP file the reader sends the file's own text: the same checks
+    // hold it, though a lone box is BREP text as a file may hold it.
+    for (const char* extension : {".step", ".brep"}) {
+        for (const char* mode :
+             {"fault", "overflow", "killed", "hog", "damaged", "garbage", "single", "failed", "flood"}) {
+            SCOPED_TRACE(std::string(mode) + extension);
+            if (std::string(mode) == "hog" && !detail::kReaderLimitsAddressSpace)
+                continue;  // a sanitizer build: no limit stops it
+            const ShapeFileResult result = read(mode, extension);
+            if (std::string(mode) == "single" && std::string(extension) == ".brep") {
+                ASSERT_TRUE(result.ok);
+                EXPECT_NEAR(volumeOf(result.solids), 2.0, 1e-9);
+                continue;
+            }
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.solids.IsNull());
+            EXPECT_TRUE(result.others.IsNull());
+        }
     }
     // Whichever reader ran, the next read goes on as before.
     EXPECT_TRUE(read("box", ".brep").ok);
@@ -182,15 +197,109 @@ TEST_F(ShapeReaderTest, AReadCanBeStopped)
     EXPECT_EQ(fcntl(waitedOn, F_GETFD), -1);
 }
 
-// Without the reader, nothing is read: the read fails and says why.
+// A reader that closes its output and goes on is ended: its read fails,
+// though what it sent was whole and it would exit well a minute later.
+TEST_F(ShapeReaderTest, AReaderThatClosesItsOutputAndGoesOnIsEnded)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(read("closed").ok);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(folder.file("file.step")), std::string::npos) << message;
+}
+
+int outputWaitedOn = -1;
+int endWaitedOn = -1;
+
+// Lets the wait for the output go on, and stops the first other wait.
+bool stopTheWaitForTheEnd(int descriptor)
+{
+    if (outputWaitedOn < 0 || descriptor == outputWaitedOn) {
+        outputWaitedOn = descriptor;
+        return true;
+    }
+    endWaitedOn = descriptor;
+    return false;
+}
+
+// The wait for the end of a reader that has closed its output goes through
+// the installed wait too, and stopping it ends the read at once (here the
+// reader would be given ten minutes to end).
+TEST_F(ShapeReaderTest, TheWaitForTheReadersEndCanBeStopped)
+{
+    detail::setShapeReaderEndTime(600000);
+    outputWaitedOn = endWaitedOn = -1;
+    setShapeReadWait(stopTheWaitForTheEnd);
+    EXPECT_FALSE(read("closed").ok);
+    EXPECT_GT(outputWaitedOn, STDERR_FILENO);
+    EXPECT_GT(endWaitedOn, STDERR_FILENO);
+    // Both descriptors are closed again.
+    EXPECT_EQ(fcntl(outputWaitedOn, F_GETFD), -1);
+    EXPECT_EQ(fcntl(endWaitedOn, F_GETFD), -1);
+}
+
+// Without the reader, nothing is read: the read fails, tells that the
+// reader is missing (a reader that fails does not) and says why.
 TEST_F(ShapeReaderTest, WithoutTheReaderNothingIsRead)
 {
     const std::string missing = folder.file("no-reader");
-    detail::setShapeReaderProgram(missing);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(read("box").ok);
-    const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find(missing), std::string::npos) << message;
+    folder.write("not-a-program", "box\n");
+    for (const std::string& program : {missing, folder.file("not-a-program")}) {
+        SCOPED_TRACE(program);
+        detail::setShapeReaderProgram(program);
+        ::testing::internal::CaptureStderr();
+        const ShapeFileResult result = read("box");
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.readerMissing);
+        EXPECT_NE(message.find(program), std::string::npos) << message;
+    }
+    detail::setShapeReaderProgram(ORVEX_READER_STANDIN);
+    const ShapeFileResult failed = read("failed");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.readerMissing);
+}
+
+// The real reader opens the path once without waiting and reads only what
+// it opened: given no regular file (as after a swap behind the program's
+// check), or one larger than it may hold, it ends at once with a status of
+// its own, which the program tells; a regular file it reads.
+TEST(ShapeReader, ReadsOnlyARegularFileItMayHold)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("fifo.brep").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.file("folder.brep"));
+    {
+        // Sparse: no more than its size is asked of the disk.
+        const int large = ::open(folder.file("large.brep").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(large, 0);
+        ASSERT_EQ(ftruncate(large, off_t(detail::shapeReaderAddressSpace() / 2 + 1)), 0);
+        close(large);
+    }
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 3, 4).Shape();
+    ASSERT_TRUE(BRepTools::Write(box, folder.file("box.brep").c_str()));
+    const struct {
+        const char* name;
+        detail::ReaderOutcome outcome;
+    } cases[] = {{"fifo.brep", detail::ReaderOutcome::NotAFile},
+                 {"folder.brep", detail::ReaderOutcome::NotAFile},
+                 {"large.brep", detail::ReaderOutcome::NotAFile},
+                 {"missing.brep", detail::ReaderOutcome::NotAFile},
+                 {"box.brep", detail::ReaderOutcome::Read}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        std::string text;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(detail::runShapeReader(path, text), c.outcome);
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        if (c.outcome == detail::ReaderOutcome::NotAFile) {
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_TRUE(text.empty());
+        } else {
+            std::istringstream sent(text);
+            EXPECT_NEAR(solidVolume(readBrepShape(sent)), 24.0, 1e-9);
+        }
+    }
 }
 
 // The real reader reads Open CASCADE's IGES samples as raw Open CASCADE does.

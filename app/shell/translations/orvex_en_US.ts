@@ -37,6 +37,10 @@
         <source>Import file failed!</source>
         <translation>Import file (solid) failed!</translation>
     </message>
+    <message>
+        <source>Import file failed: the file reader %1 cannot be started</source>
+        <translation>Import file (solid) failed: the file reader %1 cannot be started</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

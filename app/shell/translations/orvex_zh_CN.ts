@@ -461,6 +461,10 @@
         <translation>读取文件失败！</translation>
     </message>
     <message>
+        <source>The file reader xj3dshapereader cannot be started!</source>
+        <translation>无法启动文件读取程序 xj3dshapereader！</translation>
+    </message>
+    <message>
         <source>Generate shape failed!</source>
         <translation>生成形体错误！</translation>
     </message>
@@ -718,6 +722,10 @@
     <message>
         <source>Import file failed!</source>
         <translation>导入文件失败！</translation>
+    </message>
+    <message>
+        <source>Import file failed: the file reader %1 cannot be started</source>
+        <translation>导入文件失败：无法启动文件读取程序 %1</translation>
     </message>
     <message>
         <source>Please first select a datum plane.</source>

@@ -17,8 +17,8 @@ public:
 
     // 22 without database; the path test's codes 700..704, in which case
     // nothing of the element stays. The file is read by the rebuild that
-    // ends the leaf: a bad file gives an element error (1080, 101), not a
-    // failed create. The creator adds the element to its transaction.
+    // ends the leaf: a bad file gives an element error (1080, 101; 1081
+    // when the reader program cannot be started), not a failed create. The creator adds the element to its transaction.
     static xj::ErrorStatus create(xjdb::Database* database, const std::wstring& path, ImportedSolid*& result);
 
     // The path test's codes; the file is read again at the next rebuild, also

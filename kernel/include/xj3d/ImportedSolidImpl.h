@@ -20,13 +20,14 @@ public:
     // Never reads the file: the stored shape is the base shape.
     xj::ErrorStatus xjIn(xjdb::InFiler& filer) override;
     // Reads the file when the path was set since the last read, recording
-    // 1080 or 101 for this element in the open leaf on failure; names the
+    // 1080, 1081 or 101 for this element in the open leaf on failure; names the
     // faces and edges by enumeration.
     TopoDS_Shape makeShape(TopoNaming& naming) override;
 
     xj::ErrorStatus setFilePath(const std::wstring& path);
     // The solids of the file as one compound: 1080 when it cannot be read,
-    // 101 when it holds no solid (shape null then).
+    // 1081 when the reader program cannot be found or started, 101 when it
+    // holds no solid (shape null then).
     xj::ErrorStatus loadShape(TopoDS_Shape& shape) const;
 
     const std::wstring& getFilePath() const { return _filePath; }

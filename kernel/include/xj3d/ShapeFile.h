@@ -13,12 +13,18 @@ namespace xj3d {
 
 // What the shape-file loader found: every solid in one compound and every
 // face (loose or of a shell) in another. Both null unless ok; both present
-// (perhaps empty) when ok.
+// (perhaps empty) when ok. `readerMissing` tells a read that failed because
+// the reader program could not be found or started from one that failed on
+// the file.
 struct ShapeFileResult {
     bool ok = false;
     TopoDS_Shape solids;
     TopoDS_Shape others;
+    bool readerMissing = false;
 };
+
+// The name of the reader program.
+inline constexpr char kShapeReaderName[] = "xj3dshapereader";
 
 // Reads a STEP (".step", ".stp"), IGES (".iges", ".igs") or BREP (".brep")
 // file chosen by its extension, any case. Never throws. The file is read by
@@ -26,18 +32,23 @@ struct ShapeFileResult {
 // process of its own, through the readers below; whatever that process does
 // (a fault, running out of its memory, a non-zero exit, text that is not
 // whole BREP text) fails the read and leaves the calling process as it was.
-// Where the reader cannot be found or started, the read fails with a message
-// on standard error; the file is never read in the calling process. The
+// Where the reader cannot be found or started, the read fails with
+// readerMissing and a message on standard error; the file is never read in
+// the calling process. The reader opens the path once and reads what it
+// opened; a path that is then no regular file, or a file too large for the
+// reader's memory, fails the read at once, with a message. The
 // shapes the reader sends back pass the checks of BREP text (see
 // readBrepShape).
 XJ3D_API ShapeFileResult loadShapeFile(const std::wstring& path);
 
 // Waits, while loadShapeFile's reader runs, until `descriptor` (the reader's
 // output) can be read or is closed, and answers true; false stops the read:
-// the reader is killed and loadShapeFile fails. The default polls the
-// descriptor. A program with a window installs one that keeps the window
-// drawing and lets the user stop the read. Called on the thread that called
-// loadShapeFile.
+// the reader is killed and loadShapeFile fails. The descriptor may also be
+// one that reads as ready when the reader, its output closed, has ended or
+// may run no longer: every wait of a read goes through this. The default
+// polls the descriptor. A program with a window installs one that keeps the
+// window drawing and lets the user stop the read. Called on the thread that
+// called loadShapeFile.
 using ShapeReadWait = bool (*)(int descriptor);
 // Installs `wait` (null: the default) for every later read.
 XJ3D_API void setShapeReadWait(ShapeReadWait wait);
