@@ -3,6 +3,7 @@
 #include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
+#include "shell/ShapeReadWait.h"
 
 #include <xj3d/ImportedSolid.h>
 #include <xjdb/Database.h>
@@ -35,6 +36,7 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path)
         return false;
     }
     const xjdb::ElementId id = solid->getId();
+    const ShapeReadName reading(path);
     bool ok = manager->endTransaction() == 0;
     if (ok) {
         if (rebuildErrorOf(database, id) != 0)

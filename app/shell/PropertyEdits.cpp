@@ -5,6 +5,7 @@
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/PropertyEditorWidget.h"
+#include "shell/ShapeReadWait.h"
 
 #include <xj3d/Primitive.h>
 #include <xjap/DocManager.h>
@@ -213,7 +214,14 @@ void ParamLineEdit::onEditingFinished()
     PropertyEditorWidget* editor = panel();
     if (editor)
         editor->setApplying(true);
-    const xj::ErrorStatus status = applyToSelection(*parsed);
+    xj::ErrorStatus status = 0;
+    {
+        // An imported solid's new path is read by the rebuild.
+        const ShapeReadName reading(paramName == "FilePath" && parsed->isString()
+                                        ? QString::fromStdString(parsed->asString()).toStdWString()
+                                        : std::wstring());
+        status = applyToSelection(*parsed);
+    }
     if (status != 0) {
         setText(lastText);
         if (status == 4)
