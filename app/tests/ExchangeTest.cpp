@@ -10,6 +10,8 @@
 #include "shell/FeatureTreeWidget.h"
 #include "shell/PropertyEditorWidget.h"
 #include "shell/PropertyEdits.h"
+#include "scene/BoxSelectRectangle.h"
+#include "scene/Scene.h"
 #include "scene/View.h"
 #include "shell/ShapeReadWait.h"
 
@@ -848,7 +850,7 @@ TEST_F(SlowReadTest, AButtonReleasedDuringAReadStartedByItsPressComesUpInTheView
     const struct {
         const char* name;
         Qt::MouseButton button;
-    } cases[] = {{"middle: orbits", Qt::MiddleButton}, {"left: drags a selection box", Qt::LeftButton}};
+    } cases[] = {{"left: drags a selection box", Qt::LeftButton}, {"middle: orbits", Qt::MiddleButton}};
     InputRecorder view(glWidget());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -860,23 +862,28 @@ TEST_F(SlowReadTest, AButtonReleasedDuringAReadStartedByItsPressComesUpInTheView
             QTest::keyClick(windowHandle(), Qt::Key_Escape);
         });
         view.seen.clear();
-        DialogScript script;
-        script.click(QMessageBox::Ok);
-        QTest::mousePress(windowHandle(), c.button, Qt::NoModifier, centre);
+        // The press as the window system gives it, without the event
+        // processing QTest adds: the release must have followed the press by
+        // the time it has been delivered, before any other event.
+        QTestPrivate::qtestMouseButtons.setFlag(c.button, true);
+        qt_handleMouseEvent(windowHandle(), centre, windowHandle()->mapToGlobal(centre),
+                            QTestPrivate::qtestMouseButtons, c.button, QEvent::MouseButtonPress, Qt::NoModifier,
+                            ++QTest::lastMouseTimestamp);
         EXPECT_TRUE(acted) << "the press started the read";
         const std::vector<QEvent::Type> pressThenRelease{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
         EXPECT_EQ(view.seen, pressThenRelease);
         EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
         EXPECT_EQ(viewButtons(), 0u);
 
+        // The click is handled in the next frames; the moves after it.
+        ASSERT_TRUE(drawFrames(3));
         const osg::Matrixd before = viewMatrix();
-        const xjap::SelectionSet selected = app->getSelManager()->getSelectionSet();
         for (int step = 1; step <= 5; ++step)
             QTest::mouseMove(windowHandle(), centre + QPoint(20 * step, 12 * step));
         ASSERT_TRUE(drawFrames(3));
         EXPECT_EQ(viewButtons(), 0u);
-        EXPECT_EQ(viewMatrix(), before) << "the view did not orbit";
-        EXPECT_EQ(app->getSelManager()->getSelectionSet().count(), selected.count());
+        EXPECT_EQ(viewMatrix(), before) << "the view orbits";
+        EXPECT_FALSE(app->getActiveScene()->getBoxSelectRectangle()->isShown()) << "a selection box is dragged";
         QTest::mouseMove(windowHandle(), centre);
     }
 }
@@ -894,7 +901,9 @@ TEST_F(SlowReadTest, AKeyReleasedDuringAReadStartedByItsPressComesUpAfterIt)
         QTest::keyRelease(windowHandle(), Qt::Key_Return);
         QTest::keyClick(windowHandle(), Qt::Key_Escape);
     });
-    QTest::keyPress(windowHandle(), Qt::Key_Return);
+    // As the window system gives it, without the event processing QTest
+    // adds.
+    qt_handleKeyEvent(windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_TRUE(acted) << "the press started the read";
     const std::vector<QEvent::Type> pressThenRelease{QEvent::KeyPress, QEvent::KeyRelease};
     EXPECT_EQ(keys.seen, pressThenRelease);
