@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -214,14 +215,13 @@ void ParamLineEdit::onEditingFinished()
     PropertyEditorWidget* editor = panel();
     if (editor)
         editor->setApplying(true);
-    xj::ErrorStatus status = 0;
-    {
-        // An imported solid's new path is read by the rebuild.
-        const ShapeReadName reading(paramName == "FilePath" && parsed->isString()
-                                        ? QString::fromStdString(parsed->asString()).toStdWString()
-                                        : std::wstring());
-        status = applyToSelection(*parsed);
-    }
+    // An imported solid's new path is read by the rebuild; the window names
+    // the file meanwhile.
+    std::optional<ShapeReadName> reading;
+    if (paramName == "FilePath" && parsed->isString())
+        reading.emplace(QString::fromStdString(parsed->asString()).toStdWString());
+    const xj::ErrorStatus status = applyToSelection(*parsed);
+    reading.reset();
     if (status != 0) {
         setText(lastText);
         if (status == 4)

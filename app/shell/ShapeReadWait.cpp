@@ -162,8 +162,6 @@ public:
                 QCoreApplication::postEvent(release.receiver, release.event.release());
         }
         held.clear();
-        droppedButtons = Qt::NoButton;
-        droppedKeys.clear();
         // Commands asked for meanwhile start once the rebuild is over.
         for (const std::string& name : deferred)
             QCoreApplication::postEvent(qApp, new ExecuteCommandEvent(name));
@@ -205,6 +203,10 @@ public:
     void hideReading()
     {
         hiding.stop();
+        // The read is over: a release from now on reaches the window
+        // whatever became of its press.
+        droppedButtons = Qt::NoButton;
+        droppedKeys.clear();
         if (!shown)
             return;
         shown = false;
@@ -319,8 +321,8 @@ private:
     QPointer<QTimer> closing;
     // The presses Qt is delivering, outermost first.
     std::vector<PressInFlight> presses;
-    // Releases held back by the running read, and the presses it held back
-    // (their releases go with them).
+    // Releases held back by the running read, and the presses held back
+    // while the read runs (their releases go with them).
     std::vector<HeldRelease> held;
     Qt::MouseButtons droppedButtons = Qt::NoButton;
     std::set<int> droppedKeys;
