@@ -3,6 +3,7 @@
 #include "commands/TransactionUtils.h"
 #include "scene/Scene.h"
 #include "shell/Application.h"
+#include "shell/ShapeReadWait.h"
 
 #include <xj3d/ImportedSolid.h>
 #include <xjdb/Database.h>
@@ -37,6 +38,7 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path, un
         return false;
     }
     const xjdb::ElementId id = solid->getId();
+    const ShapeReadName reading(path);
     bool ok = manager->endTransaction() == 0;
     if (ok) {
         if (const unsigned int error = rebuildErrorOf(database, id)) {

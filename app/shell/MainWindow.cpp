@@ -98,6 +98,13 @@ void MainWindow::buildStatusBar()
 
     bar->addPermanentWidget(new QLabel(" "), 0);
 
+    readStatusLabel = new QLabel;
+    readStatusLabel->setObjectName(QStringLiteral("readStatusLabel"));
+    readStatusLabel->setStyleSheet("QLabel { height: 30px; }");
+    setPointSize(readStatusLabel, kStatusFontPointSize);
+    bar->addPermanentWidget(readStatusLabel, 0);
+    readStatusLabel->hide();
+
     promptLabel = new QLabel;
     promptLabel->setStyleSheet("QLabel { height: 30px; }");
     setPointSize(promptLabel, kStatusFontPointSize);
@@ -118,6 +125,14 @@ void MainWindow::buildStatusBar()
     bar->addPermanentWidget(inputLineEdit, 0);
     // Typed characters reach the box through the running command.
     inputLineEdit->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::showReadStatus(const QString& text)
+{
+    if (!readStatusLabel)
+        return;
+    readStatusLabel->setText(text);
+    readStatusLabel->setVisible(!text.isEmpty());
 }
 
 void MainWindow::buildDocks()

@@ -25,6 +25,9 @@ public:
 
     MainWindowToolBars* getToolBars() const { return toolBars.get(); }
 
+    // Says in the status bar which file a read reads; empty when none does.
+    void showReadStatus(const QString& text);
+
     // Written and read directly by the interactive commands.
     QLineEdit* inputLineEdit = nullptr;
     QLabel* inputTitleLabel = nullptr;
@@ -39,4 +42,5 @@ private:
     void runStartupCommands();
 
     std::unique_ptr<MainWindowToolBars> toolBars;
+    QLabel* readStatusLabel = nullptr;
 };

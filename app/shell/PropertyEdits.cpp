@@ -5,6 +5,7 @@
 #include "scene/Scene.h"
 #include "shell/Application.h"
 #include "shell/PropertyEditorWidget.h"
+#include "shell/ShapeReadWait.h"
 
 #include <xj3d/Primitive.h>
 #include <xjap/DocManager.h>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -213,7 +215,13 @@ void ParamLineEdit::onEditingFinished()
     PropertyEditorWidget* editor = panel();
     if (editor)
         editor->setApplying(true);
+    // An imported solid's new path is read by the rebuild; the window names
+    // the file meanwhile.
+    std::optional<ShapeReadName> reading;
+    if (paramName == "FilePath" && parsed->isString())
+        reading.emplace(QString::fromStdString(parsed->asString()).toStdWString());
     const xj::ErrorStatus status = applyToSelection(*parsed);
+    reading.reset();
     if (status != 0) {
         setText(lastText);
         if (status == 4)

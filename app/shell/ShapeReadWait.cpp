@@ -7,17 +7,24 @@
 #include <xj3d/ShapeFile.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <poll.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,8 +84,54 @@ bool readable(int descriptor)
     return poll(&entry, 1, 0) > 0;
 }
 
+bool isPress(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+}
+
+// A press as the window system gave it: Qt hands the same press first to
+// the window, then to the widget, each time with the same time stamp.
+struct PressKey {
+    bool mouse = false;
+    int code = 0;
+    unsigned long timestamp = 0;
+
+    bool operator==(const PressKey& other) const
+    {
+        return mouse == other.mouse && code == other.code && timestamp == other.timestamp;
+    }
+};
+
+PressKey keyOf(const QEvent* event)
+{
+    const auto* input = static_cast<const QInputEvent*>(event);
+    if (event->type() == QEvent::KeyPress)
+        return {false, static_cast<const QKeyEvent*>(event)->key(), input->timestamp()};
+    return {true, int(static_cast<const QMouseEvent*>(event)->button()), input->timestamp()};
+}
+
+// A release held back during a read, for the object it was sent to.
+struct HeldRelease {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+};
+
+// A press that Qt is delivering, and what a read inside its delivery held
+// back.
+struct PressInFlight {
+    PressKey key;
+    std::vector<HeldRelease> held;
+};
+
 class ReadWait : public QObject {
 public:
+    ReadWait()
+    {
+        hiding.setSingleShot(true);
+        hiding.setInterval(0);
+        connect(&hiding, &QTimer::timeout, this, [this] { hideReading(); });
+    }
+
     // Waits for the reader's output in an event loop; false when the user
     // stopped the read.
     bool wait(int descriptor)
@@ -90,10 +143,25 @@ public:
         connect(&output, &QSocketNotifier::activated, &loop, [&loop] { loop.quit(); });
         stopped = false;
         running = &loop;
+        // The press being delivered, if the read started inside one.
+        const int owner = int(presses.size()) - 1;
+        showReading();
         qApp->installEventFilter(this);
         loop.exec();
         qApp->removeEventFilter(this);
         running = nullptr;
+        // A read waits for the reader many times; what the window shows of
+        // it ends once the program goes back to its events without waiting
+        // again.
+        hiding.start();
+        // Releases whose press reached its widget follow that press.
+        for (HeldRelease& release : held) {
+            if (owner >= 0 && owner < int(presses.size()))
+                presses[owner].held.push_back(std::move(release));
+            else if (release.receiver)
+                QCoreApplication::postEvent(release.receiver, release.event.release());
+        }
+        held.clear();
         // Commands asked for meanwhile start once the rebuild is over.
         for (const std::string& name : deferred)
             QCoreApplication::postEvent(qApp, new ExecuteCommandEvent(name));
@@ -103,11 +171,56 @@ public:
 
     bool waiting() const { return running != nullptr; }
 
+    bool holdCommand(const std::string& name)
+    {
+        if (!running)
+            return false;
+        deferred.push_back(name);
+        return true;
+    }
+
+    bool pressStarts(const QEvent* event)
+    {
+        const PressKey key = keyOf(event);
+        if (!presses.empty() && presses.back().key == key)
+            return false;
+        presses.push_back({key, {}});
+        return true;
+    }
+
+    void pressEnds()
+    {
+        std::vector<HeldRelease> releases = std::move(presses.back().held);
+        presses.pop_back();
+        for (HeldRelease& release : releases)
+            if (release.receiver)
+                QCoreApplication::sendEvent(release.receiver, release.event.get());
+    }
+
+    void setName(const std::wstring& path) { name = path; }
+    const std::wstring& currentName() const { return name; }
+
+    void hideReading()
+    {
+        hiding.stop();
+        // The read is over: a release from now on reaches the window
+        // whatever became of its press.
+        droppedButtons = Qt::NoButton;
+        droppedKeys.clear();
+        if (!shown)
+            return;
+        shown = false;
+        QApplication::restoreOverrideCursor();
+        if (MainWindow* window = Application::instance()->getMainWindow())
+            window->showReadStatus(QString());
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            droppedKeys.insert(Qt::Key_Escape);
             stop();
             return true;
         }
@@ -118,12 +231,38 @@ protected:
             stop();
             return true;
         }
-        if (type == executeCommandEventType()) {
-            if (auto* command = dynamic_cast<ExecuteCommandEvent*>(event))
-                deferred.push_back(command->getCommandName());
-            return true;
+        if (!isUserInput(type))
+            return false;
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            droppedButtons |= static_cast<QMouseEvent*>(event)->button();
+            break;
+        case QEvent::MouseButtonRelease: {
+            auto* release = static_cast<QMouseEvent*>(event);
+            if (droppedButtons & release->button())
+                droppedButtons &= ~release->button();
+            else
+                held.push_back({watched, std::make_unique<QMouseEvent>(*release)});
+            break;
         }
-        return isUserInput(type);
+        case QEvent::KeyPress: {
+            auto* press = static_cast<QKeyEvent*>(event);
+            if (!press->isAutoRepeat())
+                droppedKeys.insert(press->key());
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto* release = static_cast<QKeyEvent*>(event);
+            if (release->isAutoRepeat() || droppedKeys.erase(release->key()) > 0)
+                break;
+            held.push_back({watched, std::make_unique<QKeyEvent>(*release)});
+            break;
+        }
+        default:
+            break;
+        }
+        return true;
     }
 
 private:
@@ -132,6 +271,24 @@ private:
         stopped = true;
         if (running)
             running->quit();
+    }
+
+    // A busy cursor over the window, and the status bar says what is read
+    // and how to stop it.
+    void showReading()
+    {
+        hiding.stop();
+        if (shown)
+            return;
+        shown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        MainWindow* window = Application::instance()->getMainWindow();
+        if (!window)
+            return;
+        const QString file = QFileInfo(QString::fromStdWString(name)).fileName();
+        window->showReadStatus(
+            file.isEmpty() ? QCoreApplication::translate("ShapeReadWait", "Reading a file... press Esc to stop.")
+                           : QCoreApplication::translate("ShapeReadWait", "Reading %1... press Esc to stop.").arg(file));
     }
 
     static bool isMainWindow(QObject* watched)
@@ -162,6 +319,16 @@ private:
     bool stopped = false;
     std::vector<std::string> deferred;
     QPointer<QTimer> closing;
+    // The presses Qt is delivering, outermost first.
+    std::vector<PressInFlight> presses;
+    // Releases held back by the running read, and the presses held back
+    // while the read runs (their releases go with them).
+    std::vector<HeldRelease> held;
+    Qt::MouseButtons droppedButtons = Qt::NoButton;
+    std::set<int> droppedKeys;
+    std::wstring name;
+    bool shown = false;
+    QTimer hiding;
 };
 
 // Lives as long as the program: the kernel may call it until the end.
@@ -186,4 +353,32 @@ void installShapeReadWait()
 bool shapeReadWaiting()
 {
     return readWait().waiting();
+}
+
+ShapeReadName::ShapeReadName(const std::wstring& path) : previous(readWait().currentName())
+{
+    readWait().setName(path);
+}
+
+ShapeReadName::~ShapeReadName()
+{
+    readWait().setName(previous);
+    if (!readWait().waiting())
+        readWait().hideReading();
+}
+
+bool holdCommandDuringShapeRead(const std::string& commandName)
+{
+    return readWait().holdCommand(commandName);
+}
+
+ShapeReadPressDelivery::ShapeReadPressDelivery(const QEvent* event)
+{
+    tracked = isPress(event->type()) && readWait().pressStarts(event);
+}
+
+ShapeReadPressDelivery::~ShapeReadPressDelivery()
+{
+    if (tracked)
+        readWait().pressEnds();
 }

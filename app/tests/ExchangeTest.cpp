@@ -1,10 +1,17 @@
 #include "CommandBaseTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include "commands/Exchange.h"
 #include "commands/ExchangeCommands.h"
 #include "commands/ExchangeRegistries.h"
+#include "platform/OsgGLWidget.h"
 #include "shell/CmdActionMgr.h"
+#include "shell/ExecuteCommandEvent.h"
 #include "shell/FeatureTreeWidget.h"
+#include "shell/PropertyEditorWidget.h"
+#include "shell/PropertyEdits.h"
+#include "scene/BoxSelectRectangle.h"
+#include "scene/Scene.h"
 #include "scene/View.h"
 #include "shell/ShapeReadWait.h"
 
@@ -45,22 +52,29 @@
 #include <orvextest/ShapeCheck.h>
 #include <orvextest/TestData.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <osgGA/EventQueue>
+#include <osgViewer/GraphicsWindow>
 #include <osgViewer/View>
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -553,14 +567,12 @@ protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
-        QFile slow(file("slow.step"));
-        ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
-        slow.write("wait\n");
+        writeFile("slow.step", "wait");
         xj3d::detail::setShapeReaderProgram(ORVEX_READER_STANDIN);
         osgViewer::View* view = app->getActiveView()->getOsgView();
         ASSERT_NE(view, nullptr);
         QObject::connect(&driver, &QTimer::timeout, [this, view] {
-            if (!shapeReadWaiting() || acted)
+            if (!shapeReadWaiting() || acted || !whileReading)
                 return;
             view->requestRedraw();
             if (!reading) {
@@ -586,12 +598,124 @@ protected:
         return view->getFrameStamp() ? view->getFrameStamp()->getFrameNumber() : 0u;
     }
 
+    // Acts during the next read.
+    void duringNextRead(std::function<void()> action)
+    {
+        reading = false;
+        acted = false;
+        whileReading = std::move(action);
+    }
+
+    void writeFile(const QString& name, const QByteArray& text) const
+    {
+        QFile out(file(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text + "\n");
+    }
+
+    // Puts in the reader's place a reader that waits until `letGo` is
+    // called, then runs the stand-in on the file it was given.
+    void useGatedReader()
+    {
+        QFile::remove(file("go"));
+        const QString script = file("gated-reader");
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do /bin/sleep 0.02; done\nexec '%2' \"$@\"\n")
+                      .arg(file("go"), QStringLiteral(ORVEX_READER_STANDIN))
+                      .toUtf8());
+        out.close();
+        ASSERT_TRUE(out.setPermissions(out.permissions() | QFileDevice::ExeOwner));
+        xj3d::detail::setShapeReaderProgram(script.toStdString());
+    }
+    // The gated reader goes on, reading slow.step as the stand-in does a
+    // file that says `mode`.
+    void letGo(const QByteArray& mode)
+    {
+        writeFile("slow.step", mode);
+        writeFile("go", QByteArray());
+    }
+
+    QWindow* windowHandle() const { return window()->windowHandle(); }
+    OsgGLWidget* glWidget() const { return qobject_cast<OsgGLWidget*>(app->getViewerWidget()); }
+    // The buttons held down in the view's own event state.
+    unsigned viewButtons() const
+    {
+        return glWidget()->getGraphicsWindow()->getEventQueue()->getCurrentEventState()->getButtonMask();
+    }
+    osg::Matrixd viewMatrix() const { return app->getActiveView()->getOsgView()->getCamera()->getViewMatrix(); }
+    QLabel* readStatus() const { return window()->statusBar()->findChild<QLabel*>(QStringLiteral("readStatusLabel")); }
+    // Draws `count` frames more.
+    bool drawFrames(unsigned count)
+    {
+        const unsigned until = frames() + count;
+        return cmdbasetest::waitFor([this, until] {
+            app->getActiveView()->getOsgView()->requestRedraw();
+            return frames() >= until;
+        });
+    }
+
+    // An imported box, selected, and its File Path field in the property
+    // panel, focused in the active window.
+    ParamLineEdit* editedFilePath()
+    {
+        writeFile("box.step", "box");
+        EXPECT_TRUE(Importer().importFile(db, wide("box.step")));
+        xjdb::ElementId solid;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            if (xj3d::ImportedSolid::cast(const_cast<xjdb::Element*>(db->getElement(it->item()))))
+                solid = it->item();
+        xjap::SelManager* selections = app->getSelManager();
+        selections->selectOnly(xjap::Selection(solid));
+        selections->applyPendingChanges();
+        ParamLineEdit* field = nullptr;
+        EXPECT_TRUE(cmdbasetest::waitFor([this, &field] {
+            for (auto* edit : app->getPropertyEditor()->findChildren<ParamLineEdit*>())
+                if (edit->getParamName() == "FilePath" && edit->isVisible())
+                    field = edit;
+            return field != nullptr;
+        }));
+        if (!field)
+            return nullptr;
+        window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window(), 20000));
+        field->setFocus();
+        EXPECT_TRUE(cmdbasetest::waitFor([field] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, file("slow.step"));
+        return field;
+    }
+
     std::function<void()> whileReading;
     QTimer driver;
     bool reading = false;
     bool acted = false;
     unsigned first = 0;
     unsigned drawn = 0;
+};
+
+// Records the presses and releases an object is given, in order.
+class InputRecorder : public QObject {
+public:
+    explicit InputRecorder(QObject* watched) { watched->installEventFilter(this); }
+
+    std::vector<QEvent::Type> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            seen.push_back(event->type());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
 };
 
 TEST_F(SlowReadTest, EscStopsTheReadWhileTheWindowDrawsAndTakesNoInput)
@@ -647,6 +771,208 @@ TEST_F(SlowReadTest, ClosingTheWindowStopsTheReadFirst)
     ASSERT_TRUE(cmdbasetest::waitFor([&script] { return script.shown().size() == 3u; }));
     EXPECT_EQ(script.shown()[2].icon, QMessageBox::Question);
     EXPECT_TRUE(window()->isVisible());
+}
+
+// While the reader runs, the window shows a busy cursor and names the file
+// in the status bar with the way to stop it; both go once the read is over,
+// whether it read, failed or was stopped. The Chinese case reads through
+// the importer itself: the file dialog's filters are translated too.
+TEST_F(SlowReadTest, AReadShowsItselfUntilItEndsHoweverItEnds)
+{
+    const QString english = QStringLiteral("Reading slow.step... press Esc to stop.");
+    const struct {
+        const char* name;
+        const char* mode;  // how the reader ends; none: Esc stops it
+        bool reads;
+        bool chinese;
+        QString status;
+    } cases[] = {
+        {"reads", "box", true, false, english},
+        {"fails", "failed", false, false, english},
+        {"stopped", nullptr, false, false, english},
+        {"stopped, in Chinese", nullptr, false, true, QString::fromUtf8(u8"正在读取 slow.step…… 按 Esc 键停止。")},
+    };
+    QLabel* status = readStatus();
+    ASSERT_NE(status, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useGatedReader();
+        writeFile("slow.step", "wait");
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        bool overridden = false;
+        bool shown = false;
+        QString said;
+        duringNextRead([&] {
+            overridden = QApplication::overrideCursor() != nullptr;
+            if (overridden)
+                cursor = QApplication::overrideCursor()->shape();
+            shown = status->isVisible();
+            said = status->text();
+            if (c.mode)
+                letGo(c.mode);
+            else
+                QTest::keyClick(windowHandle(), Qt::Key_Escape);
+        });
+        const size_t before = elementCount();
+        if (c.chinese) {
+            dialog_test::ChineseCatalogue chinese;
+            ASSERT_TRUE(chinese.loaded);
+            EXPECT_FALSE(Importer().importFile(db, wide("slow.step")));
+        } else {
+            DialogScript script;
+            script.answer(choosing("STEP format (*.step *.stp)", file("slow.step")));
+            if (!c.reads)
+                script.click(QMessageBox::Ok);
+            EXPECT_EQ(0, app->executeCommand("ImportFile"));
+            ASSERT_EQ(script.shown().size(), c.reads ? 1u : 2u);
+            if (!c.reads)
+                EXPECT_EQ(script.shown().back().text, QCoreApplication::translate("FileCmds", "Import file failed!"));
+        }
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(overridden);
+        EXPECT_EQ(cursor, Qt::WaitCursor);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(said, c.status);
+        EXPECT_EQ(elementCount(), before + (c.reads ? 1 : 0));
+        // Gone once the import is over.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(status->isVisible());
+    }
+}
+
+// A File Path edit is committed by the focus change of the next click. A
+// click in the view starts the read that way, and its button comes up while
+// the reader runs: the view gets the press after the read, and the release
+// after it. Moves afterwards neither orbit the view nor drag a box.
+TEST_F(SlowReadTest, AButtonReleasedDuringAReadStartedByItsPressComesUpInTheView)
+{
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+    } cases[] = {{"left: drags a selection box", Qt::LeftButton}, {"middle: orbits", Qt::MiddleButton}};
+    InputRecorder view(glWidget());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParamLineEdit* field = editedFilePath();
+        ASSERT_NE(field, nullptr);
+        const QPoint centre = glWidget()->mapTo(window(), glWidget()->rect().center());
+        duringNextRead([this, &c, centre] {
+            QTest::mouseRelease(windowHandle(), c.button, Qt::NoModifier, centre);
+            QTest::keyClick(windowHandle(), Qt::Key_Escape);
+        });
+        view.seen.clear();
+        // The press as the window system gives it, without the event
+        // processing QTest adds: the release must have followed the press by
+        // the time it has been delivered, before any other event.
+        QTestPrivate::qtestMouseButtons.setFlag(c.button, true);
+        qt_handleMouseEvent(windowHandle(), centre, windowHandle()->mapToGlobal(centre),
+                            QTestPrivate::qtestMouseButtons, c.button, QEvent::MouseButtonPress, Qt::NoModifier,
+                            ++QTest::lastMouseTimestamp);
+        EXPECT_TRUE(acted) << "the press started the read";
+        const std::vector<QEvent::Type> pressThenRelease{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+        EXPECT_EQ(view.seen, pressThenRelease);
+        EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+        EXPECT_EQ(viewButtons(), 0u);
+
+        // The click is handled in the next frames; the moves after it.
+        ASSERT_TRUE(drawFrames(3));
+        const osg::Matrixd before = viewMatrix();
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(windowHandle(), centre + QPoint(20 * step, 12 * step));
+        ASSERT_TRUE(drawFrames(3));
+        EXPECT_EQ(viewButtons(), 0u);
+        EXPECT_EQ(viewMatrix(), before) << "the view orbits";
+        EXPECT_FALSE(app->getActiveScene()->getBoxSelectRectangle()->isShown()) << "a selection box is dragged";
+        QTest::mouseMove(windowHandle(), centre);
+    }
+}
+
+// A key whose press commits the File Path edit and whose release comes
+// during the read: the window gets the release after its press, and routes
+// it as any release (here to the view, which has the focus by then).
+TEST_F(SlowReadTest, AKeyReleasedDuringAReadStartedByItsPressComesUpAfterIt)
+{
+    ParamLineEdit* field = editedFilePath();
+    ASSERT_NE(field, nullptr);
+    InputRecorder keys(windowHandle());
+    InputRecorder view(glWidget());
+    duringNextRead([this] {
+        QTest::keyRelease(windowHandle(), Qt::Key_Return);
+        QTest::keyClick(windowHandle(), Qt::Key_Escape);
+    });
+    // As the window system gives it, without the event processing QTest
+    // adds.
+    qt_handleKeyEvent(windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(acted) << "the press started the read";
+    const std::vector<QEvent::Type> pressThenRelease{QEvent::KeyPress, QEvent::KeyRelease};
+    EXPECT_EQ(keys.seen, pressThenRelease);
+    EXPECT_EQ(view.seen, std::vector<QEvent::Type>{QEvent::KeyRelease});
+}
+
+// Commands asked for during a read run after it, in the order asked: Undo
+// then Redo leave the import done (Redo then Undo would take it back), and
+// a second import's file dialog opens once the first read is over.
+TEST_F(SlowReadTest, CommandsAskedForDuringAReadRunAfterItInOrder)
+{
+    makeBlock();
+    useGatedReader();
+    const auto importedSolids = [this] {
+        size_t count = 0;
+        for (auto it = db->newIterator(); !it->done(); it->next())
+            if (auto* solid = xj3d::ImportedSolid::cast(const_cast<xjdb::Element*>(db->getElement(it->item()))))
+                count += solid->isErased() ? 0 : 1;
+        return count;
+    };
+    std::vector<std::pair<std::string, bool>> ran;  // command, inside a read
+    for (const char* name : {"Undo", "Redo"}) {
+        QAction* action = app->getCmdActionMgr()->getAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        QObject::connect(action, &QAction::triggered, &driver,
+                         [&ran, name] { ran.emplace_back(name, shapeReadWaiting()); });
+    }
+    // Asked for during the read, then the reader reads a box.
+    const auto asking = [this](std::vector<const char*> names) {
+        return [this, names] {
+            for (const char* name : names)
+                QCoreApplication::postEvent(qApp, new ExecuteCommandEvent(name));
+            // Delivered now, inside the read.
+            QCoreApplication::sendPostedEvents();
+            letGo("box");
+        };
+    };
+
+    duringNextRead(asking({"Undo", "Redo"}));
+    {
+        DialogScript script;
+        script.answer(choosing("STEP format (*.step *.stp)", file("slow.step")));
+        EXPECT_EQ(0, app->executeCommand("ImportFile"));
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(ran.empty()) << "nothing ran inside the read";
+        ASSERT_TRUE(cmdbasetest::waitFor([&ran] { return ran.size() == 2u; }));
+        const std::vector<std::pair<std::string, bool>> expected{{"Undo", false}, {"Redo", false}};
+        EXPECT_EQ(ran, expected);
+        EXPECT_EQ(importedSolids(), 1u);
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+
+    QFile::remove(file("go"));
+    writeFile("slow.step", "wait");
+    duringNextRead(asking({"ImportFile"}));
+    bool secondInsideRead = true;
+    size_t importedAtSecond = 0;
+    DialogScript script;
+    script.answer(choosing("STEP format (*.step *.stp)", file("slow.step")));
+    script.answer([&](QDialog& dialog) {
+        secondInsideRead = shapeReadWaiting();
+        importedAtSecond = importedSolids();
+        dialog.reject();
+    });
+    EXPECT_EQ(0, app->executeCommand("ImportFile"));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(script.shown().size(), 1u) << "no dialog inside the read";
+    ASSERT_TRUE(cmdbasetest::waitFor([&script] { return script.shown().size() == 2u; }));
+    EXPECT_FALSE(secondInsideRead);
+    EXPECT_EQ(importedAtSecond, 2u) << "the first import was over";
 }
 
 // ------------------------------------------------------------ DXF import command

@@ -2964,4 +2964,15 @@
         <translation>指定终点。</translation>
     </message>
 </context>
+<context>
+    <name>ShapeReadWait</name>
+    <message>
+        <source>Reading %1... press Esc to stop.</source>
+        <translation>正在读取 %1…… 按 Esc 键停止。</translation>
+    </message>
+    <message>
+        <source>Reading a file... press Esc to stop.</source>
+        <translation>正在读取文件…… 按 Esc 键停止。</translation>
+    </message>
+</context>
 </TS>
