@@ -431,6 +431,13 @@ void registerHoleBenchmarks()
 //     (2, 2) through; c1 x c2 with spacing 2 (neighbours exactly tangent).
 //   OverlappingBosses: plate (0, 0)-(3 c1 + 4, 3 c2 + 4), boss of radius 2 at
 //     (3, 3) standing 5; c1 x c2 with spacing 3 (neighbours overlap).
+//   SharedWallPockets: plate (0, 0)-(2 c1 + 4, 2 c2 + 4), square pocket
+//     (2, 2)-(4, 4) 1 deep; c1 x c2 with spacing 2 (neighbours share their
+//     walls: one pocket of 2 c1 x 2 c2).
+//   BossesGap9, BossesGap8: plate (0, 0)-(4 c1 + 4, 4 c2 + 4), boss of
+//     radius 2 at (3, 3) standing 5; c1 x c2 with spacing 4 + 4e-9 or
+//     4 + 4e-8 (gaps of 1e-9 and 1e-8 of their size, within Open CASCADE's
+//     tolerance of touching).
 //
 // Each iteration marks the pattern's shape dirty in a leaf: committing it
 // rebuilds the host (its prism, its source tool, the copies) with the same
@@ -447,7 +454,7 @@ void registerHoleBenchmarks()
 // minutes at 1,000 copies: the test run's smoke pass makes only a small size
 // of each family (registered for it alone).
 
-enum class Family { Grille, Rack, GearRim, TouchingHoles, OverlappingBosses };
+enum class Family { Grille, Rack, GearRim, TouchingHoles, OverlappingBosses, SharedWallPockets, BossesGap9, BossesGap8 };
 
 std::vector<xjge::Vector2> rectangle(double x0, double y0, double x1, double y1)
 {
@@ -468,7 +475,8 @@ xj3d::Sketch* circleSketch(solidbench::Model& model, xjdb::Transaction& leaf, co
 }
 
 struct FamilyModel {
-    FamilyModel(Family family, uint32_t c1, uint32_t c2) : cut(family != Family::OverlappingBosses)
+    FamilyModel(Family family, uint32_t c1, uint32_t c2)
+        : cut(family != Family::OverlappingBosses && family != Family::BossesGap9 && family != Family::BossesGap8)
     {
         const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
         xjdb::Transaction& leaf = model.begin();
@@ -504,6 +512,18 @@ struct FamilyModel {
             outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 3.0 * c1 + 4, 3.0 * c2 + 4));
             sourceSketch = circleSketch(model, leaf, top, {3, 3}, 2);
             spacing1 = spacing2 = 3;
+            break;
+        case Family::SharedWallPockets:
+            outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 2.0 * c1 + 4, 2.0 * c2 + 4));
+            sourceSketch = model.polygon(leaf, top, rectangle(2, 2, 4, 4));
+            depth = 1;
+            spacing1 = spacing2 = 2;
+            break;
+        case Family::BossesGap9:
+        case Family::BossesGap8:
+            outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 4.0 * c1 + 4, 4.0 * c2 + 4));
+            sourceSketch = circleSketch(model, leaf, top, {3, 3}, 2);
+            spacing1 = spacing2 = family == Family::BossesGap9 ? 4 + 4e-9 : 4 + 4e-8;
             break;
         }
         xj3d::Extrusion* plate = model.extrude(leaf, outline, kThickness);
@@ -723,8 +743,9 @@ void registerFamilyBenchmarks()
     struct Sized {
         const char* name;
         Family family;
-        // Counts (c1, c2) at 100, 300 and 1,000 copies and at the bound; the
-        // first is the smoke pass's size.
+        // Counts (c1, c2) at 100, 300 and 1,000 copies and at the bound, or at
+        // the sizes a family was found slow at; the first is the smoke pass's
+        // size.
         std::vector<std::pair<uint32_t, uint32_t>> sizes;
     };
     const Sized families[] = {
@@ -733,6 +754,9 @@ void registerFamilyBenchmarks()
         {"GearRim", Family::GearRim, {{12, 1}, {100, 1}, {300, 1}, {xj3d::kMaxCircularPatternCount, 1}}},
         {"TouchingHoles", Family::TouchingHoles, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},
         {"OverlappingBosses", Family::OverlappingBosses, {{3, 3}, {10, 10}, {20, 15}, {40, 25}, {bound / 30, 30}}},
+        {"SharedWallPockets", Family::SharedWallPockets, {{3, 3}, {5, 5}, {20, 20}}},
+        {"BossesGap9", Family::BossesGap9, {{3, 3}, {8, 8}, {16, 16}}},
+        {"BossesGap8", Family::BossesGap8, {{3, 3}, {8, 8}}},
     };
     for (const Sized& sized : families) {
         for (size_t k = 0; k < sized.sizes.size(); ++k) {

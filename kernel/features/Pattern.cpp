@@ -26,14 +26,17 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
+#include <gp_Mat.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -264,6 +267,64 @@ bool nearlyCoincide(const TopoDS_Shape& source, const std::vector<gp_Trsf>& plac
     return false;
 }
 
+// Whether two copies, or a copy and the source, stand apart by less than the
+// distance at which Open CASCADE's tolerances may or may not join them. Faces
+// that close, combined one by one, meet each other's edges widened only as
+// far as each turn needs; in one operation, as far as all of them need: the
+// two ways can then split the faces differently. Copies closer than a tenth
+// of the tolerance meet in both ways, copies further apart in neither.
+bool nearlyTouch(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+{
+    constexpr double kJoined = 1e-8;
+    constexpr double kApart = 1e-5;
+    Bnd_Box box;
+    BRepBndLib::Add(source, box);
+    if (box.IsVoid())
+        return false;
+    box.Enlarge(kApart);
+    // The copies beside the source, and the source itself: every way one
+    // copy stands beside another is the way one of these stands beside one
+    // of the others.
+    std::vector<gp_Trsf> beside{gp_Trsf()};
+    for (const gp_Trsf& placement : placements) {
+        if (!box.IsOut(box.Transformed(placement)))
+            beside.push_back(placement);
+    }
+    const auto same = [](const gp_Trsf& a, const gp_Trsf& b) {
+        if (!a.TranslationPart().IsEqual(b.TranslationPart(), 1e-12))
+            return false;
+        const gp_Mat ma = a.HVectorialPart();
+        const gp_Mat mb = b.HVectorialPart();
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                if (std::fabs(ma.Value(i, j) - mb.Value(i, j)) > 1e-12)
+                    return false;
+        return true;
+    };
+    std::vector<gp_Trsf> tried;
+    for (const gp_Trsf& from : beside) {
+        for (const gp_Trsf& to : beside) {
+            const gp_Trsf relative = from.Inverted().Multiplied(to);
+            if (same(relative, gp_Trsf()) || box.IsOut(box.Transformed(relative)))
+                continue;
+            if (std::any_of(tried.begin(), tried.end(), [&](const gp_Trsf& other) { return same(other, relative); }))
+                continue;
+            tried.push_back(relative);
+            try {
+                OCC_CATCH_SIGNALS
+                BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
+                if (!distance.IsDone())
+                    return true;
+                if (distance.Value() > kJoined && distance.Value() < kApart)
+                    return true;
+            } catch (const Standard_Failure&) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool isValidSolid(const TopoDS_Shape& shape)
 {
     try {
@@ -283,7 +344,10 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     placements.reserve(copies.size());
     for (const Copy& copy : copies)
         placements.push_back(copy.shape.Location().Transformation());
-    if (copies.empty() || nearlyCoincide(copies.front().shape.Located(TopLoc_Location()), placements))
+    if (copies.empty())
+        return false;
+    const TopoDS_Shape source = copies.front().shape.Located(TopLoc_Location());
+    if (nearlyCoincide(source, placements) || nearlyTouch(source, placements))
         return false;
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());

@@ -684,6 +684,22 @@ private:
         return true;
     }
 
+    // The one other face piece standing at an edge piece beside `f`, or -1
+    // when not exactly two stand there.
+    int onlyOtherFaceAt(int e, int f, int stage) const
+    {
+        int other = -1;
+        int standing = 0;
+        for (int g : _edgeFaces[e]) {
+            if (!faceStands(g, stage))
+                continue;
+            ++standing;
+            if (g != f)
+                other = g;
+        }
+        return standing == 2 ? other : -1;
+    }
+
     // Whether every piece of a closed face of the input or of a copy stands
     // and the simplification could join them all: each across an edge that
     // only two of them bound.
@@ -700,16 +716,8 @@ private:
             std::vector<int> reached{cells[0]};
             for (size_t next = 0; next < reached.size(); ++next) {
                 for (int e : _faceEdges[reached[next]]) {
-                    int other = -1;
-                    int standing = 0;
-                    for (int g : _edgeFaces[e]) {
-                        if (!faceStands(g, stage))
-                            continue;
-                        ++standing;
-                        if (g != reached[next])
-                            other = g;
-                    }
-                    if (standing == 2 && other >= 0 && _faceCells[other].origin == origin &&
+                    const int other = onlyOtherFaceAt(e, reached[next], stage);
+                    if (other >= 0 && _faceCells[other].origin == origin &&
                         std::find(reached.begin(), reached.end(), other) == reached.end())
                         reached.push_back(other);
                 }
@@ -792,20 +800,12 @@ private:
             return;
         }
         for (int e : _faceEdges[f]) {
-            int other = -1;
-            int standing = 0;
-            for (int g : _edgeFaces[e]) {
-                if (!faceStands(g, stage))
-                    continue;
-                ++standing;
-                if (g != f)
-                    other = g;
-            }
+            const int other = onlyOtherFaceAt(e, f, stage);
             // Across its seam a closed face is joined again unless that
             // would make it whole: pieces cut from it along lines alone
             // (where copies touch it), all joined, would close on
             // themselves, and keep the seam between them.
-            if (standing == 2 && other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
+            if (other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
                 !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage)))
                 out.push_back(other);
         }

@@ -626,7 +626,6 @@ protected:
 TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNamesThem)
 {
     const double tangent = 2;          // holes of radius 1 a diameter apart
-    const double apart = 2 + 1e-7;     // at Open CASCADE's confusion tolerance
     const Family families[] = {
         // Slots across the top face: it splits into strips, its front and
         // back edges into pieces.
@@ -637,7 +636,6 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // top and bottom circles into arcs.
         {"gear rim", true, 10, 0, false, 8, -0.5, 11, 0.5, true, 5, 12, 0, 0, 0},
         {"holes a diameter apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent, 3, tangent},
-        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, apart, 3, apart},
         // Square holes corner to corner: each meets the one before it along
         // an edge.
         {"square holes meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, true, 5, 4, std::sqrt(8.0), 1, 0,
@@ -696,8 +694,11 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
 
 // Copies standing all but on one another (a ring that all but closes: the
 // last copy 3.5e-6 from the source) leave slivers that the copies one by one
-// name in ways no reading of the one operation can tell: they go one by one.
-TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherGoOneByOne)
+// name in ways no reading of the one operation can tell; copies apart by
+// about Open CASCADE's tolerance (1e-7) meet or not depending on how far each
+// way widens their edges, and the two ways split their faces differently.
+// Both go one by one.
+TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
 {
     const double almostATurn = 359.99999 * kPi / 180;
     const Family families[] = {
@@ -706,6 +707,8 @@ TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherGoOneByOne)
         {"ring of pockets sharing their walls", true, 14, 0, false, 6.5, -1.5, 9.5, 1.5, true, 5, 16, 0, 0, 0,
          Vector3::kXAxis, Vector3::kYAxis, almostATurn},
         {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
+        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, 2 + 1e-7, 3, 2 + 1e-7},
+        {"holes out through the bottom 4e-7 apart", false, 37, 8, true, 2, 4, 2, 0, true, 7.5, 9, 4 + 4e-7, 1, 0},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
@@ -785,6 +788,45 @@ protected:
         EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
         EXPECT_NEAR(volumeOf(shape), rawVolume(count), 1e-7 * volumeOf(shape));
         EXPECT_TRUE(checksOut(host()));
+    }
+
+    // The one edge name the fillet stores.
+    TopoName filletEdgeName() const
+    {
+        const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(filletId)->getImpl());
+        std::vector<TopoName> names;
+        EXPECT_TRUE(decodeNames(impl->getEdgeNames(), names));
+        EXPECT_EQ(names.size(), 1u);
+        return names.empty() ? TopoName() : names[0];
+    }
+
+    // The document saved with the fillet's edge name `stored` written as
+    // `written` opens with the fillet's 1553 and the host's shape of
+    // `volume`, without the fillet.
+    void expectOpenedWithoutTheFillet(const char* stem, const TopoName& stored, const TopoName& written,
+                                      double volume)
+    {
+        TempDocument file(stem);
+        ASSERT_EQ(db.xjOut(file.wide()), 0);
+        std::string text = file.read();
+        // A list of names is stored as its length in words, then the words:
+        // the count of names, and each name's length and values.
+        const auto spelled = [](const TopoName& name) {
+            std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
+            for (uint32_t value : name)
+                out += " " + std::to_string(value);
+            return out + " ";
+        };
+        const size_t at = text.find(spelled(stored));
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, spelled(stored).size(), spelled(written));
+        file.write(text);
+        xjdb::Database loaded;
+        ASSERT_EQ(loaded.xjIn(file.wide()), 0);
+        const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
+        ASSERT_EQ(errors.count(filletId), 1u);
+        EXPECT_EQ(errors.at(filletId), 1553u);
+        EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), volume, 1e-9 * volume);
     }
 
     ElementId filletId;
@@ -868,12 +910,8 @@ TEST_F(PatternFeaturesTest, ASplitPieceNamedInTheHistorysOrderIsNotGuessed)
     });
     EXPECT_EQ(errorOf(filletId), 0u);
     EXPECT_LT(volumeOf(host()->getShape()), before);
-    const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(filletId)->getImpl());
-    std::vector<TopoName> names;
-    ASSERT_TRUE(decodeNames(impl->getEdgeNames(), names));
-    ASSERT_EQ(names.size(), 1u);
     // A piece of a split, numbered by place after the pattern: [.., 0, pattern, rank].
-    const TopoName piece = names[0];
+    const TopoName piece = filletEdgeName();
     ASSERT_GE(piece.size(), 4u);
     ASSERT_EQ(piece[piece.size() - 2], patternId.value());
     ASSERT_EQ(piece[piece.size() - 3], 0u);
@@ -881,29 +919,7 @@ TEST_F(PatternFeaturesTest, ASplitPieceNamedInTheHistorysOrderIsNotGuessed)
     // then the piece's number.
     TopoName old(piece.begin(), piece.end() - 3);
     old.push_back(piece.back());
-
-    TempDocument file("old_split_name");
-    ASSERT_EQ(db.xjOut(file.wide()), 0);
-    std::string text = file.read();
-    // A list of names is stored as its length in words, then the words: the
-    // count of names, and each name's length and values.
-    const auto spelled = [](const TopoName& name) {
-        std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
-        for (uint32_t value : name)
-            out += " " + std::to_string(value);
-        return out + " ";
-    };
-    const size_t at = text.find(spelled(piece));
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, spelled(piece).size(), spelled(old));
-    file.write(text);
-    xjdb::Database loaded;
-    ASSERT_EQ(loaded.xjIn(file.wide()), 0);
-    const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
-    ASSERT_EQ(errors.count(filletId), 1u);
-    EXPECT_EQ(errors.at(filletId), 1553u);
-    // The host goes on without the fillet.
-    EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), before, 1e-9 * before);
+    expectOpenedWithoutTheFillet("old_split_name", piece, old, before);
 }
 
 // A bar of square bosses (-1, 1)-(0, 2), 2 high, each overlapping the next
@@ -1025,12 +1041,8 @@ TEST_F(TangentHolesTest, AHalfCircleNamedAsALaterSplitIsNotGuessed)
                          fillet)
                        ->getId();
     });
-    const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(filletId)->getImpl());
-    std::vector<TopoName> names;
-    ASSERT_TRUE(decodeNames(impl->getEdgeNames(), names));
-    ASSERT_EQ(names.size(), 1u);
     // One of several section edges of one face pair: [.., pattern, base + rank].
-    const TopoName piece = names[0];
+    const TopoName piece = filletEdgeName();
     ASSERT_GE(piece.size(), 3u);
     ASSERT_EQ(piece[piece.size() - 2], patternId.value());
     ASSERT_GT(piece.back(), kGeneratedIndexBase);
@@ -1038,26 +1050,7 @@ TEST_F(TangentHolesTest, AHalfCircleNamedAsALaterSplitIsNotGuessed)
     // piece numbered by place among the later split's.
     TopoName old(piece.begin(), piece.end() - 1);
     old.insert(old.end(), {0, patternId.value(), piece.back() - kGeneratedIndexBase});
-
-    TempDocument file("tangent_holes");
-    ASSERT_EQ(db.xjOut(file.wide()), 0);
-    std::string text = file.read();
-    const auto spelled = [](const TopoName& name) {
-        std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
-        for (uint32_t value : name)
-            out += " " + std::to_string(value);
-        return out + " ";
-    };
-    const size_t at = text.find(spelled(piece));
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, spelled(piece).size(), spelled(old));
-    file.write(text);
-    xjdb::Database loaded;
-    ASSERT_EQ(loaded.xjIn(file.wide()), 0);
-    const auto errors = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager()->getElementErrors();
-    ASSERT_EQ(errors.count(filletId), 1u);
-    EXPECT_EQ(errors.at(filletId), 1553u);
-    EXPECT_NEAR(volumeOf(Solid::cast(loaded.getElement(hostId))->getShape()), before, 1e-9 * before);
+    expectOpenedWithoutTheFillet("tangent_holes", piece, old, before);
 }
 
 // Radial blind holes along a cylinder, each touching the next: combined one
