@@ -31,7 +31,9 @@
 //
 // --seconds stops starting new families after that time; --verbose prints
 // every family and all names that differ (otherwise the first 12 lines of
-// each step).
+// each step); --self-check forces both documents copy by copy, which must
+// show no difference (a check of the comparison itself: the same family
+// built twice is named alike).
 
 #include <orvextest/PatternFamily.h>
 
@@ -420,7 +422,7 @@ void makeRing(Random& random, const Tool& tool, GeneratedFamily& g)
     if (relation == Relation::AtAVertex)
         relation = Relation::Touching;
     double gap = 0;
-    const double chord = spacingFor(random, relation, along, gap);
+    double chord = spacingFor(random, relation, along, gap);
     double rho = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
         f.count1 = static_cast<uint32_t>(random.chance(0.8) ? 3 + random.pick(14) : 17 + random.pick(24));
@@ -434,6 +436,8 @@ void makeRing(Random& random, const Tool& tool, GeneratedFamily& g)
         relation = Relation::Apart;
         f.count1 = 6;
         rho = std::max(20.0, 2 * across);
+        chord = 2 * rho * std::sin(f.angle >= 2 * kPi - 1e-7 ? kPi / f.count1 : f.angle / (f.count1 - 1) / 2);
+        gap = 0;
     }
     std::string edges = "inside the disc";
     f.size = rho + across / 2 + (random.chance(0.5) ? random.among<double>({1, 2, 5}) : random.uniform(0.5, 6));
@@ -597,7 +601,9 @@ struct FamilyResult {
     int differences = 0;
 };
 
-FamilyResult compare(const GeneratedFamily& g, bool verbose)
+// With `selfCheck`, the first document is forced copy by copy as well: a
+// check of the program itself, which must then find no difference.
+FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
 {
     FamilyResult result;
     const auto report = [&](const std::string& step, const std::vector<std::string>& lines) {
@@ -614,7 +620,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose)
             result.lines.push_back("    " + lines[i]);
         }
     };
-    Document one(g.family, false);
+    Document one(g.family, selfCheck);
     Document loop(g.family, true);
     result.oneOperation = one.way() == CombinationWay::OneOperation;
     const auto counted = [&](const Document& document) {
@@ -665,7 +671,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,...] [--seconds T] "
-                 "[--verbose]\n");
+                 "[--verbose] [--self-check]\n");
     return 2;
 }
 
@@ -685,12 +691,15 @@ int main(int argc, char** argv)
     uint64_t count = 20;
     double seconds = 0;
     bool verbose = false;
+    bool selfCheck = false;
     std::vector<uint64_t> listed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         double value = 0;
         if (arg == "--verbose" || arg == "-v") {
             verbose = true;
+        } else if (arg == "--self-check") {
+            selfCheck = true;
         } else if (i + 1 < argc && arg == "--seeds") {
             std::stringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');) {
@@ -729,7 +738,7 @@ int main(int argc, char** argv)
         FamilyResult result;
         try {
             OCC_CATCH_SIGNALS
-            result = compare(g, verbose);
+            result = compare(g, verbose, selfCheck);
         } catch (const Standard_Failure& failure) {
             result.refused = true;
             result.lines.push_back(std::string("  not built: ") + failure.GetMessageString());
