@@ -29,9 +29,15 @@
 // families, how many took the one operation, the differences) and exits
 // with 1 when a difference was found, 2 on bad arguments.
 //
+// Each family runs in a child process of its own: one that crashes is
+// reported as not built, one that takes longer than --family-seconds
+// (default 300) is stopped and counted apart.
+//
 // --seconds stops starting new families after that time; --verbose prints
 // every family and all names that differ (otherwise the first 12 lines of
-// each step).
+// each step); --self-check forces both documents copy by copy, which must
+// show no difference (a check of the comparison itself: the same family
+// built twice is named alike).
 
 #include <orvextest/PatternFamily.h>
 
@@ -47,6 +53,12 @@
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -420,7 +432,7 @@ void makeRing(Random& random, const Tool& tool, GeneratedFamily& g)
     if (relation == Relation::AtAVertex)
         relation = Relation::Touching;
     double gap = 0;
-    const double chord = spacingFor(random, relation, along, gap);
+    double chord = spacingFor(random, relation, along, gap);
     double rho = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
         f.count1 = static_cast<uint32_t>(random.chance(0.8) ? 3 + random.pick(14) : 17 + random.pick(24));
@@ -434,6 +446,8 @@ void makeRing(Random& random, const Tool& tool, GeneratedFamily& g)
         relation = Relation::Apart;
         f.count1 = 6;
         rho = std::max(20.0, 2 * across);
+        chord = 2 * rho * std::sin(f.angle >= 2 * kPi - 1e-7 ? kPi / f.count1 : f.angle / (f.count1 - 1) / 2);
+        gap = 0;
     }
     std::string edges = "inside the disc";
     f.size = rho + across / 2 + (random.chance(0.5) ? random.among<double>({1, 2, 5}) : random.uniform(0.5, 6));
@@ -585,19 +599,23 @@ struct Totals {
     int differences = 0;       // lines
     int loopInvalid = 0;       // families whose copy-by-copy solid is invalid at a step
     int refused = 0;           // families that could not be built
+    int timedOut = 0;          // families stopped at the time limit of one family
 };
 
 struct FamilyResult {
     bool oneOperation = false;
     bool loopInvalid = false;
     bool refused = false;
+    bool timedOut = false;
     int steps = 0;
     int stepsOneOperation = 0;
     std::vector<std::string> lines;  // the report, step by step
     int differences = 0;
 };
 
-FamilyResult compare(const GeneratedFamily& g, bool verbose)
+// With `selfCheck`, the first document is forced copy by copy as well: a
+// check of the program itself, which must then find no difference.
+FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
 {
     FamilyResult result;
     const auto report = [&](const std::string& step, const std::vector<std::string>& lines) {
@@ -614,7 +632,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose)
             result.lines.push_back("    " + lines[i]);
         }
     };
-    Document one(g.family, false);
+    Document one(g.family, selfCheck);
     Document loop(g.family, true);
     result.oneOperation = one.way() == CombinationWay::OneOperation;
     const auto counted = [&](const Document& document) {
@@ -659,13 +677,110 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose)
     return result;
 }
 
+// The comparison run in a child process: a family that takes longer than
+// `limit` seconds (0: no limit) is stopped and reported as such, and one
+// that crashes does not end the run.
+FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck, double limit)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("no child process");
+    if (child == 0) {
+        close(fds[0]);
+        FamilyResult result;
+        try {
+            OCC_CATCH_SIGNALS
+            result = compare(g, verbose, selfCheck);
+        } catch (const Standard_Failure& failure) {
+            result.refused = true;
+            result.lines.push_back(std::string("  not built: ") + failure.GetMessageString());
+        } catch (const std::exception& failure) {
+            result.refused = true;
+            result.lines.push_back(std::string("  not built: ") + failure.what());
+        }
+        std::string text = std::to_string(result.oneOperation) + " " + std::to_string(result.loopInvalid) + " " +
+                           std::to_string(result.refused) + " " + std::to_string(result.steps) + " " +
+                           std::to_string(result.stepsOneOperation) + " " + std::to_string(result.differences) +
+                           "\n";
+        for (const std::string& line : result.lines)
+            text += line + "\n";
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t written = write(fds[1], text.data() + done, text.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<size_t>(written);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    const auto start = std::chrono::steady_clock::now();
+    bool late = false;
+    for (;;) {
+        int wait = -1;
+        if (limit > 0) {
+            const double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (left <= 0) {
+                late = true;
+                break;
+            }
+            wait = static_cast<int>(left * 1000) + 1;
+        }
+        pollfd in{fds[0], POLLIN, 0};
+        const int ready = poll(&in, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    if (late)
+        kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    FamilyResult result;
+    if (late) {
+        result.timedOut = true;
+        result.lines.push_back("  stopped after " + number(limit) + " seconds");
+        return result;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    int flags[6] = {};
+    if (!std::getline(lines, line) ||
+        std::sscanf(line.c_str(), "%d %d %d %d %d %d", &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
+                    &flags[5]) != 6) {
+        result.refused = true;
+        result.lines.push_back(WIFSIGNALED(status) ? "  crashed with signal " + std::to_string(WTERMSIG(status))
+                                                   : std::string("  ended without a result"));
+        return result;
+    }
+    result.oneOperation = flags[0];
+    result.loopInvalid = flags[1];
+    result.refused = flags[2];
+    result.steps = flags[3];
+    result.stepsOneOperation = flags[4];
+    result.differences = flags[5];
+    while (std::getline(lines, line))
+        result.lines.push_back(line);
+    return result;
+}
+
 // ---- the run --------------------------------------------------------------------------
 
 int usage()
 {
     std::fprintf(stderr,
                  "usage: xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,...] [--seconds T] "
-                 "[--verbose]\n");
+                 "[--family-seconds L] [--verbose] [--self-check]\n");
     return 2;
 }
 
@@ -684,13 +799,17 @@ int main(int argc, char** argv)
     uint64_t first = 1;
     uint64_t count = 20;
     double seconds = 0;
+    double familySeconds = 300;
     bool verbose = false;
+    bool selfCheck = false;
     std::vector<uint64_t> listed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         double value = 0;
         if (arg == "--verbose" || arg == "-v") {
             verbose = true;
+        } else if (arg == "--self-check") {
+            selfCheck = true;
         } else if (i + 1 < argc && arg == "--seeds") {
             std::stringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');) {
@@ -698,15 +817,18 @@ int main(int argc, char** argv)
                     return usage();
                 listed.push_back(static_cast<uint64_t>(value));
             }
-        } else if (i + 1 < argc && (arg == "--seed" || arg == "--count" || arg == "--seconds") &&
+        } else if (i + 1 < argc &&
+                   (arg == "--seed" || arg == "--count" || arg == "--seconds" || arg == "--family-seconds") &&
                    parseNumber(argv[i + 1], value)) {
             ++i;
             if (arg == "--seed")
                 first = static_cast<uint64_t>(value);
             else if (arg == "--count")
                 count = static_cast<uint64_t>(value);
-            else
+            else if (arg == "--seconds")
                 seconds = value;
+            else
+                familySeconds = value;
         } else {
             return usage();
         }
@@ -726,29 +848,21 @@ int main(int argc, char** argv)
             std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), g.description.c_str());
             std::fflush(stdout);
         }
-        FamilyResult result;
-        try {
-            OCC_CATCH_SIGNALS
-            result = compare(g, verbose);
-        } catch (const Standard_Failure& failure) {
-            result.refused = true;
-            result.lines.push_back(std::string("  not built: ") + failure.GetMessageString());
-        } catch (const std::exception& failure) {
-            result.refused = true;
-            result.lines.push_back(std::string("  not built: ") + failure.what());
-        }
+        const FamilyResult result = compareApart(g, verbose, selfCheck, familySeconds);
         ++totals.families;
         totals.oneOperation += result.oneOperation;
         totals.loopInvalid += result.loopInvalid;
         totals.refused += result.refused;
+        totals.timedOut += result.timedOut;
         totals.differences += result.differences;
         totals.differing += result.differences > 0;
         totals.steps += result.steps;
         totals.stepsOneOperation += result.stepsOneOperation;
-        if (verbose || result.differences > 0 || result.loopInvalid || result.refused) {
+        if (verbose || result.differences > 0 || result.loopInvalid || result.refused || result.timedOut) {
             const char* label = result.differences > 0 ? "DIFFERS"
                                 : result.loopInvalid  ? "loop invalid"
                                 : result.refused      ? "not built"
+                                : result.timedOut     ? "stopped"
                                                       : "same";
             std::printf("seed %llu [%s] %s\n  class: %s\n", static_cast<unsigned long long>(seed), label,
                         g.description.c_str(), g.kind.c_str());
@@ -759,12 +873,12 @@ int main(int argc, char** argv)
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\n| families | one operation at the build | steps (builds and edits) | of them one operation "
-                "| families differing | differences | loop invalid (apart) | not built | seconds |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %.1f |\n", totals.families,
+                "| families differing | differences | loop invalid (apart) | not built | stopped (apart) | seconds |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %.1f |\n", totals.families,
                 totals.oneOperation, totals.families ? 100.0 * totals.oneOperation / totals.families : 0.0,
                 totals.steps, totals.stepsOneOperation,
                 totals.steps ? 100.0 * totals.stepsOneOperation / totals.steps : 0.0, totals.differing,
-                totals.differences, totals.loopInvalid, totals.refused, elapsed);
+                totals.differences, totals.loopInvalid, totals.refused, totals.timedOut, elapsed);
     return totals.differing > 0 || totals.refused > 0 ? 1 : 0;
 }
