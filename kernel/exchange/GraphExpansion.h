@@ -81,13 +81,13 @@ struct GraphLimits {
 //   graph.pairwise(node)       0, or the divisor d of a node whose making
 //                              compares its parts pairwise: its cost is its
 //                              expansion plus n^2 / d. For a node that is
-//                              not scoped n is its expansion; for a scoped
-//                              one (a face) n is the number of scoped nodes
-//                              below it, itself included, each once (its
-//                              loops, edges and vertices), not their cost:
-//                              what they stand on (a surface's or a curve's
-//                              control points) is made once for each and
-//                              counts once, in the expansion.
+//                              not scoped (a composite curve) n is its
+//                              expansion; for a scoped one (a face) n is
+//                              the number of scoped nodes below it, itself
+//                              included, each once (its loops, edges and
+//                              vertices), not their cost: the geometry they
+//                              stand on (a surface's or a curve's control
+//                              points) counts in the expansion only.
 // A fatal node refuses the graph only when one of the roots the reader
 // starts from reaches it: `entries` tells those roots (every root when
 // empty). The walk stops at the first cycle, at a chain longer than

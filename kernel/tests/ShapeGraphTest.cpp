@@ -706,13 +706,14 @@ std::string stepTextOf(const TopoDS_Shape& shape)
 // one file, which raw Open CASCADE reads in a few seconds and a few hundred
 // megabytes: a face costs its surface's and curves' control points once (a
 // few times over), not their square. Each reads through the program, in a
-// child limited as the crafted files' are but with the time and memory that
-// raw Open CASCADE takes for the largest of them, to raw Open CASCADE's
+// child limited as the crafted files' are but given the time and memory of
+// the bound's basis (what raw Open CASCADE reads within 30 s and 1 GB
+// reads; the largest here takes it 7 s and 220 MB), to raw Open CASCADE's
 // solids, faces and volume; a prism's solids and volume are also known by
 // hand (the volume to Open CASCADE's integration over the surface's spans).
 TEST(StepGraph, FreeformModelsReadAsRawOpenCascadeReadsThem)
 {
-    constexpr rlim_t kReadSeconds = 60;
+    constexpr rlim_t kReadSeconds = 30;
     constexpr long kReadPeakKilobytes = 1024 * 1024;
     const struct {
         const char* name;
