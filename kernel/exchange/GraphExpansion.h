@@ -80,9 +80,14 @@ struct GraphLimits {
 //                              the graph (what the reader cannot survive);
 //   graph.pairwise(node)       0, or the divisor d of a node whose making
 //                              compares its parts pairwise: its cost is its
-//                              expansion e plus e^2 / d (for a scoped node,
-//                              e takes in the scoped nodes below it, each
-//                              once).
+//                              expansion plus n^2 / d. For a node that is
+//                              not scoped (a composite curve) n is its
+//                              expansion; for a scoped one (a face) n is
+//                              the number of scoped nodes below it, itself
+//                              included, each once (its loops, edges and
+//                              vertices), not their cost: the geometry they
+//                              stand on (a surface's or a curve's control
+//                              points) counts in the expansion only.
 // A fatal node refuses the graph only when one of the roots the reader
 // starts from reaches it: `entries` tells those roots (every root when
 // empty). The walk stops at the first cycle, at a chain longer than
@@ -137,6 +142,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
     struct Scoped {
         uint64_t own = 0;
         uint64_t placed = 0;
+        uint64_t nodes = 0;  // the scoped nodes met, each once
     };
     // The placements below each scope of its own, once it is walked.
     std::unordered_map<std::size_t, uint64_t> apart;
@@ -163,6 +169,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
             scope.pop_back();
             sum.own = saturatingAdd(sum.own, nodes[n].own);
             sum.placed = saturatingAdd(sum.placed, nodes[n].placed);
+            ++sum.nodes;
             if (++walked > limits.maxCost)
                 break;
             graph.children(n, [&](std::size_t child, uint64_t) {
@@ -259,8 +266,8 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
                 done.placed = saturatingAdd(done.placed, below.placed);
             }
             if (const uint64_t divisor = graph.pairwise(n)) {
-                const uint64_t e = scoped ? walkScope(n, 0, false).own : done.own;
-                done.own = saturatingAdd(done.own, saturatingMultiply(e, e) / divisor);
+                const uint64_t parts = scoped ? walkScope(n, 0, false).nodes : done.own;
+                done.own = saturatingAdd(done.own, saturatingMultiply(parts, parts) / divisor);
             }
             if (done.height > result.depth)
                 result.depth = done.height;

@@ -514,7 +514,9 @@ public:
     bool fatal(std::size_t node) const { return _fatal[node]; }
     // The transfer joins a composite curve's segments into one wire and
     // mends it, in a time that grows with the square of the segments; it
-    // heals a face in a time that grows with the square of its edges.
+    // heals a face in a time that grows with the square of its edges, not
+    // of its surface's or its curves' control points (the walk squares a
+    // face's topology, which is scoped, not its cost).
     uint64_t pairwise(std::size_t node) const
     {
         if (_kind[node] & kComposite)

@@ -46,17 +46,28 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
 constexpr uint64_t kStepFaceSurfaceWeight = 4;
-// A face of expansion e (its surface, loops, edges and vertices, each once)
-// costs e + e^2 / this: the transfer makes the face and heals it in a time
-// that grows with the square of its edges or faster. Measured on faces of
-// one loop of straight edges (e grows by 8 an edge): 30 ms a face of 300
-// edges and 0.4 s one of 1,000 when the representation lists each face (a
-// topology scope each), 0.11 s and 1.4 s when the faces make one open shell
-// (one scope); 1,000 faces of 1,000 edges listed side by side took 386 s,
-// and cost 260 million here. A plate with 4,000 round holes (e about 44,000,
-// a cost of 7.6 million) stays within the bound, although its transfer
-// takes 68 to 94 s: a valid file, read as raw Open CASCADE reads it.
-constexpr uint64_t kStepFaceHealing = uint64_t(1) << 8;
+// A face costs its expansion (its surface, loops, edges, vertices and their
+// geometry, each once) and n^2 / this, n being the topology below it: its
+// bounds, loops, edges and vertices, each once. The transfer heals the face
+// by comparing its edges pairwise, in a time that grows with the square of
+// their number; it converts the surface and the curves once, in a time that
+// grows with their control points, which the expansion counts once
+// (squared with the rest, the poles of a face on 200 x 200 poles would cost
+// 4 x 10^8 and refuse it, where raw Open CASCADE reads its prism in 1.2 s
+// at a cost of 325,000 here). Measured in processor time on faces of one loop of
+// straight edges (n grows by 3 an edge: the oriented edge, the edge and a
+// vertex; a face of 1,000 edges costs 149,000 listed, 141,000 in a shell):
+// 0.40 s a face of 1,000 edges when the representation lists each face (a
+// topology scope each; 60 faces: 24 s, 8.9 million), 0.87 s when the faces
+// make one open shell (one scope; 20 faces: 17 s, 2.8 million), so that a
+// file of such faces that raw Open CASCADE reads within 30 s costs at most
+// about 11 million. 1,000 faces of 1,000 edges listed side by side took
+// 386 s and cost 149 million, 6,000 of 300 edges 213 s and 91 million, and
+// 1,000 of 1,000 edges in one shell 141 million: refused. A plate with 4,000
+// round holes through it (two faces of 20,000 edges, vertices and loops
+// each, a cost of 13 million) stays within the bound, although its transfer
+// takes 103 s: a valid file, read as raw Open CASCADE reads it.
+constexpr uint64_t kStepFaceHealing = 64;
 // A composite curve of expansion e costs e + e^2 / this: the transfer joins
 // the segments into one wire and mends it, in a time that grows with the
 // square of the segments (32,000 segments, an expansion of 190,000: 10 s).

@@ -26,11 +26,18 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <StepData_StepModel.hxx>
 #include <IFSelect_WorkLibrary.hxx>
 #include <Interface_InterfaceModel.hxx>
@@ -38,6 +45,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +77,7 @@ constexpr long kPeakKilobytes = 200 * 1024;
 
 constexpr int kRefused = 10;
 constexpr int kRead = 11;  // plus the number of solids read, up to 100
+constexpr int kReadDifferently = 9;
 
 // Occurrences of the type in the shape, each place it is used counted.
 int occurrences(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
@@ -177,13 +186,14 @@ std::string documentWith(const std::string& shapeText)
 // ---- the walk they share ------------------------------------------------------------
 
 // A graph given as lists of children; a node may be marked reused, scoped
-// or fatal.
+// or fatal, or be given a pairwise divisor.
 struct ListGraph {
     std::vector<std::vector<std::size_t>> lists;
     std::vector<bool> reusedNodes;
     std::vector<bool> scopedNodes = {};
     std::vector<bool> fatalNodes = {};
     std::vector<bool> apartNodes = {};
+    std::vector<uint64_t> divisors = {};
 
     template <class Add>
     void children(std::size_t node, Add add) const
@@ -196,7 +206,7 @@ struct ListGraph {
     bool scoped(std::size_t node) const { return node < scopedNodes.size() && scopedNodes[node]; }
     bool fatal(std::size_t node) const { return node < fatalNodes.size() && fatalNodes[node]; }
     bool scopesApart(std::size_t node) const { return node < apartNodes.size() && apartNodes[node]; }
-    uint64_t pairwise(std::size_t) const { return 0; }
+    uint64_t pairwise(std::size_t node) const { return node < divisors.size() ? divisors[node] : 0; }
 };
 
 // Node i uses node i + 1 twice, for `levels` levels; the last is a leaf.
@@ -260,6 +270,24 @@ TEST(GraphExpansion, CountsEachNodeOnceFromItsChildren)
         // A face listed twice is made once and placed twice: 1 + 4.
         {"a face listed twice",
          {{{1, 1}, {2}, {3}, {4}, {}}, {}, {false, true, true, true}, {}, {true}}, wide, Verdict::Fits, 5, 5, 2},
+        // A node compared pairwise that is not scoped (a composite curve 1
+        // of three segments) adds the square of its expansion: 4 + 4^2 / 4,
+        // and 0.
+        {"a pairwise node squares its expansion",
+         {{{1}, {2, 3, 4}, {}, {}, {}}, {}, {}, {}, {}, {0, 4}}, wide, Verdict::Fits, 3, 1 + 8, 0},
+        // A scoped one (a face 1 on the surface 6 of ten poles, its loop 2
+        // of the edges 3 and 4 meeting at the vertex 5) adds the square of
+        // its scoped nodes, not of their cost: the face costs 1 + 11 and
+        // 5^2 / 2, its loop, edges and vertex one each, and 0 one.
+        {"a scoped pairwise node squares its scoped nodes",
+         {{{1}, {6, 2}, {3, 4}, {5}, {5}, {}, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {}, {}, {}, {}, {}, {}, {}, {},
+           {}, {}},
+          {},
+          {false, true, true, true, true, true},
+          {},
+          {},
+          {0, 2}},
+         wide, Verdict::Fits, 5, 1 + 12 + 12 + 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,6 +634,153 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
     // model, as before.
     const std::string reached = stepFile(test::inCurveSet(60) + kTwoPoints + badCounts);
     EXPECT_EQ(checkedStep(reached).verdict, Verdict::TooLarge);
+}
+
+// A prism 5 high on a face of a cubic B-spline surface of `side` x `side`
+// poles over the square from (x, y) to (x + 10, y + 10), its poles rippled
+// along z: a volume of 500 whatever the ripples. Its top is a surface of
+// the same poles, its sides extrude the face's B-spline edges.
+TopoDS_Shape bsplinePrism(int side, double x = 0, double y = 0)
+{
+    TColgp_Array2OfPnt poles(1, side, 1, side);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            poles(i + 1, j + 1) = gp_Pnt(x + 10.0 * i / (side - 1), y + 10.0 * j / (side - 1),
+                                         0.5 * std::sin(0.7 * i) * std::cos(0.4 * j));
+    const int spans = side - 3;
+    TColStd_Array1OfReal knots(1, spans + 1);
+    TColStd_Array1OfInteger multiplicities(1, spans + 1);
+    for (int k = 0; k <= spans; ++k) {
+        knots(k + 1) = double(k) / spans;
+        multiplicities(k + 1) = k == 0 || k == spans ? 4 : 1;
+    }
+    const Handle(Geom_BSplineSurface) surface =
+        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(surface, 1e-7).Face(), gp_Vec(0, 0, 5)).Shape();
+}
+
+// `count` such prisms side by side in one compound, each on its own
+// surface.
+TopoDS_Shape bsplinePrisms(int count, int side)
+{
+    TopoDS_Compound all;
+    BRep_Builder().MakeCompound(all);
+    for (int k = 0; k < count; ++k)
+        BRep_Builder().Add(all, bsplinePrism(side, 12.0 * (k % 16), 12.0 * (k / 16)));
+    return all;
+}
+
+const std::string kLinkrods = std::string(ORVEX_OCCT_DATA_DIR) + "/step/linkrods.step";
+
+// `copies` copies of Open CASCADE's sample linkrods.step side by side, each
+// with geometry of its own.
+TopoDS_Shape linkrodCopies(int copies)
+{
+    STEPControl_Reader reader;
+    if (reader.ReadFile(kLinkrods.c_str()) != IFSelect_RetDone)
+        return {};
+    reader.TransferRoots();
+    const TopoDS_Shape one = reader.OneShape();
+    TopoDS_Compound all;
+    BRep_Builder().MakeCompound(all);
+    for (int k = 0; k < copies; ++k) {
+        gp_Trsf along;
+        along.SetTranslation(gp_Vec(500.0 * k, 0, 0));
+        BRep_Builder().Add(all, BRepBuilderAPI_Transform(one, along, Standard_True).Shape());
+    }
+    return all;
+}
+
+// The STEP text Open CASCADE's writer makes of the shape.
+std::string stepTextOf(const TopoDS_Shape& shape)
+{
+    const test::TempFolder folder;
+    STEPControl_Writer writer;
+    if (shape.IsNull() || writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone ||
+        writer.Write(folder.file("written.step").c_str()) != IFSelect_RetDone)
+        return {};
+    return test::fileText(folder.file("written.step"));
+}
+
+// Valid models on B-spline surfaces of many poles, and many such models in
+// one file, which raw Open CASCADE reads in a few seconds and a few hundred
+// megabytes: a face costs its surface's and curves' control points once (a
+// few times over), not their square. Each reads through the program, in a
+// child limited as the crafted files' are but given the time and memory of
+// the bound's basis (what raw Open CASCADE reads within 30 s and 1 GB
+// reads; the largest here takes it 7 s and 220 MB), to raw Open CASCADE's
+// solids, faces and volume; a prism's solids and volume are also known by
+// hand (the volume to Open CASCADE's integration over the surface's spans).
+TEST(StepGraph, FreeformModelsReadAsRawOpenCascadeReadsThem)
+{
+    constexpr rlim_t kReadSeconds = 30;
+    constexpr long kReadPeakKilobytes = 1024 * 1024;
+    const struct {
+        const char* name;
+        std::function<std::string()> text;
+        int solids;     // by hand; -1 where only raw Open CASCADE tells
+        double volume;  // by hand, when the solids are
+        std::string sample = {};  // the sample it is made of, if any
+    } cases[] = {
+        {"a prism on 30 x 30 poles", [] { return stepTextOf(bsplinePrism(30)); }, 1, 500},
+        {"a prism on 64 x 64 poles", [] { return stepTextOf(bsplinePrism(64)); }, 1, 500},
+        {"a prism on 120 x 120 poles", [] { return stepTextOf(bsplinePrism(120)); }, 1, 500},
+        {"a prism on 200 x 200 poles", [] { return stepTextOf(bsplinePrism(200)); }, 1, 500},
+        {"8 prisms on 64 x 64 poles", [] { return stepTextOf(bsplinePrisms(8, 64)); }, 8, 8 * 500},
+        {"150 prisms on 30 x 30 poles", [] { return stepTextOf(bsplinePrisms(150, 30)); }, 150, 150 * 500},
+        // Each face converts the surface again. The faces have no bounds:
+        // raw Open CASCADE reads them, but no solid.
+        {"8 faces on one surface of 100 x 100 poles", [] { return test::stepFile(test::facesOnOneSurface(8, 100)); },
+         -1, 0},
+        {"8 faces on one surface of 200 x 200 poles", [] { return test::stepFile(test::facesOnOneSurface(8, 200)); },
+         -1, 0},
+        {"14 copies of linkrods.step, each with geometry of its own", [] { return stepTextOf(linkrodCopies(14)); },
+         -1, 0, kLinkrods},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.sample.empty() && !std::filesystem::exists(c.sample)) {
+            std::printf("%s: skipped, %s needs occt-misc\n", c.name, c.sample.c_str());
+            continue;
+        }
+        const std::string text = c.text();
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(checkedStep(text).verdict, Verdict::Fits);
+        const test::TempFolder folder;
+        folder.write("freeform.step", text);
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(folder.file("freeform.step").c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        TopoDS_Compound raw;
+        BRep_Builder().MakeCompound(raw);
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+            BRep_Builder().Add(raw, reader.Shape(i));
+        const int rawSolids = solidsIn(raw);
+        const int rawFaces = occurrences(raw, TopAbs_FACE);
+        const double rawVolume = solidVolume(raw);
+        ASSERT_GT(rawFaces, 0);
+        if (c.solids >= 0) {
+            EXPECT_EQ(rawSolids, c.solids);
+            EXPECT_NEAR(rawVolume, c.volume, 1e-2 * c.volume);
+        }
+        const orvextest::ChildOutcome outcome = orvextest::runBoundedChild(
+            [&folder, rawSolids, rawFaces, rawVolume] {
+                const ShapeFileResult read = loadShapeFile(folder.wide("freeform.step"));
+                if (!read.ok)
+                    return kRefused;
+                const bool same = solidsIn(read.solids) == rawSolids &&
+                                  occurrences(read.solids, TopAbs_FACE) + occurrences(read.others, TopAbs_FACE) ==
+                                      rawFaces &&
+                                  std::abs(solidVolume(read.solids) - rawVolume) <=
+                                      1e-9 * std::max(1.0, std::abs(rawVolume));
+                return same ? kRead : kReadDifferently;
+            },
+            kAddressSpace, kReadSeconds, 300);
+        EXPECT_FALSE(outcome.hung);
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
+        EXPECT_EQ(outcome.code, kRead);
+        EXPECT_LT(outcome.peakKilobytes, kReadPeakKilobytes);
+    }
 }
 
 TEST(StepGraph, AnAssemblyOfAThousandPlacedPartsStillReads)
