@@ -636,6 +636,8 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // top and bottom circles into arcs.
         {"gear rim", true, 10, 0, false, 8, -0.5, 11, 0.5, true, 5, 12, 0, 0, 0},
         {"holes a diameter apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent, 3, tangent},
+        // At Open CASCADE's confusion tolerance: both ways take them as touching.
+        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent + 1e-7, 3, tangent + 1e-7},
         // Square holes corner to corner: each meets the one before it along
         // an edge.
         {"square holes meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, true, 5, 4, std::sqrt(8.0), 1, 0,
@@ -696,8 +698,9 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
 // last copy 3.5e-6 from the source) leave slivers that the copies one by one
 // name in ways no reading of the one operation can tell; copies apart by
 // about Open CASCADE's tolerance (1e-7) meet or not depending on how far each
-// way widens their edges, and the two ways split their faces differently.
-// Both go one by one.
+// way widens their edges, and the two ways split their faces differently
+// (4e-7 apart: the one operation halves the holes' bottom circles, the
+// copies one by one keep them whole). Both go one by one.
 TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
 {
     const double almostATurn = 359.99999 * kPi / 180;
@@ -707,7 +710,6 @@ TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
         {"ring of pockets sharing their walls", true, 14, 0, false, 6.5, -1.5, 9.5, 1.5, true, 5, 16, 0, 0, 0,
          Vector3::kXAxis, Vector3::kYAxis, almostATurn},
         {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
-        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, 2 + 1e-7, 3, 2 + 1e-7},
         {"holes out through the bottom 4e-7 apart", false, 37, 8, true, 2, 4, 2, 0, true, 7.5, 9, 4 + 4e-7, 1, 0},
     };
     for (const Family& f : families) {
