@@ -207,8 +207,7 @@ private:
     // start; a copy's where the running shape holds it inside (cut) or
     // leaves it outside (fuse) when the copy comes. Either stands until the
     // first later copy that holds it inside, or that lies on it facing the
-    // same way as the running shape's face there (cut) or the other way
-    // (fuse).
+    // same way (cut) or the other way (fuse).
     bool placeFaceCells()
     {
         for (size_t c = 0; c < _faceCells.size(); ++c) {
@@ -233,10 +232,6 @@ private:
                 gp_Dir theirs;
                 if (!outwardNormal(cell.origin, point, mine) || !outwardNormal(_faceCells[other].origin, point, theirs))
                     return false;
-                // A copy's face bounds the running shape of a cut from the
-                // other side: the material it leaves lies outside the copy.
-                if (!_input.fuse && entry > 0)
-                    mine.Reverse();
                 lying[_faceOrigins[_faceCells[other].origin].entry] = mine.Dot(theirs) > 0;
             }
             bool stands = true;
@@ -254,6 +249,17 @@ private:
             }
             if (!stands)
                 continue;
+            // A later copy's face lying on a copy's face that a cut left
+            // standing (pockets sharing a wall or a floor): the edges the two
+            // copies then share are named after either copy, depending on
+            // whether the later one's boolean rebuilds them, which the
+            // arrangement does not tell.
+            if (!_input.fuse && entry > 0) {
+                for (const auto& [j, same] : lying) {
+                    if (j > entry)
+                        return false;
+                }
+            }
             cell.real = true;
             cell.end = kNever;
             for (int j = entry + 1; j <= _copies; ++j) {

@@ -666,12 +666,6 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         {"a bar of square bosses over the side", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4},
         // Notches centred on the rim of a large disc, cut through it.
         {"gear rim of 36 round notches", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0},
-        // Square pockets side by side: neighbours share their walls, which
-        // the later one's cut takes away, and their floors meet.
-        {"pockets sharing their walls", false, 14, 14, false, 2, 2, 4, 4, true, 1, 5, 2, 5, 2},
-        // Blind holes overlapping: each one's floor lies on the one before
-        // it, facing the same way, and stays.
-        {"blind holes sharing a floor", false, 14, 14, true, 3, 3, 1, 0, true, 1, 4, 1.5, 1, 0},
         // Bosses a row within Open CASCADE's tolerance of touching: each
         // side face is cut along the line where its neighbour touches it,
         // and keeps its seam.
@@ -700,7 +694,8 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
 // about Open CASCADE's tolerance (1e-7) meet or not depending on how far each
 // way widens their edges, and the two ways split their faces differently
 // (4e-7 apart: the one operation halves the holes' bottom circles, the
-// copies one by one keep them whole). Both go one by one.
+// copies one by one keep them whole). Pockets of a cut lying on one another
+// share edges whose names the arrangement cannot tell. All go one by one.
 TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
 {
     const double almostATurn = 359.99999 * kPi / 180;
@@ -711,6 +706,10 @@ TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
          Vector3::kXAxis, Vector3::kYAxis, almostATurn},
         {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
         {"holes out through the bottom 4e-7 apart", false, 37, 8, true, 2, 4, 2, 0, true, 7.5, 9, 4 + 4e-7, 1, 0},
+        // Pockets sharing a wall or a floor: whether the later one's cut
+        // rebuilds the edges they share decides whose names those take.
+        {"pockets sharing their walls", false, 14, 14, false, 2, 2, 4, 4, true, 1, 5, 2, 5, 2},
+        {"blind holes sharing a floor", false, 14, 14, true, 3, 3, 1, 0, true, 1, 4, 1.5, 1, 0},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
