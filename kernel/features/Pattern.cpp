@@ -35,7 +35,6 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -229,51 +228,19 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
 
 namespace {
 
-// Whether two copies, or a copy and the source, stand all but on each other:
-// moved apart by less than a thousandth of their size, and not exactly
-// alike. Their faces then leave slivers between them, which the copies
-// combined one by one name in ways no reading of the one operation can tell.
-bool nearlyCoincide(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
-{
-    Bnd_Box box;
-    BRepBndLib::Add(source, box);
-    if (box.IsVoid())
-        return false;
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    const double bound = 1e-3 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
-    std::vector<std::array<gp_Pnt, 8>> placed;
-    placed.reserve(placements.size() + 1);
-    const auto place = [&](const gp_Trsf& move) {
-        std::array<gp_Pnt, 8> corners;
-        for (int c = 0; c < 8; ++c)
-            corners[c] = gp_Pnt(c & 1 ? x1 : x0, c & 2 ? y1 : y0, c & 4 ? z1 : z0).Transformed(move);
-        placed.push_back(corners);
-    };
-    place(gp_Trsf());
-    for (const gp_Trsf& placement : placements)
-        place(placement);
-    for (size_t i = 0; i < placed.size(); ++i) {
-        for (size_t j = i + 1; j < placed.size(); ++j) {
-            if (placed[i][0].Distance(placed[j][0]) > bound)
-                continue;
-            double apart = 0;
-            for (int c = 0; c < 8; ++c)
-                apart = std::max(apart, placed[i][c].Distance(placed[j][c]));
-            if (apart > 1e-12 && apart < bound)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Whether two copies, or a copy and the source, stand apart by less than the
-// distance at which Open CASCADE's tolerances may or may not join them. Faces
-// that close, combined one by one, meet each other's edges widened only as
-// far as each turn needs; in one operation, as far as all of them need: the
-// two ways can then split the faces differently. Copies closer than a tenth
-// of the tolerance meet in both ways, copies further apart in neither.
-bool nearlyTouch(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+// Whether two copies, or a copy and the source, stand too close for the one
+// operation's names to be sure:
+// - all but on each other: moved apart by less than a thousandth of their
+//   size, and not exactly alike. Their faces leave slivers between them,
+//   which the copies combined one by one name in ways no reading of the one
+//   operation can tell;
+// - apart by about the distance at which Open CASCADE's tolerances may or
+//   may not join them. Faces that close, combined one by one, meet each
+//   other's edges widened only as far as each turn needs; in one operation,
+//   as far as all of them need: the two ways can then split the faces
+//   differently. Copies closer than a tenth of the tolerance meet in both
+//   ways, copies further apart in neither.
+bool standTooClose(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
 {
     constexpr double kJoined = 1e-8;
     constexpr double kApart = 1e-5;
@@ -281,6 +248,18 @@ bool nearlyTouch(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placeme
     BRepBndLib::Add(source, box);
     if (box.IsVoid())
         return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const double coincident = 1e-3 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+    // How far a copy moved by `move` from another stands from it.
+    const auto movedBy = [&](const gp_Trsf& move) {
+        double apart = 0;
+        for (int c = 0; c < 8; ++c) {
+            const gp_Pnt corner(c & 1 ? x1 : x0, c & 2 ? y1 : y0, c & 4 ? z1 : z0);
+            apart = std::max(apart, corner.Distance(corner.Transformed(move)));
+        }
+        return apart;
+    };
     box.Enlarge(kApart);
     // The copies beside the source, and the source itself: every way one
     // copy stands beside another is the way one of these stands beside one
@@ -310,6 +289,8 @@ bool nearlyTouch(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placeme
             if (std::any_of(tried.begin(), tried.end(), [&](const gp_Trsf& other) { return same(other, relative); }))
                 continue;
             tried.push_back(relative);
+            if (movedBy(relative) < coincident)
+                return true;
             try {
                 OCC_CATCH_SIGNALS
                 BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
@@ -340,14 +321,13 @@ bool isValidSolid(const TopoDS_Shape& shape)
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
                                         const std::vector<Copy>& copies, bool cut, ShapeResult& result)
 {
+    if (copies.empty())
+        return false;
     std::vector<gp_Trsf> placements;
     placements.reserve(copies.size());
     for (const Copy& copy : copies)
         placements.push_back(copy.shape.Location().Transformation());
-    if (copies.empty())
-        return false;
-    const TopoDS_Shape source = copies.front().shape.Located(TopLoc_Location());
-    if (nearlyCoincide(source, placements) || nearlyTouch(source, placements))
+    if (standTooClose(copies.front().shape.Located(TopLoc_Location()), placements))
         return false;
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());
