@@ -27,6 +27,11 @@
 #include <Bnd_Box.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
@@ -215,6 +220,7 @@ PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNa
     copy.shape = transform.Shape();
     copy.naming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
     copy.row = row;
+    copy.move = transformation;
     return copy;
 }
 
@@ -228,26 +234,48 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
 
 namespace {
 
-// Whether two copies, or a copy and the source, stand too close for the one
-// operation's names to be sure:
-// - all but on each other: moved apart by less than a thousandth of their
-//   size, and not exactly alike. Their faces leave slivers between them,
-//   which the copies combined one by one name in ways no reading of the one
-//   operation can tell;
+// How the copies of a pattern stand beside one another, the worst pair told:
+// - apart, or joined well within Open CASCADE's tolerance: both ways of
+//   combining them split and name alike;
 // - apart by about the distance at which Open CASCADE's tolerances may or
 //   may not join them. Faces that close, combined one by one, meet each
 //   other's edges widened only as far as each turn needs; in one operation,
 //   as far as all of them need: the two ways can then split the faces
 //   differently. Copies closer than a tenth of the tolerance meet in both
-//   ways, copies further apart in neither.
-bool standTooClose(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+//   ways, copies further apart in neither;
+// - all but on one another: moved apart by less than a thousandth of their
+//   size, and not exactly alike. Combined one by one, their faces leave
+//   slivers between them, and Open CASCADE can take without end over them.
+enum class Standing { Apart, AboutTolerance, AllButOn };
+
+// Two moves alike to well below any length the kernel tells apart.
+bool sameMove(const gp_Trsf& a, const gp_Trsf& b)
+{
+    if (!a.TranslationPart().IsEqual(b.TranslationPart(), 1e-12))
+        return false;
+    const gp_Mat ma = a.HVectorialPart();
+    const gp_Mat mb = b.HVectorialPart();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            if (std::fabs(ma.Value(i, j) - mb.Value(i, j)) > 1e-12)
+                return false;
+    return true;
+}
+
+// `source` is the source in its own frame (no location of its own) and
+// `placements` place each copy in that frame: the source itself stands at
+// the identity. Every pair of copies whose boxes come within the tolerance
+// band of one another is looked at (found by a sweep over the boxes, so the
+// cost follows the pairs that are near, not the square of the copies); pairs
+// that stand alike (the neighbours of a row or a ring) are measured once.
+Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
 {
     constexpr double kJoined = 1e-8;
     constexpr double kApart = 1e-5;
     Bnd_Box box;
     BRepBndLib::Add(source, box);
     if (box.IsVoid())
-        return false;
+        return Standing::Apart;
     double x0, y0, z0, x1, y1, z1;
     box.Get(x0, y0, z0, x1, y1, z1);
     const double coincident = 1e-3 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
@@ -261,49 +289,73 @@ bool standTooClose(const TopoDS_Shape& source, const std::vector<gp_Trsf>& place
         return apart;
     };
     box.Enlarge(kApart);
-    // The copies beside the source, and the source itself: every way one
-    // copy stands beside another is the way one of these stands beside one
-    // of the others.
-    std::vector<gp_Trsf> beside{gp_Trsf()};
-    for (const gp_Trsf& placement : placements) {
-        if (!box.IsOut(box.Transformed(placement)))
-            beside.push_back(placement);
-    }
-    const auto same = [](const gp_Trsf& a, const gp_Trsf& b) {
-        if (!a.TranslationPart().IsEqual(b.TranslationPart(), 1e-12))
-            return false;
-        const gp_Mat ma = a.HVectorialPart();
-        const gp_Mat mb = b.HVectorialPart();
-        for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j)
-                if (std::fabs(ma.Value(i, j) - mb.Value(i, j)) > 1e-12)
-                    return false;
-        return true;
+
+    struct Placed {
+        gp_Trsf placement;
+        Bnd_Box box;
+        double low = 0;
     };
+    std::vector<Placed> placed;
+    placed.reserve(placements.size() + 1);
+    placed.push_back({gp_Trsf(), box, 0});
+    for (const gp_Trsf& placement : placements)
+        placed.push_back({placement, box.Transformed(placement), 0});
+    // Sweep along the axis over which the boxes spread furthest.
+    Bnd_Box all;
+    for (const Placed& p : placed)
+        all.Add(p.box);
+    double a0, b0, c0, a1, b1, c1;
+    all.Get(a0, b0, c0, a1, b1, c1);
+    const int axis = (a1 - a0 >= b1 - b0 && a1 - a0 >= c1 - c0) ? 0 : (b1 - b0 >= c1 - c0 ? 1 : 2);
+    const auto bounds = [axis](const Bnd_Box& b) {
+        double p0[3], p1[3];
+        b.Get(p0[0], p0[1], p0[2], p1[0], p1[1], p1[2]);
+        return std::make_pair(p0[axis], p1[axis]);
+    };
+    for (Placed& p : placed)
+        p.low = bounds(p.box).first;
+    std::vector<size_t> order(placed.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return placed[a].low < placed[b].low; });
+
+    Standing worst = Standing::Apart;
     std::vector<gp_Trsf> tried;
-    for (const gp_Trsf& from : beside) {
-        for (const gp_Trsf& to : beside) {
-            const gp_Trsf relative = from.Inverted().Multiplied(to);
-            if (same(relative, gp_Trsf()) || box.IsOut(box.Transformed(relative)))
+    const auto look = [&](const gp_Trsf& relative) {
+        if (sameMove(relative, gp_Trsf()))
+            return;
+        if (std::any_of(tried.begin(), tried.end(), [&](const gp_Trsf& other) { return sameMove(other, relative); }))
+            return;
+        tried.push_back(relative);
+        if (movedBy(relative) < coincident) {
+            worst = Standing::AllButOn;
+            return;
+        }
+        if (worst == Standing::AboutTolerance)
+            return;
+        try {
+            OCC_CATCH_SIGNALS
+            BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
+            if (!distance.IsDone() || (distance.Value() > kJoined && distance.Value() < kApart))
+                worst = Standing::AboutTolerance;
+        } catch (const Standard_Failure&) {
+            worst = Standing::AboutTolerance;
+        }
+    };
+    for (size_t i = 0; i < order.size() && worst != Standing::AllButOn; ++i) {
+        const Placed& from = placed[order[i]];
+        const double high = bounds(from.box).second;
+        for (size_t j = i + 1; j < order.size() && worst != Standing::AllButOn; ++j) {
+            const Placed& to = placed[order[j]];
+            if (to.low > high)
+                break;
+            if (from.box.IsOut(to.box))
                 continue;
-            if (std::any_of(tried.begin(), tried.end(), [&](const gp_Trsf& other) { return same(other, relative); }))
-                continue;
-            tried.push_back(relative);
-            if (movedBy(relative) < coincident)
-                return true;
-            try {
-                OCC_CATCH_SIGNALS
-                BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
-                if (!distance.IsDone())
-                    return true;
-                if (distance.Value() > kJoined && distance.Value() < kApart)
-                    return true;
-            } catch (const Standard_Failure&) {
-                return true;
-            }
+            // The later copy as the earlier one sees it, in the source's frame.
+            look(from.placement.Inverted().Multiplied(to.placement));
         }
     }
-    return false;
+    return worst;
 }
 
 bool isValidSolid(const TopoDS_Shape& shape)
@@ -316,18 +368,60 @@ bool isValidSolid(const TopoDS_Shape& shape)
     }
 }
 
+double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+// Whether `result` can stand for `input` with copies cut from it or fused
+// into it: a valid shape with a solid, some volume, no face without area
+// among those the pattern made, and a volume on the right side of the
+// host's (a cut only takes away, a fuse only adds). Open CASCADE can report
+// success for an empty or vanished shape where copies all but touch.
+bool isSoundResult(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
+{
+    if (result.IsNull())
+        return false;
+    try {
+        OCC_CATCH_SIGNALS
+        TopExp_Explorer solids(result, TopAbs_SOLID);
+        if (!solids.More())
+            return false;
+        const double after = volumeOf(result);
+        const double before = input.IsNull() ? 0.0 : volumeOf(input);
+        const double slack = 1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12;
+        if (!(after > slack))
+            return false;
+        if (cut ? after > before + slack : after < before - slack)
+            return false;
+        // Faces the host had before are not measured again.
+        TopTools_IndexedMapOfShape kept;
+        if (!input.IsNull())
+            TopExp::MapShapes(input, TopAbs_FACE, kept);
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(result, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            if (kept.Contains(faces(i)))
+                continue;
+            GProp_GProps properties;
+            BRepGProp::SurfaceProperties(faces(i), properties);
+            if (!(std::fabs(properties.Mass()) > 1e-12))
+                return false;
+        }
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    return isValidSolid(result);
+}
+
 }  // namespace
 
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
                                         const std::vector<Copy>& copies, bool cut, ShapeResult& result)
 {
     if (copies.empty())
-        return false;
-    std::vector<gp_Trsf> placements;
-    placements.reserve(copies.size());
-    for (const Copy& copy : copies)
-        placements.push_back(copy.shape.Location().Transformation());
-    if (standTooClose(copies.front().shape.Located(TopLoc_Location()), placements))
         return false;
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());
@@ -336,7 +430,7 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     TopoNaming named = naming;
     detail::CombinedCopies combined;
     if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined) ||
-        !isValidSolid(combined.shape))
+        !isSoundResult(input, combined.shape, cut))
         return false;
     naming = std::move(named);
     // The copies' faces in the order their own combinations add them.
@@ -371,7 +465,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
         }
         ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
                                               accumulatedIsOwn);
-        if (checked && result.success && !isValidSolid(result.shape)) {
+        if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
             recordRebuildError(kErrorShapeFailed);
             naming = std::move(*before);
             setNewFaces(facesBefore);
@@ -392,26 +486,52 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
 {
     using detail::CombinationWay;
     detail::noteLoopInvalid(false);
-    const bool several = copies.size() > 1;
+    if (copies.size() <= 1) {
+        detail::noteCombinationWay(CombinationWay::CopyByCopy);
+        return combineOneByOne(input, naming, copies, cut, true);
+    }
+    // Each copy as it stands beside the source, in the source's own frame:
+    // the source's own placement (a moved tool, a placed primitive) taken
+    // out of every copy's, so that copies are measured as they stand in the
+    // world whatever frame the source's geometry is in.
+    std::vector<gp_Trsf> placements;
+    placements.reserve(copies.size());
+    for (const Copy& copy : copies) {
+        const gp_Trsf whole = copy.shape.Location().Transformation();
+        placements.push_back(whole.Inverted().Multiplied(copy.move).Multiplied(whole));
+    }
+    const Standing standing = howCopiesStand(copies.front().shape.Located(TopLoc_Location()), placements);
+    const bool forced = detail::isCopyByCopyForced();
+    // Fused copies all but on one another leave faces that the fuse's
+    // simplification can take without end over, in either way.
+    const bool hopeless = standing == Standing::AllButOn && !cut;
     ShapeResult result;
-    if (several && !detail::isCopyByCopyForced() && combineInOneOperation(input, naming, copies, cut, result)) {
+    if ((!forced || standing == Standing::AllButOn) && standing != Standing::AboutTolerance && !hopeless &&
+        combineInOneOperation(input, naming, copies, cut, result)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
         return result;
     }
     detail::noteCombinationWay(CombinationWay::CopyByCopy);
-    if (!several)
-        return combineOneByOne(input, naming, copies, cut, false);
+    if (standing == Standing::AllButOn) {
+        // Copies all but on one another are not combined one by one: that
+        // can run without end inside Open CASCADE. Where the one operation
+        // cannot be named, or is not tried, nothing is added, as when a
+        // boolean fails.
+        recordRebuildError(kErrorShapeFailed);
+        return {false, input};
+    }
     // The loop can break the solid where the one operation does not (copies
     // tangent along a curved face): neither kept silently.
     const TopoNaming namesBefore = naming;
     const std::vector<uint32_t> facesBefore = getNewFaces();
     result = combineOneByOne(input, naming, copies, cut, false);
-    if (isValidSolid(result.shape))
+    if (isSoundResult(input, result.shape, cut))
         return result;
     detail::noteLoopInvalid(true);
     naming = namesBefore;
     setNewFaces(facesBefore);
-    if (detail::isCopyByCopyForced() && combineInOneOperation(input, naming, copies, cut, result)) {
+    // The one operation, where it is sound, whatever way was asked for first.
+    if (combineInOneOperation(input, naming, copies, cut, result)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
         return result;
     }

@@ -6,6 +6,8 @@
 #include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/CircularPatternImpl.h>
+#include <xj3d/Cylinder.h>
+#include <xj3d/PrimitiveImpl.h>
 #include <xj3d/EdgeBlendImpl.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/ImportedSolid.h>
@@ -17,6 +19,8 @@
 #include <xj3d/NameList.h>
 #include <xj3d/PatternImpl.h>
 #include <xj3d/Rotate.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SketchArc.h>
 #include <xj3d/TopoShapeComparer.h>
 
 #include <xjdb/ParameterValue.h>
@@ -40,6 +44,8 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <vector>
 
@@ -583,6 +589,7 @@ double rawFamilyVolume(const Family& f)
     TopTools_ListOfShape tools;
     tools.Append(tool);
     const gp_Vec d1 = gp_Vec(f.direction1.x(), f.direction1.y(), f.direction1.z()).Normalized();
+    const gp_Vec d2 = gp_Vec(f.direction2.x(), f.direction2.y(), f.direction2.z()).Normalized();
     const uint32_t rows = f.disc ? 1 : f.count2;
     const uint32_t columns = f.count1;
     for (uint32_t j = 0; j < rows; ++j) {
@@ -593,7 +600,7 @@ double rawFamilyVolume(const Family& f)
             if (f.disc)
                 move.SetRotation(gp::OZ(), familyTurn(f, i));
             else
-                move.SetTranslation(d1 * (i * f.spacing1) + gp_Vec(0, j * f.spacing2, 0));
+                move.SetTranslation(d1 * (i * f.spacing1) + d2 * (j * f.spacing2));
             tools.Append(BRepBuilderAPI_Transform(tool, move, true).Shape());
         }
     }
@@ -666,6 +673,10 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         {"a bar of square bosses over the side", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4},
         // Notches centred on the rim of a large disc, cut through it.
         {"gear rim of 36 round notches", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0},
+        // A document keeps 12 significant digits: a full turn reopens 4e-13
+        // short of one.
+        {"gear rim of 36 round notches, its angle as stored", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0,
+         Vector3::kXAxis, Vector3::kYAxis, 6.28318530718},
         // Bosses a row within Open CASCADE's tolerance of touching: each
         // side face is cut along the line where its neighbour touches it,
         // and keeps its seam.
@@ -688,28 +699,24 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
     }
 }
 
-// Copies standing all but on one another (a ring that all but closes: the
-// last copy 3.5e-6 from the source) leave slivers that the copies one by one
-// name in ways no reading of the one operation can tell; copies apart by
-// about Open CASCADE's tolerance (1e-7) meet or not depending on how far each
-// way widens their edges, and the two ways split their faces differently
-// (4e-7 apart: the one operation halves the holes' bottom circles, the
-// copies one by one keep them whole). Pockets of a cut lying on one another
-// share edges whose names the arrangement cannot tell. All go one by one.
-TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
+// Copies apart by about Open CASCADE's tolerance (1e-7) meet or not
+// depending on how far each way widens their edges, and the two ways split
+// their faces differently (4e-7 apart: the one operation halves the holes'
+// bottom circles, the copies one by one keep them whole). Pockets of a cut
+// lying on one another share edges whose names the arrangement cannot tell.
+// All go one by one.
+TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
 {
-    const double almostATurn = 359.99999 * kPi / 180;
     const Family families[] = {
-        {"ring of holes", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0, Vector3::kXAxis, Vector3::kYAxis,
-         almostATurn},
-        {"ring of pockets sharing their walls", true, 14, 0, false, 6.5, -1.5, 9.5, 1.5, true, 5, 16, 0, 0, 0,
-         Vector3::kXAxis, Vector3::kYAxis, almostATurn},
-        {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
         {"holes out through the bottom 4e-7 apart", false, 37, 8, true, 2, 4, 2, 0, true, 7.5, 9, 4 + 4e-7, 1, 0},
         // Pockets sharing a wall or a floor: whether the later one's cut
         // rebuilds the edges they share decides whose names those take.
         {"pockets sharing their walls", false, 14, 14, false, 2, 2, 4, 4, true, 1, 5, 2, 5, 2},
         {"blind holes sharing a floor", false, 14, 14, true, 3, 3, 1, 0, true, 1, 4, 1.5, 1, 0},
+        // Both directions along x: copies (1, 0) and (0, 1) stand 4e-7
+        // apart, 12 and more from the source.
+        {"a grid folded onto one row", false, 60, 8, true, 2, 4, 2, 0, true, 7.5, 3, 12, 2, 16 + 4e-7,
+         Vector3::kXAxis, Vector3::kXAxis},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
@@ -719,7 +726,247 @@ TEST_F(PatternFamilyTest, CopiesAllButOnOrAgainstEachOtherGoOneByOne)
         EXPECT_TRUE(built.valid);
         EXPECT_NEAR(built.volume, rawFamilyVolume(f), 1e-6 * built.volume);
         EXPECT_EQ(built.patternError, 0u);
+        expectSame(built, rebuiltCopyByCopy());
     }
+}
+
+// Copies standing all but on one another (a ring that all but closes: the
+// last copy 3.5e-6 from the source; bosses 1e-6 apart) are never combined
+// one by one, which can run without end inside Open CASCADE, as can the
+// simplification of their fuse (bosses flush with a disc's rim): a cut
+// takes the one operation, or fails as a failed boolean does, keeping the
+// shape before the pattern; a fuse fails so. So does a rebuild asked to go
+// copy by copy.
+TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherTakeTheOneOperationOrFail)
+{
+    const double almostATurn = 359.99999 * kPi / 180;
+    const Family families[] = {
+        {"ring of holes", true, 30, 0, true, 20, 0, 1, 0, true, 5, 12, 0, 0, 0, Vector3::kXAxis, Vector3::kYAxis,
+         almostATurn},
+        {"ring of pockets sharing their walls", true, 14, 0, false, 6.5, -1.5, 9.5, 1.5, true, 5, 16, 0, 0, 0,
+         Vector3::kXAxis, Vector3::kYAxis, almostATurn},
+        {"ring of bosses flush with the rim", true, 20.5, 0, true, 20, 0, 0.5, 0, false, 1, 6, 0, 0, 0,
+         Vector3::kXAxis, Vector3::kYAxis, almostATurn},
+        {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.what);
+        make(f);
+        const Outcome built = outcome();
+        EXPECT_TRUE(built.valid);
+        if (built.patternError == 0) {
+            EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+            EXPECT_NEAR(built.volume, rawFamilyVolume(f), 1e-6 * built.volume);
+            EXPECT_TRUE(built.namedOnce);
+        } else {
+            EXPECT_EQ(built.patternError, 1100u);
+            const double host = f.disc ? f.size * f.size * kPi * 5 : f.size * f.width * 5;
+            const double tool = f.circle ? kPi * f.x1 * f.x1 * f.depth : (f.x1 - f.x0) * (f.y1 - f.y0) * f.depth;
+            EXPECT_NEAR(built.volume, f.cut ? host - tool : host + tool, 1e-6 * built.volume);
+        }
+        CopyByCopyForced forced;
+        expectSame(built, rebuilt());
+    }
+}
+
+// Copies that cut the whole host away leave no solid, which Open CASCADE
+// reports as done: neither way is taken, the pattern fails with 1100 and
+// the host keeps its shape before the pattern.
+TEST_F(PatternFamilyTest, CopiesThatCutTheWholeHostAwayFail)
+{
+    for (const bool forcedLoop : {false, true}) {
+        SCOPED_TRACE(forcedLoop ? "copy by copy" : "one operation first");
+        std::optional<CopyByCopyForced> forced;
+        if (forcedLoop)
+            forced.emplace();
+        // A plate 10 x 10; a pocket over its left half, through it; one copy
+        // over its right half.
+        make({"the whole plate cut away", false, 10, 10, false, -1, -1, 5, 11, true, 6, 2, 6, 1, 0});
+        const Outcome o = outcome();
+        EXPECT_EQ(o.patternError, 1100u);
+        EXPECT_TRUE(o.valid);
+        EXPECT_NEAR(o.volume, 5 * 10 * 5, 1e-9);
+    }
+}
+
+// No empty, vanished or broken result is passed on: where Open CASCADE
+// reports success for a shape with no solid or no volume, or one smaller than
+// the host for a fuse, the pattern takes the other way or fails with 1100,
+// keeping a sound shape.
+class SoundResultTest : public PatternCombinationTest {
+protected:
+    // The host's volume before the pattern, from raw Open CASCADE.
+    double before = 0;
+
+    void expectSound(const char* what)
+    {
+        SCOPED_TRACE(what);
+        const Outcome o = outcome();
+        EXPECT_TRUE(o.valid);
+        EXPECT_GT(o.faces, 1);
+        EXPECT_GE(o.volume, before * (1 - 1e-9));
+        EXPECT_TRUE(o.patternError == 0 || o.patternError == 1100u) << o.patternError;
+        EXPECT_TRUE(checksOut(host()));
+    }
+
+    void setPattern(const std::function<void(CircularPattern*)>& change)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) { change(CircularPattern::cast(leaf.openElement(patternId))); });
+    }
+};
+
+TEST_F(SoundResultTest, ARingOfSlotsThatAllButCloses)
+{
+    // A disc of radius 11, 5 thick; a slot 2.5 long and 1.5 wide centred at
+    // (10, 0), its long axis along y, standing 3 on it.
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 11);
+        hostId = extrude(leaf, outline, 5)->getId();
+        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
+        addLine(leaf, sketch, 10.75, -0.5, 10.75, 0.5);
+        addLine(leaf, sketch, 9.25, 0.5, 9.25, -0.5);
+        for (const auto& [y, start] : {std::pair{0.5, 0.0}, std::pair{-0.5, kPi}}) {
+            SketchArc* arc = nullptr;
+            added(leaf, SketchArc::create(&db, xjge::Vector2(10, y), 0.75, start, start + kPi, arc), arc);
+            EXPECT_EQ(sketch->addEntity(arc), 0);
+        }
+        Extrusion* boss = extrude(leaf, sketch, 3);
+        EXPECT_EQ(opened(leaf, host())->addModification(boss), 0);
+        sourceId = boss->getId();
+    });
+    const double slot = 1.5 * 1.0 + kPi * 0.75 * 0.75;
+    before = kPi * 121 * 5 + 3 * slot;
+    ASSERT_NEAR(volumeOf(host()->getShape()), before, 1e-6 * before);
+    ASSERT_EQ(circular(24, 2 * kPi), 0);
+    expectSound("24 over a turn");
+    setPattern([](CircularPattern* p) { EXPECT_EQ(p->setTotalAngle(359.99999 * kPi / 180), 0); });
+    expectSound("359.99999 degrees");
+    setPattern([](CircularPattern* p) { EXPECT_EQ(p->setInstanceCount(28), 0); });
+    expectSound("28");
+    setPattern([](CircularPattern* p) { EXPECT_EQ(p->setClockWise(true), 0); });
+    expectSound("clockwise");
+}
+
+TEST_F(SoundResultTest, ATiltedRingOfBossesOverADiscsRim)
+{
+    // Bosses of radius 1, 1 high, centred at radius 3.5495 on a disc of
+    // radius 3.0495; a ring of 12 over 359.99999 degrees about an axis
+    // tilted 3 degrees: neighbours 1.000001 diameters apart.
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 3.0495);
+        hostId = extrude(leaf, outline, 5)->getId();
+        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
+        addCircle(leaf, sketch, 3.5495, 0, 1);
+        Extrusion* boss = extrude(leaf, sketch, 1);
+        EXPECT_EQ(opened(leaf, host())->addModification(boss), 0);
+        sourceId = boss->getId();
+    });
+    const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(3.0495, 5).Shape();
+    before = volumeOf(
+        BRepAlgoAPI_Fuse(disc, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3.5495, 0, 5), gp::DZ()), 1, 1)).Shape());
+    ASSERT_NEAR(volumeOf(host()->getShape()), before, 1e-6 * before);
+    const double tilt = 3 * kPi / 180;
+    ASSERT_EQ(circular(12, 359.99999 * kPi / 180, false, Vector3(std::sin(tilt), 0, std::cos(tilt))), 0);
+    expectSound("at the build");
+    setPattern([](CircularPattern* p) { EXPECT_EQ(p->setCenterPoint(Vector3(0.5, -0.5, 0)), 0); });
+    expectSound("centre at (0.5, -0.5, 0)");
+    setPattern([](CircularPattern* p) { EXPECT_EQ(p->setCenterPoint(Vector3(-0.5, -0.5, 0)), 0); });
+    expectSound("centre at (-0.5, -0.5, 0)");
+}
+
+// The give-way is measured on the copies as they stand in the world: a
+// source moved by a feature or placed as a primitive gives way where the
+// same holes cut by an extrusion do. A plate 37 x 8 x 5, holes of radius 2
+// out through the bottom, 6 along x 4 + 4e-7 apart.
+TEST_F(PatternCombinationTest, APlacedOrMovedSourceGivesWayAsItsExtrusionDoes)
+{
+    enum class Source { Extrusion, Cylinder, Moved };
+    const std::pair<const char*, Source> sources[] = {
+        {"extrusion", Source::Extrusion}, {"placed cylinder", Source::Cylinder}, {"moved extrusion", Source::Moved}};
+    std::vector<Outcome> outcomes;
+    for (const auto& [what, kind] : sources) {
+        SCOPED_TRACE(what);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* outline = newSketch(leaf);
+            addRectangle(leaf, outline, 0, 0, 37, 8);
+            hostId = extrude(leaf, outline, 5)->getId();
+            Solid* plate = opened(leaf, host());
+            if (kind == Source::Cylinder) {
+                Cylinder* cylinder = nullptr;
+                added(leaf, Cylinder::create(&db, 2, 7.5, cylinder), cylinder);
+                auto* impl = static_cast<PrimitiveImpl*>(cylinder->getImpl());
+                EXPECT_EQ(impl->setPosition(Vector3(4, 4, -2.5)), 0);
+                EXPECT_EQ(impl->setCut(true), 0);
+                EXPECT_EQ(plate->addModification(cylinder), 0);
+                sourceId = cylinder->getId();
+                return;
+            }
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
+            addCircle(leaf, sketch, kind == Source::Moved ? 3.5 : 4, 4, 2);
+            Extrusion* hole = nullptr;
+            sourceId = added(leaf, Extrusion::createCut(&db, sketch, -7.5, plate, hole), hole)->getId();
+            if (kind == Source::Moved) {
+                Move* move = nullptr;
+                added(leaf, Move::create(&db, hole, Vector3(0.5, 0, 0), move), move);
+            }
+        });
+        ASSERT_EQ(linear(6, 4 + 4e-7), 0);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::CopyByCopy);
+        const Outcome built = outcome();
+        EXPECT_TRUE(built.valid);
+        EXPECT_EQ(built.patternError, 0u);
+        // Raw Open CASCADE: the six holes cut one by one.
+        std::vector<gp_Pnt2d> centres;
+        for (int i = 0; i < 6; ++i)
+            centres.emplace_back(4 + i * (4 + 4e-7), 4);
+        TopoDS_Shape raw = BRepPrimAPI_MakeBox(37, 8, 5).Shape();
+        for (const gp_Pnt2d& c : centres)
+            raw = BRepAlgoAPI_Cut(raw, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(c.X(), c.Y(), -2.5), gp::DZ()), 2, 7.5))
+                      .Shape();
+        EXPECT_NEAR(built.volume, volumeOf(raw), 1e-6 * built.volume);
+        EXPECT_EQ(built.edges, countOf(raw, TopAbs_EDGE));
+        expectSame(built, rebuiltCopyByCopy());
+        outcomes.push_back(built);
+    }
+    for (const Outcome& o : outcomes) {
+        EXPECT_EQ(o.faces, outcomes.front().faces);
+        EXPECT_EQ(o.edges, outcomes.front().edges);
+    }
+}
+
+// Radial holes along a cylinder 4e-7 apart: the copies give way, and one by
+// one Open CASCADE leaves an invalid solid; the one operation, valid, is
+// taken rather than dropping copies.
+TEST_F(PatternCombinationTest, AnInvalidLoopAfterGivingWayTakesTheOneOperation)
+{
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 20);
+        hostId = extrude(leaf, outline, 40)->getId();
+        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(20, 0, 0), Vector3::kXAxis, Vector3::kZAxis));
+        addCircle(leaf, sketch, 4, 0, 2);
+        Extrusion* hole = nullptr;
+        sourceId = added(leaf, Extrusion::createCut(&db, sketch, -10, opened(leaf, host()), hole), hole)->getId();
+    });
+    const double spacing = 4 + 4e-7;
+    ASSERT_EQ(linear(8, spacing, 1, 0, Vector3::kZAxis), 0);
+    TopTools_ListOfShape tools;
+    for (int i = 0; i < 8; ++i)
+        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4 + spacing * i), gp::DX()), 2, 10).Shape());
+    TopTools_ListOfShape arguments;
+    arguments.Append(BRepPrimAPI_MakeCylinder(20, 40).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.Build();
+    ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
+    const TopoDS_Shape shape = host()->getShape();
+    EXPECT_EQ(errorOf(patternId), 0u);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    EXPECT_NEAR(volumeOf(shape), volumeOf(cut.Shape()), 1e-6 * volumeOf(shape));
+    EXPECT_TRUE(checksOut(host()));
 }
 
 // ---- features on a copy's edges, through count changes ------------------------------

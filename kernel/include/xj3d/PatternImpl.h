@@ -4,10 +4,11 @@
 
 #include <xj3d/TopoNaming.h>
 
+#include <gp_Trsf.hxx>
+
 #include <cstdint>
 #include <vector>
 
-class gp_Trsf;
 
 namespace xj3d {
 
@@ -56,6 +57,8 @@ protected:
         TopoDS_Shape shape;
         TopoNaming naming;
         uint32_t row = 0;
+        // The move that placed the source here.
+        gp_Trsf move;
     };
 
     // Makes and combines the copies of the source shape (named in
