@@ -134,7 +134,7 @@ void expectSame(const orvextest::PatternOutcome& one, const orvextest::PatternOu
 // A plate 24 x 20 x 5 with a through hole of radius 5 at (12, 10); a hole of
 // radius 1 at (16.5, 10), 4 deep, crosses its wall along two vertical edges
 // between the same two faces; a ring of the small hole about (12, 10).
-class WallHolesTest : public PatternCopyFrameTest {
+class PatternCopyWallHolesTest : public PatternCopyFrameTest {
 protected:
     static constexpr double kRadius = 0.1;
     static constexpr uint32_t kCopy = 5;
@@ -247,7 +247,7 @@ protected:
 // The issue's numbers: at 8, copy 5 stands at 225 degrees, its edge below
 // through (7.8806, 7.1662, 3); at 10 it turns to 180 degrees and the edge
 // lies at (7.0833, 10.9091, 3), the other one at (7.0833, 9.0909, 3).
-TEST_F(WallHolesTest, TheEdgeIsWhereTheIssueSaysItIs)
+TEST_F(PatternCopyWallHolesTest, TheEdgeIsWhereTheIssueSaysItIs)
 {
     EXPECT_LT(copyEdge(true, 8).Distance(gp_Pnt(7.8806, 7.1662, 3)), 1e-4);
     EXPECT_LT(copyEdge(true, 10).Distance(gp_Pnt(7.0833, 10.9091, 3)), 1e-4);
@@ -258,7 +258,7 @@ TEST_F(WallHolesTest, TheEdgeIsWhereTheIssueSaysItIs)
 // fillet stays on the edge below of copy 5, the copies combined in one
 // operation or, at every step, one by one, which give the same shape and
 // names; and with the copies one by one all along.
-TEST_F(WallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountEdits)
+TEST_F(PatternCopyWallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountEdits)
 {
     const uint32_t counts[] = {8, 10, 7, 8};
     for (bool forced : {false, true}) {
@@ -287,7 +287,7 @@ TEST_F(WallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountEdits)
 // ranked in the world gave it (which of the two edges was first along the
 // ranking direction: either number), it finds neither edge: the fillet
 // fails with its own error at every count and rounds nothing.
-TEST_F(WallHolesTest, AStoredFilletFindsItsOwnEdgeOrFailsWithItsOwnError)
+TEST_F(PatternCopyWallHolesTest, AStoredFilletFindsItsOwnEdgeOrFailsWithItsOwnError)
 {
     make(8);
     addFillet(copyEdge(true, 8));
@@ -361,7 +361,7 @@ TEST_F(WallHolesTest, AStoredFilletFindsItsOwnEdgeOrFailsWithItsOwnError)
 // (from x = 11 on its plane to 11 beyond the axis); a ring of `count` of it.
 // Each hole enters the outside face on its near side and leaves it on the
 // far side: two edges between the same two faces.
-class TubeHolesTest : public PatternCopyFrameTest {
+class PatternCopyTubeHolesTest : public PatternCopyFrameTest {
 protected:
     // Clear of the seams of the tube's faces at 0 degrees, at counts 5
     // and 7.
@@ -439,7 +439,7 @@ protected:
 // copy's entry and exit edges keep their names, the copies combined in one
 // operation or, at every step, one by one, which give the same shape and
 // names; and with the copies one by one all along.
-TEST_F(TubeHolesTest, EntryAndExitEdgesKeepTheirNamesThroughACountEdit)
+TEST_F(PatternCopyTubeHolesTest, EntryAndExitEdgesKeepTheirNamesThroughACountEdit)
 {
     const uint32_t counts[] = {5, 7, 5};
     for (bool forced : {false, true}) {
