@@ -9,7 +9,9 @@
 #include <xj3d/EdgeBlendImpl.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/NameList.h>
+#include <xj3d/LinearPattern.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/Rotate.h>
 #include <xj3d/TopoShapeComparer.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -155,7 +157,9 @@ protected:
         return turned(wallEdge(below), gp_Ax1(gp_Pnt(12, 10, 0), gp::DZ()), turnOf(kCopy, count));
     }
 
-    void make(uint32_t count)
+    // The plate and the small hole; `turn` turns the hole about its own
+    // axis by a Rotate feature (the same solid, placed turned).
+    ElementId makePlate(double turn = 0)
     {
         ElementId hole;
         inLeaf([&](xjdb::Transaction& leaf) {
@@ -167,9 +171,15 @@ protected:
             addCircle(leaf, sketch, 16.5, 10, 1);
             Extrusion* cut = nullptr;
             hole = added(leaf, Extrusion::createCut(&db, sketch, -4, opened(leaf, host()), cut), cut)->getId();
+            if (turn != 0) {
+                Rotate* rotate = nullptr;
+                added(leaf, Rotate::create(&db, cut, Vector3(16.5, 10, 0), Vector3::kZAxis, turn, rotate), rotate);
+            }
         });
-        ring(hole, Vector3(12, 10, 0), count);
+        return hole;
     }
+
+    void make(uint32_t count) { ring(makePlate(), Vector3(12, 10, 0), count); }
 
     void addFillet(const gp_Pnt& on)
     {
@@ -350,6 +360,59 @@ TEST_F(PatternCopyWallHolesTest, AStoredFilletFindsItsOwnEdgeOrFailsWithItsOwnEr
             EXPECT_NEAR(volumeOf(shape), rawVolume(count, !filleted), 1e-7 * volumeOf(shape));
             EXPECT_EQ(edgesAt(shape, copyEdge(false, count), 1e-5).size(), 1u) << "the edge above";
             EXPECT_EQ(edgesAt(shape, copyEdge(true, count), 1e-5).size(), filleted ? 0u : 1u) << "the edge below";
+        }
+    }
+}
+
+// Copies only moved keep the numbers ranking in the world gives their pieces,
+// which documents saved before store, even when the source itself stands
+// turned: a row of the small hole turned a quarter about its own axis, its
+// copy 9 along -X crossing the wall on the other side, at (7.0833, 10 -+
+// 0.9091), then 9.2 along it; a second row 2.5 along Y, its holes crossing
+// the wall too, so that the copies can go in one operation. The ranking direction leans towards +Y, so the edge below comes
+// first: the fillet on it stores the first number after the pattern, and
+// keeps its edge when the spacing changes, in both ways.
+TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfTheWorldsRanking)
+{
+    const ElementId hole = makePlate(kPi / 2);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        LinearPattern* row = nullptr;
+        patternId = added(leaf,
+                          LinearPattern::create(opened(leaf, host()), element<Solid>(hole), Vector3(-1, 0, 0), 2, 9,
+                                                Vector3::kYAxis, 2, 2.5, row),
+                          row)
+                        ->getId();
+    });
+    // The copy at (16.5 - spacing, 10) meets the wall where the circles of
+    // radius 5 about (12, 10) and 1 about it, d apart, cross: at 12 - a,
+    // a = (d^2 + 5^2 - 1^2) / (2 d), and 10 -+ sqrt(5^2 - a^2).
+    const auto edge = [](double spacing, bool below) {
+        const double d = spacing - 4.5;
+        const double a = (d * d + 25 - 1) / (2 * d);
+        const double h = std::sqrt(25 - a * a);
+        return gp_Pnt(12 - a, below ? 10 - h : 10 + h, 3);
+    };
+    addFillet(edge(9, true));
+    const TopoName stored = filletEdgeName();
+    ASSERT_GE(stored.size(), 3u);
+    EXPECT_EQ(stored[stored.size() - 2], patternId.value());
+    EXPECT_EQ(stored.back(), kGeneratedIndexBase + 1);
+    for (double spacing : {9.0, 9.2}) {
+        SCOPED_TRACE(spacing);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            EXPECT_EQ(LinearPattern::cast(leaf.openElement(patternId))->setSpacing1st(spacing), 0);
+        });
+        for (bool loop : {false, true}) {
+            SCOPED_TRACE(loop ? "copy by copy" : "one operation");
+            if (loop)
+                rebuildCopyByCopy();
+            else
+                EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::OneOperation);
+            EXPECT_EQ(errorOf(filletId), 0u);
+            const TopoDS_Shape shape = host()->getShape();
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            EXPECT_EQ(edgesAt(shape, edge(spacing, false), 1e-5).size(), 1u) << "the edge above";
+            EXPECT_EQ(edgesAt(shape, edge(spacing, true), 1e-5).size(), 0u) << "the edge below";
         }
     }
 }
