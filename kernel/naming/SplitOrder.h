@@ -36,7 +36,10 @@ SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
 // turned or mirrored by its placement places its pieces where they lie about
 // the copy itself (its placement undone), so that a count or angle edit that
 // turns the copy keeps every piece's rank; the host, and a copy only moved,
-// places them in the world, where a move changes no rank.
+// places them in the world, where a move changes no rank. A copy's pieces
+// are those of its own faces and edges and the section edges it makes; the
+// pieces of the running shape it splits (the host's, or an earlier copy's
+// already in the running shape) are placed in the world, as before.
 //
 // Pieces of a turned copy are numbered after kTurnedCopyRankBase, apart from
 // the numbers ranking in the world gave them: a name a document stored for

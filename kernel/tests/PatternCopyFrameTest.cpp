@@ -3,13 +3,14 @@
 // of faces stays on its edge when a count edit turns the copy, and the entry
 // and exit edges of a through hole keep their names, whichever way the
 // copies are combined. A name stored with the pieces ranked in the world
-// finds none of them: the fillet fails with its own error.
+// finds none of them: the fillet fails with its own error. Copies only
+// moved keep the world's numbers.
 
 #include <xj3d/CircularPattern.h>
 #include <xj3d/EdgeBlendImpl.h>
 #include <xj3d/Fillet.h>
-#include <xj3d/NameList.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/NameList.h>
 #include <xj3d/PatternImpl.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/TopoShapeComparer.h>
