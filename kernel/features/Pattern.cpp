@@ -208,7 +208,20 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
                             [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
                                 appendToolFaces(comparer, names, tool);
                             },
-                            BooleanTopoShapeComparer::SplitOrder::Placed);
+                            BooleanTopoShapeComparer::SplitOrder::Placed, detail::copyPlacement(*this, copy));
+}
+
+gp_Trsf detail::copyPlacement(const xjdb::ElementImpl& pattern, const TopoDS_Shape& copy)
+{
+    // A copy is the source moved by the placement (makeCopy): its location
+    // is the placement times the source's own.
+    TopLoc_Location placement = copy.Location();
+    const auto* impl = dynamic_cast<const PatternImpl*>(&pattern);
+    xjdb::Database* database = pattern.getDatabase();
+    const Solid* source = impl && database ? Solid::cast(database->getElement(impl->getSource())) : nullptr;
+    if (source && !source->getShape().IsNull())
+        placement = placement * source->getShape().Location().Inverted();
+    return placement.Transformation();
 }
 
 PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,

@@ -96,6 +96,11 @@ public:
     {
         if (_context.IsNull())
             _context = new IntTools_Context();
+        _frames.assign(_copies + 1, SplitFrame());
+        if (_input.placements && _input.placements->size() == static_cast<size_t>(_copies)) {
+            for (int k = 1; k <= _copies; ++k)
+                _frames[k] = splitFrameOf((*_input.placements)[k - 1]);
+        }
         collectOrigins();
         if (!collectCells() || !placeFaceCells() || !readEdges() || !placeEdgeCells() || !linkEdgeCells())
             return false;
@@ -950,33 +955,35 @@ private:
         layer.reached.push_back(c);
     }
 
-    // The names of the elements a turn made, as the boolean comparer and
-    // the renaming give them: an element stemming from one element before
-    // the turn takes its name, numbered by place among that element's
-    // images when it has several; one stemming from the copy alone takes
-    // the name of the last of the copy's faces or edges it stems from.
+    // The names of the elements copy k's turn made, as the boolean comparer
+    // and the renaming give them: an element stemming from one element
+    // before the turn takes its name, numbered by place in the world among
+    // that element's images when it has several; one stemming from the copy
+    // alone takes the name of the last of the copy's faces or edges it stems
+    // from, numbered by place about the copy among that one's images.
     // `sourceOf` lists, per made element, its element before and the
     // copy's origins it stems from.
     bool nameImages(Layer& layer, const std::vector<int>& made, const std::vector<std::vector<int>>& olds,
                     const std::vector<std::vector<int>>& tools, bool faces, const std::vector<Origin>& origins,
-                    std::map<int, std::vector<int>>& imagesOfTool)
+                    std::map<int, std::vector<int>>& imagesOfTool, int k)
     {
         std::map<int, std::vector<int>> imagesOfOld;
         for (size_t i = 0; i < made.size(); ++i) {
             for (int old : olds[i])
                 imagesOfOld[old].push_back(made[i]);
         }
-        const auto numberOf = [&](const std::vector<int>& images, int image, uint32_t& number) {
+        const auto numberOf = [&](const std::vector<int>& images, int image, const SplitFrame& frame,
+                                  uint32_t& number) {
             number = 0;
             if (images.size() < 2)
                 return true;
             std::vector<SplitMass> masses;
             for (int m : images)
-                masses.push_back(massOf(layer, m, faces));
+                masses.push_back(inFrame(massOf(layer, m, faces), frame));
             std::vector<uint32_t> ranks;
             if (!rankPieces(masses, ranks))
                 return false;
-            number = ranks[std::find(images.begin(), images.end(), image) - images.begin()];
+            number = rankNumber(ranks[std::find(images.begin(), images.end(), image) - images.begin()], frame);
             return true;
         };
         for (size_t i = 0; i < made.size(); ++i) {
@@ -985,12 +992,12 @@ private:
             if (!olds[i].empty()) {
                 if (olds[i].size() > 1)
                     return false;
-                if (!numberOf(imagesOfOld[olds[i][0]], made[i], number))
+                if (!numberOf(imagesOfOld[olds[i][0]], made[i], _frames[0], number))
                     return false;
                 element.name = layer.elements[olds[i][0]].name;
             } else if (!tools[i].empty()) {
                 const int tool = *std::max_element(tools[i].begin(), tools[i].end());
-                if (!numberOf(imagesOfTool[tool], made[i], number))
+                if (!numberOf(imagesOfTool[tool], made[i], _frames[k], number))
                     return false;
                 element.name = origins[tool].name;
                 element.toolSource = tool;
@@ -1123,7 +1130,7 @@ private:
             }
             std::map<int, std::vector<int>> imagesOfTool;
             imagesOfCopy(_faces, originsOfCopy[k], _faceOrigins, _faceCells, _faceCellOf, true, k, imagesOfTool);
-            if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool))
+            if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool, k))
                 return false;
             copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
 
@@ -1181,7 +1188,7 @@ private:
             }
             imagesOfCopy(_edges, edgeOriginsOfCopy[k], _edgeOrigins, _edgeCells, _edgeCellOf, false, k,
                          imagesOfTool);
-            if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool) ||
+            if (!nameImages(_edges, images, edgeOlds, edgeTools, false, _edgeOrigins, imagesOfTool, k) ||
                 !nameSections(sections, k))
                 return false;
         }
@@ -1272,8 +1279,8 @@ private:
 
     // A section edge is made by the copy of its later face, between the face
     // of the running shape it crosses and the copy's face: named after the
-    // two, numbered by place where that pair has several and the copy's face
-    // several section edges in all.
+    // two, numbered by place about the copy where that pair has several and
+    // the copy's face several section edges in all.
     bool nameSections(const std::vector<int>& sections, int k)
     {
         std::map<int, std::map<int, std::vector<int>>> byToolFace;  // tool face -> argument element -> edges
@@ -1305,11 +1312,11 @@ private:
                 if (edges.size() > 1 && several > 1) {
                     std::vector<SplitMass> masses;
                     for (int m : edges)
-                        masses.push_back(massOf(_edges, m, false));
+                        masses.push_back(inFrame(massOf(_edges, m, false), _frames[k]));
                     if (!rankPieces(masses, numbers))
                         return false;
                     for (uint32_t& number : numbers)
-                        number += kGeneratedIndexBase;
+                        number = kGeneratedIndexBase + rankNumber(number, _frames[k]);
                 }
                 for (size_t i = 0; i < edges.size(); ++i) {
                     TopoName name = _faces.elements[argument].name;
@@ -1401,6 +1408,7 @@ private:
     std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> _classifiers;
     std::map<int, SplitMass> _faceMass;
     std::map<int, SplitMass> _edgeMass;
+    std::vector<SplitFrame> _frames;  // per stage: the host's (the world), then each copy's
     std::vector<std::vector<int>> _faceEdges;
     std::vector<std::vector<int>> _edgeFaces;
     std::vector<std::vector<int>> _edgeVertices;

@@ -10,6 +10,7 @@
 
 class BRepAlgoAPI_BooleanOperation;
 class BRepTools_History;
+class gp_Trsf;
 
 namespace xj3d {
 
@@ -31,6 +32,10 @@ struct ArrangedCopies {
     // with the history from the operation's result to it.
     TopoDS_Shape result;
     const BRepTools_History* unified = nullptr;
+    // How the pattern placed each copy (copyPlacement), in the order of
+    // `tools`: the pieces a copy splits are ranked about it, as its own
+    // boolean ranks them.
+    const std::vector<gp_Trsf>* placements = nullptr;
 };
 
 // Names `result` in `names` as combining the copies one by one, each with

@@ -115,8 +115,11 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         return false;
     std::vector<TopoDS_Shape> tools;
     tools.reserve(copies.size());
+    std::vector<gp_Trsf> placements;
+    placements.reserve(copies.size());
     TopTools_ListOfShape toolList;
     for (const CopyToCombine& copy : copies) {
+        placements.push_back(copyPlacement(element, *copy.shape));
         tools.push_back(placedCopy(*copy.shape, *copy.naming, work));
         if (tools.back().IsNull())
             return false;
@@ -155,7 +158,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         TopoNaming arranged;
         std::vector<std::vector<uint32_t>> copyFaces;
         const ArrangedCopies arrangement{operation.get(), argument, &tools, &work, element.getId().value(), !cut,
-                                         result, unifier ? unifier->History().get() : nullptr};
+                                         result, unifier ? unifier->History().get() : nullptr, &placements};
         if (!nameArrangedCopies(arrangement, arranged, copyFaces) ||
             !namesOneToOne(arranged, mapOf(result, TopAbs_FACE), mapOf(result, TopAbs_EDGE)))
             return false;

@@ -403,16 +403,16 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order)
+                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            runningShape, onDone, order);
+                            runningShape, onDone, order, toolPlacement);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order)
+                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement)
 {
     // The names reach `naming` only with a result: after a failed
     // combination the host goes on with `running` and the names it had, not
@@ -469,7 +469,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
-        BooleanTopoShapeComparer comparer(*operation, order);
+        BooleanTopoShapeComparer comparer(*operation, order, toolPlacement);
         comparer.compare();
         work->updateNames(&comparer, element.getId().value());
         onDone(comparer, toolArgument, *work);

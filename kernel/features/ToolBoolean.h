@@ -8,6 +8,7 @@
 #include <xjdb/ElementImpl.h>
 
 #include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cstdint>
 #include <functional>
@@ -48,16 +49,19 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 // unless it is `Own`, the names carried over onto the copies.
 //
 // `order` numbers the pieces of what the boolean splits (a pattern's copies
-// number them by place).
+// number them by place, those of the tool, a copy the pattern placed by
+// `toolPlacement`, about the copy: BooleanTopoShapeComparer).
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation operation,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History);
+                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
+                             const gp_Trsf& toolPlacement = gp_Trsf());
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History);
+                             BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
+                             const gp_Trsf& toolPlacement = gp_Trsf());
 
 }  // namespace xj3d

@@ -23,8 +23,9 @@ namespace xj3d {
 using detail::ShapePair;
 using detail::firstNumber;
 
-BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order)
-    : TopoShapeComparer(operation), _booleanOperation(&operation), _order(order)
+BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order,
+                                                   const gp_Trsf& toolPlacement)
+    : TopoShapeComparer(operation), _booleanOperation(&operation), _order(order), _toolPlacement(toolPlacement)
 {
     if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
         throw Standard_NoSuchObject("NCollection_List::First");
@@ -63,11 +64,12 @@ struct ImageCandidate {
 };
 
 // The images of `old` that name it, each with its number: in the history's
-// order from firstNumber, or ranked by place after kGeneratedIndexBase when
-// there are several.
+// order from firstNumber, or ranked by place in `frame` after
+// kGeneratedIndexBase when there are several.
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
-                                                              BooleanTopoShapeComparer::SplitOrder order)
+                                                              BooleanTopoShapeComparer::SplitOrder order,
+                                                              const detail::SplitFrame& frame)
 {
     const TopTools_ListOfShape images = operation.Modified(old);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
@@ -83,12 +85,12 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
         } else if (numbered.size() > 1) {
             std::vector<detail::SplitMass> masses;
             for (const auto& entry : numbered)
-                masses.push_back(detail::splitMassOf(entry.first));
+                masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
             std::vector<uint32_t> ranks;
             detail::rankPieces(masses, ranks);
             std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
             for (size_t i = 0; i < numbered.size(); ++i)
-                ranked[ranks[i] - 1] = {numbered[i].first, kGeneratedIndexBase + ranks[i]};
+                ranked[ranks[i] - 1] = {numbered[i].first, kGeneratedIndexBase + detail::rankNumber(ranks[i], frame)};
             numbered.swap(ranked);
         }
     }
@@ -97,15 +99,18 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
 
 // An image shared by argument and tool shapes takes the name of the first
 // argument shape that reports it; only an image of tool shapes alone takes the
-// last tool shape's name.
+// last tool shape's name. The pieces of a tool shape are ranked in
+// `toolFrame`, those of an argument shape in the world.
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
-                        BooleanTopoShapeComparer::SplitOrder order)
+                        BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame)
 {
     ShapeMap<ImageCandidate> candidates;
+    const detail::SplitFrame world;
     for (int i = 1; i <= oldIndex.Extent(); ++i) {
         const TopoDS_Shape& old = oldIndex(i);
-        for (const auto& [image, k] : numberedImages(operation, old, type, order)) {
+        const detail::SplitFrame& frame = argumentShapes.contains(old) ? world : toolFrame;
+        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame)) {
             ImageCandidate& candidate = candidates[image];
             if (!argumentShapes.contains(old))
                 candidate.tool = {old, k};
@@ -127,8 +132,9 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
 
 void BooleanTopoShapeComparer::matchModified()
 {
-    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order);
-    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order);
+    const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement);
+    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame);
+    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame);
 }
 
 void BooleanTopoShapeComparer::matchGenerated()
@@ -177,12 +183,14 @@ void BooleanTopoShapeComparer::matchGenerated()
             continue;
         std::vector<uint32_t> numbers(edges.size());
         if (_order == SplitOrder::Placed) {
+            // Section edges are the tool's: ranked where they lie about it.
+            const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
             std::vector<detail::SplitMass> masses;
             for (const TopoDS_Shape& edge : edges)
-                masses.push_back(detail::splitMassOf(edge));
+                masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
             detail::rankPieces(masses, numbers);
             for (uint32_t& number : numbers)
-                number += kGeneratedIndexBase;
+                number = kGeneratedIndexBase + detail::rankNumber(number, frame);
         } else {
             std::iota(numbers.begin(), numbers.end(), 1u);
         }

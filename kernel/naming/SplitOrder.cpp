@@ -2,6 +2,7 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <gp_Mat.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
@@ -38,6 +39,36 @@ SplitMass splitMassOf(const TopoDS_Shape& shape)
     mass.mass = props.Mass();
     mass.moment = props.CentreOfMass().XYZ() * mass.mass;
     return mass;
+}
+
+SplitFrame splitFrameOf(const gp_Trsf& placement)
+{
+    SplitFrame frame;
+    const gp_Mat linear = placement.HVectorialPart();
+    for (int i = 1; i <= 3 && !frame.turned; ++i) {
+        for (int j = 1; j <= 3; ++j) {
+            if (std::fabs(linear.Value(i, j) - (i == j ? 1.0 : 0.0)) > 1e-12) {
+                frame.turned = true;
+                break;
+            }
+        }
+    }
+    frame.turned = frame.turned || std::fabs(placement.ScaleFactor() - 1.0) > 1e-12;
+    if (frame.turned)
+        frame.toCopy = placement.Inverted();
+    return frame;
+}
+
+SplitMass inFrame(const SplitMass& mass, const SplitFrame& frame)
+{
+    if (!frame.turned || mass.mass <= 0)
+        return mass;
+    gp_XYZ centre = mass.moment / mass.mass;
+    frame.toCopy.Transforms(centre);
+    SplitMass placed;
+    placed.mass = mass.mass;
+    placed.moment = centre * mass.mass;
+    return placed;
 }
 
 bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)

@@ -7,6 +7,7 @@
 
 #include <xj3d/Export.h>
 
+#include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
 
 #include <cstdint>
@@ -30,6 +31,40 @@ struct SplitMass {
 };
 
 SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
+
+// Where the pieces of a split are placed for their ranking. A pattern's copy
+// turned or mirrored by its placement places its pieces where they lie about
+// the copy itself (its placement undone), so that a count or angle edit that
+// turns the copy keeps every piece's rank; the host, and a copy only moved,
+// places them in the world, where a move changes no rank. A copy's pieces
+// are those of its own faces and edges and the section edges it makes; the
+// pieces of the running shape it splits (the host's, or an earlier copy's
+// already in the running shape) are placed in the world, as before.
+//
+// Pieces of a turned copy are numbered after kTurnedCopyRankBase, apart from
+// the numbers ranking in the world gave them: a name a document stored for
+// such a piece, ranked in the world, then finds no piece rather than the one
+// that took its rank in the copy's frame.
+struct SplitFrame {
+    bool turned = false;
+    gp_Trsf toCopy;  // from the world into the copy's frame, when turned
+};
+
+constexpr uint32_t kTurnedCopyRankBase = 1000000;
+
+// The frame of a copy placed by `placement` (the pattern's own
+// transformation of the source): turned when its linear part differs from
+// the identity.
+XJ3D_API SplitFrame splitFrameOf(const gp_Trsf& placement);
+
+// `mass` placed in `frame`.
+XJ3D_API SplitMass inFrame(const SplitMass& mass, const SplitFrame& frame);
+
+// The number of the piece of rank `rank` (1-based) in `frame`.
+inline uint32_t rankNumber(uint32_t rank, const SplitFrame& frame)
+{
+    return frame.turned ? kTurnedCopyRankBase + rank : rank;
+}
 
 // The direction along which pieces are placed: irrational ratios, so that
 // centres that differ only across a plane normal to it are not met in

@@ -2,6 +2,8 @@
 
 #include <xj3d/TopoShapeComparer.h>
 
+#include <gp_Trsf.hxx>
+
 class BRepAlgoAPI_BooleanOperation;
 
 namespace xj3d {
@@ -22,8 +24,14 @@ public:
     enum class SplitOrder { History, Placed };
 
     // Standard_NoSuchObject when the operation has no argument or no tool.
+    // Placed, `toolPlacement` is how a pattern placed its copy, the tool:
+    // the pieces of the tool's faces and edges and the section edges it
+    // makes are ranked about the copy where it turns or mirrors it (and
+    // then numbered after kTurnedCopyRankBase, SplitOrder.h); the
+    // argument's pieces are ranked in the world.
     explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation,
-                                      SplitOrder order = SplitOrder::History);
+                                      SplitOrder order = SplitOrder::History,
+                                      const gp_Trsf& toolPlacement = gp_Trsf());
 
 protected:
     void mapSubShapes() override;
@@ -33,6 +41,7 @@ protected:
 private:
     BRepAlgoAPI_BooleanOperation* _booleanOperation;
     SplitOrder _order;
+    gp_Trsf _toolPlacement;
     ShapeSet _argumentFaces;
     ShapeSet _argumentEdges;
 };
