@@ -2,7 +2,8 @@
 // other on random families:
 //
 //   build/bin/xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,..]
-//                                       [--seconds T] [--verbose]
+//                                       [--seconds T] [--family-seconds L]
+//                                       [--verbose] [--self-check] [--twice] [--list]
 //
 // Each family comes from a seed of its own (S, S + 1, ... S + N - 1, or the
 // listed seeds), so that `--seed S --count 1` builds family S again. A
@@ -12,22 +13,50 @@
 // directions or in a ring (a full turn, or 359.99999 degrees, whose last copy
 // closes on the first); its copies stand apart, tangent, overlapping,
 // sharing walls, meeting at a vertex, or a gap of 1e-9 to 1e-3 of their size
-// apart, some across the host's edges. Each family is built twice, in two
-// documents: once as the program builds it (all copies in one general
-// operation where the pattern can name the result), once with the copies
-// forced one by one; then two or three edits of a count, a spacing or an
-// angle go through both documents. After the build and after each edit the
-// two are compared: validity, volume, face and edge counts, the names of
-// every face and edge by place, the pattern's new-face record, the errors of
-// the pattern and the host, and whether every name is given once; and every
-// name that an edit keeps in the copy-by-copy document (present before and
-// after it) must be kept in the other.
+// apart, some across the host's edges.
 //
-// Every difference is printed with its family's seed and description. A
-// family whose copy-by-copy solid is invalid (BRepCheck_Analyzer) is
-// counted apart, not as a difference. The program ends with a table (the
-// families, how many took the one operation, the differences) and exits
-// with 1 when a difference was found, 2 on bad arguments.
+// Seeds from 10,000,000 on (kNewKindsFrom) draw further kinds instead, one
+// kind a seed, their gaps given as lengths (4e-7, 3.5e-6, ...): a source
+// moved, turned or mirrored by a feature, or a placed Cylinder or Box
+// primitive; grids with both directions along x (copies of the two rows all
+// but touching away from the source) or along two odd angles; holes across
+// the wall of a plate's big through hole, in a ring about it; radial holes or
+// bosses on a shaft, sketched on a plane tangent to it, in rows along its
+// axis or in rings round it; revolved discs and rings and tall cylinders as
+// hosts; slots; tools on the bottom face; rings about an axis tilted a few
+// degrees (their centre moved by edits), and rings turned clockwise (the
+// sense switched by edits). Seeds below that range give the families they
+// always gave.
+//
+// Each family is built twice, in two documents: once as the program builds
+// it (all copies in one general operation where the pattern can name the
+// result), once with the copies forced one by one; then two to four edits of
+// a count, a spacing, an angle, a sense or a centre go through both
+// documents. After the build and after each edit the two are compared:
+// validity, volume, face and edge counts, the names of every face and edge by
+// place, the pattern's new-face record, the errors of the pattern and the
+// host, and whether every name is given once; and every name that an edit
+// keeps in the copy-by-copy document (present before and after it) must be
+// kept in the other.
+//
+// A family whose copy-by-copy solid is invalid (BRepCheck_Analyzer), or
+// whose loop the pattern itself found invalid (the forced document then holds
+// the one operation), is counted apart from then on, not as a difference.
+//
+// The further kinds (and with --twice every family) are also built a third
+// time in the same process, as the first document was, and compared with it
+// after the build and each edit: the same shape, names and errors. Some of
+// them take a fillet on an edge of one copy's piece after the build (in all
+// three documents); after each edit the fillet must stand where that copy now
+// stands (the picked point carried by the copy's new placement is on no sharp
+// edge any more), or fail with its own error; a fillet found elsewhere, or
+// kept without error when its copy is gone, is a fault of its own.
+//
+// Every difference is printed with its family's seed and description. The
+// program ends with two tables (the families, how many took the one
+// operation, the differences, the second builds and fillets; and the same by
+// kind with the seeds) and exits with 1 when a difference or a misplaced
+// fillet was found, 2 on bad arguments.
 //
 // Each family runs in a child process of its own: one that crashes is
 // reported as not built, one that takes longer than --family-seconds
@@ -37,7 +66,8 @@
 // every family and all names that differ (otherwise the first 12 lines of
 // each step); --self-check forces both documents copy by copy, which must
 // show no difference (a check of the comparison itself: the same family
-// built twice is named alike).
+// built twice is named alike); --list prints the families' descriptions
+// without building them.
 
 #include <orvextest/PatternFamily.h>
 
@@ -996,7 +1026,6 @@ GeneratedFamily newKindFamily(uint64_t seed)
         break;
     }
     case NewKind::CrossingWall:
-        tool.round = random.chance(0.75);
         makeCrossingWall(random, tool, g);
         break;
     case NewKind::Radial:
@@ -1009,11 +1038,17 @@ GeneratedFamily newKindFamily(uint64_t seed)
             f.size = random.chance(0.5) ? random.among<double>({6, 10, 20}) : random.uniform(4, 25);
             // Rows along the shaft's axis (v on the tangent plane), sometimes two round it.
             makeNewGrid(random, tool, g, xjge::Vector3::kYAxis, xjge::Vector3::kXAxis, false, false);
+            // On the tangent plane v runs along the axis, u along y.
             f.direction1 = xjge::Vector3::kZAxis;
+            f.direction2 = xjge::Vector3::kYAxis;
             f.disc = true;
+            g.description += ", the rows along the shaft's axis";
         }
-        if (tool.cut && tool.depth > f.size * 0.9)
+        // Toward the axis, now and then through it.
+        if (tool.cut && tool.depth > f.size * 0.9 && random.chance(0.85)) {
             f.depth = tool.depth = f.size * random.uniform(0.3, 0.9);
+            g.description += ", cut " + number(f.depth) + " deep";
+        }
         break;
     case NewKind::Revolved:
         f.revolved = true;
@@ -1585,12 +1620,12 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,...] [--seconds T] "
-                 "[--family-seconds L] [--verbose] [--self-check] [--twice]\n"
+                 "[--family-seconds L] [--verbose] [--self-check] [--twice] [--list]\n"
                  "  seeds from %llu on draw the further kinds (moved, turned, mirrored and placed sources,\n"
                  "  parallel and skew grids, holes across a big hole's wall, radial tools on a shaft, revolved\n"
                  "  and cylindrical hosts, slots, tools on the bottom face, tilted and clockwise rings), each\n"
                  "  built a second time and compared with itself, some with a fillet on a copy; --twice builds\n"
-                 "  the families of lower seeds a second time as well\n",
+                 "  the families of lower seeds a second time as well; --list prints the families only\n",
                  static_cast<unsigned long long>(kNewKindsFrom));
     return 2;
 }
@@ -1614,6 +1649,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool selfCheck = false;
     bool twice = false;
+    bool list = false;
     std::vector<uint64_t> listed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -1624,6 +1660,8 @@ int main(int argc, char** argv)
             selfCheck = true;
         } else if (arg == "--twice") {
             twice = true;
+        } else if (arg == "--list") {
+            list = true;
         } else if (i + 1 < argc && arg == "--seeds") {
             std::stringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');) {
@@ -1652,6 +1690,11 @@ int main(int argc, char** argv)
         for (uint64_t k = 0; k < count; ++k)
             seeds.push_back(first + k);
 
+    if (list) {
+        for (uint64_t seed : seeds)
+            std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), familyOf(seed).description.c_str());
+        return 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     Totals totals;
     // By kind (the further kinds by name, the others together): families,
