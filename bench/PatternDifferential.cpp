@@ -1199,6 +1199,11 @@ public:
     }
 
     bool hasFillet() const { return !_filletId.isNull(); }
+    bool clockwise() const
+    {
+        const auto* ring = xj3d::CircularPattern::cast(_db.getElement(_ids.patternId));
+        return ring && ring->isClockWise();
+    }
     unsigned filletError() const { return errorOf(_filletId); }
 
     // The 0-based index of the edge of `shape` that passes within 1e-6 of
@@ -1412,6 +1417,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
     // The fillet: on an edge of the chosen copy's piece in the first
     // document, the same edge in the others.
     std::optional<gp_Pnt> filleted;  // the picked point in the copy's own frame (copy 0's place)
+    bool filletSense = false;        // a ring's sense when the fillet took its edge
     if (g.fillet.wanted) {
         const std::optional<gp_Trsf> placement = one.copyPlacement(g.fillet.copy1, g.fillet.copy2);
         std::vector<gp_Pnt> points;
@@ -1425,8 +1431,12 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             const bool made = one.addFillet(point, g.fillet.radius);
             result.lines.push_back("  fillet on the edge through " + pointText(point) + ": " +
                                    (made ? "error " + std::to_string(one.filletError()) : std::string("not made")));
-            if (made && one.filletError() == 0) {
-                filleted = point.Transformed(placement->Inverted());
+            if (made) {
+                // Checked where it took its edge; carried along in any case,
+                // the documents compared with it.
+                if (one.filletError() == 0)
+                    filleted = point.Transformed(placement->Inverted());
+                filletSense = one.clockwise();
                 if (ways && !loop.addFillet(point, g.fillet.radius))
                     report("fillet", {"no edge through " + pointText(point) + " copy by copy"});
                 if (again && !again->addFillet(point, g.fillet.radius))
@@ -1447,9 +1457,11 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
     }
     // Where the fillet is after an edit: on the piece of its copy where the
     // copy now stands (no edge left through the picked point carried there),
-    // or failed with its own error.
+    // or failed with its own error. Not while a ring turns the other way:
+    // its copies' neighbours then stand on their other sides, and the edges
+    // they cut with them with them.
     const auto filletLands = [&](const std::string& step, Document& document, const char* which) {
-        if (!filleted || !document.hasFillet())
+        if (!filleted || !document.hasFillet() || document.clockwise() != filletSense)
             return;
         const std::optional<gp_Trsf> now = document.copyPlacement(g.fillet.copy1, g.fillet.copy2);
         const unsigned error = document.filletError();
