@@ -974,8 +974,10 @@ GeneratedFamily newKindFamily(uint64_t seed)
     g.newKind = newKindName(kind);
     g.twice = true;
     PatternFamily& f = g.family;
-    Tool tool = newTool(random, kind == NewKind::Slot);
-    f.slot = kind == NewKind::Slot;
+    // Slots of their own, and now and then in the tilted and clockwise rings.
+    f.slot = kind == NewKind::Slot ||
+             ((kind == NewKind::Tilted || kind == NewKind::Clockwise) && random.chance(0.25));
+    Tool tool = newTool(random, f.slot);
     const bool ring = random.chance(0.4);
     const auto grid = [&] {
         makeNewGrid(random, tool, g, xjge::Vector3::kXAxis, xjge::Vector3::kYAxis, false, random.chance(0.5));
@@ -1059,6 +1061,7 @@ GeneratedFamily newKindFamily(uint64_t seed)
         makeNewRing(random, tool, g, false);
         break;
     case NewKind::Slot:
+        f.clockwise = ring && random.chance(0.3);
         ring ? makeNewRing(random, tool, g, false) : grid();
         break;
     case NewKind::Bottom:
@@ -1073,6 +1076,7 @@ GeneratedFamily newKindFamily(uint64_t seed)
         break;
     case NewKind::Tilted:
         if (random.chance(0.7) && tool.cut) {
+            // Mostly bosses, which the tilt lifts off the top on one side.
             tool.cut = false;
             tool.depth = random.among<double>({1, 2, 3});
             tool.depthClass = "standing";
