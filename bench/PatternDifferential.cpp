@@ -1495,6 +1495,11 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
     for (const auto& edit : g.edits) {
         if (!ways && !again && !filleted)
             break;
+        if (verbose) {
+            // As it starts: a family stopped at the time limit reports nothing else.
+            std::fprintf(stderr, "  %s ...\n", edit.what.c_str());
+            std::fflush(stderr);
+        }
         one.edit(edit.apply);
         loop.edit(edit.apply);
         if (again)
