@@ -1323,6 +1323,23 @@ struct FamilyResult {
     int differences = 0;
 };
 
+// What no result may be without an error: empty (no faces, no volume) or
+// holding a face of no area.
+std::vector<std::string> faultsOf(const PatternOutcome& outcome, const char* which)
+{
+    std::vector<std::string> lines;
+    if (outcome.patternError != 0 || outcome.hostError != 0)
+        return lines;
+    if (outcome.faces == 0 || !(outcome.volume > 1e-9))
+        lines.push_back(std::string(which) + ": an empty result without an error (volume " +
+                        std::to_string(outcome.volume) + ", " + std::to_string(outcome.faces) + " faces)");
+    for (const auto& entry : outcome.names)
+        if (entry.first[0] == TopAbs_FACE && entry.first[4] == 0)
+            lines.push_back(std::string(which) + ": a face of no area without an error, " +
+                            orvextest::textOf(entry.first));
+    return lines;
+}
+
 std::string pointText(const gp_Pnt& p)
 {
     char text[96];
@@ -1414,6 +1431,14 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         result.twiceDiffers = result.twiceDiffers || !lines.empty();
         report(step, lines, "first build / second build");
     };
+    const auto sound = [&](const std::string& step, const PatternOutcome& first, const PatternOutcome& other) {
+        std::vector<std::string> lines = faultsOf(first, "as built");
+        if (ways)
+            for (const std::string& line : faultsOf(other, "copy by copy"))
+                lines.push_back(line);
+        report(step, lines, "results");
+    };
+    sound("built", oneBefore, loopBefore);
     if (loopHolds("built", loopBefore))
         report("built", orvextest::differencesBetween(oneBefore, loopBefore));
     secondBuild("built", oneBefore);
@@ -1508,6 +1533,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         const PatternOutcome loopAfter = loop.outcome();
         counted(one);
         result.lines.push_back("  " + edit.what + ": " + wayName(one.way()));
+        sound(edit.what, oneAfter, loopAfter);
         if (loopHolds(edit.what, loopAfter)) {
             std::vector<std::string> lines = orvextest::differencesBetween(oneAfter, loopAfter);
             if (one.hasFillet() && one.filletError() != loop.filletError())
