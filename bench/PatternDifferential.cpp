@@ -37,7 +37,8 @@
 // place, the pattern's new-face record, the errors of the pattern and the
 // host, and whether every name is given once; and every name that an edit
 // keeps in the copy-by-copy document (present before and after it) must be
-// kept in the other.
+// kept in the other. A result with no faces or no volume, or with a face of
+// no area, is a fault when neither the pattern nor the host reports an error.
 //
 // A family whose copy-by-copy solid is invalid (BRepCheck_Analyzer), or
 // whose loop the pattern itself found invalid (the forced document then holds
