@@ -1334,10 +1334,9 @@ std::vector<std::string> faultsOf(const PatternOutcome& outcome, const char* whi
     if (outcome.faces == 0 || !(outcome.volume > 1e-9))
         lines.push_back(std::string(which) + ": an empty result without an error (volume " +
                         std::to_string(outcome.volume) + ", " + std::to_string(outcome.faces) + " faces)");
-    for (const auto& entry : outcome.names)
-        if (entry.first[0] == TopAbs_FACE && entry.first[4] == 0)
-            lines.push_back(std::string(which) + ": a face of no area without an error, " +
-                            orvextest::textOf(entry.first));
+    else if (outcome.smallestFace < 1e-12)
+        lines.push_back(std::string(which) + ": a face of no area without an error (" +
+                        std::to_string(outcome.smallestFace) + ")");
     return lines;
 }
 

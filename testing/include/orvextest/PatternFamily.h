@@ -462,6 +462,7 @@ struct PatternOutcome {
     // The names of the faces and edges at each place.
     std::map<ShapePlace, std::vector<xj3d::TopoName>> names;
     std::vector<uint32_t> newFaces;
+    double smallestFace = 0;  // the area of the smallest face
     unsigned patternError = 0;
     unsigned hostError = 0;
     bool namedOnce = false;
@@ -482,8 +483,14 @@ inline PatternOutcome outcomeOf(xjdb::Database& db, const xjdb::ElementId& hostI
             TopTools_IndexedMapOfShape map;
             TopExp::MapShapes(shape, type, map);
             (type == TopAbs_FACE ? o.faces : o.edges) = map.Extent();
-            for (int i = 1; i <= map.Extent(); ++i)
+            for (int i = 1; i <= map.Extent(); ++i) {
                 o.names[placeOf(map(i))].push_back(naming.getName(map(i)));
+                if (type == TopAbs_FACE) {
+                    GProp_GProps area;
+                    BRepGProp::SurfaceProperties(map(i), area);
+                    o.smallestFace = i == 1 ? area.Mass() : std::min(o.smallestFace, area.Mass());
+                }
+            }
         }
     }
     for (auto& entry : o.names)
