@@ -648,12 +648,6 @@ std::string newToolText(const Tool& tool, bool slot)
     return text;
 }
 
-// The profile of `tool` centred at (u, v) of its sketch.
-void setNewProfile(PatternFamily& f, const Tool& tool, double u, double v)
-{
-    setProfile(f, tool, u, v);
-}
-
 // A grid of `tool` along the unit directions d1, d2 (in the tool's sketch
 // plane, d2 unused for a row), or both along x when `parallel`: a plate (or
 // a shaft's tangent plane, when the family's side is Tangent) with margins.
@@ -716,13 +710,13 @@ void makeNewGrid(Random& random, const Tool& tool, GeneratedFamily& g, xjge::Vec
         // On the tangent plane u runs along y, v along z: the rows climb
         // the shaft, which is as tall as the copies need.
         f.thickness = width;
-        setNewProfile(f, tool, 0, v);
+        setProfile(f, tool, 0, v);
         where = "a shaft of radius " + number(f.size) + ", height " + number(f.thickness);
     } else {
         f.disc = false;
         f.size = length;
         f.width = width;
-        setNewProfile(f, tool, u, f.side == FamilySide::Bottom ? -v : v);
+        setProfile(f, tool, u, f.side == FamilySide::Bottom ? -v : v);
         where = "a plate " + number(f.size) + " x " + number(f.width);
     }
     g.description += newToolText(tool, f.slot) + " on " + where + ", grid of " + std::to_string(f.count1) +
@@ -830,7 +824,7 @@ void makeNewRing(Random& random, const Tool& tool, GeneratedFamily& g, bool tilt
         f.size = rho;
         const double margin = random.chance(0.5) ? random.among<double>({1, 2, 4}) : random.uniform(0.5, 6);
         f.thickness = across + 2 * margin;
-        setNewProfile(f, tool, 0, f.thickness / 2);
+        setProfile(f, tool, 0, f.thickness / 2);
         where = "a shaft of radius " + number(f.size) + ", height " + number(f.thickness);
     } else {
         std::string edges = "inside";
@@ -841,7 +835,7 @@ void makeNewRing(Random& random, const Tool& tool, GeneratedFamily& g, bool tilt
         }
         if (f.revolved && random.chance(0.5))
             f.bore = std::min(f.size - 1, std::max(0.5, rho - across / 2 - (random.chance(0.5) ? 1 : random.uniform(-0.5, 3))));
-        setNewProfile(f, tool, rho, 0);
+        setProfile(f, tool, rho, 0);
         where = std::string(f.revolved ? "a revolved " : "a ") + (f.bore > 0 ? "ring" : "disc") + " of radius " +
                 number(f.size) + (f.bore > 0 ? " bore " + number(f.bore) : std::string()) +
                 (f.thickness != kThickness ? " height " + number(f.thickness) : std::string()) + ", " + edges;
@@ -940,7 +934,7 @@ void makeCrossingWall(Random& random, Tool tool, GeneratedFamily& g)
     f.angle = random.chance(0.7) ? 2 * kPi : 359.99999 * kPi / 180;
     f.count1 = static_cast<uint32_t>(3 + random.pick(12));
     const double at = random.uniform(0, 2 * kPi);
-    setNewProfile(f, tool, f.bigX + rho * std::cos(at), f.bigY + rho * std::sin(at));
+    setProfile(f, tool, f.bigX + rho * std::cos(at), f.bigY + rho * std::sin(at));
     f.spacing1 = 0;
     f.count2 = 1;
     f.spacing2 = 0;
