@@ -1504,10 +1504,15 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                                    std::to_string(error) + ", its copy standing");
             return;
         }
-        if (Document::edgeThrough(document.hostShape(), expected)) {
+        const TopoDS_Shape shape = document.hostShape();
+        if (const std::optional<int> sharp = Document::edgeThrough(shape, expected)) {
             ++result.filletElsewhere;
+            TopTools_IndexedMapOfShape edges;
+            TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+            GProp_GProps length;
+            BRepGProp::LinearProperties(edges(*sharp + 1), length);
             result.lines.push_back("  " + step + ": FILLET (" + which + ") NOT ON ITS COPY: the edge through " +
-                                   pointText(expected) + " is still sharp");
+                                   pointText(expected) + " (" + number(length.Mass()) + " long) is still sharp");
         }
     };
 
