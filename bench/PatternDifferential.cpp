@@ -2,7 +2,8 @@
 // other on random families:
 //
 //   build/bin/xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,..]
-//                                       [--seconds T] [--verbose]
+//                                       [--seconds T] [--family-seconds L]
+//                                       [--verbose] [--self-check] [--twice] [--list]
 //
 // Each family comes from a seed of its own (S, S + 1, ... S + N - 1, or the
 // listed seeds), so that `--seed S --count 1` builds family S again. A
@@ -12,22 +13,51 @@
 // directions or in a ring (a full turn, or 359.99999 degrees, whose last copy
 // closes on the first); its copies stand apart, tangent, overlapping,
 // sharing walls, meeting at a vertex, or a gap of 1e-9 to 1e-3 of their size
-// apart, some across the host's edges. Each family is built twice, in two
-// documents: once as the program builds it (all copies in one general
-// operation where the pattern can name the result), once with the copies
-// forced one by one; then two or three edits of a count, a spacing or an
-// angle go through both documents. After the build and after each edit the
-// two are compared: validity, volume, face and edge counts, the names of
-// every face and edge by place, the pattern's new-face record, the errors of
-// the pattern and the host, and whether every name is given once; and every
-// name that an edit keeps in the copy-by-copy document (present before and
-// after it) must be kept in the other.
+// apart, some across the host's edges.
 //
-// Every difference is printed with its family's seed and description. A
-// family whose copy-by-copy solid is invalid (BRepCheck_Analyzer) is
-// counted apart, not as a difference. The program ends with a table (the
-// families, how many took the one operation, the differences) and exits
-// with 1 when a difference was found, 2 on bad arguments.
+// Seeds from 10,000,000 on (kNewKindsFrom) draw further kinds instead, one
+// kind a seed, their gaps given as lengths (4e-7, 3.5e-6, ...): a source
+// moved, turned or mirrored by a feature, or a placed Cylinder or Box
+// primitive; grids with both directions along x (copies of the two rows all
+// but touching away from the source) or along two odd angles; holes across
+// the wall of a plate's big through hole, in a ring about it; radial holes or
+// bosses on a shaft, sketched on a plane tangent to it, in rows along its
+// axis or in rings round it; revolved discs and rings and tall cylinders as
+// hosts; slots; tools on the bottom face; rings about an axis tilted a few
+// degrees (their centre moved by edits), and rings turned clockwise (the
+// sense switched by edits). Seeds below that range give the families they
+// always gave.
+//
+// Each family is built twice, in two documents: once as the program builds
+// it (all copies in one general operation where the pattern can name the
+// result), once with the copies forced one by one; then two to four edits of
+// a count, a spacing, an angle, a sense or a centre go through both
+// documents. After the build and after each edit the two are compared:
+// validity, volume, face and edge counts, the names of every face and edge by
+// place, the pattern's new-face record, the errors of the pattern and the
+// host, and whether every name is given once; and every name that an edit
+// keeps in the copy-by-copy document (present before and after it) must be
+// kept in the other. A result with no faces or no volume, or with a face of
+// no area, is a fault when neither the pattern nor the host reports an error.
+//
+// A family whose copy-by-copy solid is invalid (BRepCheck_Analyzer), or
+// whose loop the pattern itself found invalid (the forced document then holds
+// the one operation), is counted apart from then on, not as a difference.
+//
+// The further kinds (and with --twice every family) are also built a third
+// time in the same process, as the first document was, and compared with it
+// after the build and each edit: the same shape, names and errors. Some of
+// them take a fillet on an edge of one copy's piece after the build (in all
+// three documents); after each edit the fillet must stand where that copy now
+// stands (the picked point carried by the copy's new placement is on no sharp
+// edge any more), or fail with its own error; a fillet found elsewhere, or
+// kept without error when its copy is gone, is a fault of its own.
+//
+// Every difference is printed with its family's seed and description. The
+// program ends with two tables (the families, how many took the one
+// operation, the differences, the second builds and fillets; and the same by
+// kind with the seeds) and exits with 1 when a difference or a misplaced
+// fillet was found, 2 on bad arguments.
 //
 // Each family runs in a child process of its own: one that crashes is
 // reported as not built, one that takes longer than --family-seconds
@@ -37,11 +67,13 @@
 // every family and all names that differ (otherwise the first 12 lines of
 // each step); --self-check forces both documents copy by copy, which must
 // show no difference (a check of the comparison itself: the same family
-// built twice is named alike).
+// built twice is named alike); --list prints the families' descriptions
+// without building them.
 
 #include <orvextest/PatternFamily.h>
 
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Fillet.h>
 #include <xj3d/LinearPattern.h>
 
 #include <xjdb/Database.h>
@@ -49,9 +81,22 @@
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManagerImpl.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <OSD.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 
 #include <poll.h>
 #include <signal.h>
@@ -66,6 +111,8 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -78,6 +125,9 @@ namespace {
 
 using orvextest::PatternFamily;
 using orvextest::PatternOutcome;
+using orvextest::FamilyLayout;
+using orvextest::FamilySide;
+using orvextest::FamilySource;
 using xj3d::detail::CombinationWay;
 
 constexpr double kPi = 3.141592653589793;
@@ -118,6 +168,17 @@ struct GeneratedFamily {
         std::function<void(xjdb::Transaction&, const xjdb::ElementId&)> apply;
     };
     std::vector<Edit> edits;
+    // The further kinds (seeds from kNewKindsFrom on): the kind's name, the
+    // family built a second time in the same process and compared with
+    // itself, and a fillet on a copy's piece.
+    std::string newKind;
+    bool twice = false;
+    struct Fillet {
+        bool wanted = false;
+        uint32_t copy1 = 1, copy2 = 0;  // the copy: (i, j) of a grid from (0, 0), or i of a ring
+        double pick = 0;                // which of the copy's edges, as a share of their number
+        double radius = 0.1;
+    } fillet;
 };
 
 std::string number(double v)
@@ -511,8 +572,538 @@ void makeRing(Random& random, const Tool& tool, GeneratedFamily& g)
     }
 }
 
+// ---- further kinds ---------------------------------------------------------------------
+
+// Seeds from here on draw the further kinds; the seeds below give the
+// families they always gave.
+constexpr uint64_t kNewKindsFrom = 10000000;
+
+enum class NewKind {
+    Moved,         // the source moved by a Move feature
+    Turned,        // turned by a Rotate feature
+    Mirrored,      // mirrored by a Mirror feature
+    Placed,        // a placed Cylinder or Box primitive
+    Parallel,      // a grid whose two directions are both along x
+    Skew,          // a grid along two directions at odd angles
+    CrossingWall,  // holes across the wall of a plate's big round hole, in a ring about it
+    Radial,        // radial holes or bosses on a shaft, from a plane tangent to it
+    Revolved,      // a revolved disc or ring as the host
+    Shaft,         // a tall cylinder as the host, tools on its top
+    Slot,          // obround tools
+    Bottom,        // tools on the bottom face
+    Tilted,        // a ring about an axis tilted a few degrees
+    Clockwise,     // a ring turned clockwise
+    Count
+};
+
+const char* newKindName(NewKind kind)
+{
+    static const char* const names[] = {"moved source", "turned source", "mirrored source", "placed primitive",
+                                        "parallel directions", "skew directions", "crossing a big hole's wall",
+                                        "radial on a shaft", "revolved host", "cylindrical host", "slots",
+                                        "from the bottom face", "tilted ring", "clockwise ring"};
+    return names[static_cast<size_t>(kind)];
+}
+
+// How far apart neighbours of length `size` stand: as spacingFor, with gaps
+// measured in lengths (down to 1e-9) instead of shares of the size.
+double newSpacing(Random& random, Relation relation, double size, std::string& text, bool round)
+{
+    double gap = 0;
+    double spacing = spacingFor(random, relation, size, gap);
+    if (relation == Relation::Gap) {
+        gap = random.chance(0.7) ? random.among<double>({1e-9, 1e-7, 4e-7, 1e-6, 3.5e-6, 1e-5, 1e-4})
+                                 : std::pow(10.0, random.uniform(-9, -3));
+        spacing = size + gap;
+        char exponent[32];
+        std::snprintf(exponent, sizeof exponent, "a gap of %.1e", gap);
+        text = exponent;
+    } else {
+        text = relationName(relation, round);
+    }
+    return spacing;
+}
+
+// The tool of the further kinds: randomTool's, with slots, and the sizes
+// the hand-found cases had among the nice ones.
+Tool newTool(Random& random, bool slot)
+{
+    Tool tool = randomTool(random);
+    if (slot) {
+        tool.round = false;
+        const double width = random.chance(0.7) ? random.among<double>({1, 1.5, 2}) : random.uniform(0.6, 2.5);
+        const double length = width * (random.chance(0.6) ? random.among<double>({5.0 / 3, 2, 3}) : random.uniform(1.2, 3.5));
+        const bool alongV = random.chance(0.5);
+        tool.w = alongV ? width : length;
+        tool.h = alongV ? length : width;
+    }
+    return tool;
+}
+
+std::string newToolText(const Tool& tool, bool slot)
+{
+    std::string text = toolText(tool);
+    if (slot)
+        text = (tool.cut ? "slots " : "slot bosses ") + number(tool.w) + " x " + number(tool.h) + text.substr(text.find(','));
+    return text;
+}
+
+// A grid of `tool` along the unit directions d1, d2 (in the tool's sketch
+// plane, d2 unused for a row), or both along x when `parallel`: a plate (or
+// a shaft's tangent plane, when the family's side is Tangent) with margins.
+void makeNewGrid(Random& random, const Tool& tool, GeneratedFamily& g, xjge::Vector3 d1, xjge::Vector3 d2,
+                 bool parallel, bool twoDirections)
+{
+    PatternFamily& f = g.family;
+    f.layout = FamilyLayout::Linear;
+    const auto extentAlong = [&](const xjge::Vector3& d) {
+        return tool.round ? 2 * tool.r : std::fabs(d.x()) * tool.w + std::fabs(d.y()) * tool.h;
+    };
+    Relation relation1 = randomRelation(random, true);
+    if (parallel)
+        relation1 = Relation::Apart;
+    std::string text1, text2;
+    f.count1 = static_cast<uint32_t>(random.chance(0.8) ? 2 + random.pick(5) : 7 + random.pick(5));
+    f.spacing1 = newSpacing(random, relation1, extentAlong(d1), text1, tool.round);
+    f.count2 = 1;
+    f.spacing2 = 0;
+    if (twoDirections || parallel) {
+        f.count2 = static_cast<uint32_t>(2 + random.pick(3));
+        const Relation relation2 = parallel ? static_cast<Relation>(1 + random.pick(2) * 3)  // touching or a gap
+                                            : randomRelation(random, true);
+        const double near = newSpacing(random, relation2, extentAlong(parallel ? d1 : d2), text2, tool.round);
+        // Parallel: the second row stands a whole number of first spacings
+        // and that near spacing on: copies (i + k, 0) and (i, 1) all but touch.
+        f.spacing2 = parallel ? f.spacing1 * static_cast<double>(random.pick(3)) + near : near;
+        if (parallel)
+            d2 = d1;
+    }
+    f.direction1 = d1;
+    f.direction2 = d2;
+    double umin = 0, umax = 0, vmin = 0, vmax = 0;
+    for (uint32_t j = 0; j < f.count2; ++j) {
+        for (uint32_t i = 0; i < f.count1; ++i) {
+            const xjge::Vector3 at = d1 * (f.spacing1 * i) + d2 * (f.spacing2 * j);
+            umin = std::min(umin, at.x());
+            umax = std::max(umax, at.x());
+            vmin = std::min(vmin, at.y());
+            vmax = std::max(vmax, at.y());
+        }
+    }
+    const double su = tool.round ? 2 * tool.r : tool.w;
+    const double sv = tool.round ? 2 * tool.r : tool.h;
+    double margin[4];
+    for (double& m : margin)
+        m = random.chance(0.5) ? random.among<double>({1, 2, 3}) : random.uniform(0.5, 4);
+    std::string edges = "inside";
+    if (random.chance(0.3)) {
+        const size_t side = random.pick(4);
+        margin[side] = random.chance(0.5) ? 0 : -(side < 2 ? su : sv) / 2;
+        edges = margin[side] == 0 ? "flush with an edge" : "centred on an edge";
+    }
+    const double u = su / 2 + margin[0] - umin;
+    const double v = sv / 2 + margin[2] - vmin;
+    const double length = umax - umin + su + margin[0] + margin[1];
+    const double width = vmax - vmin + sv + margin[2] + margin[3];
+    std::string where;
+    if (f.side == FamilySide::Tangent) {
+        // On the tangent plane u runs along y, v along z: the rows climb
+        // the shaft, which is as tall as the copies need.
+        f.thickness = width;
+        setProfile(f, tool, 0, v);
+        where = "a shaft of radius " + number(f.size) + ", height " + number(f.thickness);
+    } else {
+        f.disc = false;
+        f.size = length;
+        f.width = width;
+        setProfile(f, tool, u, f.side == FamilySide::Bottom ? -v : v);
+        where = "a plate " + number(f.size) + " x " + number(f.width);
+    }
+    g.description += newToolText(tool, f.slot) + " on " + where + ", grid of " + std::to_string(f.count1) +
+                     (f.count2 > 1 ? " x " + std::to_string(f.count2) : std::string()) + " along (" +
+                     number(d1.x()) + ", " + number(d1.y()) + ", " + number(d1.z()) + ") spaced " +
+                     number(f.spacing1) + " (" + text1 + ")";
+    if (f.count2 > 1)
+        g.description += " and (" + number(d2.x()) + ", " + number(d2.y()) + ", " + number(d2.z()) + ") spaced " +
+                         number(f.spacing2) + " (" + text2 + ")";
+    g.description += ", " + edges;
+    g.fillet.copy1 = static_cast<uint32_t>(random.pick(f.count1));
+    g.fillet.copy2 = f.count2 > 1 ? static_cast<uint32_t>(random.pick(f.count2)) : 0;
+    if (g.fillet.copy1 == 0 && g.fillet.copy2 == 0)
+        g.fillet.copy1 = 1;
+
+    uint32_t count1 = f.count1;
+    for (int k = 0, edits = 2 + static_cast<int>(random.pick(2)); k < edits; ++k) {
+        const size_t choice = random.pick(4);
+        if (choice == 0) {
+            const int to = std::max(1, static_cast<int>(count1) + random.among<int>({-2, -1, 1, 2, 3}));
+            count1 = to == static_cast<int>(count1) ? count1 + 1 : static_cast<uint32_t>(to);
+            const uint32_t c = count1;
+            g.edits.push_back({"first count to " + std::to_string(c), [c](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::LinearPattern::cast(leaf.openElement(id))->setCount1st(c);
+                               }});
+        } else if (choice == 1) {
+            const uint32_t to = f.count2 > 1 ? f.count2 + 1 : 2;
+            const double spacing = f.spacing2 > 0 ? f.spacing2 : extentAlong(d2) * 1.5;
+            g.edits.push_back({"second count to " + std::to_string(to) + " spaced " + number(spacing),
+                               [to, spacing](xjdb::Transaction& leaf, const auto& id) {
+                                   auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(id));
+                                   pattern->setSpacing2nd(spacing);
+                                   pattern->setCount2nd(to);
+                               }});
+        } else if (choice == 2) {
+            std::string text;
+            const Relation relation = parallel ? Relation::Apart : randomRelation(random, true);
+            const double to = newSpacing(random, relation, extentAlong(d1), text, tool.round);
+            g.edits.push_back({"first spacing to " + number(to) + " (" + text + ")",
+                               [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::LinearPattern::cast(leaf.openElement(id))->setSpacing1st(to);
+                               }});
+        } else {
+            count1 = f.count1;
+            const uint32_t c = count1;
+            const double s1 = f.spacing1;
+            g.edits.push_back({"first count and spacing back to " + std::to_string(c) + ", " + number(s1),
+                               [c, s1](xjdb::Transaction& leaf, const auto& id) {
+                                   auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(id));
+                                   pattern->setSpacing1st(s1);
+                                   pattern->setCount1st(c);
+                               }});
+        }
+    }
+}
+
+// A ring of `tool` about the family's axis (the z axis unless set), its
+// neighbours a chord apart at the radius the count gives: on a disc (the
+// family's host, also revolved or tall) or, on the Tangent side, round a
+// shaft whose radius that is.
+void makeNewRing(Random& random, const Tool& tool, GeneratedFamily& g, bool tilted)
+{
+    PatternFamily& f = g.family;
+    f.layout = FamilyLayout::Circular;
+    f.disc = true;
+    const size_t angleChoice = random.pick(10);
+    std::string turn;
+    if (angleChoice < 4) {
+        f.angle = 2 * kPi;
+        turn = "a full turn";
+    } else if (angleChoice < 9) {
+        f.angle = 359.99999 * kPi / 180;
+        turn = "359.99999 degrees";
+    } else {
+        f.angle = random.among<double>({90, 180, 270}) * kPi / 180;
+        turn = number(f.angle * 180 / kPi) + " degrees";
+    }
+    if (f.clockwise)
+        turn += " clockwise";
+    // Along the ring a tool on the top face is as long as its extent in v;
+    // on a tangent plane, in u.
+    const bool tangent = f.side == FamilySide::Tangent;
+    const double along = tool.round ? 2 * tool.r : (tangent ? tool.w : tool.h);
+    const double across = tool.round ? 2 * tool.r : (tangent ? tool.h : tool.w);
+    Relation relation = randomRelation(random, true);
+    std::string text;
+    double chord = newSpacing(random, relation, along, text, tool.round);
+    double rho = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        f.count1 = static_cast<uint32_t>(random.chance(0.8) ? 3 + random.pick(14) : 17 + random.pick(16));
+        const double step = f.angle >= 2 * kPi - 1e-7 ? 2 * kPi / f.count1 : f.angle / (f.count1 - 1);
+        rho = chord / (2 * std::sin(step / 2));
+        if (rho >= std::max(2 * across, 3.0) && rho <= 60)
+            break;
+        rho = 0;
+    }
+    if (rho == 0) {
+        f.count1 = 6;
+        rho = std::max(20.0, 2 * across);
+        chord = 2 * rho * std::sin(f.angle >= 2 * kPi - 1e-7 ? kPi / f.count1 : f.angle / (f.count1 - 1) / 2);
+        text = "apart";
+    }
+    std::string where;
+    if (tangent) {
+        f.size = rho;
+        const double margin = random.chance(0.5) ? random.among<double>({1, 2, 4}) : random.uniform(0.5, 6);
+        f.thickness = across + 2 * margin;
+        setProfile(f, tool, 0, f.thickness / 2);
+        where = "a shaft of radius " + number(f.size) + ", height " + number(f.thickness);
+    } else {
+        std::string edges = "inside";
+        f.size = rho + across / 2 + (random.chance(0.5) ? random.among<double>({1, 2, 5}) : random.uniform(0.5, 6));
+        if (random.chance(0.35)) {
+            f.size = random.chance(0.5) ? rho + across / 2 : rho + across / 2 * random.uniform(-0.9, 0.9);
+            edges = f.size == rho + across / 2 ? "flush with the rim" : "across the rim";
+        }
+        if (f.revolved && random.chance(0.5))
+            f.bore = std::min(f.size - 1, std::max(0.5, rho - across / 2 - (random.chance(0.5) ? 1 : random.uniform(-0.5, 3))));
+        setProfile(f, tool, rho, 0);
+        where = std::string(f.revolved ? "a revolved " : "a ") + (f.bore > 0 ? "ring" : "disc") + " of radius " +
+                number(f.size) + (f.bore > 0 ? " bore " + number(f.bore) : std::string()) +
+                (f.thickness != kThickness ? " height " + number(f.thickness) : std::string()) + ", " + edges;
+    }
+    if (tilted) {
+        const double tilt = (random.chance(0.6) ? random.among<double>({1, 2, 3, 5}) : random.uniform(0.5, 8)) * kPi / 180;
+        const double towards = random.uniform(0, 2 * kPi);
+        f.axisDirection = xjge::Vector3(std::sin(tilt) * std::cos(towards), std::sin(tilt) * std::sin(towards), std::cos(tilt));
+        if (random.chance(0.4))
+            f.axisPoint = xjge::Vector3(random.among<double>({-0.5, 0.5}), random.among<double>({-0.5, 0.5}), 0);
+        where += ", axis tilted " + number(tilt * 180 / kPi) + " degrees through (" + number(f.axisPoint.x()) + ", " +
+                 number(f.axisPoint.y()) + ", 0)";
+    }
+    f.spacing1 = 0;
+    f.count2 = 1;
+    f.spacing2 = 0;
+    g.description += newToolText(tool, f.slot) + " on " + where + ", ring of " + std::to_string(f.count1) +
+                     " at radius " + number(rho) + " over " + turn + ", chord " + number(chord) + " (" + text + ")";
+    g.fillet.copy1 = 1 + static_cast<uint32_t>(random.pick(f.count1 - 1));
+    g.fillet.copy2 = 0;
+
+    uint32_t count = f.count1;
+    double angle = f.angle;
+    bool clockwise = f.clockwise;
+    for (int k = 0, edits = 2 + static_cast<int>(random.pick(3)); k < edits; ++k) {
+        const size_t choice = random.pick(tilted ? 5 : 4);
+        if (choice == 0) {
+            const int to = std::max(2, static_cast<int>(count) + random.among<int>({-3, -1, 1, 2, 3, 4}));
+            count = to == static_cast<int>(count) ? count + 1 : static_cast<uint32_t>(to);
+            const uint32_t c = count;
+            g.edits.push_back({"count to " + std::to_string(c), [c](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setInstanceCount(c);
+                               }});
+        } else if (choice == 1) {
+            angle = angle >= 2 * kPi - 1e-7 ? 359.99999 * kPi / 180 : 2 * kPi;
+            const double to = angle;
+            g.edits.push_back({"angle to " + number(to * 180 / kPi) + " degrees",
+                               [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setTotalAngle(to);
+                               }});
+        } else if (choice == 2) {
+            clockwise = !clockwise;
+            const bool to = clockwise;
+            g.edits.push_back({std::string("turned ") + (to ? "clockwise" : "counter-clockwise"),
+                               [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setClockWise(to);
+                               }});
+        } else if (choice == 4) {
+            const xjge::Vector3 to(random.among<double>({-0.5, 0, 0.5}), random.among<double>({-0.5, 0.5}), 0);
+            g.edits.push_back({"centre to (" + number(to.x()) + ", " + number(to.y()) + ", 0)",
+                               [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setCenterPoint(to);
+                               }});
+        } else {
+            count = f.count1;
+            angle = f.angle;
+            clockwise = f.clockwise;
+            const uint32_t c = count;
+            const double a = angle;
+            const bool cw = clockwise;
+            g.edits.push_back({"count, angle and sense back to " + std::to_string(c) + ", " + number(a * 180 / kPi) +
+                                   " degrees" + (cw ? " clockwise" : ""),
+                               [c, a, cw](xjdb::Transaction& leaf, const auto& id) {
+                                   auto* pattern = xj3d::CircularPattern::cast(leaf.openElement(id));
+                                   pattern->setTotalAngle(a);
+                                   pattern->setInstanceCount(c);
+                                   pattern->setClockWise(cw);
+                               }});
+        }
+    }
+}
+
+// Holes across the wall of a plate's big round through hole, in a ring
+// about its axis.
+void makeCrossingWall(Random& random, Tool tool, GeneratedFamily& g)
+{
+    PatternFamily& f = g.family;
+    tool.cut = true;
+    if (tool.depthClass == "standing") {
+        tool.depth = random.chance(0.5) ? random.among<double>({2, 3, 4}) : random.uniform(0.5, 4.7);
+        tool.depthClass = "blind";
+    }
+    const double big = random.chance(0.6) ? random.among<double>({3, 5, 8}) : random.uniform(2.5, 12);
+    const double reach = tool.round ? tool.r : std::max(tool.w, tool.h) / 2;
+    // The tool's centre a little inside or outside the wall, so that it crosses it.
+    const double rho = big + reach * random.uniform(-0.8, 0.8);
+    f.layout = FamilyLayout::Circular;
+    f.disc = false;
+    f.bigHole = big;
+    const double margin = random.chance(0.5) ? random.among<double>({1, 2, 3}) : random.uniform(0.3, 5);
+    f.size = 2 * (rho + reach + margin);
+    f.width = f.size * random.uniform(0.8, 1.2);
+    f.bigX = f.size / 2;
+    f.bigY = f.width / 2;
+    f.axisPoint = xjge::Vector3(f.bigX, f.bigY, 0);
+    f.angle = random.chance(0.7) ? 2 * kPi : 359.99999 * kPi / 180;
+    f.count1 = static_cast<uint32_t>(3 + random.pick(12));
+    const double at = random.uniform(0, 2 * kPi);
+    setProfile(f, tool, f.bigX + rho * std::cos(at), f.bigY + rho * std::sin(at));
+    f.spacing1 = 0;
+    f.count2 = 1;
+    f.spacing2 = 0;
+    g.description += toolText(tool) + " centred " + number(rho) + " from the axis of a plate " + number(f.size) +
+                     " x " + number(f.width) + " with a through hole of radius " + number(big) + ", ring of " +
+                     std::to_string(f.count1) + " about it over " + number(f.angle * 180 / kPi) + " degrees";
+    g.fillet.wanted = random.chance(0.8);
+    g.fillet.copy1 = 1 + static_cast<uint32_t>(random.pick(f.count1 - 1));
+    uint32_t count = f.count1;
+    for (int k = 0, edits = 2 + static_cast<int>(random.pick(2)); k < edits; ++k) {
+        if (random.chance(0.75)) {
+            count = std::max(2, static_cast<int>(count) + random.among<int>({-2, -1, 1, 2, 3}));
+            const uint32_t c = count;
+            g.edits.push_back({"count to " + std::to_string(c), [c](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setInstanceCount(c);
+                               }});
+        } else {
+            const double to = f.angle >= 2 * kPi - 1e-7 ? 359.99999 * kPi / 180 : 2 * kPi;
+            g.edits.push_back({"angle to " + number(to * 180 / kPi) + " degrees",
+                               [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setTotalAngle(to);
+                               }});
+        }
+    }
+}
+
+GeneratedFamily newKindFamily(uint64_t seed)
+{
+    Random random(seed);
+    GeneratedFamily g;
+    const auto kind = static_cast<NewKind>(random.pick(static_cast<size_t>(NewKind::Count)));
+    g.newKind = newKindName(kind);
+    g.twice = true;
+    PatternFamily& f = g.family;
+    // Slots of their own, and now and then in the tilted and clockwise rings.
+    f.slot = kind == NewKind::Slot ||
+             ((kind == NewKind::Tilted || kind == NewKind::Clockwise) && random.chance(0.25));
+    Tool tool = newTool(random, f.slot);
+    const bool ring = random.chance(0.4);
+    const auto grid = [&] {
+        makeNewGrid(random, tool, g, xjge::Vector3::kXAxis, xjge::Vector3::kYAxis, false, random.chance(0.5));
+    };
+    switch (kind) {
+    case NewKind::Moved:
+        f.source = FamilySource::Moved;
+        f.shift = xjge::Vector3(random.among<double>({-1, 1}) * random.among<double>({0.5, 1, 3, 0.3333}),
+                                random.chance(0.5) ? 0 : random.uniform(-4, 4), 0);
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        g.description += ", sketched at -(" + number(f.shift.x()) + ", " + number(f.shift.y()) + ", 0) and moved";
+        break;
+    case NewKind::Turned:
+        f.source = FamilySource::Turned;
+        f.turn = tool.round ? (random.chance(0.5) ? random.among<double>({30, 90, 180, -45}) : random.uniform(-170, 170))
+                            : random.among<double>({90, 180, -90});
+        f.turn *= kPi / 180;
+        f.pivot = xjge::Vector3(random.uniform(-3, 3), random.uniform(-3, 3), 0);
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        g.description += ", sketched elsewhere and turned " + number(f.turn * 180 / kPi) + " degrees about (" +
+                         number(f.pivot.x()) + ", " + number(f.pivot.y()) + ")";
+        break;
+    case NewKind::Mirrored:
+        f.source = FamilySource::Mirrored;
+        f.pivotAxis = random.chance(0.5) ? xjge::Vector3::kXAxis : xjge::Vector3::kYAxis;
+        f.pivot = f.pivotAxis * random.uniform(-5, 5);
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        g.description += ", sketched mirrored and mirrored back in the plane through (" + number(f.pivot.x()) + ", " +
+                         number(f.pivot.y()) + ", 0)";
+        break;
+    case NewKind::Placed:
+        f.source = FamilySource::Placed;
+        f.flipped = random.chance(0.4);
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        g.description += tool.round ? ", as a placed Cylinder" : ", as a placed Box";
+        if (f.flipped)
+            g.description += " turned upside down";
+        break;
+    case NewKind::Parallel:
+        makeNewGrid(random, tool, g, random.chance(0.8) ? xjge::Vector3::kXAxis : xjge::Vector3(1, 1, 0).normalized(),
+                    {}, true, true);
+        break;
+    case NewKind::Skew: {
+        const double a1 = (random.chance(0.5) ? random.among<double>({0, 15, 30, 45}) : random.uniform(0, 60)) * kPi / 180;
+        const double a2 = a1 + (random.chance(0.5) ? random.among<double>({60, 75, 120}) : random.uniform(25, 155)) * kPi / 180;
+        makeNewGrid(random, tool, g, xjge::Vector3(std::cos(a1), std::sin(a1), 0), xjge::Vector3(std::cos(a2), std::sin(a2), 0),
+                    false, true);
+        break;
+    }
+    case NewKind::CrossingWall:
+        makeCrossingWall(random, tool, g);
+        break;
+    case NewKind::Radial:
+        f.side = FamilySide::Tangent;
+        tool.depth = tool.cut ? tool.depth * random.uniform(1, 3) : tool.depth;
+        if (ring) {
+            f.clockwise = random.chance(0.3);
+            makeNewRing(random, tool, g, false);
+        } else {
+            f.size = random.chance(0.5) ? random.among<double>({6, 10, 20}) : random.uniform(4, 25);
+            // Rows along the shaft's axis (v on the tangent plane), sometimes two round it.
+            makeNewGrid(random, tool, g, xjge::Vector3::kYAxis, xjge::Vector3::kXAxis, false, false);
+            // On the tangent plane v runs along the axis, u along y.
+            f.direction1 = xjge::Vector3::kZAxis;
+            f.direction2 = xjge::Vector3::kYAxis;
+            f.disc = true;
+            g.description += ", the rows along the shaft's axis";
+        }
+        // Toward the axis, now and then through it.
+        if (tool.cut && tool.depth > f.size * 0.9 && random.chance(0.85)) {
+            f.depth = tool.depth = f.size * random.uniform(0.3, 0.9);
+            g.description += ", cut " + number(f.depth) + " deep";
+        }
+        break;
+    case NewKind::Revolved:
+        f.revolved = true;
+        makeNewRing(random, tool, g, false);
+        break;
+    case NewKind::Shaft:
+        f.thickness = random.chance(0.5) ? random.among<double>({10, 20, 40}) : random.uniform(6, 40);
+        makeNewRing(random, tool, g, false);
+        break;
+    case NewKind::Slot:
+        f.clockwise = ring && random.chance(0.3);
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        break;
+    case NewKind::Bottom:
+        f.side = FamilySide::Bottom;
+        if (random.chance(0.6)) {
+            tool.cut = false;
+            tool.depth = random.chance(0.5) ? random.among<double>({1, 2, 3}) : random.uniform(0.3, 4);
+            tool.depthClass = "standing";
+        }
+        ring ? makeNewRing(random, tool, g, false) : grid();
+        g.description += ", from the bottom face";
+        break;
+    case NewKind::Tilted:
+        if (random.chance(0.7) && tool.cut) {
+            // Mostly bosses, which the tilt lifts off the top on one side.
+            tool.cut = false;
+            tool.depth = random.among<double>({1, 2, 3});
+            tool.depthClass = "standing";
+        }
+        f.clockwise = random.chance(0.3);
+        makeNewRing(random, tool, g, true);
+        break;
+    case NewKind::Clockwise:
+        f.clockwise = true;
+        makeNewRing(random, tool, g, false);
+        break;
+    case NewKind::Count:
+        break;
+    }
+    if (kind != NewKind::CrossingWall)
+        g.fillet.wanted = random.chance(0.3);
+    g.fillet.pick = random.uniform(0, 1);
+    g.fillet.radius = random.among<double>({0.05, 0.1, 0.2});
+    if (g.fillet.wanted)
+        g.description += ", a fillet of " + number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
+                         (f.circular() ? std::string() : ", " + std::to_string(g.fillet.copy2));
+    g.kind = g.newKind + ": " + toolName(tool) + ", " + tool.depthClass + (f.circular() ? ", ring" : ", grid");
+    return g;
+}
+
 GeneratedFamily familyOf(uint64_t seed)
 {
+    if (seed >= kNewKindsFrom) {
+        GeneratedFamily g = newKindFamily(seed);
+        g.family.what = g.description.c_str();
+        return g;
+    }
     Random random(seed);
     GeneratedFamily g;
     const Tool tool = randomTool(random);
@@ -546,9 +1137,109 @@ public:
 
     PatternOutcome outcome() { return orvextest::outcomeOf(_db, _ids.hostId, _ids.patternId); }
     CombinationWay way() const { return _way; }
+    // Whether the copy-by-copy combination of the last rebuild broke the
+    // solid (a forced document then holds the one operation instead).
+    bool loopInvalid() const { return _loopInvalid; }
+
+    TopoDS_Shape hostShape() const { return xj3d::Solid::cast(_db.getElement(_ids.hostId))->getShape(); }
+    TopoDS_Shape sourceShape() const { return xj3d::Solid::cast(_db.getElement(_ids.sourceId))->getShape(); }
+
+    // Where copy (i, j) of a grid, or i of a ring, stands now, from the
+    // pattern's parameters as the patterns place their copies; none when
+    // the pattern has no such copy.
+    std::optional<gp_Trsf> copyPlacement(uint32_t i, uint32_t j) const
+    {
+        const xjdb::Element* element = _db.getElement(_ids.patternId);
+        gp_Trsf placement;
+        if (const auto* grid = xj3d::LinearPattern::cast(element)) {
+            const uint32_t c1 = std::max(1u, grid->getCount1st());
+            const uint32_t c2 = std::max(1u, grid->getCount2nd());
+            if (i >= c1 || j >= c2)
+                return std::nullopt;
+            const xjge::Vector3 t = grid->getDirection1st().normalized() * (i * grid->getSpacing1st()) +
+                                    grid->getDirection2nd().normalized() * (j * grid->getSpacing2nd());
+            placement.SetTranslation(gp_Vec(t.x(), t.y(), t.z()));
+            return placement;
+        }
+        const auto* ring = xj3d::CircularPattern::cast(element);
+        if (!ring || i >= ring->getInstanceCount() || j != 0)
+            return std::nullopt;
+        const double total = ring->getTotalAngle();
+        const uint32_t count = ring->getInstanceCount();
+        double step = total >= 2 * kPi - 1e-7 ? 2 * kPi / count : total / (count - 1);
+        if (ring->isClockWise())
+            step = -step;
+        const xjge::Vector3 c = ring->getCenterPoint();
+        const xjge::Vector3 a = ring->getAxisDirection();
+        placement.SetRotation(gp_Ax1(gp_Pnt(c.x(), c.y(), c.z()), gp_Dir(a.x(), a.y(), a.z())), i * step);
+        return placement;
+    }
+
+    // A fillet of `radius` on the host's edge through `point`; false when no
+    // edge passes there.
+    bool addFillet(const gp_Pnt& point, double radius)
+    {
+        const std::optional<int> index = edgeThrough(hostShape(), point);
+        if (!index)
+            return false;
+        bool made = false;
+        inLeaf(
+            [&](xjdb::Transaction& leaf) {
+                auto* host = xj3d::Solid::cast(leaf.openElement(_ids.hostId));
+                xj3d::Fillet* fillet = nullptr;
+                if (xj3d::Fillet::create(&_db, host, {}, {static_cast<uint32_t>(*index)}, radius, fillet) != 0 ||
+                    !fillet || leaf.addElement(fillet) != 0)
+                    return;
+                _filletId = fillet->getId();
+                made = true;
+            },
+            false);
+        return made;
+    }
+
+    bool hasFillet() const { return !_filletId.isNull(); }
+    bool clockwise() const
+    {
+        const auto* ring = xj3d::CircularPattern::cast(_db.getElement(_ids.patternId));
+        return ring && ring->isClockWise();
+    }
+    unsigned filletError() const { return errorOf(_filletId); }
+
+    // The 0-based index of the edge of `shape` that passes within 1e-6 of
+    // `point`, the nearest one.
+    static std::optional<int> edgeThrough(const TopoDS_Shape& shape, const gp_Pnt& point)
+    {
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(point);
+        std::optional<int> best;
+        double nearest = 1e-6;
+        for (int k = 1; k <= edges.Extent(); ++k) {
+            Bnd_Box box;
+            BRepBndLib::Add(edges(k), box);
+            box.Enlarge(1e-5);
+            if (box.IsOut(point))
+                continue;
+            BRepExtrema_DistShapeShape distance(vertex, edges(k));
+            if (distance.IsDone() && distance.Value() <= nearest) {
+                nearest = distance.Value();
+                best = k - 1;
+            }
+        }
+        return best;
+    }
 
 private:
-    void inLeaf(const std::function<void(xjdb::Transaction&)>& body)
+    unsigned errorOf(const xjdb::ElementId& id) const
+    {
+        const auto errors = xjdb::DatabaseImpl::of(&_db)->getTransactionManager()->getElementErrors();
+        const auto found = errors.find(id);
+        return found == errors.end() ? 0u : found->second;
+    }
+
+    // One leaf; `patternStep` when it rebuilds the pattern, whose way and
+    // loop validity are then read.
+    void inLeaf(const std::function<void(xjdb::Transaction&)>& body, bool patternStep = true)
     {
         auto& manager = *xjdb::DatabaseImpl::of(&_db)->getTransactionManager();
         xjdb::Transaction* leaf = manager.startTransaction();
@@ -557,16 +1248,21 @@ private:
         xj3d::detail::forceCopyByCopy(_forced);
         body(*leaf);
         const xj::ErrorStatus status = manager.endTransaction();
-        _way = xj3d::detail::lastCombinationWay();
+        if (patternStep) {
+            _way = xj3d::detail::lastCombinationWay();
+            _loopInvalid = xj3d::detail::lastLoopWasInvalid();
+        }
         xj3d::detail::forceCopyByCopy(false);
         if (status != 0)
             throw std::runtime_error("commit failed: " + std::to_string(status));
     }
 
     bool _forced;
-    xjdb::Database _db;
+    mutable xjdb::Database _db;
     orvextest::PatternFamilyIds _ids;
+    xjdb::ElementId _filletId;
     CombinationWay _way = CombinationWay::None;
+    bool _loopInvalid = false;
 };
 
 std::set<xj3d::TopoName> namesIn(const PatternOutcome& outcome)
@@ -600,6 +1296,11 @@ struct Totals {
     int loopInvalid = 0;       // families whose copy-by-copy solid is invalid at a step
     int refused = 0;           // families that could not be built
     int timedOut = 0;          // families stopped at the time limit of one family
+    int twiceDiffering = 0;    // families whose second build differs from the first
+    int filletFamilies = 0;    // families with a fillet on a copy checked after edits
+    int filletChecks = 0;      // edits after which a fillet was checked
+    int filletElsewhere = 0;   // checks that found the fillet away from its copy
+    int filletFailed = 0;      // checks where the fillet failed with its own error, its copy standing
 };
 
 struct FamilyResult {
@@ -607,23 +1308,79 @@ struct FamilyResult {
     bool loopInvalid = false;
     bool refused = false;
     bool timedOut = false;
+    bool twiceDiffers = false;
     int steps = 0;
     int stepsOneOperation = 0;
+    int filletChecks = 0;
+    int filletElsewhere = 0;
+    int filletFailed = 0;
     std::vector<std::string> lines;  // the report, step by step
     int differences = 0;
 };
 
+// What no result may be without an error: empty (no faces, no volume) or
+// holding a face of no area.
+std::vector<std::string> faultsOf(const PatternOutcome& outcome, const char* which)
+{
+    std::vector<std::string> lines;
+    if (outcome.patternError != 0 || outcome.hostError != 0)
+        return lines;
+    if (outcome.faces == 0 || !(outcome.volume > 1e-9))
+        lines.push_back(std::string(which) + ": an empty result without an error (volume " +
+                        std::to_string(outcome.volume) + ", " + std::to_string(outcome.faces) + " faces)");
+    else if (outcome.smallestFace < 1e-12)
+        lines.push_back(std::string(which) + ": a face of no area without an error (" +
+                        std::to_string(outcome.smallestFace) + ")");
+    return lines;
+}
+
+std::string pointText(const gp_Pnt& p)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4f, %.4f, %.4f)", p.X(), p.Y(), p.Z());
+    return text;
+}
+
+// The edges of `host` on the boundary of the tool `copy` (a copy of the
+// source where it stands) between two faces, in the host's order: the
+// copy's pieces a fillet can take.
+std::vector<gp_Pnt> copyEdgePoints(const TopoDS_Shape& host, const TopoDS_Shape& copy)
+{
+    std::vector<gp_Pnt> points;
+    TopTools_IndexedDataMapOfShapeListOfShape faces;
+    TopExp::MapShapesAndAncestors(host, TopAbs_EDGE, TopAbs_FACE, faces);
+    Bnd_Box box;
+    BRepBndLib::Add(copy, box);
+    box.Enlarge(1e-5);
+    for (int k = 1; k <= faces.Extent(); ++k) {
+        const TopoDS_Edge& edge = TopoDS::Edge(faces.FindKey(k));
+        TopTools_IndexedMapOfShape distinct;
+        for (const TopoDS_Shape& face : faces(k))
+            distinct.Add(face);
+        if (distinct.Extent() != 2 || BRep_Tool::Degenerated(edge))
+            continue;
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt middle = curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+        if (box.IsOut(middle))
+            continue;
+        BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(middle).Vertex(), copy);
+        if (distance.IsDone() && distance.Value() <= 1e-6)
+            points.push_back(middle);
+    }
+    return points;
+}
+
 // With `selfCheck`, the first document is forced copy by copy as well: a
 // check of the program itself, which must then find no difference.
-FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
+FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice)
 {
     FamilyResult result;
-    const auto report = [&](const std::string& step, const std::vector<std::string>& lines) {
+    const auto report = [&](const std::string& step, const std::vector<std::string>& lines,
+                            const char* between = "one operation / copy by copy") {
         if (lines.empty())
             return;
         result.differences += static_cast<int>(lines.size());
-        result.lines.push_back("  " + step + ": " + std::to_string(lines.size()) +
-                               " difference(s) (one operation / copy by copy)");
+        result.lines.push_back("  " + step + ": " + std::to_string(lines.size()) + " difference(s) (" + between + ")");
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!verbose && i == kLinesPerStep) {
                 result.lines.push_back("    ... and " + std::to_string(lines.size() - kLinesPerStep) + " more");
@@ -634,6 +1391,9 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
     };
     Document one(g.family, selfCheck);
     Document loop(g.family, true);
+    std::optional<Document> again;
+    if (twice || g.twice)
+        again.emplace(g.family, selfCheck);
     result.oneOperation = one.way() == CombinationWay::OneOperation;
     const auto counted = [&](const Document& document) {
         ++result.steps;
@@ -643,34 +1403,154 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
     PatternOutcome oneBefore = one.outcome();
     PatternOutcome loopBefore = loop.outcome();
     result.lines.push_back("  built: " + std::string(wayName(one.way())));
-    if (!loopBefore.valid) {
+    // The two ways are compared while the copy-by-copy solid holds; after
+    // that the family is counted apart, the rest (the second build, the
+    // fillet) goes on.
+    bool ways = true;
+    const auto loopHolds = [&](const std::string& step, const PatternOutcome& outcome) {
+        if (!ways)
+            return false;
+        if (outcome.valid && !loop.loopInvalid())
+            return true;
+        ways = false;
         result.loopInvalid = true;
-        result.lines.push_back("  built: the copy-by-copy solid is invalid");
-        return result;
+        result.lines.push_back("  " + step + ": the copy-by-copy solid is invalid" +
+                               (loop.loopInvalid() ? " (the loop's own check)" : ""));
+        return false;
+    };
+    const auto secondBuild = [&](const std::string& step, const PatternOutcome& first) {
+        if (!again)
+            return;
+        const std::vector<std::string> lines = orvextest::differencesBetween(first, again->outcome());
+        result.twiceDiffers = result.twiceDiffers || !lines.empty();
+        report(step, lines, "first build / second build");
+    };
+    const auto sound = [&](const std::string& step, const PatternOutcome& first, const PatternOutcome& other) {
+        std::vector<std::string> lines = faultsOf(first, "as built");
+        if (ways)
+            for (const std::string& line : faultsOf(other, "copy by copy"))
+                lines.push_back(line);
+        report(step, lines, "results");
+    };
+    sound("built", oneBefore, loopBefore);
+    if (loopHolds("built", loopBefore))
+        report("built", orvextest::differencesBetween(oneBefore, loopBefore));
+    secondBuild("built", oneBefore);
+
+    // The fillet: on an edge of the chosen copy's piece in the first
+    // document, the same edge in the others.
+    std::optional<gp_Pnt> filleted;  // the picked point in the copy's own frame (copy 0's place)
+    bool filletSense = false;        // a ring's sense when the fillet took its edge
+    if (g.fillet.wanted) {
+        const std::optional<gp_Trsf> placement = one.copyPlacement(g.fillet.copy1, g.fillet.copy2);
+        std::vector<gp_Pnt> points;
+        if (placement)
+            points = copyEdgePoints(one.hostShape(),
+                                    BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape());
+        if (points.empty()) {
+            result.lines.push_back("  fillet: the copy has no edge to take one");
+        } else {
+            const gp_Pnt point = points[std::min(points.size() - 1, static_cast<size_t>(g.fillet.pick * points.size()))];
+            const bool made = one.addFillet(point, g.fillet.radius);
+            result.lines.push_back("  fillet on the edge through " + pointText(point) + ": " +
+                                   (made ? "error " + std::to_string(one.filletError()) : std::string("not made")));
+            if (made) {
+                // Checked where it took its edge; carried along in any case,
+                // the documents compared with it.
+                if (one.filletError() == 0)
+                    filleted = point.Transformed(placement->Inverted());
+                filletSense = one.clockwise();
+                if (ways && !loop.addFillet(point, g.fillet.radius))
+                    report("fillet", {"no edge through " + pointText(point) + " copy by copy"});
+                if (again && !again->addFillet(point, g.fillet.radius))
+                    report("fillet", {"no edge through " + pointText(point) + " in the second build"},
+                           "first build / second build");
+                oneBefore = one.outcome();
+                loopBefore = loop.outcome();
+                if (loopHolds("fillet", loopBefore)) {
+                    std::vector<std::string> lines = orvextest::differencesBetween(oneBefore, loopBefore);
+                    if (one.filletError() != loop.filletError())
+                        lines.push_back("fillet error " + std::to_string(one.filletError()) + " / " +
+                                        std::to_string(loop.filletError()));
+                    report("fillet", lines);
+                }
+                secondBuild("fillet", oneBefore);
+            }
+        }
     }
-    report("built", orvextest::differencesBetween(oneBefore, loopBefore));
+    // Where the fillet is after an edit: on the piece of its copy where the
+    // copy now stands (no edge left through the picked point carried there),
+    // or failed with its own error. Not while a ring turns the other way:
+    // its copies' neighbours then stand on their other sides, and the edges
+    // they cut with them with them.
+    const auto filletLands = [&](const std::string& step, Document& document, const char* which) {
+        if (!filleted || !document.hasFillet() || document.clockwise() != filletSense)
+            return;
+        const std::optional<gp_Trsf> now = document.copyPlacement(g.fillet.copy1, g.fillet.copy2);
+        const unsigned error = document.filletError();
+        ++result.filletChecks;
+        if (!now) {
+            if (error == 0) {
+                ++result.filletElsewhere;
+                result.lines.push_back("  " + step + ": FILLET (" + which +
+                                       ") kept without error though its copy is gone");
+            }
+            return;
+        }
+        const gp_Pnt expected = filleted->Transformed(*now);
+        if (error != 0) {
+            ++result.filletFailed;
+            result.lines.push_back("  " + step + ": the fillet (" + which + ") fails with error " +
+                                   std::to_string(error) + ", its copy standing");
+            return;
+        }
+        const TopoDS_Shape shape = document.hostShape();
+        if (const std::optional<int> sharp = Document::edgeThrough(shape, expected)) {
+            ++result.filletElsewhere;
+            TopTools_IndexedMapOfShape edges;
+            TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+            GProp_GProps length;
+            BRepGProp::LinearProperties(edges(*sharp + 1), length);
+            result.lines.push_back("  " + step + ": FILLET (" + which + ") NOT ON ITS COPY: the edge through " +
+                                   pointText(expected) + " (" + number(length.Mass()) + " long) is still sharp");
+        }
+    };
+
     for (const auto& edit : g.edits) {
+        if (!ways && !again && !filleted)
+            break;
+        if (verbose) {
+            // As it starts: a family stopped at the time limit reports nothing else.
+            std::fprintf(stderr, "  %s ...\n", edit.what.c_str());
+            std::fflush(stderr);
+        }
         one.edit(edit.apply);
         loop.edit(edit.apply);
+        if (again)
+            again->edit(edit.apply);
         const PatternOutcome oneAfter = one.outcome();
         const PatternOutcome loopAfter = loop.outcome();
         counted(one);
         result.lines.push_back("  " + edit.what + ": " + wayName(one.way()));
-        if (!loopAfter.valid) {
-            result.loopInvalid = true;
-            result.lines.push_back("  " + edit.what + ": the copy-by-copy solid is invalid");
-            break;
+        sound(edit.what, oneAfter, loopAfter);
+        if (loopHolds(edit.what, loopAfter)) {
+            std::vector<std::string> lines = orvextest::differencesBetween(oneAfter, loopAfter);
+            if (one.hasFillet() && one.filletError() != loop.filletError())
+                lines.push_back("fillet error " + std::to_string(one.filletError()) + " / " +
+                                std::to_string(loop.filletError()));
+            // A name the loop keeps across the edit is kept by the other way.
+            const std::set<xj3d::TopoName> loopAfterNames = namesIn(loopAfter);
+            const std::set<xj3d::TopoName> oneBeforeNames = namesIn(oneBefore);
+            const std::set<xj3d::TopoName> oneAfterNames = namesIn(oneAfter);
+            for (const xj3d::TopoName& name : namesIn(loopBefore)) {
+                if (loopAfterNames.count(name) && !(oneBeforeNames.count(name) && oneAfterNames.count(name)))
+                    lines.push_back("kept by the edit copy by copy, not in one operation: " + orvextest::textOf(name));
+            }
+            report(edit.what, lines);
+            filletLands(edit.what, loop, "copy by copy");
         }
-        std::vector<std::string> lines = orvextest::differencesBetween(oneAfter, loopAfter);
-        // A name the loop keeps across the edit is kept by the other way.
-        const std::set<xj3d::TopoName> loopAfterNames = namesIn(loopAfter);
-        const std::set<xj3d::TopoName> oneBeforeNames = namesIn(oneBefore);
-        const std::set<xj3d::TopoName> oneAfterNames = namesIn(oneAfter);
-        for (const xj3d::TopoName& name : namesIn(loopBefore)) {
-            if (loopAfterNames.count(name) && !(oneBeforeNames.count(name) && oneAfterNames.count(name)))
-                lines.push_back("kept by the edit copy by copy, not in one operation: " + orvextest::textOf(name));
-        }
-        report(edit.what, lines);
+        secondBuild(edit.what, oneAfter);
+        filletLands(edit.what, one, "as built");
         oneBefore = oneAfter;
         loopBefore = loopAfter;
     }
@@ -680,7 +1560,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck)
 // The comparison run in a child process: a family that takes longer than
 // `limit` seconds (0: no limit) is stopped and reported as such, and one
 // that crashes does not end the run.
-FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck, double limit)
+FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice, double limit)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -693,7 +1573,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
         FamilyResult result;
         try {
             OCC_CATCH_SIGNALS
-            result = compare(g, verbose, selfCheck);
+            result = compare(g, verbose, selfCheck, twice);
         } catch (const Standard_Failure& failure) {
             result.refused = true;
             result.lines.push_back(std::string("  not built: ") + failure.GetMessageString());
@@ -704,6 +1584,8 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
         std::string text = std::to_string(result.oneOperation) + " " + std::to_string(result.loopInvalid) + " " +
                            std::to_string(result.refused) + " " + std::to_string(result.steps) + " " +
                            std::to_string(result.stepsOneOperation) + " " + std::to_string(result.differences) +
+                           " " + std::to_string(result.twiceDiffers) + " " + std::to_string(result.filletChecks) +
+                           " " + std::to_string(result.filletElsewhere) + " " + std::to_string(result.filletFailed) +
                            "\n";
         for (const std::string& line : result.lines)
             text += line + "\n";
@@ -754,10 +1636,10 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     }
     std::istringstream lines(text);
     std::string line;
-    int flags[6] = {};
+    int flags[10] = {};
     if (!std::getline(lines, line) ||
-        std::sscanf(line.c_str(), "%d %d %d %d %d %d", &flags[0], &flags[1], &flags[2], &flags[3], &flags[4],
-                    &flags[5]) != 6) {
+        std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %d %d %d", &flags[0], &flags[1], &flags[2], &flags[3],
+                    &flags[4], &flags[5], &flags[6], &flags[7], &flags[8], &flags[9]) != 10) {
         result.refused = true;
         result.lines.push_back(WIFSIGNALED(status) ? "  crashed with signal " + std::to_string(WTERMSIG(status))
                                                    : std::string("  ended without a result"));
@@ -769,6 +1651,10 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     result.steps = flags[3];
     result.stepsOneOperation = flags[4];
     result.differences = flags[5];
+    result.twiceDiffers = flags[6];
+    result.filletChecks = flags[7];
+    result.filletElsewhere = flags[8];
+    result.filletFailed = flags[9];
     while (std::getline(lines, line))
         result.lines.push_back(line);
     return result;
@@ -780,7 +1666,13 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,...] [--seconds T] "
-                 "[--family-seconds L] [--verbose] [--self-check]\n");
+                 "[--family-seconds L] [--verbose] [--self-check] [--twice] [--list]\n"
+                 "  seeds from %llu on draw the further kinds (moved, turned, mirrored and placed sources,\n"
+                 "  parallel and skew grids, holes across a big hole's wall, radial tools on a shaft, revolved\n"
+                 "  and cylindrical hosts, slots, tools on the bottom face, tilted and clockwise rings), each\n"
+                 "  built a second time and compared with itself, some with a fillet on a copy; --twice builds\n"
+                 "  the families of lower seeds a second time as well; --list prints the families only\n",
+                 static_cast<unsigned long long>(kNewKindsFrom));
     return 2;
 }
 
@@ -802,6 +1694,8 @@ int main(int argc, char** argv)
     double familySeconds = 300;
     bool verbose = false;
     bool selfCheck = false;
+    bool twice = false;
+    bool list = false;
     std::vector<uint64_t> listed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -810,6 +1704,10 @@ int main(int argc, char** argv)
             verbose = true;
         } else if (arg == "--self-check") {
             selfCheck = true;
+        } else if (arg == "--twice") {
+            twice = true;
+        } else if (arg == "--list") {
+            list = true;
         } else if (i + 1 < argc && arg == "--seeds") {
             std::stringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');) {
@@ -838,8 +1736,24 @@ int main(int argc, char** argv)
         for (uint64_t k = 0; k < count; ++k)
             seeds.push_back(first + k);
 
+    if (list) {
+        for (uint64_t seed : seeds)
+            std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), familyOf(seed).description.c_str());
+        return 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     Totals totals;
+    // By kind (the further kinds by name, the others together): families,
+    // one operation at the build, and the seeds that differ or stop.
+    struct KindTotals {
+        int families = 0;
+        int oneOperation = 0;
+        int loopInvalid = 0;
+        std::vector<uint64_t> differing;
+        std::vector<uint64_t> stopped;
+        std::vector<uint64_t> filletElsewhere;
+    };
+    std::map<std::string, KindTotals> byKind;
     for (uint64_t seed : seeds) {
         if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
             break;
@@ -848,7 +1762,7 @@ int main(int argc, char** argv)
             std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), g.description.c_str());
             std::fflush(stdout);
         }
-        const FamilyResult result = compareApart(g, verbose, selfCheck, familySeconds);
+        const FamilyResult result = compareApart(g, verbose, selfCheck, twice, familySeconds);
         ++totals.families;
         totals.oneOperation += result.oneOperation;
         totals.loopInvalid += result.loopInvalid;
@@ -858,12 +1772,29 @@ int main(int argc, char** argv)
         totals.differing += result.differences > 0;
         totals.steps += result.steps;
         totals.stepsOneOperation += result.stepsOneOperation;
-        if (verbose || result.differences > 0 || result.loopInvalid || result.refused || result.timedOut) {
-            const char* label = result.differences > 0 ? "DIFFERS"
-                                : result.loopInvalid  ? "loop invalid"
-                                : result.refused      ? "not built"
-                                : result.timedOut     ? "stopped"
-                                                      : "same";
+        totals.twiceDiffering += result.twiceDiffers;
+        totals.filletFamilies += result.filletChecks > 0;
+        totals.filletChecks += result.filletChecks;
+        totals.filletElsewhere += result.filletElsewhere;
+        totals.filletFailed += result.filletFailed;
+        KindTotals& kind = byKind[g.newKind.empty() ? std::string("first kinds") : g.newKind];
+        ++kind.families;
+        kind.oneOperation += result.oneOperation;
+        kind.loopInvalid += result.loopInvalid;
+        if (result.differences > 0 || result.refused)
+            kind.differing.push_back(seed);
+        if (result.timedOut)
+            kind.stopped.push_back(seed);
+        if (result.filletElsewhere > 0)
+            kind.filletElsewhere.push_back(seed);
+        const bool faulty = result.differences > 0 || result.filletElsewhere > 0;
+        if (verbose || faulty || result.loopInvalid || result.refused || result.timedOut) {
+            const char* label = result.differences > 0      ? "DIFFERS"
+                                : result.filletElsewhere > 0 ? "FILLET ELSEWHERE"
+                                : result.loopInvalid        ? "loop invalid"
+                                : result.refused            ? "not built"
+                                : result.timedOut           ? "stopped"
+                                                            : "same";
             std::printf("seed %llu [%s] %s\n  class: %s\n", static_cast<unsigned long long>(seed), label,
                         g.description.c_str(), g.kind.c_str());
             for (const std::string& line : result.lines)
@@ -873,12 +1804,29 @@ int main(int argc, char** argv)
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\n| families | one operation at the build | steps (builds and edits) | of them one operation "
-                "| families differing | differences | loop invalid (apart) | not built | stopped (apart) | seconds |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %.1f |\n", totals.families,
-                totals.oneOperation, totals.families ? 100.0 * totals.oneOperation / totals.families : 0.0,
-                totals.steps, totals.stepsOneOperation,
-                totals.steps ? 100.0 * totals.stepsOneOperation / totals.steps : 0.0, totals.differing,
-                totals.differences, totals.loopInvalid, totals.refused, totals.timedOut, elapsed);
-    return totals.differing > 0 || totals.refused > 0 ? 1 : 0;
+                "| families differing | differences | of them second build differing | loop invalid (apart) "
+                "| not built | stopped (apart) | fillets checked (families / checks) | fillet elsewhere "
+                "| fillet failed, copy standing | seconds |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %d | %d / %d | %d | %d | %.1f |\n",
+                totals.families, totals.oneOperation,
+                totals.families ? 100.0 * totals.oneOperation / totals.families : 0.0, totals.steps,
+                totals.stepsOneOperation, totals.steps ? 100.0 * totals.stepsOneOperation / totals.steps : 0.0,
+                totals.differing, totals.differences, totals.twiceDiffering, totals.loopInvalid, totals.refused,
+                totals.timedOut, totals.filletFamilies, totals.filletChecks, totals.filletElsewhere,
+                totals.filletFailed, elapsed);
+    const auto seedList = [](const std::vector<uint64_t>& list) {
+        std::string text;
+        for (uint64_t seed : list)
+            text += (text.empty() ? "" : " ") + std::to_string(seed);
+        return text.empty() ? std::string("-") : text;
+    };
+    std::printf("\n| kind | families | one operation at the build | loop invalid | differing (seeds) | stopped (seeds) "
+                "| fillet elsewhere (seeds) |\n|---|---|---|---|---|---|---|\n");
+    for (const auto& [name, kind] : byKind)
+        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %zu: %s |\n", name.c_str(), kind.families,
+                    kind.oneOperation, kind.loopInvalid, kind.differing.size(), seedList(kind.differing).c_str(),
+                    kind.stopped.size(), seedList(kind.stopped).c_str(), kind.filletElsewhere.size(),
+                    seedList(kind.filletElsewhere).c_str());
+    return totals.differing > 0 || totals.refused > 0 || totals.filletElsewhere > 0 ? 1 : 0;
 }

@@ -1,17 +1,28 @@
 // Pattern families: a host plate or disc, a tool of it (a round or
 // rectangular boss on its top, or a hole or pocket cut down from it) and a
 // linear or circular pattern of the tool, built through the kernel's create
-// functions as commands build them; what a rebuild leaves (validity, volume,
+// functions as commands build them (with further kinds: a host revolved, a
+// shaft, or a plate with a round through hole; a slot; a tool on the bottom
+// face or on a plane tangent to a shaft; a tool moved, turned or mirrored by
+// a feature, or a placed primitive; a ring about any axis, clockwise); what a rebuild leaves (validity, volume,
 // counts, the names of faces and edges keyed by place, the new-face record,
 // errors) and the differences between two such outcomes. The pattern tests
 // and the differential program (bench/PatternDifferential.cpp) compare a
 // pattern's two ways of combining its copies with these.
 #pragma once
 
+#include <xj3d/Box.h>
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Cylinder.h>
 #include <xj3d/Extrusion.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Mirror.h>
+#include <xj3d/Move.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/Revolution.h>
+#include <xj3d/Rotate.h>
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCenterLine.h>
 #include <xj3d/Sketch.h>
 #include <xj3d/SketchCircle.h>
 #include <xj3d/SketchLine.h>
@@ -44,6 +55,23 @@
 
 namespace orvextest {
 
+constexpr double kPatternHostThickness = 5;
+
+// Where the tool's sketch lies: on the host's top face (normal +Z, u along
+// x, v along y), on its bottom face (normal -Z, u along x, v along -y), or on
+// the plane x = size tangent to a shaft (normal +X, u along y, v along z).
+// A cut goes into the host, against the normal; a boss out along it.
+enum class FamilySide { Top, Bottom, Tangent };
+
+// How the tool is made: sketched and extruded where it stands; sketched
+// elsewhere and brought there by a Move, a Rotate or a Mirror feature of the
+// tool; or a placed Cylinder (round) or Box (rectangular) primitive, set to
+// cut when the tool cuts.
+enum class FamilySource { Sketched, Moved, Turned, Mirrored, Placed };
+
+// The pattern: linear on a plate and circular on a disc, or either one.
+enum class FamilyLayout { ByHost, Linear, Circular };
+
 // A host 5 thick and a tool of it, patterned.
 struct PatternFamily {
     const char* what;
@@ -61,9 +89,34 @@ struct PatternFamily {
     xjge::Vector3 direction1 = xjge::Vector3::kXAxis;
     xjge::Vector3 direction2 = xjge::Vector3::kYAxis;
     double angle = 6.283185307179586;  // a disc's circular pattern about the z axis, counter-clockwise
-};
 
-constexpr double kPatternHostThickness = 5;
+    // Further kinds; the defaults give the families above. Profile
+    // coordinates are the sketch's own (u, v), see FamilySide.
+    FamilyLayout layout = FamilyLayout::ByHost;
+    FamilySide side = FamilySide::Top;
+    FamilySource source = FamilySource::Sketched;
+    double thickness = kPatternHostThickness;  // the host's height along z (a shaft when tall)
+    bool revolved = false;   // the disc swept about the z axis by the rectangle (bore, 0)-(size, thickness)
+    double bore = 0;
+    double bigHole = 0;      // a plate's round through hole of this radius at (bigX, bigY)
+    double bigX = 0, bigY = 0;
+    bool slot = false;       // the rectangle's obround: half circles on its two short sides
+    // Moved: by `shift`; Turned: by `turn` radians about the axis through
+    // `pivot` along `pivotAxis`; Mirrored: in the plane through `pivot` with
+    // the normal `pivotAxis`; Placed: the primitive turned upside down by a
+    // rotation of pi about x when `flipped`.
+    xjge::Vector3 shift = xjge::Vector3::kZero;
+    xjge::Vector3 pivot = xjge::Vector3::kZero;
+    xjge::Vector3 pivotAxis = xjge::Vector3::kZAxis;
+    double turn = 0;
+    bool flipped = false;
+    // The circular pattern's axis and sense.
+    xjge::Vector3 axisPoint = xjge::Vector3::kZero;
+    xjge::Vector3 axisDirection = xjge::Vector3::kZAxis;
+    bool clockwise = false;
+
+    bool circular() const { return layout == FamilyLayout::Circular || (layout == FamilyLayout::ByHost && disc); }
+};
 
 // The elements a family is built of.
 struct PatternFamilyIds {
@@ -121,30 +174,201 @@ inline void addFamilyRectangle(xjdb::Database& db, xjdb::Transaction& leaf, xj3d
 
 }  // namespace detail
 
-// The host and its tool, in the open leaf: the outline extruded by 5, then
-// the tool's profile on the top face extruded up and fused, or cut down.
+namespace detail {
+
+inline void addFamilyArc(xjdb::Database& db, xjdb::Transaction& leaf, xj3d::Sketch* sketch, double x, double y,
+                         double r, double from, double to)
+{
+    xj3d::SketchArc* arc = nullptr;
+    addedTo(leaf, xj3d::SketchArc::create(&db, xjge::Vector2(x, y), r, from, to, arc), arc, "arc");
+    if (sketch->addEntity(arc) != 0)
+        throw std::runtime_error("arc not in its sketch");
+}
+
+inline void addFamilyLine(xjdb::Database& db, xjdb::Transaction& leaf, xj3d::Sketch* sketch, double x0, double y0,
+                          double x1, double y1)
+{
+    xj3d::SketchLine* line = nullptr;
+    addedTo(leaf, xj3d::SketchLine::create(&db, xjge::Vector2(x0, y0), xjge::Vector2(x1, y1), line), line, "line");
+    if (sketch->addEntity(line) != 0)
+        throw std::runtime_error("line not in its sketch");
+}
+
+// The obround in the rectangle (x0, y0)-(x1, y1): two straight sides along
+// its long axis and a half circle on each short side.
+inline void addFamilySlot(xjdb::Database& db, xjdb::Transaction& leaf, xj3d::Sketch* sketch, double x0, double y0,
+                          double x1, double y1)
+{
+    constexpr double kHalfTurn = 3.141592653589793;
+    if (y1 - y0 >= x1 - x0) {
+        const double r = (x1 - x0) / 2;
+        const double xc = (x0 + x1) / 2;
+        addFamilyLine(db, leaf, sketch, x1, y0 + r, x1, y1 - r);
+        addFamilyArc(db, leaf, sketch, xc, y1 - r, r, 0, kHalfTurn);
+        addFamilyLine(db, leaf, sketch, x0, y1 - r, x0, y0 + r);
+        addFamilyArc(db, leaf, sketch, xc, y0 + r, r, kHalfTurn, 2 * kHalfTurn);
+    } else {
+        const double r = (y1 - y0) / 2;
+        const double yc = (y0 + y1) / 2;
+        addFamilyLine(db, leaf, sketch, x0 + r, y0, x1 - r, y0);
+        addFamilyArc(db, leaf, sketch, x1 - r, yc, r, -kHalfTurn / 2, kHalfTurn / 2);
+        addFamilyLine(db, leaf, sketch, x1 - r, y1, x0 + r, y1);
+        addFamilyArc(db, leaf, sketch, x0 + r, yc, r, kHalfTurn / 2, 3 * kHalfTurn / 2);
+    }
+}
+
+// `v` turned by `angle` about the unit direction `k` (through the origin).
+inline xjge::Vector3 turned(const xjge::Vector3& v, const xjge::Vector3& k, double angle)
+{
+    const double c = std::cos(angle);
+    return v * c + k.cross(v) * std::sin(angle) + k * (k.dot(v) * (1 - c));
+}
+
+// The tool's sketch plane where the tool stands (see FamilySide), as
+// origin, normal and u direction.
+struct FamilyFrame {
+    xjge::Vector3 origin, normal, u;
+};
+
+inline FamilyFrame familyToolFrame(const PatternFamily& f)
+{
+    switch (f.side) {
+    case FamilySide::Bottom:
+        return {xjge::Vector3::kZero, -xjge::Vector3::kZAxis, xjge::Vector3::kXAxis};
+    case FamilySide::Tangent:
+        return {xjge::Vector3(f.size, 0, 0), xjge::Vector3::kXAxis, xjge::Vector3::kYAxis};
+    case FamilySide::Top:
+        break;
+    }
+    return {xjge::Vector3(0, 0, f.thickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis};
+}
+
+// The frame the tool is sketched in, so that the source's feature brings it
+// where it stands: the feature's inverse applied to that frame. A mirrored
+// frame turns the other way round: its profile is drawn with v negated.
+inline FamilyFrame familySketchFrame(const PatternFamily& f)
+{
+    FamilyFrame frame = familyToolFrame(f);
+    const xjge::Vector3 axis = f.pivotAxis.normalized();
+    switch (f.source) {
+    case FamilySource::Moved:
+        frame.origin -= f.shift;
+        break;
+    case FamilySource::Turned:
+        frame.origin = f.pivot + turned(frame.origin - f.pivot, axis, -f.turn);
+        frame.normal = turned(frame.normal, axis, -f.turn);
+        frame.u = turned(frame.u, axis, -f.turn);
+        break;
+    case FamilySource::Mirrored: {
+        const auto reflected = [&](const xjge::Vector3& d) { return d - axis * (2 * d.dot(axis)); };
+        frame.origin = f.pivot + reflected(frame.origin - f.pivot);
+        frame.normal = reflected(frame.normal);
+        frame.u = reflected(frame.u);
+        break;
+    }
+    case FamilySource::Sketched:
+    case FamilySource::Placed:
+        break;
+    }
+    return frame;
+}
+
+// A placed primitive standing as the tool's extrusion would (top or bottom
+// face), added to the leaf and set to cut when the tool cuts.
+inline xj3d::Solid* placedFamilyTool(xjdb::Database& db, xjdb::Transaction& leaf, const PatternFamily& f)
+{
+    constexpr double kHalfTurn = 3.141592653589793;
+    const bool bottom = f.side == FamilySide::Bottom;
+    if (f.side == FamilySide::Tangent)
+        throw std::runtime_error("no placed primitive on a tangent plane");
+    // World x and y of the profile's box (the bottom's v runs along -y).
+    const double cx = f.circle ? f.x0 : (f.x0 + f.x1) / 2;
+    const double cy = (f.circle ? f.y0 : (f.y0 + f.y1) / 2) * (bottom ? -1 : 1);
+    const double w = f.circle ? 2 * f.x1 : f.x1 - f.x0;
+    const double h = f.circle ? 2 * f.x1 : f.y1 - f.y0;
+    // Upward from the face (the bottom's cut, the top's boss) or downward.
+    const bool up = bottom == f.cut;
+    const double face = bottom ? 0 : f.thickness;
+    // The primitive stands on its origin along +z; turned upside down by pi
+    // about x it hangs from it, its +y turned to -y.
+    const double lowest = up ? face : face - f.depth;
+    const double z = f.flipped ? lowest + f.depth : lowest;
+    xj3d::Primitive* primitive = nullptr;
+    xjge::Vector3 position;
+    if (f.circle) {
+        xj3d::Cylinder* cylinder = nullptr;
+        primitive = addedTo(leaf, xj3d::Cylinder::create(&db, f.x1, f.depth, cylinder), cylinder, "cylinder");
+        position = xjge::Vector3(cx, cy, z);
+    } else {
+        xj3d::Box* box = nullptr;
+        primitive = addedTo(leaf, xj3d::Box::create(&db, w, h, f.depth, box), box, "box");
+        position = xjge::Vector3(cx - w / 2, f.flipped ? cy + h / 2 : cy - h / 2, z);
+    }
+    if (primitive->setPosition(position) != 0 ||
+        (f.flipped && primitive->setRotation(xjge::Vector3(kHalfTurn, 0, 0)) != 0))
+        throw std::runtime_error("primitive not placed");
+    if (f.cut && dynamic_cast<xj3d::SolidImpl*>(primitive->getImpl())->setCut(true) != 0)
+        throw std::runtime_error("primitive not set to cut");
+    return primitive;
+}
+
+}  // namespace detail
+
+// The host and its tool, in the open leaf: the outline extruded by the
+// host's thickness (or revolved), then the tool's profile extruded out of
+// the host and fused, or into it and cut (or the placed primitive), with the
+// source's feature that brings it where it stands.
 inline PatternFamilyIds buildFamilyHostAndTool(xjdb::Database& db, xjdb::Transaction& leaf, const PatternFamily& f)
 {
     PatternFamilyIds ids;
-    xj3d::Sketch* outline = detail::familySketch(db, leaf, xj3d::SketchPlane());
-    if (f.disc)
-        detail::addFamilyCircle(db, leaf, outline, 0, 0, f.size);
-    else
-        detail::addFamilyRectangle(db, leaf, outline, 0, 0, f.size, f.width);
-    xj3d::Extrusion* host = nullptr;
-    ids.hostId = detail::addedTo(leaf, xj3d::Extrusion::create(&db, outline, kPatternHostThickness, host), host,
-                                 "host")
-                     ->getId();
-    xj3d::Sketch* sketch = detail::familySketch(
-        db, leaf,
-        xj3d::SketchPlane(xjge::Vector3(0, 0, kPatternHostThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
-    if (f.circle)
-        detail::addFamilyCircle(db, leaf, sketch, f.x0, f.y0, f.x1);
-    else
-        detail::addFamilyRectangle(db, leaf, sketch, f.x0, f.y0, f.x1, f.y1);
+    if (f.revolved) {
+        // In the plane y = 0: u along x, v along z.
+        xj3d::Sketch* outline = detail::familySketch(
+            db, leaf, xj3d::SketchPlane(xjge::Vector3::kZero, -xjge::Vector3::kYAxis, xjge::Vector3::kXAxis));
+        detail::addFamilyRectangle(db, leaf, outline, f.bore, 0, f.size, f.thickness);
+        xj3d::SketchCenterLine* axis = nullptr;
+        detail::addedTo(leaf, xj3d::SketchCenterLine::create(&db, xjge::Vector2(0, 0), xjge::Vector2(0, 1), axis),
+                        axis, "axis");
+        if (outline->addEntity(axis) != 0)
+            throw std::runtime_error("axis not in its sketch");
+        xj3d::Revolution* host = nullptr;
+        ids.hostId = detail::addedTo(leaf, xj3d::Revolution::create(&db, outline, axis, 0, 6.283185307179586, host),
+                                     host, "host")
+                         ->getId();
+    } else {
+        xj3d::Sketch* outline = detail::familySketch(db, leaf, xj3d::SketchPlane());
+        if (f.disc)
+            detail::addFamilyCircle(db, leaf, outline, 0, 0, f.size);
+        else
+            detail::addFamilyRectangle(db, leaf, outline, 0, 0, f.size, f.width);
+        if (f.bigHole > 0)
+            detail::addFamilyCircle(db, leaf, outline, f.bigX, f.bigY, f.bigHole);
+        xj3d::Extrusion* host = nullptr;
+        ids.hostId =
+            detail::addedTo(leaf, xj3d::Extrusion::create(&db, outline, f.thickness, host), host, "host")->getId();
+    }
     auto* solid = xj3d::Solid::cast(leaf.openElement(ids.hostId));
     if (solid == nullptr)
         throw std::runtime_error("host not open");
+    if (f.source == FamilySource::Placed) {
+        xj3d::Solid* tool = detail::placedFamilyTool(db, leaf, f);
+        ids.sourceId = tool->getId();
+        if (solid->addModification(tool) != 0)
+            throw std::runtime_error("primitive not in the host's chain");
+        return ids;
+    }
+    const detail::FamilyFrame frame = detail::familySketchFrame(f);
+    xj3d::Sketch* sketch = detail::familySketch(db, leaf, xj3d::SketchPlane(frame.origin, frame.normal, frame.u));
+    // A mirrored frame: the profile drawn with v negated.
+    const double v = f.source == FamilySource::Mirrored ? -1 : 1;
+    const double y0 = v > 0 ? f.y0 : -f.y1;
+    const double y1 = v > 0 ? f.y1 : -f.y0;
+    if (f.circle)
+        detail::addFamilyCircle(db, leaf, sketch, f.x0, v * f.y0, f.x1);
+    else if (f.slot)
+        detail::addFamilySlot(db, leaf, sketch, f.x0, y0, f.x1, y1);
+    else
+        detail::addFamilyRectangle(db, leaf, sketch, f.x0, y0, f.x1, y1);
     xj3d::Extrusion* tool = nullptr;
     if (f.cut) {
         ids.sourceId =
@@ -156,12 +380,37 @@ inline PatternFamilyIds buildFamilyHostAndTool(xjdb::Database& db, xjdb::Transac
         if (solid->addModification(tool) != 0)
             throw std::runtime_error("boss not fused");
     }
+    switch (f.source) {
+    case FamilySource::Moved: {
+        xj3d::Move* move = nullptr;
+        detail::addedTo(leaf, xj3d::Move::create(&db, tool, f.shift, move), move, "move");
+        break;
+    }
+    case FamilySource::Turned: {
+        xj3d::Rotate* rotate = nullptr;
+        detail::addedTo(leaf, xj3d::Rotate::create(&db, tool, f.pivot, f.pivotAxis, f.turn, rotate), rotate,
+                        "rotate");
+        break;
+    }
+    case FamilySource::Mirrored: {
+        xj3d::Mirror* mirror = nullptr;
+        const xjge::Vector3 n = f.pivotAxis.normalized();
+        const xjge::Vector3 u = std::fabs(n.x()) < 0.9 ? xjge::Vector3::kXAxis.cross(n).normalized()
+                                                       : xjge::Vector3::kYAxis.cross(n).normalized();
+        detail::addedTo(leaf, xj3d::Mirror::create(&db, tool, xj3d::SketchPlane(f.pivot, n, u), mirror), mirror,
+                        "mirror");
+        break;
+    }
+    case FamilySource::Sketched:
+    case FamilySource::Placed:
+        break;
+    }
     return ids;
 }
 
-// The family's pattern of the tool, in the open leaf: a circular one about
-// the z axis on a disc, a linear one on a plate. Its status; the pattern's
-// id goes into `ids` when it is made.
+// The family's pattern of the tool, in the open leaf: a circular one (about
+// the z axis on a disc, unless the family gives its own axis) or a linear
+// one. Its status; the pattern's id goes into `ids` when it is made.
 inline xj::ErrorStatus addFamilyPattern(xjdb::Database& db, xjdb::Transaction& leaf, const PatternFamily& f,
                                         PatternFamilyIds& ids)
 {
@@ -169,10 +418,10 @@ inline xj::ErrorStatus addFamilyPattern(xjdb::Database& db, xjdb::Transaction& l
     const auto* source = xj3d::Solid::cast(db.getElement(ids.sourceId));
     xj::ErrorStatus status = 0;
     xjdb::Element* made = nullptr;
-    if (f.disc) {
+    if (f.circular()) {
         xj3d::CircularPattern* ring = nullptr;
-        status = xj3d::CircularPattern::create(host, source, xjge::Vector3::kZero, xjge::Vector3::kZAxis, f.angle,
-                                               f.count1, false, ring);
+        status = xj3d::CircularPattern::create(host, source, f.axisPoint, f.axisDirection, f.angle, f.count1,
+                                               f.clockwise, ring);
         made = ring;
     } else {
         xj3d::LinearPattern* grid = nullptr;
@@ -213,6 +462,7 @@ struct PatternOutcome {
     // The names of the faces and edges at each place.
     std::map<ShapePlace, std::vector<xj3d::TopoName>> names;
     std::vector<uint32_t> newFaces;
+    double smallestFace = 0;  // the area of the smallest face
     unsigned patternError = 0;
     unsigned hostError = 0;
     bool namedOnce = false;
@@ -233,8 +483,14 @@ inline PatternOutcome outcomeOf(xjdb::Database& db, const xjdb::ElementId& hostI
             TopTools_IndexedMapOfShape map;
             TopExp::MapShapes(shape, type, map);
             (type == TopAbs_FACE ? o.faces : o.edges) = map.Extent();
-            for (int i = 1; i <= map.Extent(); ++i)
+            for (int i = 1; i <= map.Extent(); ++i) {
                 o.names[placeOf(map(i))].push_back(naming.getName(map(i)));
+                if (type == TopAbs_FACE) {
+                    GProp_GProps area;
+                    BRepGProp::SurfaceProperties(map(i), area);
+                    o.smallestFace = i == 1 ? area.Mass() : std::min(o.smallestFace, area.Mass());
+                }
+            }
         }
     }
     for (auto& entry : o.names)
