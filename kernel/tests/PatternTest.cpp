@@ -936,39 +936,6 @@ TEST_F(PatternCombinationTest, APlacedOrMovedSourceGivesWayAsItsExtrusionDoes)
     }
 }
 
-// Radial holes along a cylinder 4e-7 apart: the copies give way, and one by
-// one Open CASCADE leaves an invalid solid; the one operation, valid, is
-// taken rather than dropping copies.
-TEST_F(PatternCombinationTest, AnInvalidLoopAfterGivingWayTakesTheOneOperation)
-{
-    inLeaf([&](xjdb::Transaction& leaf) {
-        Sketch* outline = newSketch(leaf);
-        addCircle(leaf, outline, 0, 0, 20);
-        hostId = extrude(leaf, outline, 40)->getId();
-        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(20, 0, 0), Vector3::kXAxis, Vector3::kZAxis));
-        addCircle(leaf, sketch, 4, 0, 2);
-        Extrusion* hole = nullptr;
-        sourceId = added(leaf, Extrusion::createCut(&db, sketch, -10, opened(leaf, host()), hole), hole)->getId();
-    });
-    const double spacing = 4 + 4e-7;
-    ASSERT_EQ(linear(8, spacing, 1, 0, Vector3::kZAxis), 0);
-    TopTools_ListOfShape tools;
-    for (int i = 0; i < 8; ++i)
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4 + spacing * i), gp::DX()), 2, 10).Shape());
-    TopTools_ListOfShape arguments;
-    arguments.Append(BRepPrimAPI_MakeCylinder(20, 40).Shape());
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(arguments);
-    cut.SetTools(tools);
-    cut.Build();
-    ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
-    const TopoDS_Shape shape = host()->getShape();
-    EXPECT_EQ(errorOf(patternId), 0u);
-    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-    EXPECT_NEAR(volumeOf(shape), volumeOf(cut.Shape()), 1e-6 * volumeOf(shape));
-    EXPECT_TRUE(checksOut(host()));
-}
-
 // ---- features on a copy's edges, through count changes ------------------------------
 
 // A rack: notches x 2..3, y -1..2, 2 deep, every 2 along the front of a
@@ -1301,39 +1268,54 @@ TEST_F(TangentHolesTest, AHalfCircleNamedAsALaterSplitIsNotGuessed)
     expectOpenedWithoutTheFillet("tangent_holes", piece, old, before);
 }
 
-// Radial blind holes along a cylinder, each touching the next: combined one
-// by one, Open CASCADE leaves an invalid solid; the pattern never keeps it.
+// Radial blind holes along a cylinder, each touching the next or 4e-7 from
+// it: combined one by one, Open CASCADE leaves an invalid solid; the pattern
+// never keeps it, and takes the valid one operation instead, also where the
+// copies gave way to the loop first (4e-7 apart) or the loop was asked for.
 TEST_F(PatternCombinationTest, AnInvalidSolidFromTheLoopIsNotKept)
 {
-    inLeaf([&](xjdb::Transaction& leaf) {
-        Sketch* outline = newSketch(leaf);
-        addCircle(leaf, outline, 0, 0, 20);
-        hostId = extrude(leaf, outline, 40)->getId();
-        // On the plane x = 20, u along Z: a circle of radius 2 at z = 4.
-        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(20, 0, 0), Vector3::kXAxis, Vector3::kZAxis));
-        addCircle(leaf, sketch, 4, 0, 2);
-        Extrusion* hole = nullptr;
-        sourceId = added(leaf, Extrusion::createCut(&db, sketch, -10, opened(leaf, host()), hole), hole)->getId();
-    });
-    CopyByCopyForced forced;
-    ASSERT_EQ(linear(8, 4, 1, 0, Vector3::kZAxis), 0);
-    EXPECT_TRUE(detail::lastLoopWasInvalid());
-    EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
-    // Raw Open CASCADE: the cylinder and the eight holes in one general cut.
-    TopTools_ListOfShape tools;
-    for (int i = 0; i < 8; ++i)
-        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4 + 4 * i), gp::DX()), 2, 10).Shape());
-    TopTools_ListOfShape arguments;
-    arguments.Append(BRepPrimAPI_MakeCylinder(20, 40).Shape());
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(arguments);
-    cut.SetTools(tools);
-    cut.Build();
-    const TopoDS_Shape shape = host()->getShape();
-    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-    EXPECT_NEAR(volumeOf(shape), volumeOf(cut.Shape()), 1e-6 * volumeOf(shape));
-    EXPECT_EQ(errorOf(patternId), 0u);
-    EXPECT_TRUE(checksOut(host()));
+    const struct {
+        const char* what;
+        double spacing;
+        bool forced;
+    } rows[] = {{"touching, copy by copy asked for", 4, true}, {"4e-7 apart, giving way first", 4 + 4e-7, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* outline = newSketch(leaf);
+            addCircle(leaf, outline, 0, 0, 20);
+            hostId = extrude(leaf, outline, 40)->getId();
+            // On the plane x = 20, u along Z: a circle of radius 2 at z = 4.
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(20, 0, 0), Vector3::kXAxis, Vector3::kZAxis));
+            addCircle(leaf, sketch, 4, 0, 2);
+            Extrusion* hole = nullptr;
+            sourceId =
+                added(leaf, Extrusion::createCut(&db, sketch, -10, opened(leaf, host()), hole), hole)->getId();
+        });
+        std::optional<CopyByCopyForced> forced;
+        if (row.forced)
+            forced.emplace();
+        ASSERT_EQ(linear(8, row.spacing, 1, 0, Vector3::kZAxis), 0);
+        EXPECT_TRUE(detail::lastLoopWasInvalid());
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+        // Raw Open CASCADE: the cylinder and the eight holes in one general cut.
+        TopTools_ListOfShape tools;
+        for (int i = 0; i < 8; ++i)
+            tools.Append(
+                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4 + row.spacing * i), gp::DX()), 2, 10).Shape());
+        TopTools_ListOfShape arguments;
+        arguments.Append(BRepPrimAPI_MakeCylinder(20, 40).Shape());
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        cut.Build();
+        ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
+        const TopoDS_Shape shape = host()->getShape();
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_NEAR(volumeOf(shape), volumeOf(cut.Shape()), 1e-6 * volumeOf(shape));
+        EXPECT_EQ(errorOf(patternId), 0u);
+        EXPECT_TRUE(checksOut(host()));
+    }
 }
 
 // Copies of the source moved by the listed offsets, in rows; the copy
