@@ -23,6 +23,7 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,16 +110,36 @@ bool guardedCall(Run run)
 // Runs a reader of the translator module, which gives the shapes it read as
 // one compound; not ok when the module cannot be loaded, the reader fails or
 // the shapes would expand beyond what the program can explore.
+// A result that is not ok, for the shape-size bound, with the count.
+ShapeFileResult beyondShapeSize(const detail::GraphExpansion& expansion)
+{
+    ShapeFileResult refused;
+    if (expansion.verdict == detail::GraphExpansion::Verdict::TooLarge) {
+        refused.failure = ShapeFileFailure::ShapeSizeBound;
+        refused.count = expansion.cost;
+        refused.bound = detail::kMaxShapeOccurrences;
+    }
+    return refused;
+}
+
 template <class Read>
 ShapeFileResult readThroughModule(Read read)
 {
     const exchange::Entries* entries = exchange::entries();
     TopoDS_Shape shapes;
-    if (!entries || !read(*entries, shapes))
+    if (!entries)
         return {};
+    const int answer = read(*entries, shapes);
+    if (answer != exchange::kModuleRead) {
+        ShapeFileResult refused;
+        if (answer == exchange::kModuleTooCostly)
+            refused.failure = ShapeFileFailure::ReadCostBound;
+        return refused;
+    }
     return guarded([&shapes]() -> ShapeFileResult {
-        if (!detail::admitShape(shapes))
-            return {};
+        detail::GraphExpansion expansion;
+        if (!detail::admitShape(shapes, &expansion))
+            return beyondShapeSize(expansion);
         return splitResult(shapes);
     });
 }
@@ -169,8 +190,9 @@ bool writeIgesFile(const TopoDS_Shape& shape, const char* path)
 namespace {
 
 // The shape of whole BREP text, its counts checked before the reader, which
-// sizes its arrays by them, sees any of it.
-TopoDS_Shape readBrepText(const std::string& text)
+// sizes its arrays by them, sees any of it; a shape refused for its size
+// leaves its expansion in `expansion`, when given.
+TopoDS_Shape readBrepText(const std::string& text, detail::GraphExpansion* expansion = nullptr)
 {
     try {
         OCC_CATCH_SIGNALS
@@ -183,7 +205,7 @@ TopoDS_Shape readBrepText(const std::string& text)
         BRep_Builder builder;
         BRepTools::Read(shape, stream, builder);
         // Nothing explores the shape before its size is known.
-        detail::admitShape(shape);
+        detail::admitShape(shape, expansion);
         return shape;
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();
@@ -336,11 +358,45 @@ bool writeShapeFileResult(const ShapeFileResult& result, std::ostream& out)
     });
 }
 
+int readerStatusOf(ShapeFileFailure failure)
+{
+    switch (failure) {
+    case ShapeFileFailure::NoSuchFile:
+        return kReaderNoSuchFile;
+    case ShapeFileFailure::NoPermission:
+        return kReaderNoPermission;
+    case ShapeFileFailure::NotRegularFile:
+        return kReaderNotAFile;
+    case ShapeFileFailure::TooLargeForReader:
+        return kReaderTooLarge;
+    case ShapeFileFailure::ReadCostBound:
+        return kReaderTooCostly;
+    case ShapeFileFailure::ShapeSizeBound:
+        return kReaderTooManyShapes;
+    default:
+        return kReaderRefused;
+    }
+}
+
+std::string shapeSizeLine(unsigned long long count, unsigned long long bound)
+{
+    return std::to_string(count) + " " + std::to_string(bound) + "\n";
+}
+
+bool readShapeSizeLine(const std::string& text, unsigned long long& count, unsigned long long& bound)
+{
+    if (text.size() > 64 || text.empty() || text.back() != '\n')
+        return false;
+    std::istringstream in(text);
+    return static_cast<bool>(in >> count >> bound) && text == shapeSizeLine(count, bound);
+}
+
 ShapeFileResult shapeFileResultOf(const std::string& text)
 {
-    const TopoDS_Shape both = readBrepText(text);
+    detail::GraphExpansion expansion;
+    const TopoDS_Shape both = readBrepText(text, &expansion);
     if (both.IsNull())
-        return {};
+        return beyondShapeSize(expansion);
     return guarded([&both]() -> ShapeFileResult {
         if (both.ShapeType() != TopAbs_COMPOUND || both.NbChildren() != 2)
             return {};
@@ -360,9 +416,10 @@ ShapeFileResult shapeFileResultOf(const std::string& text)
 
 ShapeFileResult brepFileResultOf(const std::string& text)
 {
-    const TopoDS_Shape shape = readBrepText(text);
+    detail::GraphExpansion expansion;
+    const TopoDS_Shape shape = readBrepText(text, &expansion);
     if (shape.IsNull())
-        return {};
+        return beyondShapeSize(expansion);
     return guarded([&shape] { return splitResult(shape); });
 }
 
@@ -376,21 +433,64 @@ ShapeFileResult loadShapeFile(const std::wstring& path)
         const fs::path file(utf8);
         std::error_code error;
         const fs::file_status status = fs::status(file, error);
-        if (error || !fs::exists(status) || !fs::is_regular_file(status))
-            return {};
+        ShapeFileResult failed;
+        if (status.type() == fs::file_type::not_found) {
+            failed.failure = ShapeFileFailure::NoSuchFile;
+            return failed;
+        }
+        if (error) {
+            if (error == std::errc::permission_denied)
+                failed.failure = ShapeFileFailure::NoPermission;
+            return failed;
+        }
+        if (!fs::is_regular_file(status)) {
+            failed.failure = ShapeFileFailure::NotRegularFile;
+            return failed;
+        }
         const FileKind kind = kindOf(file);
         if (kind == FileKind::None)
             return {};
         std::string text;
-        const detail::ReaderOutcome outcome = detail::runShapeReader(utf8, text);
-        if (outcome == detail::ReaderOutcome::NotStarted) {
-            ShapeFileResult missing;
-            missing.readerMissing = true;
-            return missing;
+        using detail::ReaderOutcome;
+        switch (detail::runShapeReader(utf8, text)) {
+        case ReaderOutcome::Read:
+            return kind == FileKind::Brep ? detail::brepFileResultOf(text) : detail::shapeFileResultOf(text);
+        case ReaderOutcome::NotStarted:
+            failed.readerMissing = true;
+            failed.failure = ShapeFileFailure::ReaderMissing;
+            return failed;
+        case ReaderOutcome::NotAFile:
+            failed.failure = ShapeFileFailure::NotRegularFile;
+            return failed;
+        case ReaderOutcome::NoSuchFile:
+            failed.failure = ShapeFileFailure::NoSuchFile;
+            return failed;
+        case ReaderOutcome::NoPermission:
+            failed.failure = ShapeFileFailure::NoPermission;
+            return failed;
+        case ReaderOutcome::TooLarge:
+            failed.failure = ShapeFileFailure::TooLargeForReader;
+            failed.bound = detail::shapeReaderAddressSpace() / 2;
+            return failed;
+        case ReaderOutcome::TooCostly:
+            failed.failure = ShapeFileFailure::ReadCostBound;
+            return failed;
+        case ReaderOutcome::TooManyShapes:
+            // The count as the reader found it; the bound is the program's.
+            if (detail::readShapeSizeLine(text, failed.count, failed.bound)) {
+                failed.failure = ShapeFileFailure::ShapeSizeBound;
+                failed.bound = detail::kMaxShapeOccurrences;
+            }
+            return failed;
+        case ReaderOutcome::OutOfTime:
+            failed.failure = ShapeFileFailure::TimeBound;
+            failed.bound = detail::shapeReaderProcessorSeconds();
+            return failed;
+        case ReaderOutcome::Failed:
+        case ReaderOutcome::Stopped:
+            break;
         }
-        if (outcome != detail::ReaderOutcome::Read)
-            return {};
-        return kind == FileKind::Brep ? detail::brepFileResultOf(text) : detail::shapeFileResultOf(text);
+        return {};
     } catch (const Standard_Failure&) {
         return {};
     } catch (...) {

@@ -24,7 +24,10 @@
 #include <StepRepr_ShapeAspect.hxx>
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
+#include <StepShape_EdgeLoop.hxx>
 #include <StepShape_FaceSurface.hxx>
+#include <StepShape_HArray1OfOrientedEdge.hxx>
+#include <StepShape_OrientedEdge.hxx>
 #include <StepShape_EdgeBasedWireframeModel.hxx>
 #include <StepShape_FaceBasedSurfaceModel.hxx>
 #include <StepShape_GeometricSet.hxx>
@@ -86,6 +89,7 @@ enum Kind : uint32_t {
     // representation lists may also be used by other geometry, which makes
     // them again.
     kShapeItem = 1u << 18,
+    kLoop = 1u << 19,
 };
 
 class Kinds {
@@ -130,6 +134,7 @@ private:
             {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface), kBSpline},
             {STANDARD_TYPE(StepGeom_CompositeCurve), kComposite},
             {STANDARD_TYPE(StepShape_FaceSurface), kFace},
+            {STANDARD_TYPE(StepShape_EdgeLoop), kLoop},
             {STANDARD_TYPE(StepShape_SolidModel), kShapeItem},
             {STANDARD_TYPE(StepShape_ShellBasedSurfaceModel), kShapeItem},
             {STANDARD_TYPE(StepShape_FaceBasedSurfaceModel), kShapeItem},
@@ -222,6 +227,24 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
 }
 
+// The weight of a loop of `m` entries of which `d` are distinct oriented
+// edges: 1, and kStepRepeatedLoopWeight x (m - d) x m when it lists some
+// again. Damaged text may leave the list out.
+uint64_t repeatedLoopWeight(const Handle(StepShape_EdgeLoop)& loop)
+{
+    if (loop.IsNull() || loop->EdgeList().IsNull())
+        return 1;
+    const Handle(StepShape_HArray1OfOrientedEdge) edges = loop->EdgeList();
+    std::vector<const Standard_Transient*> entries;
+    entries.reserve(std::size_t(edges->Length()));
+    for (Standard_Integer k = edges->Lower(); k <= edges->Upper(); ++k)
+        entries.push_back(edges->Value(k).get());
+    const uint64_t m = entries.size();
+    std::sort(entries.begin(), entries.end());
+    const uint64_t d = uint64_t(std::unique(entries.begin(), entries.end()) - entries.begin());
+    return m == d ? 1 : saturatingAdd(1, saturatingMultiply(kStepRepeatedLoopWeight, saturatingMultiply(m - d, m)));
+}
+
 // The references among the entities in the direction the transfer follows
 // them, as lists of entity numbers (from 1; 0 is no entity).
 //
@@ -264,6 +287,8 @@ public:
         _scoped.assign(_count + 1, false);
         _fatal.assign(_count + 1, false);
         _kind.assign(_count + 1, 0);
+        _weight.assign(_count + 1, 1);
+        _facesOn.assign(_count + 1, 0);
         Kinds kinds;
         std::vector<bool> presentation(_count + 1, false);
 
@@ -284,6 +309,13 @@ public:
             _kind[i] = kind;
             presentation[i] = notTransferred(entity, kind);
             _fatal[i] = (kind & kBSpline) != 0 && !bsplineCountsFit(entity);
+            if (kind & kLoop)
+                _weight[i] = repeatedLoopWeight(Handle(StepShape_EdgeLoop)::DownCast(entity));
+            if (kind & kFace) {
+                const std::size_t surface = number(Handle(StepShape_FaceSurface)::DownCast(entity)->FaceGeometry());
+                if (surface != 0 && _facesOn[surface] < UINT32_MAX)
+                    ++_facesOn[surface];
+            }
             _scoped[i] = (kind & kTopology) != 0;
             _reused[i] = (kind & (kProduct | kShapeRepresentation | kMappedItem)) != 0;
             if (kind & kShapeDefinition) {
@@ -495,17 +527,26 @@ public:
 
     // A face's surface counts kStepFaceSurfaceWeight times: the transfer
     // makes it and then mends the face on it, in several passes over the
-    // surface.
+    // surface. A surface that several faces share counts a
+    // kStepSharedSurfaceDivisor-th of its expansion for each: what the
+    // transfer does again for each face on it (see StepModelCheck.h).
     template <class Add>
     void children(std::size_t node, Add add) const
     {
         const bool face = (_kind[node] & kFace) != 0;
         for (std::size_t e = _first[node]; e < _first[node + 1]; ++e) {
             const uint32_t child = _children[e];
-            add(child, face && !_scoped[child] ? kStepFaceSurfaceWeight : 1);
+            if (!face || _scoped[child])
+                add(child, 1);
+            else if (_facesOn[child] > 1)
+                add(child, 1, kStepSharedSurfaceDivisor);
+            else
+                add(child, kStepFaceSurfaceWeight);
         }
     }
-    uint64_t weight(std::size_t) const { return 1; }
+    // A loop that lists oriented edges again costs what the transfer's
+    // mending of it does (see kStepRepeatedLoopWeight).
+    uint64_t weight(std::size_t node) const { return _weight[node]; }
     bool reused(std::size_t node) const { return _reused[node]; }
     bool scoped(std::size_t node) const { return _scoped[node]; }
     // Each face a shape representation lists is made with a topology tool
@@ -565,6 +606,8 @@ private:
     std::vector<bool> _scoped;
     std::vector<bool> _fatal;
     std::vector<uint32_t> _kind;
+    std::vector<uint64_t> _weight;
+    std::vector<uint32_t> _facesOn;  // the faces on each surface
     std::vector<uint32_t> _parents;
     std::vector<std::size_t> _entries;
 };

@@ -46,6 +46,15 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
 constexpr uint64_t kStepFaceSurfaceWeight = 4;
+// A surface that several faces share costs a this-th of its expansion for
+// each face on it (the transfer makes the surface again for each face, and
+// mends the face only where it lies). SHARED_SURFACE_CALIBRATION
+constexpr uint64_t kStepSharedSurfaceDivisor = 1;
+// A loop of m entries that lists some oriented edges again (d of them
+// distinct) costs this x (m - d) x m more: the transfer's mending of the
+// wire finds each repeated edge again among all the others, in a time that
+// grows with the square of the entries. REPEATED_LOOP_CALIBRATION
+constexpr uint64_t kStepRepeatedLoopWeight = 2;
 // A face costs its expansion (its surface, loops, edges, vertices and their
 // geometry, each once) and n^2 / this, n being the topology below it: its
 // bounds, loops, edges and vertices, each once. The transfer heals the face
