@@ -48,7 +48,7 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path, Im
             if (failure) {
                 failure->code = error;
                 const auto& read = static_cast<const xj3d::ImportedSolidImpl*>(solid->getImpl())->lastReadFailure();
-                if (read.code == error) {
+                if (static_cast<unsigned int>(read.code) == error) {
                     failure->count = read.count;
                     failure->bound = read.bound;
                 }

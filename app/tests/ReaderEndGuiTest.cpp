@@ -14,7 +14,6 @@
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/TransactionManagerImpl.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -150,23 +149,23 @@ TEST_F(ReaderEndTest, AMissingReaderHasAMessageOfItsOwn)
     EXPECT_EQ(elementCount(), before + 1);
 }
 
-// A refused import says why: the path test's verdicts (nothing at the path,
-// a folder), and the reader's (a file it may not read or hold, a model it
-// refused for the read cost or for the shape-size bound, with the count and
-// the bound, a reader ended by its processor-time bound, with the bound).
-// Each leaves the document as it was; a later import reads.
+// A refused import says why, as the reader tells it: nothing at the path or
+// no regular file there (the file dialog lets neither through; a file can
+// go between the dialog and the read), a file it may not read or hold, a
+// model it refused for the read cost or for the shape-size bound, with the
+// count and the bound, a reader ended by its processor-time bound, with the
+// bound. Each leaves the document as it was; a later import reads.
 TEST_F(ReaderEndTest, ARefusedImportSaysWhy)
 {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.step")));
     xj3d::detail::setShapeReaderProcessorSeconds(1);
     const QString large = QString::number(xj3d::detail::shapeReaderAddressSpace() / 2);
     const struct {
         const char* name;
-        const char* mode;  // for the stand-in; none: the path as it stands
+        const char* mode;  // for the stand-in
         QString message;
     } cases[] = {
-        {"gone.step", nullptr, fileCommandText("Import file failed: no such file")},
-        {"folder.step", nullptr, fileCommandText("Import file failed: not a regular file")},
+        {"gone.step", "gone", fileCommandText("Import file failed: no such file")},
+        {"folder.step", "notfile", fileCommandText("Import file failed: not a regular file")},
         {"denied.step", "denied", fileCommandText("Import file failed: no permission to read the file")},
         {"large.step", "large",
          fileCommandText("Import file failed: the file is too large for the file reader (at most %1 bytes)").arg(large)},
@@ -181,7 +180,7 @@ TEST_F(ReaderEndTest, ARefusedImportSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = c.mode ? fileAsking(QLatin1String(c.name), c.mode) : folder.filePath(QLatin1String(c.name));
+        const QString path = fileAsking(QLatin1String(c.name), c.mode);
         EXPECT_NE(c.message, fileCommandText("Import file failed!"));
         expectFailedImport(kStepFilter, path, c.message);
     }

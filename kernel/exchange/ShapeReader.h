@@ -38,11 +38,11 @@ constexpr int kReaderUsage = 2;         // wrong arguments
 constexpr int kReaderSetupFailed = 3;   // the limits could not be set, or the program has gone
 constexpr int kReaderWriteFailed = 4;   // standard output failed
 constexpr int kReaderNotAFile = 5;      // the path is no regular file
-constexpr int kReaderNoSuchFile = 6;    // nothing at the path
-constexpr int kReaderNoPermission = 7;  // the file may not be read
-constexpr int kReaderTooLarge = 8;      // a regular file too large for the reader to hold
-constexpr int kReaderTooCostly = 9;     // refused: the transfer would cost beyond its bound
-constexpr int kReaderTooManyShapes = 10;  // refused: the shapes expand beyond their bound
+constexpr int kReaderNoSuchFile = 16;      // nothing at the path
+constexpr int kReaderNoPermission = 17;    // the file may not be read
+constexpr int kReaderTooLarge = 18;        // a regular file too large for the reader to hold
+constexpr int kReaderTooCostly = 19;       // refused: the transfer would cost beyond its bound
+constexpr int kReaderTooManyShapes = 20;   // refused: the shapes expand beyond their bound
 
 // The processor time a reader may take, in seconds. A read that passes it
 // is ended by the system (SIGXCPU, and SIGKILL a few seconds later should it

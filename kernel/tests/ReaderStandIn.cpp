@@ -19,6 +19,8 @@
 //   shapes     ends as the reader does refusing shapes beyond the
 //              shape-size bound, telling 123456789 occurrences
 //   large      ends as the reader does given a file too large to hold
+//   gone       ends as the reader does finding nothing at the path
+//   notfile    ends as the reader does finding no regular file there
 //   denied     ends as the reader does given a file it may not read
 //   spin       keeps the processor busy until its processor-time limit
 //              ends it (a minute at most, then writes a box)
@@ -216,6 +218,10 @@ int main(int argc, char** argv)
     }
     if (mode == "large")
         finish(kReaderTooLarge);
+    if (mode == "gone")
+        finish(kReaderNoSuchFile);
+    if (mode == "notfile")
+        finish(kReaderNotAFile);
     if (mode == "denied")
         finish(kReaderNoPermission);
     if (mode == "spin") {

@@ -61,6 +61,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ExchangeTestSupport.h"
@@ -1000,20 +1001,32 @@ TEST(ShapeSize, AnImportedSolidRefusesAMultiplyingFile)
     }
 }
 
-// Every shape-sub-shape occurrence of `shape`, the shape itself included,
-// counted one by one with Open CASCADE's iterator.
+// Every sub-shape occurrence of `shape`, the shape itself included, as Open
+// CASCADE's iterator gives them: each distinct sub-shape counted once from
+// its children's counts.
 uint64_t occurrencesOfAll(const TopoDS_Shape& shape)
 {
-    uint64_t count = 0;
-    std::vector<TopoDS_Shape> pending{shape};
+    std::unordered_map<const TopoDS_TShape*, uint64_t> counts;
+    std::vector<std::pair<TopoDS_Shape, bool>> pending{{shape, false}};
     while (!pending.empty()) {
-        const TopoDS_Shape next = pending.back();
+        const auto [next, childrenDone] = pending.back();
         pending.pop_back();
-        ++count;
-        for (TopoDS_Iterator it(next); it.More(); it.Next())
-            pending.push_back(it.Value());
+        const TopoDS_TShape* key = next.TShape().get();
+        if (counts.count(key))
+            continue;
+        if (!childrenDone) {
+            pending.push_back({next, true});
+            for (TopoDS_Iterator it(next, false, false); it.More(); it.Next())
+                if (!counts.count(it.Value().TShape().get()))
+                    pending.push_back({it.Value(), false});
+            continue;
+        }
+        uint64_t count = 1;
+        for (TopoDS_Iterator it(next, false, false); it.More(); it.Next())
+            count += counts.at(it.Value().TShape().get());
+        counts[key] = count;
     }
-    return count;
+    return counts.at(shape.TShape().get());
 }
 
 // A read refused says why, through the reader as the program reads: a path
@@ -1101,7 +1114,15 @@ TEST(ShapeSize, AnAssemblyBeyondTheShapeSizeBoundIsRefusedWithItsCount)
             EXPECT_EQ(instances, 1200);
             EXPECT_EQ(solidsIn(read.solids), solidsIn(raw));
             EXPECT_EQ(solidsIn(read.solids), instances);
-            EXPECT_NEAR(solidVolume(read.solids), solidVolume(raw), 1e-9 * solidVolume(raw));
+            // The instances are the one part placed again, of the part's
+            // volume (measured once: 630 faces take a while).
+            TopExp_Explorer solid(read.solids, TopAbs_SOLID);
+            const Handle(TopoDS_TShape) part = solid.Current().TShape();
+            const double volume = test::volumeOf(solid.Current());
+            for (; solid.More(); solid.Next())
+                EXPECT_EQ(solid.Current().TShape(), part);
+            EXPECT_NEAR(volume, test::prismVolume(630), 1e-6 * volume);
+            EXPECT_NEAR(volume, test::volumeOf(TopExp_Explorer(raw, TopAbs_SOLID).Current()), 1e-9 * volume);
         }
     }
 }
