@@ -30,7 +30,13 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -808,6 +814,43 @@ TEST(StepGraph, FreeformModelsReadAsRawOpenCascadeReadsThem)
         EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
         EXPECT_EQ(outcome.code, kRead);
         EXPECT_LT(outcome.peakKilobytes, kReadPeakKilobytes);
+    }
+}
+
+// Faces that a file puts on one shared surface come to the program on one
+// surface, not on a copy each (the transfer makes one for every face):
+// each face as raw Open CASCADE reads it, valid, of raw's area, and all on
+// the one surface object.
+TEST(StepGraph, FacesOfOneSharedSurfaceComeOnOneSurface)
+{
+    const test::TempFolder folder;
+    folder.write("patches.step", test::stepFile(test::facesOnOneSharedSurface(12, 30)));
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(folder.file("patches.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    std::vector<TopoDS_Face> raw;
+    for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+        for (TopExp_Explorer face(reader.Shape(i), TopAbs_FACE); face.More(); face.Next())
+            raw.push_back(TopoDS::Face(face.Current()));
+    ASSERT_EQ(raw.size(), 12u);
+    // Raw Open CASCADE gives each face a surface of its own.
+    EXPECT_NE(BRep_Tool::Surface(raw[0]), BRep_Tool::Surface(raw[1]));
+    const ShapeFileResult read = loadShapeFile(folder.wide("patches.step"));
+    ASSERT_TRUE(read.ok);
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer face(read.others, TopAbs_FACE); face.More(); face.Next())
+        faces.push_back(TopoDS::Face(face.Current()));
+    ASSERT_EQ(faces.size(), raw.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BRep_Tool::Surface(faces[i]), BRep_Tool::Surface(faces[0]));
+        EXPECT_TRUE(BRepCheck_Analyzer(faces[i]).IsValid());
+        GProp_GProps mine;
+        GProp_GProps theirs;
+        BRepGProp::SurfaceProperties(faces[i], mine);
+        BRepGProp::SurfaceProperties(raw[i], theirs);
+        EXPECT_NEAR(mine.Mass(), theirs.Mass(), 1e-9 * theirs.Mass());
+        EXPECT_GT(theirs.Mass(), 0.5);
     }
 }
 
