@@ -149,7 +149,8 @@ constexpr int kReaderEndMilliseconds = 1000;
 // (see ShapeReaderLaunch.cpp).
 XJ3D_API std::uint64_t shapeReaderAddressSpace();
 // The processor time the reader is given, in seconds
-// (kReaderProcessorSeconds unless a test set it).
+// (kReaderProcessorSeconds unless a test set it, or less where the program
+// itself runs under a lower limit, which the reader inherits).
 XJ3D_API unsigned shapeReaderProcessorSeconds();
 
 // Test seams: the program started in the reader's place (empty: the reader

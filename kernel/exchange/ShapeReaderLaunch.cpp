@@ -331,7 +331,13 @@ void setShapeReaderEndTime(int milliseconds)
 unsigned shapeReaderProcessorSeconds()
 {
     const unsigned seam = processorSeam.load();
-    return seam > 0 ? seam : kReaderProcessorSeconds;
+    const unsigned seconds = seam > 0 ? seam : kReaderProcessorSeconds;
+    // The reader never raises a limit it inherits from the program.
+    rlimit inherited{};
+    if (getrlimit(RLIMIT_CPU, &inherited) == 0 && inherited.rlim_cur != RLIM_INFINITY &&
+        inherited.rlim_cur < rlim_t(seconds))
+        return inherited.rlim_cur > 0 ? unsigned(inherited.rlim_cur) : 1;
+    return seconds;
 }
 
 void setShapeReaderProcessorSeconds(unsigned seconds)

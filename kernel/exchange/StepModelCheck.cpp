@@ -26,6 +26,7 @@
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_EdgeLoop.hxx>
 #include <StepShape_FaceSurface.hxx>
+#include <StepShape_HArray1OfFaceBound.hxx>
 #include <StepShape_HArray1OfOrientedEdge.hxx>
 #include <StepShape_OrientedEdge.hxx>
 #include <StepShape_EdgeBasedWireframeModel.hxx>
@@ -289,6 +290,7 @@ public:
         _kind.assign(_count + 1, 0);
         _weight.assign(_count + 1, 1);
         _facesOn.assign(_count + 1, 0);
+        _bounded.assign(_count + 1, false);
         Kinds kinds;
         std::vector<bool> presentation(_count + 1, false);
 
@@ -312,8 +314,12 @@ public:
             if (kind & kLoop)
                 _weight[i] = repeatedLoopWeight(Handle(StepShape_EdgeLoop)::DownCast(entity));
             if (kind & kFace) {
-                const std::size_t surface = number(Handle(StepShape_FaceSurface)::DownCast(entity)->FaceGeometry());
-                if (surface != 0 && _facesOn[surface] < UINT32_MAX)
+                // Only faces with bounds: the transfer mends a face without
+                // any over the whole of its surface.
+                const auto face = Handle(StepShape_FaceSurface)::DownCast(entity);
+                const std::size_t surface = number(face->FaceGeometry());
+                _bounded[i] = !face->Bounds().IsNull() && face->Bounds()->Length() > 0;
+                if (_bounded[i] && surface != 0 && _facesOn[surface] < UINT32_MAX)
                     ++_facesOn[surface];
             }
             _scoped[i] = (kind & kTopology) != 0;
@@ -527,9 +533,9 @@ public:
 
     // A face's surface counts kStepFaceSurfaceWeight times: the transfer
     // makes it and then mends the face on it, in several passes over the
-    // surface. A surface that several faces share counts a
-    // kStepSharedSurfaceDivisor-th of its expansion for each: what the
-    // transfer does again for each face on it (see StepModelCheck.h).
+    // surface. A surface that several faces with bounds share counts a
+    // kStepSharedSurfaceDivisor-th of its expansion for each of them: what
+    // the transfer does again for each face on it (see StepModelCheck.h).
     template <class Add>
     void children(std::size_t node, Add add) const
     {
@@ -538,7 +544,7 @@ public:
             const uint32_t child = _children[e];
             if (!face || _scoped[child])
                 add(child, 1);
-            else if (_facesOn[child] > 1)
+            else if (_bounded[node] && _facesOn[child] > 1)
                 add(child, 1, kStepSharedSurfaceDivisor);
             else
                 add(child, kStepFaceSurfaceWeight);
@@ -607,7 +613,8 @@ private:
     std::vector<bool> _fatal;
     std::vector<uint32_t> _kind;
     std::vector<uint64_t> _weight;
-    std::vector<uint32_t> _facesOn;  // the faces on each surface
+    std::vector<uint32_t> _facesOn;  // the faces with bounds on each surface
+    std::vector<bool> _bounded;      // a face with bounds
     std::vector<uint32_t> _parents;
     std::vector<std::size_t> _entries;
 };

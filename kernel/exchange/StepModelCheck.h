@@ -55,7 +55,10 @@ constexpr uint64_t kStepFaceSurfaceWeight = 4;
 // 1.3 microseconds a face for each pole, where the face healing above
 // takes about 2.7 a unit of cost; so half a unit a pole for each face:
 // 400 faces cost 8 million, and a grid that raw Open CASCADE reads in 30 s
-// (about 600 faces) about 12 million.
+// (about 600 faces) about 12 million. A face without bounds is mended over
+// the whole of its surface (4,096 such faces on one surface of 30 x 30
+// poles: 28 s, 7 microseconds a face for each pole): its surface still
+// costs kStepFaceSurfaceWeight times, shared or not.
 constexpr uint64_t kStepSharedSurfaceDivisor = 2;
 // A loop of m entries that lists some oriented edges again (d of them
 // distinct) costs this x (m - d) x m more: the transfer's mending of the
