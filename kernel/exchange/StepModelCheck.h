@@ -65,8 +65,8 @@ constexpr uint64_t kStepSharedSurfaceDivisor = 2;
 // wire finds each repeated edge again among all the others, in a time that
 // grows with the square of the entries, and leaves the loop as it would
 // be without the repeats (a box whose first loop lists its four edges to m
-// entries reads as the box). Measured: m = 1,000 1.8 s (a cost of 2.0
-// million), 2,000 5.4 s (8.0 million), 4,000 32 s (16.0 million: within
+// entries reads as the box). Measured: m = 1,000 1.8 s (a cost of 1.0
+// million), 2,000 5.4 s (4.0 million), 4,000 32 s (16.0 million: within
 // the bound of 16.8 million), 8,000 not done in 200 s (64 million:
 // refused).
 constexpr uint64_t kStepRepeatedLoopWeight = 1;
