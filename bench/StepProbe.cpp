@@ -198,12 +198,21 @@ int check(const char* path)
 //   shared-bspline   n trimmed curves on one B-spline curve of 1000 poles
 //   flat-assembly    an assembly of n uses of a part of 100 faces
 //   deep-assembly    n assemblies each using the one below once
+//   shared-patches-S n faces, a grid of rectangles of one B-spline surface
+//                    of S x S poles, in one open shell, every face and curve
+//                    on it referring to the one surface entity
+//   repeated-loop    a box whose first loop lists its four oriented edges
+//                    again and again, to n entries
 std::string makeFamily(const std::string& family, int n)
 {
     using xj3d::test::stepFile;
     const std::string scratch = "/tmp/orvex-step-probe-" + std::to_string(getpid()) + ".step";
     if (family == "shared-surface")
         return stepFile(xj3d::test::facesOnOneSurface(n, 30));
+    if (family.rfind("shared-patches-", 0) == 0)
+        return stepFile(xj3d::test::facesOnOneSharedSurface(n, std::atoi(family.c_str() + 15)));
+    if (family == "repeated-loop")
+        return xj3d::test::prismWithRepeatedLoop(n, scratch);
     if (family == "face-colours" || family == "use-colours") {
         {
             xj3d::test::ColouredDocument document;

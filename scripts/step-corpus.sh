@@ -10,6 +10,9 @@
 #
 #   scripts/step-corpus.sh [build directory] [jobs]
 #
+# With ORVEX_CORPUS_EVERY=K set, only every K-th file of the sorted list is
+# read (the first, the (K+1)-th, ...): a systematic sample.
+#
 # The corpus: the STEP models of Debian's kicad-packages3d (fetched with
 # apt-get download and unpacked, models only, into a cache outside the tree;
 # nothing is installed) and the STEP samples of occt-misc.
@@ -38,7 +41,7 @@ results=$build/step-corpus-results.tsv
 {
   find "$cache/kicad" -type f \( -iname '*.step' -o -iname '*.stp' \)
   find /usr/share/opencascade/data -type f \( -iname '*.step' -o -iname '*.stp' \) 2>/dev/null
-} | sort >"$list"
+} | sort | awk -v every="${ORVEX_CORPUS_EVERY:-1}" '(NR - 1) % every == 0' >"$list"
 
 # One line a file: the file, then what each of the three children printed
 # (or how it ended). Each child may take 4 GB and 10 minutes.

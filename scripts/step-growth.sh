@@ -23,9 +23,14 @@ declare -A sizes=(
   [shared-bspline]="1000 4000 16000 24000"
   [flat-assembly]="100 1000 10000"
   [deep-assembly]="10 50 100 140"
+  [shared-patches-30]="8 100 400"
+  [shared-patches-100]="8 100 144 400"
+  [shared-patches-200]="8 100 144 400"
+  [repeated-loop]="8 100 1000 2000 4000 8000"
 )
 families=("$@")
-((${#families[@]})) || families=(shared-surface face-colours use-colours composite shared-bspline flat-assembly deep-assembly)
+((${#families[@]})) || families=(shared-surface face-colours use-colours composite shared-bspline flat-assembly deep-assembly
+  shared-patches-30 shared-patches-100 shared-patches-200 repeated-loop)
 
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 

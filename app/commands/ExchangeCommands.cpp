@@ -39,13 +39,42 @@ XJRX_DEFINE_CLASS(ImportDxfCommand, xjap::SimpleCommand, "ImportDxfCommand")
 
 namespace {
 
-// The imported solid's read error when the reader program cannot be found or
-// started (see ImportedSolid.h).
-constexpr unsigned int kReaderMissing = 1081;
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("FileCmds", text);
+}
+
+// What a failed import says: its cause, where the imported solid's read
+// error or the path test tells one (see ImportedSolid.h), with the figures of
+// the bound the read passed.
+QString importFailureText(const ImportFailure& failure)
+{
+    switch (failure.code) {
+    case 1081:
+        return tr("Import file failed: the file reader %1 cannot be started")
+            .arg(QLatin1String(xj3d::kShapeReaderName));
+    case 1082:
+        return tr("Import file failed: the model expands to %1 sub-shapes, beyond the bound of %2")
+            .arg(QString::number(failure.count), QString::number(failure.bound));
+    case 1083:
+        return tr("Import file failed: reading the model would cost beyond the read-cost bound");
+    case 1084:
+        return tr("Import file failed: the file reader passed its bound of %1 s of processor time")
+            .arg(QString::number(failure.bound));
+    case 1085:
+        return tr("Import file failed: no permission to read the file");
+    case 702:
+    case 1086:
+        return tr("Import file failed: no such file");
+    case 703:
+    case 1087:
+        return tr("Import file failed: not a regular file");
+    case 1088:
+        return tr("Import file failed: the file is too large for the file reader (at most %1 bytes)")
+            .arg(QString::number(failure.bound));
+    default:
+        return tr("Import file failed!");
+    }
 }
 
 xjap::Document* currentDocument()
@@ -208,14 +237,10 @@ int ImportFileCommand::run()
     const std::shared_ptr<Importer> importer = ImporterManager::instance().find(chosen.filter);
     if (!importer)
         return -1;
-    unsigned int readError = 0;
-    if (importer->importFile(document->getDatabase(), chosen.path.toStdWString(), &readError))
+    ImportFailure failure;
+    if (importer->importFile(document->getDatabase(), chosen.path.toStdWString(), &failure))
         return 0;
-    if (readError == kReaderMissing)
-        showCriticalMessage(tr("Import file failed: the file reader %1 cannot be started")
-                                .arg(QLatin1String(xj3d::kShapeReaderName)));
-    else
-        showCriticalMessage(tr("Import file failed!"));
+    showCriticalMessage(importFailureText(failure));
     return 0;
 }
 

@@ -6,15 +6,16 @@
 #include "shell/ShapeReadWait.h"
 
 #include <xj3d/ImportedSolid.h>
+#include <xj3d/ImportedSolidImpl.h>
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionManager.h>
 
-bool Importer::importFile(xjdb::Database* database, const std::wstring& path, unsigned int* readError)
+bool Importer::importFile(xjdb::Database* database, const std::wstring& path, ImportFailure* failure)
 {
-    if (readError)
-        *readError = 0;
+    if (failure)
+        *failure = {};
     if (!database || !database->getTransactionManager())
         return false;
     xjdb::TransactionManager* manager = database->getTransactionManager();
@@ -31,6 +32,8 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path, un
     xj3d::ImportedSolid* solid = nullptr;
     const xj::ErrorStatus status = xj3d::ImportedSolid::create(database, path, solid);
     if (status != 0 || !solid || leaf->addElement(solid) != 0) {
+        if (failure)
+            failure->code = status;
         manager->abortTransaction();  // the leaf
         manager->abortTransaction();  // the group
         if (solid)
@@ -42,8 +45,14 @@ bool Importer::importFile(xjdb::Database* database, const std::wstring& path, un
     bool ok = manager->endTransaction() == 0;
     if (ok) {
         if (const unsigned int error = rebuildErrorOf(database, id)) {
-            if (readError)
-                *readError = error;
+            if (failure) {
+                failure->code = error;
+                const auto& read = static_cast<const xj3d::ImportedSolidImpl*>(solid->getImpl())->lastReadFailure();
+                if (static_cast<unsigned int>(read.code) == error) {
+                    failure->count = read.count;
+                    failure->bound = read.bound;
+                }
+            }
             ok = false;
         }
         if (solid->getShape().IsNull())

@@ -552,7 +552,10 @@ TEST_F(ExchangeTest, AFileWithoutSolidsIsRefusedAndLeavesNoTrace)
         expectFailedImport("ImportFile", 0, choosing(c.filter, file(c.name)), "Import file failed!");
     }
     EXPECT_FALSE(Importer().importFile(nullptr, wide("bad.step")));
-    EXPECT_FALSE(Importer().importFile(db, wide("missing.step")));
+    // A path gone before the import says so (the path test's 702).
+    ImportFailure failure;
+    EXPECT_FALSE(Importer().importFile(db, wide("missing.step"), &failure));
+    EXPECT_EQ(failure.code, 702u);
     EXPECT_EQ(manager().getCurrentTransaction(), nullptr);
 }
 

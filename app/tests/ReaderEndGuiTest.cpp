@@ -50,6 +50,7 @@ protected:
     {
         xj3d::detail::setShapeReaderProgram(std::string());
         xj3d::detail::setShapeReaderEndTime(0);
+        xj3d::detail::setShapeReaderProcessorSeconds(0);
         // No reader is left running or unreaped.
         errno = 0;
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -143,6 +144,51 @@ TEST_F(ReaderEndTest, AMissingReaderHasAMessageOfItsOwn)
     const size_t before = elementCount();
     DialogScript script;
     script.answer(choosing(kBrepFilter, path));
+    EXPECT_EQ(0, app->executeCommand("ImportFile"));
+    EXPECT_EQ(script.shown().size(), 1u) << "no failure message";
+    EXPECT_EQ(elementCount(), before + 1);
+}
+
+// A refused import says why, as the reader tells it: nothing at the path or
+// no regular file there (the file dialog lets neither through; a file can
+// go between the dialog and the read), a file it may not read or hold, a
+// model it refused for the read cost or for the shape-size bound, with the
+// count and the bound, a reader ended by its processor-time bound, with the
+// bound. Each leaves the document as it was; a later import reads.
+TEST_F(ReaderEndTest, ARefusedImportSaysWhy)
+{
+    xj3d::detail::setShapeReaderProcessorSeconds(1);
+    const QString large = QString::number(xj3d::detail::shapeReaderAddressSpace() / 2);
+    const struct {
+        const char* name;
+        const char* mode;  // for the stand-in
+        QString message;
+    } cases[] = {
+        {"gone.step", "gone", fileCommandText("Import file failed: no such file")},
+        {"folder.step", "notfile", fileCommandText("Import file failed: not a regular file")},
+        {"denied.step", "denied", fileCommandText("Import file failed: no permission to read the file")},
+        {"large.step", "large",
+         fileCommandText("Import file failed: the file is too large for the file reader (at most %1 bytes)").arg(large)},
+        {"costly.step", "costly",
+         fileCommandText("Import file failed: reading the model would cost beyond the read-cost bound")},
+        {"shapes.step", "shapes",
+         fileCommandText("Import file failed: the model expands to %1 sub-shapes, beyond the bound of %2")
+             .arg(QStringLiteral("123456789"), QStringLiteral("16777216"))},
+        {"spin.step", "spin",
+         fileCommandText("Import file failed: the file reader passed its bound of %1 s of processor time")
+             .arg(QStringLiteral("1"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = fileAsking(QLatin1String(c.name), c.mode);
+        EXPECT_NE(c.message, fileCommandText("Import file failed!"));
+        expectFailedImport(kStepFilter, path, c.message);
+    }
+    xj3d::detail::setShapeReaderProcessorSeconds(0);
+    const QString path = fileAsking(QStringLiteral("box.step"), "box");
+    const size_t before = elementCount();
+    DialogScript script;
+    script.answer(choosing(kStepFilter, path));
     EXPECT_EQ(0, app->executeCommand("ImportFile"));
     EXPECT_EQ(script.shown().size(), 1u) << "no failure message";
     EXPECT_EQ(elementCount(), before + 1);

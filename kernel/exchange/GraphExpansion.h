@@ -49,6 +49,9 @@ struct GraphExpansion {
     uint64_t cost = 0;
     // The placements of reused nodes, one for each path that leads to one.
     uint64_t placements = 0;
+    // TooLarge because a node the reader starts from reaches a fatal node,
+    // not because of the cost or the placements.
+    bool fatal = false;
 };
 
 struct GraphLimits {
@@ -59,7 +62,11 @@ struct GraphLimits {
 
 // Walks the graph below `roots`. `graph` tells about the nodes, numbered
 // from 0 (more may be discovered while walking):
-//   graph.children(node, add)  calls add(child, multiplicity) for each edge;
+//   graph.children(node, add)  calls add(child, multiplicity) for each edge,
+//                              or add(child, multiplicity, divisor): a
+//                              child that is neither scoped nor reused then
+//                              costs multiplicity / divisor of its
+//                              expansion there (a part of it made again);
 //   graph.weight(node)         the node's own cost, at least 1;
 //   graph.reused(node)         whether the node's result is made once and
 //                              placed again wherever it is used;
@@ -122,6 +129,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
     struct Edge {
         std::size_t child;
         uint64_t multiplicity;
+        uint64_t divisor;
     };
     std::vector<Edge> edges;
     struct Frame {
@@ -172,7 +180,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
             ++sum.nodes;
             if (++walked > limits.maxCost)
                 break;
-            graph.children(n, [&](std::size_t child, uint64_t) {
+            graph.children(n, [&](std::size_t child, uint64_t, uint64_t = 1) {
                 if (graph.scoped(child))
                     meet(child);
             });
@@ -184,8 +192,8 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
         node(n).state = kOpen;
         ++result.nodes;
         const std::size_t first = edges.size();
-        graph.children(n, [&edges](std::size_t child, uint64_t multiplicity) {
-            edges.push_back({child, multiplicity});
+        graph.children(n, [&edges](std::size_t child, uint64_t multiplicity, uint64_t divisor = 1) {
+            edges.push_back({child, multiplicity, divisor > 0 ? divisor : 1});
         });
         path.push_back({n, first, first});
     };
@@ -236,7 +244,7 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
                 } else if (graph.reused(c)) {
                     placed = saturatingAdd(placed, saturatingMultiply(m, saturatingAdd(child.placed, 1)));
                 } else {
-                    own = saturatingAdd(own, saturatingMultiply(m, child.own));
+                    own = saturatingAdd(own, saturatingMultiply(m, child.own) / edges[e].divisor);
                     placed = saturatingAdd(placed, saturatingMultiply(m, child.placed));
                 }
             }
@@ -307,10 +315,14 @@ GraphExpansion expandGraph(Graph& graph, const std::vector<std::size_t>& roots, 
         for (const std::size_t entry : entries)
             fatal = fatal || (entry < nodes.size() && nodes[entry].fatal);
     }
-    if (result.depth > limits.maxDepth)
+    if (result.depth > limits.maxDepth) {
         result.verdict = Verdict::TooDeep;
-    else if (fatal || result.cost > limits.maxCost || result.placements > limits.maxPlacements)
+    } else if (result.cost > limits.maxCost || result.placements > limits.maxPlacements) {
         result.verdict = Verdict::TooLarge;
+    } else if (fatal) {
+        result.verdict = Verdict::TooLarge;
+        result.fatal = true;
+    }
     return result;
 }
 

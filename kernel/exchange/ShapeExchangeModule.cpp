@@ -85,9 +85,11 @@ void transferRoots(Reader& reader, TopoDS_Shape* shapes)
 // root. The text is held whole first: its lists' nesting and its entity
 // numbers are checked before the parser, which follows lists recursively,
 // sees any of it.
-bool readStepText(const std::string& text, TopoDS_Shape* shapes)
+int readStepText(const std::string& text, TopoDS_Shape* shapes)
 {
-    return guarded([&] {
+    using xj3d::exchange::kModuleFailed;
+    int answer = kModuleFailed;
+    guarded([&] {
         if (xj3d::detail::checkStepText(text) != xj3d::detail::StepTextVerdict::Fits)
             return false;
         STEPControl_Reader reader;
@@ -99,18 +101,27 @@ bool readStepText(const std::string& text, TopoDS_Shape* shapes)
             model.IsNull())
             return false;
         const auto stepModel = Handle(StepData_StepModel)::DownCast(model);
-        if (xj3d::detail::checkStepModel(stepModel).verdict != xj3d::detail::GraphExpansion::Verdict::Fits)
+        const xj3d::detail::GraphExpansion checked = xj3d::detail::checkStepModel(stepModel);
+        if (checked.verdict != xj3d::detail::GraphExpansion::Verdict::Fits) {
+            // Beyond the bounds on the cost or the placements; not a cycle, a
+            // chain too deep, or geometry the reader cannot survive.
+            if (checked.verdict == xj3d::detail::GraphExpansion::Verdict::TooLarge && !checked.fatal)
+                answer = xj3d::exchange::kModuleTooCostly;
             return false;
+        }
         session->SetModel(model);
         session->InitTransferReader(4);
         transferRoots(reader, shapes);
+        answer = xj3d::exchange::kModuleRead;
         return true;
     });
+    return answer;
 }
 
-bool readStepFile(const char* path, TopoDS_Shape* shapes)
+int readStepFile(const char* path, TopoDS_Shape* shapes)
 {
-    return guarded([&] {
+    int answer = xj3d::exchange::kModuleFailed;
+    guarded([&] {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in)
             return false;
@@ -121,27 +132,34 @@ bool readStepFile(const char* path, TopoDS_Shape* shapes)
         in.seekg(0);
         if (!in.read(text.data(), size))
             return false;
-        return readStepText(text, shapes);
+        answer = readStepText(text, shapes);
+        return true;
     });
+    return answer;
 }
 
-bool readStepStream(std::istream* in, TopoDS_Shape* shapes)
+int readStepStream(std::istream* in, TopoDS_Shape* shapes)
 {
-    return guarded([&] {
+    int answer = xj3d::exchange::kModuleFailed;
+    guarded([&] {
         const std::string text{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
-        return !in->bad() && readStepText(text, shapes);
+        if (!in->bad())
+            answer = readStepText(text, shapes);
+        return true;
     });
+    return answer;
 }
 
-bool readIgesFile(const char* path, TopoDS_Shape* shapes)
+int readIgesFile(const char* path, TopoDS_Shape* shapes)
 {
-    return guarded([&] {
+    const bool read = guarded([&] {
         IGESControl_Reader reader;
         if (reader.ReadFile(path) != IFSelect_RetDone)
             return false;
         transferRoots(reader, shapes);
         return true;
     });
+    return read ? xj3d::exchange::kModuleRead : xj3d::exchange::kModuleFailed;
 }
 
 bool writeStepFile(const TopoDS_Shape* shape, const char* path)

@@ -4,7 +4,7 @@
 // exchange toolkits are large and seldom used, so the kernel library does not
 // link them: it loads the module that does on the first STEP or IGES read or
 // write. Every entry catches what Open CASCADE throws or faults and answers
-// false; the shapes read come back as one compound.
+// false (kModuleFailed); the shapes read come back as one compound.
 
 #include <iosfwd>
 #include <string>
@@ -13,10 +13,17 @@ class TopoDS_Shape;
 
 namespace xj3d::exchange {
 
+// What a read entry answers.
+enum ReadAnswer : int {
+    kModuleRead = 0,
+    kModuleFailed = 1,
+    kModuleTooCostly = 2,  // the STEP model check found the transfer would cost beyond its bound
+};
+
 struct Entries {
-    bool (*readStepFile)(const char* path, TopoDS_Shape* shapes);
-    bool (*readStepStream)(std::istream* in, TopoDS_Shape* shapes);
-    bool (*readIgesFile)(const char* path, TopoDS_Shape* shapes);
+    int (*readStepFile)(const char* path, TopoDS_Shape* shapes);
+    int (*readStepStream)(std::istream* in, TopoDS_Shape* shapes);
+    int (*readIgesFile)(const char* path, TopoDS_Shape* shapes);
     bool (*writeStepFile)(const TopoDS_Shape* shape, const char* path);
     bool (*writeIgesFile)(const TopoDS_Shape* shape, const char* path);
 };

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@ std::mutex seamMutex;
 std::string programSeam;
 std::atomic<std::uint64_t> addressSpaceSeam{0};
 std::atomic<int> endTimeSeam{0};
+std::atomic<unsigned> processorSeam{0};
 
 bool pollForOutput(int descriptor)
 {
@@ -66,13 +68,19 @@ public:
     ~Reader() { kill(); }
 
     pid_t pid() const { return pid_; }
+    // The processor time the reaped reader took, in seconds.
+    double processorSeconds() const
+    {
+        return double(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
+               1e-6 * double(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec);
+    }
 
     // Reaps the reader when it has ended, with its status; false while it
     // runs.
     bool reapIfEnded(int& status)
     {
         for (;;) {
-            const pid_t got = waitpid(pid_, &status, WNOHANG);
+            const pid_t got = wait4(pid_, &status, WNOHANG, &usage_);
             if (got == pid_) {
                 pid_ = -1;
                 return true;
@@ -101,6 +109,7 @@ public:
 
 private:
     pid_t pid_;
+    rusage usage_{};
 };
 
 class Descriptor {
@@ -142,17 +151,40 @@ int endOf(pid_t pid)
     return -1;
 }
 
-// What the status of a reader that exited by itself says.
-detail::ReaderOutcome outcomeOf(int status, const std::string& path)
+// What the status of a reader that ended by itself says.
+detail::ReaderOutcome outcomeOf(int status, const Reader& reader, const std::string& path)
 {
+    using detail::ReaderOutcome;
     if (WIFEXITED(status) && WEXITSTATUS(status) == detail::kReaderRead)
-        return detail::ReaderOutcome::Read;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == detail::kReaderNotAFile) {
-        std::fprintf(stderr, "xj3d: %s is not read: it is no regular file, or one too large for the shape reader\n",
-                     path.c_str());
-        return detail::ReaderOutcome::NotAFile;
+        return ReaderOutcome::Read;
+    // Ended by its bound: SIGXCPU, or SIGKILL at the hard limit should it
+    // have gone on (or anything else, once the time is used up).
+    const unsigned bound = detail::shapeReaderProcessorSeconds();
+    if ((WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) || reader.processorSeconds() >= double(bound)) {
+        std::fprintf(stderr, "xj3d: %s is not read: the shape reader passed its bound of %u s of processor time\n",
+                     path.c_str(), bound);
+        return ReaderOutcome::OutOfTime;
     }
-    return detail::ReaderOutcome::Failed;
+    if (!WIFEXITED(status))
+        return ReaderOutcome::Failed;
+    const struct {
+        int status;
+        ReaderOutcome outcome;
+        const char* why;
+    } told[] = {
+        {detail::kReaderNotAFile, ReaderOutcome::NotAFile, "it is no regular file"},
+        {detail::kReaderNoSuchFile, ReaderOutcome::NoSuchFile, "there is no such file"},
+        {detail::kReaderNoPermission, ReaderOutcome::NoPermission, "it may not be read"},
+        {detail::kReaderTooLarge, ReaderOutcome::TooLarge, "it is too large for the shape reader"},
+        {detail::kReaderTooCostly, ReaderOutcome::TooCostly, "its transfer would cost beyond the bound"},
+        {detail::kReaderTooManyShapes, ReaderOutcome::TooManyShapes, "its shapes expand beyond the bound"},
+    };
+    for (const auto& t : told)
+        if (WEXITSTATUS(status) == t.status) {
+            std::fprintf(stderr, "xj3d: %s is not read: %s\n", path.c_str(), t.why);
+            return t.outcome;
+        }
+    return ReaderOutcome::Failed;
 }
 
 // Waits for the end of a reader that has closed its output, through `wait`
@@ -167,7 +199,7 @@ detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::st
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(endTime);
     int status = 0;
     if (reader.reapIfEnded(status))
-        return outcomeOf(status, path);
+        return outcomeOf(status, reader, path);
     const Descriptor end(endOf(reader.pid()));
     const Descriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
     const Descriptor ready(epoll_create1(EPOLL_CLOEXEC));
@@ -181,7 +213,7 @@ detail::ReaderOutcome awaitEnd(Reader& reader, ShapeReadWait wait, const std::st
     const auto step = std::chrono::milliseconds(end.get() >= 0 ? endTime : 10);
     for (;;) {
         if (reader.reapIfEnded(status))
-            return outcomeOf(status, path);
+            return outcomeOf(status, reader, path);
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
@@ -236,9 +268,11 @@ pid_t spawnReader(const std::string& program, const std::string& path, int outpu
     int error = 0;
     if (prepared) {
         const std::string addressSpace = std::to_string(detail::shapeReaderAddressSpace());
+        const std::string seconds = std::to_string(detail::shapeReaderProcessorSeconds());
         const std::string parent = std::to_string(getpid());
         char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(addressSpace.c_str()),
-                                   const_cast<char*>(parent.c_str()), const_cast<char*>(path.c_str()), nullptr};
+                                   const_cast<char*>(seconds.c_str()),  const_cast<char*>(parent.c_str()),
+                                   const_cast<char*>(path.c_str()),     nullptr};
         error = posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
         if (error != 0)
             pid = 0;
@@ -292,6 +326,23 @@ void setShapeReaderAddressSpace(std::uint64_t bytes)
 void setShapeReaderEndTime(int milliseconds)
 {
     endTimeSeam.store(milliseconds);
+}
+
+unsigned shapeReaderProcessorSeconds()
+{
+    const unsigned seam = processorSeam.load();
+    const unsigned seconds = seam > 0 ? seam : kReaderProcessorSeconds;
+    // The reader never raises a limit it inherits from the program.
+    rlimit inherited{};
+    if (getrlimit(RLIMIT_CPU, &inherited) == 0 && inherited.rlim_cur != RLIM_INFINITY &&
+        inherited.rlim_cur < rlim_t(seconds))
+        return inherited.rlim_cur > 0 ? unsigned(inherited.rlim_cur) : 1;
+    return seconds;
+}
+
+void setShapeReaderProcessorSeconds(unsigned seconds)
+{
+    processorSeam.store(seconds);
 }
 
 ReaderOutcome runShapeReader(const std::string& path, std::string& text)

@@ -85,12 +85,18 @@ GraphExpansion expandShape(const TopoDS_Shape& shape)
     if (shape.IsNull())
         return {};
     SubShapes graph(shape);
-    return expandGraph(graph, {0}, GraphLimits{kMaxShapeDepth, kMaxShapeOccurrences, 0});
+    GraphExpansion whole = expandGraph(graph, {0}, GraphLimits{kMaxShapeDepth, UINT64_MAX, UINT64_MAX});
+    if (whole.verdict == GraphExpansion::Verdict::Fits && whole.cost > kMaxShapeOccurrences)
+        whole.verdict = GraphExpansion::Verdict::TooLarge;
+    return whole;
 }
 
-bool admitShape(TopoDS_Shape& shape)
+bool admitShape(TopoDS_Shape& shape, GraphExpansion* expansion)
 {
-    if (expandShape(shape).verdict == GraphExpansion::Verdict::Fits)
+    const GraphExpansion expanded = expandShape(shape);
+    if (expansion)
+        *expansion = expanded;
+    if (expanded.verdict == GraphExpansion::Verdict::Fits)
         return true;
     dismantle(shape);
     return false;

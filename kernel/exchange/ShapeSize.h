@@ -29,12 +29,16 @@ constexpr uint64_t kMaxShapeOccurrences = uint64_t(1) << 24;
 // assemblies nest a few tens of compounds above the six levels of a solid.
 constexpr std::size_t kMaxShapeDepth = 1000;
 
-// The shape's expansion; a null shape fits.
+// The shape's expansion; a null shape fits. The cost is the whole count of
+// occurrences, also past the bound (the walk visits each sub-shape once
+// whatever the count), so that a refusal can say how far the shape passed
+// it; a count beyond 2^64 - 1 stays there.
 XJ3D_API GraphExpansion expandShape(const TopoDS_Shape& shape);
 
 // Keeps `shape` when it fits. Otherwise takes it apart and leaves it null:
 // releasing a shape releases its sub-shapes recursively, so a shape nested
-// thousands deep must not simply be let go.
-XJ3D_API bool admitShape(TopoDS_Shape& shape);
+// thousands deep must not simply be let go. The expansion goes to
+// `expansion` when given.
+XJ3D_API bool admitShape(TopoDS_Shape& shape, GraphExpansion* expansion = nullptr);
 
 }  // namespace xj3d::detail

@@ -24,7 +24,11 @@
 #include <StepRepr_ShapeAspect.hxx>
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
+#include <StepShape_EdgeLoop.hxx>
 #include <StepShape_FaceSurface.hxx>
+#include <StepShape_HArray1OfFaceBound.hxx>
+#include <StepShape_HArray1OfOrientedEdge.hxx>
+#include <StepShape_OrientedEdge.hxx>
 #include <StepShape_EdgeBasedWireframeModel.hxx>
 #include <StepShape_FaceBasedSurfaceModel.hxx>
 #include <StepShape_GeometricSet.hxx>
@@ -86,6 +90,7 @@ enum Kind : uint32_t {
     // representation lists may also be used by other geometry, which makes
     // them again.
     kShapeItem = 1u << 18,
+    kLoop = 1u << 19,
 };
 
 class Kinds {
@@ -130,6 +135,7 @@ private:
             {STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface), kBSpline},
             {STANDARD_TYPE(StepGeom_CompositeCurve), kComposite},
             {STANDARD_TYPE(StepShape_FaceSurface), kFace},
+            {STANDARD_TYPE(StepShape_EdgeLoop), kLoop},
             {STANDARD_TYPE(StepShape_SolidModel), kShapeItem},
             {STANDARD_TYPE(StepShape_ShellBasedSurfaceModel), kShapeItem},
             {STANDARD_TYPE(StepShape_FaceBasedSurfaceModel), kShapeItem},
@@ -222,6 +228,24 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
 }
 
+// The weight of a loop of `m` entries of which `d` are distinct oriented
+// edges: 1, and kStepRepeatedLoopWeight x (m - d) x m when it lists some
+// again. Damaged text may leave the list out.
+uint64_t repeatedLoopWeight(const Handle(StepShape_EdgeLoop)& loop)
+{
+    if (loop.IsNull() || loop->EdgeList().IsNull())
+        return 1;
+    const Handle(StepShape_HArray1OfOrientedEdge) edges = loop->EdgeList();
+    std::vector<const Standard_Transient*> entries;
+    entries.reserve(std::size_t(edges->Length()));
+    for (Standard_Integer k = edges->Lower(); k <= edges->Upper(); ++k)
+        entries.push_back(edges->Value(k).get());
+    const uint64_t m = entries.size();
+    std::sort(entries.begin(), entries.end());
+    const uint64_t d = uint64_t(std::unique(entries.begin(), entries.end()) - entries.begin());
+    return m == d ? 1 : saturatingAdd(1, saturatingMultiply(kStepRepeatedLoopWeight, saturatingMultiply(m - d, m)));
+}
+
 // The references among the entities in the direction the transfer follows
 // them, as lists of entity numbers (from 1; 0 is no entity).
 //
@@ -264,6 +288,9 @@ public:
         _scoped.assign(_count + 1, false);
         _fatal.assign(_count + 1, false);
         _kind.assign(_count + 1, 0);
+        _weight.assign(_count + 1, 1);
+        _facesOn.assign(_count + 1, 0);
+        _bounded.assign(_count + 1, false);
         Kinds kinds;
         std::vector<bool> presentation(_count + 1, false);
 
@@ -284,6 +311,17 @@ public:
             _kind[i] = kind;
             presentation[i] = notTransferred(entity, kind);
             _fatal[i] = (kind & kBSpline) != 0 && !bsplineCountsFit(entity);
+            if (kind & kLoop)
+                _weight[i] = repeatedLoopWeight(Handle(StepShape_EdgeLoop)::DownCast(entity));
+            if (kind & kFace) {
+                // Only faces with bounds: the transfer mends a face without
+                // any over the whole of its surface.
+                const auto face = Handle(StepShape_FaceSurface)::DownCast(entity);
+                const std::size_t surface = number(face->FaceGeometry());
+                _bounded[i] = !face->Bounds().IsNull() && face->Bounds()->Length() > 0;
+                if (_bounded[i] && surface != 0 && _facesOn[surface] < UINT32_MAX)
+                    ++_facesOn[surface];
+            }
             _scoped[i] = (kind & kTopology) != 0;
             _reused[i] = (kind & (kProduct | kShapeRepresentation | kMappedItem)) != 0;
             if (kind & kShapeDefinition) {
@@ -495,17 +533,26 @@ public:
 
     // A face's surface counts kStepFaceSurfaceWeight times: the transfer
     // makes it and then mends the face on it, in several passes over the
-    // surface.
+    // surface. A surface that several faces with bounds share counts a
+    // kStepSharedSurfaceDivisor-th of its expansion for each of them: what
+    // the transfer does again for each face on it (see StepModelCheck.h).
     template <class Add>
     void children(std::size_t node, Add add) const
     {
         const bool face = (_kind[node] & kFace) != 0;
         for (std::size_t e = _first[node]; e < _first[node + 1]; ++e) {
             const uint32_t child = _children[e];
-            add(child, face && !_scoped[child] ? kStepFaceSurfaceWeight : 1);
+            if (!face || _scoped[child])
+                add(child, 1);
+            else if (_bounded[node] && _facesOn[child] > 1)
+                add(child, 1, kStepSharedSurfaceDivisor);
+            else
+                add(child, kStepFaceSurfaceWeight);
         }
     }
-    uint64_t weight(std::size_t) const { return 1; }
+    // A loop that lists oriented edges again costs what the transfer's
+    // mending of it does (see kStepRepeatedLoopWeight).
+    uint64_t weight(std::size_t node) const { return _weight[node]; }
     bool reused(std::size_t node) const { return _reused[node]; }
     bool scoped(std::size_t node) const { return _scoped[node]; }
     // Each face a shape representation lists is made with a topology tool
@@ -565,6 +612,9 @@ private:
     std::vector<bool> _scoped;
     std::vector<bool> _fatal;
     std::vector<uint32_t> _kind;
+    std::vector<uint64_t> _weight;
+    std::vector<uint32_t> _facesOn;  // the faces with bounds on each surface
+    std::vector<bool> _bounded;      // a face with bounds
     std::vector<uint32_t> _parents;
     std::vector<std::size_t> _entries;
 };

@@ -46,6 +46,30 @@ constexpr uint64_t kMinStepCostBound = uint64_t(1) << 24;
 // A face's surface costs this many times its expansion: making a face on it
 // takes several passes over it.
 constexpr uint64_t kStepFaceSurfaceWeight = 4;
+// A surface that several faces share costs a this-th of its expansion for
+// each face on it, not kStepFaceSurfaceWeight times: the transfer makes the
+// surface again for each face, and mends the face only where it lies.
+// Measured on grids of faces on one surface of 200 x 200 poles, every face
+// referring to the one surface entity, in one open shell: 8 faces 0.8 s,
+// 100 faces 6.7 s, 144 faces 6.8 s, 400 faces 20.4 s and 574 MB, about
+// 1.3 microseconds a face for each pole, where the face healing above
+// takes about 2.7 a unit of cost; so half a unit a pole for each face:
+// 400 faces cost 8 million, and a grid that raw Open CASCADE reads in 30 s
+// (about 600 faces) about 12 million. A face without bounds is mended over
+// the whole of its surface (4,096 such faces on one surface of 30 x 30
+// poles: 28 s, 7 microseconds a face for each pole): its surface still
+// costs kStepFaceSurfaceWeight times, shared or not.
+constexpr uint64_t kStepSharedSurfaceDivisor = 2;
+// A loop of m entries that lists some oriented edges again (d of them
+// distinct) costs this x (m - d) x m more: the transfer's mending of the
+// wire finds each repeated edge again among all the others, in a time that
+// grows with the square of the entries, and leaves the loop as it would
+// be without the repeats (a box whose first loop lists its four edges to m
+// entries reads as the box). Measured: m = 1,000 1.8 s (a cost of 1.0
+// million), 2,000 5.4 s (4.0 million), 4,000 32 s (16.0 million: within
+// the bound of 16.8 million), 8,000 not done in 200 s (64 million:
+// refused).
+constexpr uint64_t kStepRepeatedLoopWeight = 1;
 // A face costs its expansion (its surface, loops, edges, vertices and their
 // geometry, each once) and n^2 / this, n being the topology below it: its
 // bounds, loops, edges and vertices, each once. The transfer heals the face

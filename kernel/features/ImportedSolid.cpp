@@ -33,7 +33,40 @@ constexpr xj::ErrorStatus kPathNotRegularFile = 703;
 constexpr xj::ErrorStatus kPathWrongExtension = 704;
 constexpr xj::ErrorStatus kReadFailed = 1080;
 constexpr xj::ErrorStatus kReaderMissing = 1081;
+constexpr xj::ErrorStatus kReadBeyondShapeSize = 1082;
+constexpr xj::ErrorStatus kReadBeyondCost = 1083;
+constexpr xj::ErrorStatus kReadBeyondTime = 1084;
+constexpr xj::ErrorStatus kReadNoPermission = 1085;
+constexpr xj::ErrorStatus kReadNoSuchFile = 1086;
+constexpr xj::ErrorStatus kReadNotRegularFile = 1087;
+constexpr xj::ErrorStatus kReadTooLargeForReader = 1088;
 constexpr xj::ErrorStatus kNoSolid = 101;
+
+// The read error of a failed read, by its cause.
+xj::ErrorStatus readErrorOf(ShapeFileFailure failure)
+{
+    switch (failure) {
+    case ShapeFileFailure::ReaderMissing:
+        return kReaderMissing;
+    case ShapeFileFailure::ShapeSizeBound:
+        return kReadBeyondShapeSize;
+    case ShapeFileFailure::ReadCostBound:
+        return kReadBeyondCost;
+    case ShapeFileFailure::TimeBound:
+        return kReadBeyondTime;
+    case ShapeFileFailure::NoPermission:
+        return kReadNoPermission;
+    case ShapeFileFailure::NoSuchFile:
+        return kReadNoSuchFile;
+    case ShapeFileFailure::NotRegularFile:
+        return kReadNotRegularFile;
+    case ShapeFileFailure::TooLargeForReader:
+        return kReadTooLargeForReader;
+    case ShapeFileFailure::Unknown:
+        break;
+    }
+    return kReadFailed;
+}
 
 }  // namespace
 
@@ -129,9 +162,13 @@ xj::ErrorStatus ImportedSolidImpl::setFilePath(const std::wstring& path)
 xj::ErrorStatus ImportedSolidImpl::loadShape(TopoDS_Shape& shape) const
 {
     shape.Nullify();
+    _lastReadFailure = {};
     const ShapeFileResult file = loadShapeFile(_filePath);
-    if (!file.ok)
-        return file.readerMissing ? kReaderMissing : kReadFailed;
+    if (!file.ok) {
+        const xj::ErrorStatus code = file.readerMissing ? kReaderMissing : readErrorOf(file.failure);
+        _lastReadFailure = {code, file.count, file.bound};
+        return code;
+    }
     if (file.solids.IsNull() || !TopoDS_Iterator(file.solids).More())
         return kNoSolid;
     shape = file.solids;

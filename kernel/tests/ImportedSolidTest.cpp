@@ -1,4 +1,5 @@
 #include "ShapeReader.h"
+#include "ShapeSize.h"
 
 #include <xj3d/ImportedSolid.h>
 #include <xj3d/ImportedSolidImpl.h>
@@ -130,6 +131,61 @@ TEST_F(ImportedSolidTest, UnreadableOrSolidlessFilesGiveElementErrors)
         EXPECT_TRUE(solid->getShape().IsNull());
         EXPECT_TRUE(implOf(solid)->getInitShape().IsNull());
     }
+}
+
+// A read refused for a cause the reader tells gives that cause's element
+// error, and the figures of the bound it passed (a stand-in reader ends as
+// the reader does for each); a read that goes well after it leaves none.
+TEST_F(ImportedSolidTest, ARefusedReadGivesTheErrorOfItsCause)
+{
+    struct StandIn {
+        StandIn()
+        {
+            detail::setShapeReaderProgram(ORVEX_READER_STANDIN);
+            detail::setShapeReaderProcessorSeconds(1);
+        }
+        ~StandIn()
+        {
+            detail::setShapeReaderProgram(std::string());
+            detail::setShapeReaderProcessorSeconds(0);
+        }
+    } standIn;
+    const struct {
+        const char* mode;
+        unsigned int code;
+        unsigned long long count;
+        unsigned long long bound;
+    } cases[] = {
+        {"shapes", 1082, 123456789, detail::kMaxShapeOccurrences},
+        {"costly", 1083, 0, 0},
+        {"spin", 1084, 0, 1},
+        {"denied", 1085, 0, 0},
+        {"gone", 1086, 0, 0},
+        {"notfile", 1087, 0, 0},
+        {"large", 1088, 0, detail::shapeReaderAddressSpace() / 2},
+        {"failed", 1080, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string name = std::string(c.mode) + ".step";
+        folder.write(name, std::string(c.mode) + "\n");
+        ::testing::internal::CaptureStderr();
+        ImportedSolid* solid = import(folder.wide(name));
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(solid, nullptr);
+        EXPECT_EQ(errorOf(solid), c.code);
+        EXPECT_TRUE(solid->getShape().IsNull());
+        const ImportedSolidImpl::ReadFailure& failure = implOf(solid)->lastReadFailure();
+        EXPECT_EQ(failure.code, xj::ErrorStatus(c.code));
+        EXPECT_EQ(failure.count, c.count);
+        EXPECT_EQ(failure.bound, c.bound);
+    }
+    folder.write("box.step", "box\n");
+    ImportedSolid* read = import(folder.wide("box.step"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(errorOf(read), 0u);
+    EXPECT_EQ(implOf(read)->lastReadFailure().code, 0);
+    EXPECT_NEAR(volumeOf(read->getShape()), 2.0, 1e-9);
 }
 
 TEST_F(ImportedSolidTest, FilePathParameterChangesAreUndoneTogetherWithTheShape)

@@ -14,16 +14,27 @@
 //   failed     writes a box and exits 7
 //   flood      writes without end
 //   wait       waits until it is killed (a minute at most, then fails)
+//   costly     ends as the reader does refusing a model whose transfer
+//              would cost beyond its bound
+//   shapes     ends as the reader does refusing shapes beyond the
+//              shape-size bound, telling 123456789 occurrences
+//   large      ends as the reader does given a file too large to hold
+//   gone       ends as the reader does finding nothing at the path
+//   notfile    ends as the reader does finding no regular file there
+//   denied     ends as the reader does given a file it may not read
+//   spin       keeps the processor busy until its processor-time limit
+//              ends it (a minute at most, then writes a box)
 //   closed     writes a box, closes its output, makes a file beside the
 //              one it was given, named as it with ".closed" added, and
 //              waits until it is killed (a minute at most, then exits 0, as
 //              a read that went well)
-//   limits     writes two boxes: the first as long as its address-space
+//   limits     writes three boxes: the first as long as its address-space
 //              limit in MiB; the second of length 1 plus one bit for each
 //              way its start differs from the reader's (dumpable, no
 //              parent-death signal, blocked signals, a signal ignored,
 //              standard input or error not /dev/null, other descriptors
-//              open)
+//              open); the third as long as its soft processor-time limit
+//              in seconds, as wide as its hard one
 
 #include "ShapeReader.h"
 
@@ -37,6 +48,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -133,13 +145,14 @@ int overflow(int depth)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 5)
         return kReaderUsage;
-    if (!enterReaderProcess(argv[1], argv[2]))
+    if (!enterReaderProcess(argv[1], argv[2], argv[3]))
         return kReaderSetupFailed;
     const int faults = startFaults();
+    const char* path = argv[4];
     std::string mode;
-    std::ifstream(argv[3]) >> mode;
+    std::ifstream(path) >> mode;
 
     if (mode == "box")
         writeAndExit(resultOf({box(2)}), kReaderRead);
@@ -192,16 +205,43 @@ int main(int argc, char** argv)
         writeShapeFileResult(resultOf({box(2)}), std::cout);
         std::cout.flush();
         close(STDOUT_FILENO);
-        std::ofstream(std::string(argv[3]) + ".closed") << "closed\n";
+        std::ofstream(std::string(path) + ".closed") << "closed\n";
         for (unsigned left = 60; left > 0;)
             left = sleep(left);
         return kReaderRead;
+    }
+    if (mode == "costly")
+        finish(kReaderTooCostly);
+    if (mode == "shapes") {
+        std::cout << shapeSizeLine(123456789, 16777216);
+        finish(kReaderTooManyShapes);
+    }
+    if (mode == "large")
+        finish(kReaderTooLarge);
+    if (mode == "gone")
+        finish(kReaderNoSuchFile);
+    if (mode == "notfile")
+        finish(kReaderNotAFile);
+    if (mode == "denied")
+        finish(kReaderNoPermission);
+    if (mode == "spin") {
+        const time_t start = time(nullptr);
+        volatile unsigned long long turns = 0;
+        while (time(nullptr) - start < 60)
+            for (int i = 0; i < 1000000; ++i)
+                turns = turns + 1;
+        writeAndExit(resultOf({box(2)}), kReaderRead);
     }
     if (mode == "limits") {
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         const double mebibytes = limit.rlim_cur == RLIM_INFINITY ? 0.0 : double(limit.rlim_cur >> 20);
-        writeAndExit(resultOf({box(mebibytes), box(1 + faults)}), kReaderRead);
+        rlimit processor{};
+        getrlimit(RLIMIT_CPU, &processor);
+        const auto seconds = [](rlim_t value) { return value == RLIM_INFINITY ? 0.0 : double(value); };
+        const TopoDS_Shape time =
+            BRepPrimAPI_MakeBox(seconds(processor.rlim_cur), seconds(processor.rlim_max), 1).Shape();
+        writeAndExit(resultOf({box(mebibytes), box(1 + faults), time}), kReaderRead);
     }
     return kReaderRefused;
 }

@@ -14,6 +14,7 @@
 #include "ShapeSize.h"
 #include "StepModelCheck.h"
 #include "StepTextCheck.h"
+#include "ShapeReader.h"
 
 #include <xj3d/Encodings.h>
 #include <xj3d/ImportedSolid.h>
@@ -29,7 +30,13 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -49,6 +56,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -57,6 +67,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ExchangeTestSupport.h"
@@ -396,6 +407,14 @@ std::vector<CraftedStep> hostileStepModels()
     // faces: 143 s).
     models.push_back({"1,000 faces of one open shell, sharing one loop of 1,000 edges",
                       stepFile(test::facesSharingOneLoop(1000, 1000, true)), Verdict::TooLarge});
+    // A box whose first loop lists its four oriented edges again and again:
+    // the transfer's mending of the loop grows with the square of its
+    // entries (1,000: 3.6 s, 2,000: 16 s; 8,000 not done in 200 s).
+    {
+        const test::TempFolder scratch;
+        models.push_back({"a box whose first loop lists its four edges to 8,000 entries",
+                          test::prismWithRepeatedLoop(8000, scratch.file("box.step")), Verdict::TooLarge});
+    }
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
         const test::AssemblyText assembly = test::assemblyOf(6, 10, std::vector<int>(levels, 2), 2000);
@@ -593,6 +612,7 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
     using test::stepFile;
     const std::string badCounts = "#60 = B_SPLINE_CURVE_WITH_KNOTS('',1,(#61,#62),.UNSPECIFIED.,.F.,.F.,"
                                   "(2000000000,2000000000),(0.,1.),.UNSPECIFIED.);\n";
+    const test::TempFolder scratch;
     const struct {
         const char* name;
         std::string text;
@@ -610,6 +630,11 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
         // Nothing transfers a curve that nothing refers to.
         {"a B-spline with impossible counts that nothing uses",
          stepFile("#10 = ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#40),#9);\n" + kTwoPoints + badCounts)},
+        // A loop that lists its edges again, a few times: read as raw reads
+        // it.
+        {"a box whose first loop lists its four edges twice", test::prismWithRepeatedLoop(8, scratch.file("box.step"))},
+        {"a box whose first loop lists its four edges to 100 entries",
+         test::prismWithRepeatedLoop(100, scratch.file("box.step"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -736,6 +761,15 @@ TEST(StepGraph, FreeformModelsReadAsRawOpenCascadeReadsThem)
          -1, 0},
         {"14 copies of linkrods.step, each with geometry of its own", [] { return stepTextOf(linkrodCopies(14)); },
          -1, 0, kLinkrods},
+        // A grid of faces on one surface, every face and curve on it
+        // referring to the one surface entity: the transfer makes the
+        // surface again for each face (raw: 144 faces 4.5 s).
+        {"8 faces of one shared surface of 200 x 200 poles",
+         [] { return test::stepFile(test::facesOnOneSharedSurface(8, 200)); }, -1, 0},
+        {"100 faces of one shared surface of 200 x 200 poles",
+         [] { return test::stepFile(test::facesOnOneSharedSurface(100, 200)); }, -1, 0},
+        {"144 faces of one shared surface of 200 x 200 poles",
+         [] { return test::stepFile(test::facesOnOneSharedSurface(144, 200)); }, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -780,6 +814,43 @@ TEST(StepGraph, FreeformModelsReadAsRawOpenCascadeReadsThem)
         EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
         EXPECT_EQ(outcome.code, kRead);
         EXPECT_LT(outcome.peakKilobytes, kReadPeakKilobytes);
+    }
+}
+
+// Faces that a file puts on one shared surface come to the program on one
+// surface, not on a copy each (the transfer makes one for every face):
+// each face as raw Open CASCADE reads it, valid, of raw's area, and all on
+// the one surface object.
+TEST(StepGraph, FacesOfOneSharedSurfaceComeOnOneSurface)
+{
+    const test::TempFolder folder;
+    folder.write("patches.step", test::stepFile(test::facesOnOneSharedSurface(12, 30)));
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile(folder.file("patches.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    std::vector<TopoDS_Face> raw;
+    for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+        for (TopExp_Explorer face(reader.Shape(i), TopAbs_FACE); face.More(); face.Next())
+            raw.push_back(TopoDS::Face(face.Current()));
+    ASSERT_EQ(raw.size(), 12u);
+    // Raw Open CASCADE gives each face a surface of its own.
+    EXPECT_NE(BRep_Tool::Surface(raw[0]), BRep_Tool::Surface(raw[1]));
+    const ShapeFileResult read = loadShapeFile(folder.wide("patches.step"));
+    ASSERT_TRUE(read.ok);
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer face(read.others, TopAbs_FACE); face.More(); face.Next())
+        faces.push_back(TopoDS::Face(face.Current()));
+    ASSERT_EQ(faces.size(), raw.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BRep_Tool::Surface(faces[i]), BRep_Tool::Surface(faces[0]));
+        EXPECT_TRUE(BRepCheck_Analyzer(faces[i]).IsValid());
+        GProp_GProps mine;
+        GProp_GProps theirs;
+        BRepGProp::SurfaceProperties(faces[i], mine);
+        BRepGProp::SurfaceProperties(raw[i], theirs);
+        EXPECT_NEAR(mine.Mass(), theirs.Mass(), 1e-9 * theirs.Mass());
+        EXPECT_GT(theirs.Mass(), 0.5);
     }
 }
 
@@ -937,26 +1008,165 @@ TEST(ShapeSize, MultiplyingAndDeepBrepTextIsRefusedAsFileStreamTokenAndDocument)
     EXPECT_EQ(solidsIn(read.solids), 256);
 }
 
-// The importer's verdicts: a file it refuses gives the read failure, a
-// document keeping such text the missing solid.
+// The importer's verdicts: a file it refuses gives the read error of the
+// bound it passed, with the count and the bound where the shapes passed
+// theirs (forty levels each holding the one below twice over a box of 86
+// occurrences: 2^40 boxes and 2^40 - 1 compounds above them).
 TEST(ShapeSize, AnImportedSolidRefusesAMultiplyingFile)
 {
     const test::TempFolder folder;
     folder.write("doubled.brep", compoundsOnABox(40));
     folder.write("doubled.step", hostileStepModels().back().text);
-    for (const char* name : {"doubled.brep", "doubled.step"}) {
-        SCOPED_TRACE(name);
-        expectWithinLimits(bounded([&folder, name] {
+    const struct {
+        const char* name;
+        xj::ErrorStatus code;
+        unsigned long long count;
+        unsigned long long bound;
+    } cases[] = {{"doubled.brep", 1082, (1ull << 40) * 87 - 1, detail::kMaxShapeOccurrences},
+                 {"doubled.step", 1083, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectWithinLimits(bounded([&folder, &c] {
                                xjdb::Database db;
                                ImportedSolid* solid = nullptr;
-                               if (ImportedSolid::create(&db, folder.wide(name), solid) != 0 || !solid)
+                               if (ImportedSolid::create(&db, folder.wide(c.name), solid) != 0 || !solid)
                                    return kRefused;
                                TopoDS_Shape shape;
-                               const xj::ErrorStatus status =
-                                   static_cast<const ImportedSolidImpl*>(solid->getImpl())->loadShape(shape);
-                               return status == 1080 && shape.IsNull() ? kRead : kRefused;
+                               const auto* impl = static_cast<const ImportedSolidImpl*>(solid->getImpl());
+                               const xj::ErrorStatus status = impl->loadShape(shape);
+                               const ImportedSolidImpl::ReadFailure& failure = impl->lastReadFailure();
+                               return status == c.code && shape.IsNull() && failure.code == c.code &&
+                                              failure.count == c.count && failure.bound == c.bound
+                                          ? kRead
+                                          : kRefused;
                            }),
                            kRead);
+    }
+}
+
+// Every sub-shape occurrence of `shape`, the shape itself included, as Open
+// CASCADE's iterator gives them: each distinct sub-shape counted once from
+// its children's counts.
+uint64_t occurrencesOfAll(const TopoDS_Shape& shape)
+{
+    std::unordered_map<const TopoDS_TShape*, uint64_t> counts;
+    std::vector<std::pair<TopoDS_Shape, bool>> pending{{shape, false}};
+    while (!pending.empty()) {
+        const auto [next, childrenDone] = pending.back();
+        pending.pop_back();
+        const TopoDS_TShape* key = next.TShape().get();
+        if (counts.count(key))
+            continue;
+        if (!childrenDone) {
+            pending.push_back({next, true});
+            for (TopoDS_Iterator it(next, false, false); it.More(); it.Next())
+                if (!counts.count(it.Value().TShape().get()))
+                    pending.push_back({it.Value(), false});
+            continue;
+        }
+        uint64_t count = 1;
+        for (TopoDS_Iterator it(next, false, false); it.More(); it.Next())
+            count += counts.at(it.Value().TShape().get());
+        counts[key] = count;
+    }
+    return counts.at(shape.TShape().get());
+}
+
+// A read refused says why, through the reader as the program reads: a path
+// with nothing at it, no regular file, a file too large for the reader, a
+// model whose transfer would cost beyond the bound, shapes beyond the
+// shape-size bound with their count; a read that fits is not refused.
+TEST(ShapeFile, RefusalsTellTheirCause)
+{
+    const test::TempFolder folder;
+    std::filesystem::create_directory(folder.file("folder.step"));
+    folder.write("doubled.brep", compoundsOnABox(40));
+    folder.write("doubled.step", hostileStepModels().back().text);
+    folder.write("composite.step", test::stepFile(test::inCurveSet(999 + 3 * 16) + test::compositeDag(16)));
+    folder.write("eight.brep", compoundsOnABox(8));
+    {
+        const int large = ::open(folder.file("large.brep").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(large, 0);
+        ASSERT_EQ(ftruncate(large, off_t(detail::shapeReaderAddressSpace() / 2 + 1)), 0);
+        close(large);
+    }
+    using F = ShapeFileFailure;
+    const struct {
+        const char* name;
+        F failure;
+        unsigned long long count;
+        unsigned long long bound;
+    } cases[] = {
+        {"missing.step", F::NoSuchFile, 0, 0},
+        {"folder.step", F::NotRegularFile, 0, 0},
+        {"large.brep", F::TooLargeForReader, 0, detail::shapeReaderAddressSpace() / 2},
+        {"composite.step", F::ReadCostBound, 0, 0},
+        {"doubled.step", F::ReadCostBound, 0, 0},
+        {"doubled.brep", F::ShapeSizeBound, (1ull << 40) * 87 - 1, detail::kMaxShapeOccurrences},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        const ShapeFileResult result = loadShapeFile(folder.wide(c.name));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.readerMissing);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.count, c.count);
+        EXPECT_EQ(result.bound, c.bound);
+    }
+    // Eight levels over a box fit: 256 boxes.
+    const ShapeFileResult eight = loadShapeFile(folder.wide("eight.brep"));
+    ASSERT_TRUE(eight.ok);
+    EXPECT_EQ(eight.failure, F::Unknown);
+    EXPECT_EQ(solidsIn(eight.solids), 256);
+}
+
+// An assembly of placed instances of one part: its shapes expand to the
+// part's occurrences once for each instance. A prism on a 628-gon (630
+// faces, 12,566 occurrences) stands for a part of about 12,600 occurrences:
+// 2,000 instances pass the shape-size bound (2^24) and are refused with the
+// count raw Open CASCADE's transfer gives, 1,200 fit and read as raw reads
+// them.
+TEST(ShapeSize, AnAssemblyBeyondTheShapeSizeBoundIsRefusedWithItsCount)
+{
+    const test::TempFolder folder;
+    EXPECT_EQ(occurrencesOfAll(test::prismPart(630)), 12566u);
+    for (const int instances : {2000, 1200}) {
+        SCOPED_TRACE(instances);
+        const std::string text = test::assemblyOfPart({instances}, folder.file("part.step"), 630);
+        ASSERT_FALSE(text.empty());
+        folder.write("assembly.step", text);
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile(folder.file("assembly.step").c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        TopoDS_Compound raw;
+        BRep_Builder().MakeCompound(raw);
+        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+            BRep_Builder().Add(raw, reader.Shape(i));
+        const uint64_t count = occurrencesOfAll(raw);
+        const ShapeFileResult read = loadShapeFile(folder.wide("assembly.step"));
+        if (count > detail::kMaxShapeOccurrences) {
+            EXPECT_FALSE(read.ok);
+            EXPECT_EQ(read.failure, ShapeFileFailure::ShapeSizeBound);
+            EXPECT_EQ(read.count, count);
+            EXPECT_EQ(read.bound, detail::kMaxShapeOccurrences);
+            EXPECT_EQ(instances, 2000);
+        } else {
+            ASSERT_TRUE(read.ok);
+            EXPECT_EQ(instances, 1200);
+            EXPECT_EQ(solidsIn(read.solids), solidsIn(raw));
+            EXPECT_EQ(solidsIn(read.solids), instances);
+            // The instances are the one part placed again, of the part's
+            // volume (measured once: 630 faces take a while).
+            TopExp_Explorer solid(read.solids, TopAbs_SOLID);
+            const Handle(TopoDS_TShape) part = solid.Current().TShape();
+            const double volume = test::volumeOf(solid.Current());
+            for (; solid.More(); solid.Next())
+                EXPECT_EQ(solid.Current().TShape(), part);
+            EXPECT_NEAR(volume, test::prismVolume(630), 1e-6 * volume);
+            EXPECT_NEAR(volume, test::volumeOf(TopExp_Explorer(raw, TopAbs_SOLID).Current()), 1e-9 * volume);
+        }
     }
 }
 

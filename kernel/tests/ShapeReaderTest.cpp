@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -56,6 +58,7 @@ protected:
         detail::setShapeReaderProgram(std::string());
         detail::setShapeReaderAddressSpace(0);
         detail::setShapeReaderEndTime(0);
+        detail::setShapeReaderProcessorSeconds(0);
         setShapeReadWait(nullptr);
         // No reader is left running or unreaped.
         errno = 0;
@@ -122,12 +125,16 @@ TEST_F(ShapeReaderTest, OnlyTheExtensionsOfTheLoaderStartTheReader)
         EXPECT_FALSE(read("box", extension).ok) << extension;
 }
 
-// The reader starts with the limit it is given, no dumps, a signal when the
-// program dies, and nothing of the program's: no blocked or ignored
-// signals, no descriptors but its output, standard input and error on
-// /dev/null.
+// The reader starts with the limits it is given (its address space, its
+// processor time with a few seconds of grace before SIGKILL), no dumps, a
+// signal when the program dies, and nothing of the program's: no blocked or
+// ignored signals, no descriptors but its output, standard input and error
+// on /dev/null.
 TEST_F(ShapeReaderTest, TheReaderStartsLimitedAndClean)
 {
+    // The program's own bound, unless a test sets another.
+    EXPECT_GE(detail::shapeReaderProcessorSeconds(), 600u);
+    detail::setShapeReaderProcessorSeconds(77);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     struct sigaction previous{};
@@ -146,12 +153,40 @@ TEST_F(ShapeReaderTest, TheReaderStartsLimitedAndClean)
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     sigaction(SIGUSR2, &previous, nullptr);
     ASSERT_TRUE(result.ok);
-    ASSERT_EQ(childCount(result.solids), 2);
+    ASSERT_EQ(childCount(result.solids), 3);
     TopoDS_Iterator it(result.solids);
     if (detail::kReaderLimitsAddressSpace)
         EXPECT_NEAR(lengthOf(it.Value()), double(kStandInAddressSpace >> 20), 1e-6);
     it.Next();
     EXPECT_NEAR(lengthOf(it.Value()), 1.0, 1e-6) << "start faults (bits): " << lengthOf(it.Value()) - 1;
+    it.Next();
+    Bnd_Box time;
+    BRepBndLib::Add(it.Value(), time);
+    double x0, y0, z0, x1, y1, z1;
+    time.Get(x0, y0, z0, x1, y1, z1);
+    EXPECT_NEAR(x1 - x0, 77.0, 1e-6);
+    EXPECT_NEAR(y1 - y0, 77.0 + detail::kReaderProcessorGrace, 1e-6);
+}
+
+// A reader that keeps the processor busy is ended by its processor-time
+// bound, also without a window's wait: the read fails with that cause and
+// its bound, and says so.
+TEST_F(ShapeReaderTest, AReaderPastItsProcessorTimeIsEndedWithItsOwnCause)
+{
+    detail::setShapeReaderProcessorSeconds(1);
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    const ShapeFileResult result = read("spin");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.readerMissing);
+    EXPECT_EQ(result.failure, ShapeFileFailure::TimeBound);
+    EXPECT_EQ(result.bound, 1u);
+    // Processor time is at most wall time; the stand-in would spin a minute.
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_NE(message.find("processor time"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder.file("file.step")), std::string::npos) << message;
 }
 
 // A limit the program itself runs under binds the reader too.
@@ -165,10 +200,12 @@ TEST_F(ShapeReaderTest, TheReaderNeverRaisesAnInheritedLimit)
     const orvextest::ChildOutcome outcome = orvextest::runBoundedChild(
         [this] {
             const ShapeFileResult result = loadShapeFile(folder.wide("limits.step"));
-            if (!result.ok || childCount(result.solids) != 2)
+            if (!result.ok)
                 return 1;
-            return std::abs(lengthOf(TopoDS_Iterator(result.solids).Value()) - double(inherited >> 20)) < 1e-6 ? 0
-                                                                                                                : 2;
+            return childCount(result.solids) == 3 &&
+                           std::abs(lengthOf(TopoDS_Iterator(result.solids).Value()) - double(inherited >> 20)) < 1e-6
+                       ? 0
+                       : 2;
         },
         inherited, 60);
     EXPECT_TRUE(outcome.exited);
@@ -260,9 +297,10 @@ TEST_F(ShapeReaderTest, WithoutTheReaderNothingIsRead)
 }
 
 // The real reader opens the path once without waiting and reads only what
-// it opened: given no regular file (as after a swap behind the program's
-// check), or one larger than it may hold, it ends at once with a status of
-// its own, which the program tells; a regular file it reads.
+// it opened: given nothing at the path, a file it may not read, no regular
+// file (as after a swap behind the program's check), or one larger than it
+// may hold, it ends at once with a status of its own, which the program
+// tells with its cause; a regular file it reads.
 TEST(ShapeReader, ReadsOnlyARegularFileItMayHold)
 {
     TempFolder folder;
@@ -277,23 +315,34 @@ TEST(ShapeReader, ReadsOnlyARegularFileItMayHold)
     }
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 3, 4).Shape();
     ASSERT_TRUE(BRepTools::Write(box, folder.file("box.brep").c_str()));
+    ASSERT_TRUE(BRepTools::Write(box, folder.file("unreadable.brep").c_str()));
+    ASSERT_EQ(chmod(folder.file("unreadable.brep").c_str(), 0), 0);
+    // Whoever may read every file reads this one too.
+    const bool permissionsBind = ::access(folder.file("unreadable.brep").c_str(), R_OK) != 0;
     const struct {
         const char* name;
         detail::ReaderOutcome outcome;
-    } cases[] = {{"fifo.brep", detail::ReaderOutcome::NotAFile},
-                 {"folder.brep", detail::ReaderOutcome::NotAFile},
-                 {"large.brep", detail::ReaderOutcome::NotAFile},
-                 {"missing.brep", detail::ReaderOutcome::NotAFile},
-                 {"box.brep", detail::ReaderOutcome::Read}};
+        const char* why;  // in the message
+    } cases[] = {{"fifo.brep", detail::ReaderOutcome::NotAFile, "no regular file"},
+                 {"folder.brep", detail::ReaderOutcome::NotAFile, "no regular file"},
+                 {"large.brep", detail::ReaderOutcome::TooLarge, "too large"},
+                 {"missing.brep", detail::ReaderOutcome::NoSuchFile, "no such file"},
+                 {"unreadable.brep", detail::ReaderOutcome::NoPermission, "may not be read"},
+                 {"box.brep", detail::ReaderOutcome::Read, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.outcome == detail::ReaderOutcome::NoPermission && !permissionsBind) {
+            std::printf("%s: skipped, file permissions do not bind this user\n", c.name);
+            continue;
+        }
         const std::string path = folder.file(c.name);
         std::string text;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(detail::runShapeReader(path, text), c.outcome);
         const std::string message = ::testing::internal::GetCapturedStderr();
-        if (c.outcome == detail::ReaderOutcome::NotAFile) {
+        if (c.why) {
             EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.why), std::string::npos) << message;
             EXPECT_TRUE(text.empty());
         } else {
             std::istringstream sent(text);

@@ -7,6 +7,12 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -60,14 +66,14 @@ inline std::string fileText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Open CASCADE's STEP text of the part with an assembly on top that uses it
-// `uses[0]` times, that `uses[1]` times, and so on; empty when the writer
-// fails. `scratch` is a path the part is written to.
-inline std::string assemblyOfPart(const std::vector<int>& uses, const std::string& scratch)
+// Open CASCADE's STEP text of the part (of `faces` faces) with an assembly
+// on top that uses it `uses[0]` times, that `uses[1]` times, and so on;
+// empty when the writer fails. `scratch` is a path the part is written to.
+inline std::string assemblyOfPart(const std::vector<int>& uses, const std::string& scratch, int faces = 100)
 {
     {
         STEPControl_Writer writer;
-        if (writer.Transfer(prismPart(), STEPControl_AsIs) != IFSelect_RetDone ||
+        if (writer.Transfer(prismPart(faces), STEPControl_AsIs) != IFSelect_RetDone ||
             writer.Write(scratch.c_str()) != IFSelect_RetDone)
             return {};
     }
@@ -94,6 +100,177 @@ inline std::string assemblyOfPart(const std::vector<int>& uses, const std::strin
                                              context, last + 1, last + 2, 30.0);
     const std::string::size_type end = part.rfind("ENDSEC;");
     return part.substr(0, end) + directions + assembly.data + part.substr(end);
+}
+
+// A real in STEP's form, to full precision: a decimal point always.
+inline std::string stepReal(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    std::string real = text;
+    const std::string::size_type exponent = real.find_first_of("eE");
+    const std::string mantissa = real.substr(0, exponent);
+    if (mantissa.find('.') == std::string::npos)
+        real.insert(exponent == std::string::npos ? real.size() : exponent, ".");
+    for (char& c : real)
+        if (c == 'e')
+            c = 'E';
+    return real;
+}
+
+// A grid of `faces` faces, parameter rectangles of the one cubic B-spline
+// surface of `side` x `side` poles that bsplineSurface(side) writes (#2000),
+// in one open shell #51 of a surface model #50 that #10 lists: every face
+// and every curve on the surface refers to that one surface entity, as
+// other systems write it (Open CASCADE's writer writes the surface again for
+// each face). Each edge lies on an isoline of the surface, a B-spline
+// segment of it, with its curve on the surface (a line in the parameter
+// plane); the vertices, edges, loops and faces from #200000 up. The grid
+// has as many rows as the largest divisor of `faces` not above its square
+// root.
+inline std::string facesOnOneSharedSurface(int faces, int side)
+{
+    int rows = 1;
+    for (int r = 1; r * r <= faces; ++r)
+        if (faces % r == 0)
+            rows = r;
+    const int cols = faces / rows;
+    // The surface as the text gives it: its numbers read back as written.
+    TColgp_Array2OfPnt poles(1, side, 1, side);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            poles(i + 1, j + 1) = gp_Pnt(std::stod(std::to_string(10.0 * i / (side - 1))),
+                                         std::stod(std::to_string(10.0 * j / (side - 1))),
+                                         std::stod(std::to_string(((i * 7 + j * 3) % 5) * 0.1)));
+    const int spans = side - 3;
+    TColStd_Array1OfReal knots(1, spans + 1);
+    TColStd_Array1OfInteger multiplicities(1, spans + 1);
+    for (int k = 0; k <= spans; ++k) {
+        knots(k + 1) = k == 0 ? 0.0 : k == spans ? 1.0 : std::stod(std::to_string(double(k) / spans));
+        multiplicities(k + 1) = k == 0 || k == spans ? 4 : 1;
+    }
+    const Handle(Geom_BSplineSurface) surface =
+        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
+
+    std::string text;
+    long n = 200000;
+    const long context2d = n++;
+    const long alongU = n++;
+    const long alongV = n++;
+    text += ref(context2d) +
+            " = ( GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+            "REPRESENTATION_CONTEXT('2D SPACE','') );\n";
+    text += ref(alongU) + " = DIRECTION('',(1.,0.));\n" + ref(alongV) + " = DIRECTION('',(0.,1.));\n";
+    const auto u = [cols](int a) { return double(a) / cols; };
+    const auto v = [rows](int b) { return double(b) / rows; };
+    // The vertices, (cols + 1) x (rows + 1).
+    std::vector<long> vertex((cols + 1) * (rows + 1));
+    for (int b = 0; b <= rows; ++b)
+        for (int a = 0; a <= cols; ++a) {
+            const gp_Pnt p = surface->Value(u(a), v(b));
+            text += ref(n) + " = CARTESIAN_POINT('',(" + stepReal(p.X()) + "," + stepReal(p.Y()) + "," +
+                    stepReal(p.Z()) + "));\n";
+            text += ref(n + 1) + " = VERTEX_POINT(''," + ref(n) + ");\n";
+            vertex[b * (cols + 1) + a] = n + 1;
+            n += 2;
+        }
+    // An edge from vertex `from` to `to` along the isoline, over
+    // [first, last] of its parameter; its curve on the surface is the line
+    // through `origin` along `direction` (the isoline's parameter is the
+    // line's).
+    const auto edge = [&](const Handle(Geom_Curve)& isoline, double first, double last, long from, long to,
+                          double originU, double originV, long direction) {
+        Handle(Geom_BSplineCurve) curve = Handle(Geom_BSplineCurve)::DownCast(isoline->Copy());
+        curve->Segment(first, last);
+        std::string list;
+        for (int i = 1; i <= curve->NbPoles(); ++i) {
+            const gp_Pnt p = curve->Pole(i);
+            text += ref(n) + " = CARTESIAN_POINT('',(" + stepReal(p.X()) + "," + stepReal(p.Y()) + "," +
+                    stepReal(p.Z()) + "));\n";
+            list += (i > 1 ? "," : "") + ref(n++);
+        }
+        std::string multiplicityList;
+        std::string knotList;
+        for (int k = 1; k <= curve->NbKnots(); ++k) {
+            multiplicityList += (k > 1 ? "," : "") + std::to_string(curve->Multiplicity(k));
+            knotList += (k > 1 ? "," : "") + stepReal(curve->Knot(k));
+        }
+        const long c = n;
+        text += ref(c) + " = B_SPLINE_CURVE_WITH_KNOTS(''," + std::to_string(curve->Degree()) + ",(" + list +
+                "),.UNSPECIFIED.,.F.,.F.,(" + multiplicityList + "),(" + knotList + "),.UNSPECIFIED.);\n";
+        text += ref(c + 1) + " = CARTESIAN_POINT('',(" + stepReal(originU) + "," + stepReal(originV) + "));\n";
+        text += ref(c + 2) + " = VECTOR(''," + ref(direction) + ",1.);\n";
+        text += ref(c + 3) + " = LINE(''," + ref(c + 1) + "," + ref(c + 2) + ");\n";
+        text += ref(c + 4) + " = DEFINITIONAL_REPRESENTATION('',(" + ref(c + 3) + ")," + ref(context2d) + ");\n";
+        text += ref(c + 5) + " = PCURVE('',#2000," + ref(c + 4) + ");\n";
+        text += ref(c + 6) + " = SURFACE_CURVE(''," + ref(c) + ",(" + ref(c + 5) + "),.PCURVE_S1.);\n";
+        text += ref(c + 7) + " = EDGE_CURVE(''," + ref(from) + "," + ref(to) + "," + ref(c + 6) + ",.T.);\n";
+        n = c + 8;
+        return c + 7;
+    };
+    // Along u at each v_b, then along v at each u_a.
+    std::vector<long> alongUEdges(cols * (rows + 1));
+    for (int b = 0; b <= rows; ++b) {
+        const Handle(Geom_Curve) isoline = surface->VIso(v(b));
+        for (int a = 0; a < cols; ++a)
+            alongUEdges[b * cols + a] = edge(isoline, u(a), u(a + 1), vertex[b * (cols + 1) + a],
+                                             vertex[b * (cols + 1) + a + 1], 0.0, v(b), alongU);
+    }
+    std::vector<long> alongVEdges((cols + 1) * rows);
+    for (int a = 0; a <= cols; ++a) {
+        const Handle(Geom_Curve) isoline = surface->UIso(u(a));
+        for (int b = 0; b < rows; ++b)
+            alongVEdges[a * rows + b] = edge(isoline, v(b), v(b + 1), vertex[b * (cols + 1) + a],
+                                             vertex[(b + 1) * (cols + 1) + a], u(a), 0.0, alongV);
+    }
+    // Each face bounded counter-clockwise in the parameter plane.
+    std::string shell;
+    for (int b = 0; b < rows; ++b)
+        for (int a = 0; a < cols; ++a) {
+            const long loop = n + 4;
+            text += ref(n) + " = ORIENTED_EDGE('',*,*," + ref(alongUEdges[b * cols + a]) + ",.T.);\n";
+            text += ref(n + 1) + " = ORIENTED_EDGE('',*,*," + ref(alongVEdges[(a + 1) * rows + b]) + ",.T.);\n";
+            text += ref(n + 2) + " = ORIENTED_EDGE('',*,*," + ref(alongUEdges[(b + 1) * cols + a]) + ",.F.);\n";
+            text += ref(n + 3) + " = ORIENTED_EDGE('',*,*," + ref(alongVEdges[a * rows + b]) + ",.F.);\n";
+            text += ref(loop) + " = EDGE_LOOP('',(" + ref(n) + "," + ref(n + 1) + "," + ref(n + 2) + "," +
+                    ref(n + 3) + "));\n";
+            text += ref(n + 5) + " = FACE_OUTER_BOUND(''," + ref(loop) + ",.T.);\n";
+            text += ref(n + 6) + " = ADVANCED_FACE('',(" + ref(n + 5) + "),#2000,.T.);\n";
+            shell += (shell.empty() ? "" : ",") + ref(n + 6);
+            n += 7;
+        }
+    return "#10 = SHAPE_REPRESENTATION('',(#11,#50),#9);\n#50 = SHELL_BASED_SURFACE_MODEL('',(#51));\n"
+           "#51 = OPEN_SHELL('',(" +
+           shell + "));\n" + text + bsplineSurface(side);
+}
+
+// Open CASCADE's STEP text of a box 10 x 10 x 5 whose first edge loop lists
+// its oriented edges again and again, to `entries` entries in all.
+inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch)
+{
+    {
+        STEPControl_Writer writer;
+        if (writer.Transfer(BRepPrimAPI_MakeBox(10, 10, 5).Shape(), STEPControl_AsIs) != IFSelect_RetDone ||
+            writer.Write(scratch.c_str()) != IFSelect_RetDone)
+            return {};
+    }
+    std::string text = fileText(scratch);
+    std::remove(scratch.c_str());
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(R"(EDGE_LOOP\('',\(([^)]*)\)\))")))
+        return {};
+    std::vector<std::string> edges;
+    const std::string list = match[1];
+    const std::regex reference(R"(#\d+)");
+    for (std::sregex_iterator it(list.begin(), list.end(), reference), end; it != end; ++it)
+        edges.push_back(it->str());
+    if (edges.empty())
+        return {};
+    std::string repeated;
+    for (int i = 0; i < entries; ++i)
+        repeated += (i ? "," : "") + edges[std::size_t(i) % edges.size()];
+    return text.substr(0, std::size_t(match.position(1))) + repeated +
+           text.substr(std::size_t(match.position(1) + match.length(1)));
 }
 
 // An Open CASCADE document with colours, layers and names, written as STEP

@@ -41,6 +41,34 @@
         <source>Import file failed: the file reader %1 cannot be started</source>
         <translation>Import file (solid) failed: the file reader %1 cannot be started</translation>
     </message>
+    <message>
+        <source>Import file failed: the model expands to %1 sub-shapes, beyond the bound of %2</source>
+        <translation>Import file (solid) failed: the model expands to %1 sub-shapes, beyond the bound of %2</translation>
+    </message>
+    <message>
+        <source>Import file failed: reading the model would cost beyond the read-cost bound</source>
+        <translation>Import file (solid) failed: reading the model would cost beyond the read-cost bound</translation>
+    </message>
+    <message>
+        <source>Import file failed: the file reader passed its bound of %1 s of processor time</source>
+        <translation>Import file (solid) failed: the file reader passed its bound of %1 s of processor time</translation>
+    </message>
+    <message>
+        <source>Import file failed: no permission to read the file</source>
+        <translation>Import file (solid) failed: no permission to read the file</translation>
+    </message>
+    <message>
+        <source>Import file failed: no such file</source>
+        <translation>Import file (solid) failed: no such file</translation>
+    </message>
+    <message>
+        <source>Import file failed: not a regular file</source>
+        <translation>Import file (solid) failed: not a regular file</translation>
+    </message>
+    <message>
+        <source>Import file failed: the file is too large for the file reader (at most %1 bytes)</source>
+        <translation>Import file (solid) failed: the file is too large for the file reader (at most %1 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

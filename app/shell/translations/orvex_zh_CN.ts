@@ -465,6 +465,34 @@
         <translation>无法启动文件读取程序 xj3dshapereader！</translation>
     </message>
     <message>
+        <source>The model has more sub-shapes than the program can explore!</source>
+        <translation>模型的子形体超过程序可处理的上限！</translation>
+    </message>
+    <message>
+        <source>Reading the model would cost beyond the read-cost bound!</source>
+        <translation>读取该模型的开销超过读取开销上限！</translation>
+    </message>
+    <message>
+        <source>The file reader ran out of its processor time!</source>
+        <translation>文件读取程序超出了处理器时间上限！</translation>
+    </message>
+    <message>
+        <source>No permission to read the file!</source>
+        <translation>没有读取该文件的权限！</translation>
+    </message>
+    <message>
+        <source>No such file!</source>
+        <translation>文件不存在！</translation>
+    </message>
+    <message>
+        <source>Not a regular file!</source>
+        <translation>不是普通文件！</translation>
+    </message>
+    <message>
+        <source>The file is too large for the file reader!</source>
+        <translation>文件过大，文件读取程序无法读取！</translation>
+    </message>
+    <message>
         <source>Generate shape failed!</source>
         <translation>生成形体错误！</translation>
     </message>
@@ -726,6 +754,34 @@
     <message>
         <source>Import file failed: the file reader %1 cannot be started</source>
         <translation>导入文件失败：无法启动文件读取程序 %1</translation>
+    </message>
+    <message>
+        <source>Import file failed: the model expands to %1 sub-shapes, beyond the bound of %2</source>
+        <translation>导入文件失败：模型展开后有 %1 个子形体，超过上限 %2</translation>
+    </message>
+    <message>
+        <source>Import file failed: reading the model would cost beyond the read-cost bound</source>
+        <translation>导入文件失败：读取该模型的开销超过读取开销上限</translation>
+    </message>
+    <message>
+        <source>Import file failed: the file reader passed its bound of %1 s of processor time</source>
+        <translation>导入文件失败：文件读取程序超过了 %1 秒的处理器时间上限</translation>
+    </message>
+    <message>
+        <source>Import file failed: no permission to read the file</source>
+        <translation>导入文件失败：没有读取该文件的权限</translation>
+    </message>
+    <message>
+        <source>Import file failed: no such file</source>
+        <translation>导入文件失败：文件不存在</translation>
+    </message>
+    <message>
+        <source>Import file failed: not a regular file</source>
+        <translation>导入文件失败：不是普通文件</translation>
+    </message>
+    <message>
+        <source>Import file failed: the file is too large for the file reader (at most %1 bytes)</source>
+        <translation>导入文件失败：文件过大，文件读取程序无法读取（至多 %1 字节）</translation>
     </message>
     <message>
         <source>Please first select a datum plane.</source>

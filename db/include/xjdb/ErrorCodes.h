@@ -48,7 +48,7 @@ constexpr xj::ErrorStatus kEnvironmentStackEmpty = 430; // pop of an empty envir
 // piece on a dependency cycle among the pieces it had to run: none of the
 // cycle's pieces, and none computed from them, can be ordered, so they do not
 // run. The code is free among the documented ones (kernel rebuild errors use
-// 101 and 1001, 1080-1081, 1100-1702) and, being above 1000, is shown as critical.
+// 101 and 1001, 1080-1088, 1100-1702) and, being above 1000, is shown as critical.
 constexpr unsigned int kDependencyCycle = 1002;
 
 }  // namespace xjdb

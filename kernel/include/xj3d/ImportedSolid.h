@@ -17,8 +17,14 @@ public:
 
     // 22 without database; the path test's codes 700..704, in which case
     // nothing of the element stays. The file is read by the rebuild that
-    // ends the leaf: a bad file gives an element error (1080, 101; 1081
-    // when the reader program cannot be started), not a failed create. The creator adds the element to its transaction.
+    // ends the leaf: a bad file gives an element error, not a failed
+    // create: 101 when it holds no solid, 1080 when it cannot be read, or
+    // the cause where the read tells one: 1081 the reader program cannot be
+    // started, 1082 its shapes expand beyond the shape-size bound, 1083 its
+    // transfer would cost beyond the read-cost bound, 1084 the reader passed
+    // its processor-time bound, 1085 the file may not be read, 1086 there is
+    // no such file, 1087 it is no regular file, 1088 it is too large for the
+    // reader. The creator adds the element to its transaction.
     static xj::ErrorStatus create(xjdb::Database* database, const std::wstring& path, ImportedSolid*& result);
 
     // The path test's codes; the file is read again at the next rebuild, also

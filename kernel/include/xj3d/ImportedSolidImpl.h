@@ -26,9 +26,21 @@ public:
 
     xj::ErrorStatus setFilePath(const std::wstring& path);
     // The solids of the file as one compound: 1080 when it cannot be read,
-    // 1081 when the reader program cannot be found or started, 101 when it
+    // 1081 when the reader program cannot be found or started, a code of
+    // its cause where the read tells one (see ImportedSolid.h), 101 when it
     // holds no solid (shape null then).
     xj::ErrorStatus loadShape(TopoDS_Shape& shape) const;
+
+    // The last failed read's code, with the figures of the bound it passed
+    // (sub-shape occurrences and their bound, 1082; the largest file in
+    // bytes, 1088; seconds of processor time, 1084); all 0 after a read
+    // that did not fail. Kept neither in documents nor for undo.
+    struct ReadFailure {
+        xj::ErrorStatus code = 0;
+        unsigned long long count = 0;
+        unsigned long long bound = 0;
+    };
+    const ReadFailure& lastReadFailure() const { return _lastReadFailure; }
 
     const std::wstring& getFilePath() const { return _filePath; }
     const TopoDS_Shape& getInitShape() const { return _initShape; }
@@ -43,6 +55,7 @@ private:
     std::wstring _filePath;
     bool _reload = false;
     TopoDS_Shape _initShape;
+    mutable ReadFailure _lastReadFailure;
 };
 
 }  // namespace xj3d

@@ -11,16 +11,33 @@ class TopoDS_Builder;
 
 namespace xj3d {
 
+// Why a read failed, where the loader can tell.
+enum class ShapeFileFailure {
+    Unknown,            // read, or failed for no cause below (damaged text, a reader's error)
+    ReaderMissing,      // the reader program could not be found or started
+    NoSuchFile,         // nothing at the path
+    NoPermission,       // the file may not be read
+    NotRegularFile,     // a directory, a FIFO, a device
+    TooLargeForReader,  // larger than the reader may hold (bound: the largest size, in bytes)
+    ShapeSizeBound,     // the shapes read expand to `count` sub-shape occurrences, beyond `bound`
+    ReadCostBound,      // the STEP model's transfer would cost beyond what the program allows
+    TimeBound,          // the reader ran out of its processor time (bound: seconds)
+};
+
 // What the shape-file loader found: every solid in one compound and every
 // face (loose or of a shell) in another. Both null unless ok; both present
 // (perhaps empty) when ok. `readerMissing` tells a read that failed because
 // the reader program could not be found or started from one that failed on
-// the file.
+// the file; `failure` tells why a read failed, with the figures of the bound
+// it passed where it has them.
 struct ShapeFileResult {
     bool ok = false;
     TopoDS_Shape solids;
     TopoDS_Shape others;
     bool readerMissing = false;
+    ShapeFileFailure failure = ShapeFileFailure::Unknown;
+    unsigned long long count = 0;
+    unsigned long long bound = 0;
 };
 
 // The name of the reader program.
@@ -35,8 +52,10 @@ inline constexpr char kShapeReaderName[] = "xj3dshapereader";
 // Where the reader cannot be found or started, the read fails with
 // readerMissing and a message on standard error; the file is never read in
 // the calling process. The reader opens the path once and reads what it
-// opened; a path that is then no regular file, or a file too large for the
-// reader's memory, fails the read at once, with a message. The
+// opened; a path that is then missing, not readable, no regular file, or a
+// file too large for the reader's memory, fails the read at once, with a
+// message and its cause. The reader runs with a bound on its processor time
+// (see ShapeReader.h): a read that passes it fails with TimeBound. The
 // shapes the reader sends back pass the checks of BREP text (see
 // readBrepShape).
 XJ3D_API ShapeFileResult loadShapeFile(const std::wstring& path);
