@@ -39,6 +39,7 @@
 #include <optional>
 #include <utility>
 
+#include "PatternCheck.h"
 #include "PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
@@ -306,14 +307,10 @@ bool standTooClose(const TopoDS_Shape& source, const std::vector<gp_Trsf>& place
     return false;
 }
 
-bool isValidSolid(const TopoDS_Shape& shape)
+// `shape` made from `input`: checked where the combination changed it.
+bool isValidSolid(const TopoDS_Shape& input, const TopoDS_Shape& shape)
 {
-    try {
-        OCC_CATCH_SIGNALS
-        return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return detail::isSoundResult(input, shape);
 }
 
 }  // namespace
@@ -336,7 +333,7 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     TopoNaming named = naming;
     detail::CombinedCopies combined;
     if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined) ||
-        !isValidSolid(combined.shape))
+        !isValidSolid(input, combined.shape))
         return false;
     naming = std::move(named);
     // The copies' faces in the order their own combinations add them.
@@ -371,7 +368,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
         }
         ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
                                               accumulatedIsOwn);
-        if (checked && result.success && !isValidSolid(result.shape)) {
+        if (checked && result.success && !isValidSolid(accumulated.shape, result.shape)) {
             recordRebuildError(kErrorShapeFailed);
             naming = std::move(*before);
             setNewFaces(facesBefore);
@@ -406,7 +403,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     const TopoNaming namesBefore = naming;
     const std::vector<uint32_t> facesBefore = getNewFaces();
     result = combineOneByOne(input, naming, copies, cut, false);
-    if (isValidSolid(result.shape))
+    if (isValidSolid(input, result.shape))
         return result;
     detail::noteLoopInvalid(true);
     naming = namesBefore;
