@@ -19,7 +19,9 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -69,6 +71,9 @@ bool clean(const Handle(BRepCheck_Result)& result)
 // A face with more wires than this, on a plane, has its wires checked
 // against each other only where their boxes meet.
 constexpr size_t kFewWires = 8;
+// A face with more edges than this has its vertices measured each on a
+// face of its own edges.
+constexpr int kFewEdges = 32;
 // Each part of such a face holds the outer wire again: its holes are
 // gathered until they hold at least this share of the outer wire's edges,
 // so that the outer wire is not checked again for every hole of a long one.
@@ -123,15 +128,8 @@ private:
                     return false;
             }
         }
-        TopTools_MapOfShape vertices;
-        for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next()) {
-            if (!vertices.Add(v.Current()))
-                continue;
-            Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(v.Current()));
-            vertexCheck->InContext(face);
-            if (!clean(vertexCheck))
-                return false;
-        }
+        if (!verticesSound(face, edges.Extent()))
+            return false;
         TopTools_MapOfShape wires;
         for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
             if (!wires.Add(w.Current()))
@@ -148,6 +146,52 @@ private:
         return clean(faceCheck);
     }
 
+    // Each vertex of `face` against the face's edges through it. A vertex is
+    // measured against those edges alone (their curves on the face's
+    // surface), but the check looks for them among all the face's edges: on
+    // a face of many edges each vertex is measured on a face of its own
+    // holding only its edges, on the same surface, in the same place.
+    bool verticesSound(const TopoDS_Face& face, int edgeCount)
+    {
+        if (edgeCount <= kFewEdges) {
+            TopTools_MapOfShape vertices;
+            for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next()) {
+                if (!vertices.Add(v.Current()))
+                    continue;
+                Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(v.Current()));
+                vertexCheck->InContext(face);
+                if (!clean(vertexCheck))
+                    return false;
+            }
+            return true;
+        }
+        TopTools_IndexedDataMapOfShapeListOfShape edgesOf;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            for (TopoDS_Iterator v(e.Current()); v.More(); v.Next()) {
+                if (v.Value().ShapeType() != TopAbs_VERTEX)
+                    continue;
+                Standard_Integer index = edgesOf.FindIndex(v.Value());
+                if (index == 0)
+                    index = edgesOf.Add(v.Value(), TopTools_ListOfShape());
+                edgesOf.ChangeFromIndex(index).Append(e.Current());
+            }
+        }
+        BRep_Builder builder;
+        for (Standard_Integer i = 1; i <= edgesOf.Extent(); ++i) {
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (const TopoDS_Shape& edge : edgesOf(i))
+                builder.Add(wire, edge);
+            TopoDS_Face own = TopoDS::Face(face.EmptyCopied());
+            builder.Add(own, wire);
+            Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(edgesOf.FindKey(i)));
+            vertexCheck->InContext(own);
+            if (!clean(vertexCheck))
+                return false;
+        }
+        return true;
+    }
+
     // A plane face of many wires checked in parts, each the outer wire and
     // some holes on a face of their own: a hole is intersected with and
     // classified against the holes whose boxes meet its own and the outer
@@ -160,14 +204,20 @@ private:
         if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
             return checkWhole(face);
         // The wire that bounds the face from outside is the only one whose
-        // region does not reach infinity; a face with none or several is
+        // region does not reach infinity (each wire taken as the face holds
+        // it, on the face turned forward); a face with none or several is
         // checked whole.
+        const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+        std::vector<TopoDS_Wire> held;
+        for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_WIRE)
+                held.push_back(TopoDS::Wire(it.Value()));
+        }
         BRep_Builder builder;
         size_t outer = wires.size();
-        for (size_t i = 0; i < wires.size(); ++i) {
-            TopoDS_Face alone = TopoDS::Face(face.EmptyCopied());
-            alone.Orientation(TopAbs_FORWARD);
-            builder.Add(alone, wires[i]);
+        for (size_t i = 0; i < held.size(); ++i) {
+            TopoDS_Face alone = TopoDS::Face(forward.EmptyCopied());
+            builder.Add(alone, held[i]);
             BRepTopAdaptor_FClass2d classifier(alone, Precision::PConfusion());
             if (classifier.PerformInfinitePoint() == TopAbs_OUT) {
                 if (outer != wires.size())

@@ -186,6 +186,32 @@ void gridOnPlate(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
         cases.push_back({what + " one by one", host, combineOneByOne(host, copies, cut)});
 }
 
+// Notches along a plate's front edge (the front face's one wire grows by
+// four edges a notch), and slots across the whole plate (its top face split
+// in strips).
+void notchedPlate(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const bool slots = rng() % 2 == 0;
+    const int count = std::uniform_int_distribution<int>(10, 16)(rng);
+    const double width = std::uniform_real_distribution<double>(0.5, 1.5)(rng);
+    const double spacing = spacingFor(rng, width);
+    const double length = 2 + (count - 1) * spacing + width + 2;
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(length, 10, 5).Shape();
+    const TopoDS_Shape atOrigin = BRepPrimAPI_MakeBox(width, slots ? 12 : 3, 2).Shape();
+    const bool ownPlacement = rng() % 2 == 0;
+    const TopoDS_Shape tool = placedTool(atOrigin, moved(2, -1, 3), ownPlacement);
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, true);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < count; ++k)
+        places.push_back(moved(k * spacing, 0, 0));
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const std::string what = "seed " + std::to_string(seed) + (slots ? " slots " : " notches ") +
+                             std::to_string(count) + " spacing " + std::to_string(spacing) +
+                             (ownPlacement ? " (moved source)" : "");
+    cases.push_back({what + " at once", host, combineAtOnce(host, copies, true)});
+    cases.push_back({what + " one by one", host, combineOneByOne(host, copies, true)});
+}
+
 // Radial holes on a cylinder (a row along the axis or a ring about it), and
 // notches round a disc's rim.
 void onCurvedHost(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
@@ -229,14 +255,14 @@ void onCurvedHost(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
     cases.push_back({what + " one by one", holed, combineOneByOne(holed, copies, true)});
 }
 
-// The face of `shape` with the most wires.
-TopoDS_Face busiestFace(const TopoDS_Shape& shape)
+// The face of `shape` with the most wires, or the most edges.
+TopoDS_Face busiestFace(const TopoDS_Shape& shape, TopAbs_ShapeEnum counted = TopAbs_WIRE)
 {
     TopoDS_Face busiest;
     int most = -1;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
         int wires = 0;
-        for (TopoDS_Iterator it(f.Current()); it.More(); it.Next())
+        for (TopExp_Explorer it(f.Current(), counted); it.More(); it.Next())
             ++wires;
         if (wires > most) {
             most = wires;
@@ -253,7 +279,7 @@ Case broken(std::mt19937& rng, const Case& from)
     const TopoDS_Shape shape = BRepBuilderAPI_Copy(from.result).Shape();
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    switch (rng() % 3) {
+    switch (rng() % 4) {
     case 0: {
         const TopoDS_Face face = busiestFace(shape);
         std::vector<TopoDS_Shape> wires;
@@ -268,8 +294,9 @@ Case broken(std::mt19937& rng, const Case& from)
         reshape->Replace(face, remade);
         return {from.what + ", wire " + std::to_string(turned) + " turned", from.input, reshape->Apply(shape)};
     }
-    case 1: {
-        const TopoDS_Face face = busiestFace(shape);
+    case 1:
+    case 2: {
+        const TopoDS_Face face = busiestFace(shape, rng() % 2 ? TopAbs_WIRE : TopAbs_EDGE);
         TopTools_IndexedMapOfShape vertices;
         TopExp::MapShapes(face, TopAbs_VERTEX, vertices);
         const int index = 1 + static_cast<int>(rng() % vertices.Extent());
@@ -335,7 +362,16 @@ Case holedFace(std::mt19937& rng, uint32_t seed)
         }
         face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(moved(x, y, 0)))));
     }
-    return {what, TopoDS_Shape(), face.Shape()};
+    // Some faces placed elsewhere (as a moved host's are), some turned over
+    // (as a solid's bottom face is held).
+    switch (rng() % 3) {
+    case 0:
+        return {what + ", placed", TopoDS_Shape(), face.Shape().Moved(TopLoc_Location(moved(-7, 3, 2)))};
+    case 1:
+        return {what + ", turned over", TopoDS_Shape(), face.Shape().Reversed()};
+    default:
+        return {what, TopoDS_Shape(), face.Shape()};
+    }
 }
 
 TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
@@ -347,6 +383,8 @@ TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
         std::vector<Case> cases;
         if (seed % 3 == 0)
             onCurvedHost(rng, seed, cases);
+        else if (seed % 6 == 1)
+            notchedPlate(rng, seed, cases);
         else
             gridOnPlate(rng, seed, cases);
         const size_t made = cases.size();
