@@ -80,6 +80,9 @@ constexpr int kFewEdges = 32;
 // (Fewer holes in a part are cheaper: each wire's check goes over every
 // edge of its face.)
 constexpr size_t kOuterShare = 8;
+// Holes whose boxes meet in a group larger than this are checked each with
+// its neighbours instead of all together.
+constexpr size_t kLargeGroup = 24;
 
 // The checks BRepCheck_Analyzer runs for a face: its vertices against its
 // edges and against the face, its edges alone and on the face, its wires on
@@ -249,7 +252,8 @@ private:
             box.Get(boxes[i].u0, boxes[i].v0, boxes[i].u1, boxes[i].v1);
         }
         // The holes whose boxes meet, directly or through others, in one
-        // group: a sweep along the longer side of the holes' spread.
+        // group, and each hole's later neighbours: a sweep along the longer
+        // side of the holes' spread.
         std::vector<size_t> holes;
         double uLow = 1e300, uHigh = -1e300, vLow = 1e300, vHigh = -1e300;
         for (size_t i = 0; i < wires.size(); ++i) {
@@ -275,14 +279,17 @@ private:
                 i = parent[i] = parent[parent[i]];
             return i;
         };
+        std::vector<std::vector<size_t>> near(wires.size());
         std::vector<size_t> open;
         for (const size_t hole : holes) {
             const Box& box = boxes[hole];
             open.erase(std::remove_if(open.begin(), open.end(), [&](size_t other) { return boxes[other].u1 < box.u0; }),
                        open.end());
             for (const size_t other : open) {
-                if (boxes[other].v1 >= box.v0 && box.v1 >= boxes[other].v0)
+                if (boxes[other].v1 >= box.v0 && box.v1 >= boxes[other].v0) {
                     parent[root(other)] = root(hole);
+                    near[other].push_back(hole);
+                }
             }
             open.push_back(hole);
         }
@@ -298,18 +305,35 @@ private:
         const size_t outerEdges = edgesOf(wires[outer]);
         std::vector<size_t> part;
         size_t partEdges = 0;
-        const auto checkPart = [&]() {
+        const auto checkLocal = [&](const std::vector<size_t>& holesHeld) {
             TopoDS_Face local = TopoDS::Face(face.EmptyCopied());
             builder.Add(local, wires[outer]);
-            for (const size_t hole : part)
+            for (const size_t hole : holesHeld)
                 builder.Add(local, wires[hole]);
-            part.clear();
             return checkWhole(local);
+        };
+        const auto checkPart = [&]() {
+            const bool sound = checkLocal(part);
+            part.clear();
+            return sound;
         };
         for (const size_t hole : holes) {
             std::vector<size_t>& group = groups[hole];
             if (group.empty())
                 continue;
+            // A large group (holes touching in a chain or a grid) goes hole by
+            // hole, each with the outer wire and its later neighbours: every
+            // pair that may meet is checked together once.
+            if (group.size() > kLargeGroup) {
+                for (const size_t member : group) {
+                    std::vector<size_t> star{member};
+                    star.insert(star.end(), near[member].begin(), near[member].end());
+                    if (!checkLocal(star))
+                        return false;
+                }
+                group.clear();
+                continue;
+            }
             for (const size_t member : group)
                 partEdges += edgesOf(wires[member]);
             part.insert(part.end(), group.begin(), group.end());

@@ -449,19 +449,24 @@ TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
                           {"touching its neighbour", 1.0, false, false, false},
                           {"turned", 0, true, true, false},
                           {"outside the face", 100, false, true, false}};
-    for (const Flaw& flaw : flaws) {
-        for (const int flawed : {0, n * n / 2, n * n - 1}) {
-            BRepBuilderAPI_MakeFace face(plane, 0, 3 * n + 2, 0, 3 * n + 2);
-            for (int k = 0; k < n * n; ++k) {
-                const double x = 2.5 + (k % n) * 3 + (k == flawed ? flaw.dx : 0);
-                const double y = 2.5 + (k / n) * 3;
-                const TopoDS_Shape wire = k == flawed && flaw.turned ? hole.Reversed() : TopoDS_Shape(hole);
-                face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(moved(x, y, 0)))));
+    // Holes 3 apart (each checked with its own near holes), and 2 apart (each
+    // touching its neighbours: all of them near one another).
+    for (const double spacing : {3.0, 2.0}) {
+        for (const Flaw& flaw : flaws) {
+            for (const int flawed : {0, n * n / 2, n * n - 1}) {
+                BRepBuilderAPI_MakeFace face(plane, 0, spacing * n + 2, 0, spacing * n + 2);
+                for (int k = 0; k < n * n; ++k) {
+                    const double x = 2.5 + (k % n) * spacing + (k == flawed ? flaw.dx : 0);
+                    const double y = 2.5 + (k / n) * spacing;
+                    const TopoDS_Shape wire = k == flawed && flaw.turned ? hole.Reversed() : TopoDS_Shape(hole);
+                    face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(moved(x, y, 0)))));
+                }
+                const bool whole = wholeCheck(face.Shape());
+                if (flaw.known && spacing == 3.0)
+                    EXPECT_EQ(whole, flaw.sound) << flaw.what << ", hole " << flawed;
+                EXPECT_EQ(detail::isSoundResult(TopoDS_Shape(), face.Shape()), whole)
+                    << flaw.what << ", hole " << flawed << ", spacing " << spacing;
             }
-            const bool whole = wholeCheck(face.Shape());
-            if (flaw.known)
-                EXPECT_EQ(whole, flaw.sound) << flaw.what << ", hole " << flawed;
-            EXPECT_EQ(detail::isSoundResult(TopoDS_Shape(), face.Shape()), whole) << flaw.what << ", hole " << flawed;
         }
     }
 }
