@@ -206,30 +206,6 @@ private:
         const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
         if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
             return checkWhole(face);
-        // The wire that bounds the face from outside is the only one whose
-        // region does not reach infinity (each wire taken as the face holds
-        // it, on the face turned forward); a face with none or several is
-        // checked whole.
-        const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-        std::vector<TopoDS_Wire> held;
-        for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
-            if (it.Value().ShapeType() == TopAbs_WIRE)
-                held.push_back(TopoDS::Wire(it.Value()));
-        }
-        BRep_Builder builder;
-        size_t outer = wires.size();
-        for (size_t i = 0; i < held.size(); ++i) {
-            TopoDS_Face alone = TopoDS::Face(forward.EmptyCopied());
-            builder.Add(alone, held[i]);
-            BRepTopAdaptor_FClass2d classifier(alone, Precision::PConfusion());
-            if (classifier.PerformInfinitePoint() == TopAbs_OUT) {
-                if (outer != wires.size())
-                    return checkWhole(face);
-                outer = i;
-            }
-        }
-        if (outer == wires.size())
-            return checkWhole(face);
         // A plane's parameters are lengths: the boxes widened by the largest
         // tolerance (twice, one per wire) hold everything the pairwise
         // checks can find between two wires.
@@ -250,6 +226,38 @@ private:
                 return checkWhole(face);
             box.Enlarge(margin);
             box.Get(boxes[i].u0, boxes[i].v0, boxes[i].u1, boxes[i].v1);
+        }
+        // The outer wire: the one whose box holds every other wire's box,
+        // bounding the face from outside (its region, on the face turned
+        // forward, does not reach infinity). A face without one is checked
+        // whole. Any other wire bounding a region from outside (an island)
+        // is checked with the outer wire in its part, where the pair is
+        // found as the whole check finds it.
+        size_t outer = 0;
+        for (size_t i = 1; i < wires.size(); ++i) {
+            if ((boxes[i].u1 - boxes[i].u0) * (boxes[i].v1 - boxes[i].v0) >
+                (boxes[outer].u1 - boxes[outer].u0) * (boxes[outer].v1 - boxes[outer].v0))
+                outer = i;
+        }
+        for (const Box& box : boxes) {
+            if (box.u0 < boxes[outer].u0 || box.v0 < boxes[outer].v0 || box.u1 > boxes[outer].u1 ||
+                box.v1 > boxes[outer].v1)
+                return checkWhole(face);
+        }
+        BRep_Builder builder;
+        {
+            const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+            size_t index = 0;
+            TopoDS_Wire held;
+            for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
+                if (it.Value().ShapeType() == TopAbs_WIRE && index++ == outer)
+                    held = TopoDS::Wire(it.Value());
+            }
+            TopoDS_Face alone = TopoDS::Face(forward.EmptyCopied());
+            builder.Add(alone, held);
+            BRepTopAdaptor_FClass2d classifier(alone, Precision::PConfusion());
+            if (classifier.PerformInfinitePoint() != TopAbs_OUT)
+                return checkWhole(face);
         }
         // The holes whose boxes meet, directly or through others, in one
         // group, and each hole's later neighbours: a sweep along the longer
