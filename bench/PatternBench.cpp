@@ -199,6 +199,11 @@ void RebuildLinearPattern10x10(benchmark::State& state)
 // with the square of their number. The raw side still cuts them in one
 // general cut.
 //
+// BlindHoles/n: a plate 130 x 130 with a blind hole of radius 1, 3 deep, at
+// (2, 2), patterned n x n with spacing 3 both ways (no two meet; at 42 x 42
+// the top face holds 1,764 holes); each iteration changes the first spacing
+// (3 and 2.925 in turn).
+//
 // Counters: ours_ms and raw_ms per rebuild, their ratio, and ours_us_per_copy.
 
 constexpr double kHoleRadius = 1;
@@ -210,8 +215,10 @@ constexpr double kThickness = 5;
 // the raw one.
 struct HoleModel {
     // A disc of radius `plateRadius` with the hole at (`holeX`, `holeY`), or
-    // the plate (0, 0)-(`width`, `height`).
-    HoleModel(double plateRadius, double width, double height, double holeX, double holeY)
+    // the plate (0, 0)-(`width`, `height`); the hole `depth` deep from the
+    // top.
+    HoleModel(double plateRadius, double width, double height, double holeX, double holeY,
+              double depth = kThickness)
     {
         xjdb::Transaction& leaf = model.begin();
         xj3d::Sketch* outline = nullptr;
@@ -236,14 +243,15 @@ struct HoleModel {
                     leaf.addElement(circle) == 0 && holeSketch->addEntity(circle) == 0,
                 "hole circle");
         xj3d::Extrusion* hole = nullptr;
-        require(xj3d::Extrusion::createCut(&model.db(), holeSketch, -kThickness, plate, hole) == 0 &&
+        require(xj3d::Extrusion::createCut(&model.db(), holeSketch, -depth, plate, hole) == 0 &&
                     leaf.addElement(hole) == 0,
                 "hole");
         holeId = hole->getId();
         model.commit();
         plateFace = solidbench::profileFace(outline);
-        holeCylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(holeX, holeY, 0), gp::DZ()), kHoleRadius, kThickness)
-                           .Shape();
+        holeCylinder =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(holeX, holeY, kThickness - depth), gp::DZ()), kHoleRadius, depth)
+                .Shape();
     }
 
     xj3d::Solid* plate(xjdb::Transaction& leaf) { return xj3d::Extrusion::cast(leaf.openElement(plateId)); }
@@ -378,6 +386,45 @@ void RebuildLinearHoles(benchmark::State& state, double apart)
     });
 }
 
+void reportWay(benchmark::State& state);
+
+// n x n blind holes on a plate 130 x 130.
+void RebuildBlindHoles(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    constexpr double kSpacing = 3;
+    HoleModel holes(0, 130, 130, 2, 2, 3);
+    {
+        xjdb::Transaction& leaf = holes.model.begin();
+        xj3d::LinearPattern* pattern = nullptr;
+        require(xj3d::LinearPattern::create(holes.plate(leaf), holes.hole(), xjge::Vector3::kXAxis, n, kSpacing,
+                                            xjge::Vector3::kYAxis, n, kSpacing, pattern) == 0 &&
+                    leaf.addElement(pattern) == 0,
+                "pattern");
+        holes.patternId = pattern->getId();
+        holes.model.commit();
+    }
+    double spacing = kSpacing;
+    timeAgainstRaw(state, holes, static_cast<size_t>(n) * n - 1, [&] {
+        spacing = spacing == kSpacing ? kSpacing * 0.975 : kSpacing;
+        xjdb::Transaction& leaf = holes.model.begin();
+        auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(holes.patternId));
+        require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
+        holes.model.commit();
+        std::vector<gp_Trsf> places;
+        for (uint32_t j = 0; j < n; ++j) {
+            for (uint32_t i = 0; i < n; ++i) {
+                if (i == 0 && j == 0)
+                    continue;
+                places.emplace_back();
+                places.back().SetTranslation(gp_Vec(i * spacing, j * kSpacing, 0));
+            }
+        }
+        return places;
+    });
+    reportWay(state);
+}
+
 // Copies 4 apart stand free of each other; 1.5 apart each cuts into the next.
 constexpr double kApart = 4;
 constexpr double kTouching = 1.5;
@@ -398,6 +445,10 @@ void registerHoleBenchmarks()
     for (const auto& [c1, c2] : grids) {
         if (c1 == 10 || all)
             timed(benchmark::RegisterBenchmark("LinearHoles", RebuildLinearHoles, kApart)->Args({c1, c2}), 2);
+    }
+    for (int count : {5, 42}) {
+        if (count == 5 || all)
+            timed(benchmark::RegisterBenchmark("BlindHoles", RebuildBlindHoles)->Arg(count), 1);
     }
     // One by one: minutes beyond these sizes.
     for (int count : {30, 100, 300}) {

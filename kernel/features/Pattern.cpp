@@ -25,7 +25,6 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -44,6 +43,7 @@
 #include <optional>
 #include <utility>
 
+#include "PatternCheck.h"
 #include "PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
@@ -371,16 +371,6 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
     return worst;
 }
 
-bool isValidSolid(const TopoDS_Shape& shape)
-{
-    try {
-        OCC_CATCH_SIGNALS
-        return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-}
-
 double volumeOf(const TopoDS_Shape& shape)
 {
     GProp_GProps properties;
@@ -426,7 +416,8 @@ bool isSoundResult(const TopoDS_Shape& input, const TopoDS_Shape& result, bool c
     } catch (const Standard_Failure&) {
         return false;
     }
-    return isValidSolid(result);
+    // The validity of what the combination changed.
+    return detail::isValidResult(input, result);
 }
 
 }  // namespace

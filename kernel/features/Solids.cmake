@@ -36,6 +36,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternCombination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternArrangement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatternCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
@@ -54,6 +55,7 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternRebuildCountTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternCopyFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternCheckTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/FailedCombinationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/RevolutionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/LoftTest.cpp

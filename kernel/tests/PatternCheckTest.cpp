@@ -1,0 +1,475 @@
+// The check a pattern runs on its result (where the combination changed the
+// shape) against Open CASCADE's whole check (BRepCheck_Analyzer) on seeded
+// families built with raw Open CASCADE the way a pattern builds them: one
+// tool moved to every place (the copies share its geometry), combined with
+// the host in one general operation or one by one, then some of the results
+// broken on purpose. The two checks must agree on every case.
+
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PatternCheck.h"
+
+namespace xj3d {
+namespace {
+
+bool wholeCheck(const TopoDS_Shape& shape)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+// A host, the copies of one tool and what they made of it.
+struct Case {
+    std::string what;
+    TopoDS_Shape input;
+    TopoDS_Shape result;
+};
+
+// The tool moved to each place, sharing its geometry (as a pattern's copies
+// do); a tool with a placement of its own keeps it under the copy's.
+std::vector<TopoDS_Shape> copiesOf(const TopoDS_Shape& tool, const std::vector<gp_Trsf>& places)
+{
+    std::vector<TopoDS_Shape> copies;
+    for (const gp_Trsf& place : places)
+        copies.push_back(tool.Moved(TopLoc_Location(place)));
+    return copies;
+}
+
+TopoDS_Shape combineAtOnce(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& copies, bool cut)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(host);
+    TopTools_ListOfShape tools;
+    for (const TopoDS_Shape& copy : copies)
+        tools.Append(copy);
+    try {
+        OCC_CATCH_SIGNALS
+        if (cut) {
+            BRepAlgoAPI_Cut operation;
+            operation.SetArguments(arguments);
+            operation.SetTools(tools);
+            operation.SetNonDestructive(true);
+            operation.Build();
+            return operation.IsDone() ? operation.Shape() : TopoDS_Shape();
+        }
+        BRepAlgoAPI_Fuse operation;
+        operation.SetArguments(arguments);
+        operation.SetTools(tools);
+        operation.SetNonDestructive(true);
+        operation.Build();
+        if (!operation.IsDone())
+            return TopoDS_Shape();
+        operation.SimplifyResult(true, true, 1e-12);
+        return operation.Shape();
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    }
+}
+
+TopoDS_Shape combineOneByOne(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& copies, bool cut)
+{
+    TopoDS_Shape running = host;
+    for (const TopoDS_Shape& copy : copies) {
+        running = combineAtOnce(running, {copy}, cut);
+        if (running.IsNull())
+            return running;
+    }
+    return running;
+}
+
+gp_Trsf moved(double dx, double dy, double dz)
+{
+    gp_Trsf trsf;
+    trsf.SetTranslation(gp_Vec(dx, dy, dz));
+    return trsf;
+}
+
+gp_Trsf turned(const gp_Ax1& axis, double angle)
+{
+    gp_Trsf trsf;
+    trsf.SetRotation(axis, angle);
+    return trsf;
+}
+
+// A tool made at `place` (a primitive placed there), or made at the origin
+// and given `place` as its own placement (a source moved by a feature).
+TopoDS_Shape placedTool(const TopoDS_Shape& atOrigin, const gp_Trsf& place, bool ownPlacement)
+{
+    if (ownPlacement)
+        return atOrigin.Moved(TopLoc_Location(place));
+    return BRepBuilderAPI_Transform(atOrigin, place, true).Shape();
+}
+
+// Spacing between neighbours of width `width`: apart, touching, overlapping
+// or all but touching.
+double spacingFor(std::mt19937& rng, double width)
+{
+    switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+    case 0:
+        return width * std::uniform_real_distribution<double>(0.6, 0.95)(rng);
+    case 1:
+        return width;
+    case 2:
+        return width + 4e-7;
+    default:
+        return width + std::uniform_real_distribution<double>(0.3, 2)(rng);
+    }
+}
+
+// Holes (or bosses) in a grid on a plate; some reach over the plate's edge.
+void gridOnPlate(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const bool cut = std::uniform_int_distribution<int>(0, 3)(rng) != 0;
+    const double radius = std::uniform_real_distribution<double>(0.5, 1.5)(rng);
+    const int nx = std::uniform_int_distribution<int>(2, 6)(rng);
+    const int ny = std::uniform_int_distribution<int>(1, 5)(rng);
+    const double sx = spacingFor(rng, 2 * radius);
+    const double sy = spacingFor(rng, 2 * radius);
+    const double depth = cut ? (rng() % 2 ? 5.0 : 3.0) : 2.0;
+    const double x0 = radius + 1;
+    const double y0 = radius + 1;
+    const double width = x0 + (nx - 1) * sx + (rng() % 4 == 0 ? 0 : radius + 1);
+    const double height = y0 + (ny - 1) * sy + radius + 1;
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(width, height, 5).Shape();
+    const double z = cut ? 5 - depth : 5;
+    const TopoDS_Shape atOrigin =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), radius, depth).Shape();
+    const bool ownPlacement = rng() % 2 == 0;
+    const TopoDS_Shape tool = placedTool(atOrigin, moved(x0, y0, z), ownPlacement);
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, cut);
+    std::vector<gp_Trsf> places;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            if (i || j)
+                places.push_back(moved(i * sx, j * sy, 0));
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const std::string what = "seed " + std::to_string(seed) + (cut ? " holes " : " bosses ") +
+                             std::to_string(nx) + "x" + std::to_string(ny) + " spacing " + std::to_string(sx) + ", " +
+                             std::to_string(sy) + (ownPlacement ? " (moved source)" : "");
+    cases.push_back({what + " at once", host, combineAtOnce(host, copies, cut)});
+    if (copies.size() <= 12)
+        cases.push_back({what + " one by one", host, combineOneByOne(host, copies, cut)});
+}
+
+// Notches along a plate's front edge (the front face's one wire grows by
+// four edges a notch), and slots across the whole plate (its top face split
+// in strips).
+void notchedPlate(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const bool slots = rng() % 2 == 0;
+    const int count = std::uniform_int_distribution<int>(10, 16)(rng);
+    const double width = std::uniform_real_distribution<double>(0.5, 1.5)(rng);
+    const double spacing = spacingFor(rng, width);
+    const double length = 2 + (count - 1) * spacing + width + 2;
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(length, 10, 5).Shape();
+    const TopoDS_Shape atOrigin = BRepPrimAPI_MakeBox(width, slots ? 12 : 3, 2).Shape();
+    const bool ownPlacement = rng() % 2 == 0;
+    const TopoDS_Shape tool = placedTool(atOrigin, moved(2, -1, 3), ownPlacement);
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, true);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < count; ++k)
+        places.push_back(moved(k * spacing, 0, 0));
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const std::string what = "seed " + std::to_string(seed) + (slots ? " slots " : " notches ") +
+                             std::to_string(count) + " spacing " + std::to_string(spacing) +
+                             (ownPlacement ? " (moved source)" : "");
+    cases.push_back({what + " at once", host, combineAtOnce(host, copies, true)});
+    cases.push_back({what + " one by one", host, combineOneByOne(host, copies, true)});
+}
+
+// Radial holes on a cylinder (a row along the axis or a ring about it), and
+// notches round a disc's rim.
+void onCurvedHost(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const bool row = rng() % 2 == 0;
+    const bool notches = !row && rng() % 2 == 0;
+    const int count = std::uniform_int_distribution<int>(3, notches ? 16 : 8)(rng);
+    std::vector<gp_Trsf> places;
+    TopoDS_Shape host;
+    TopoDS_Shape tool;
+    std::string what = "seed " + std::to_string(seed);
+    if (notches) {
+        const double radius = 10;
+        host = BRepPrimAPI_MakeCylinder(radius, 5).Shape();
+        const double half = std::uniform_real_distribution<double>(0.3, 2.5)(rng);
+        tool = BRepPrimAPI_MakeBox(gp_Pnt(radius - 2, -half, -1), 3, 2 * half, 7).Shape();
+        const double step = 2 * M_PI / count;
+        for (int k = 1; k < count; ++k)
+            places.push_back(turned(gp::OZ(), k * step));
+        what += " notches " + std::to_string(count) + " half width " + std::to_string(half);
+    } else {
+        host = BRepPrimAPI_MakeCylinder(20, 40).Shape();
+        const double radius = 2;
+        const TopoDS_Shape atOrigin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DX()), radius, 10).Shape();
+        tool = placedTool(atOrigin, moved(rng() % 2 ? 10 : 5, 0, 4), rng() % 2 == 0);
+        if (row) {
+            const double spacing = rng() % 2 ? 4 + 4e-7 : spacingFor(rng, 2 * radius);
+            for (int k = 1; k < count; ++k)
+                places.push_back(moved(0, 0, k * spacing));
+            what += " radial row " + std::to_string(count) + " spacing " + std::to_string(spacing);
+        } else {
+            const double step = std::uniform_real_distribution<double>(0.1, 2 * M_PI / count)(rng);
+            for (int k = 1; k < count; ++k)
+                places.push_back(turned(gp::OZ(), k * step));
+            what += " radial ring " + std::to_string(count) + " step " + std::to_string(step);
+        }
+    }
+    const TopoDS_Shape holed = combineAtOnce(host, {tool}, true);
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    cases.push_back({what + " at once", holed, combineAtOnce(holed, copies, true)});
+    cases.push_back({what + " one by one", holed, combineOneByOne(holed, copies, true)});
+}
+
+// The face of `shape` with the most wires, or the most edges.
+TopoDS_Face busiestFace(const TopoDS_Shape& shape, TopAbs_ShapeEnum counted = TopAbs_WIRE)
+{
+    TopoDS_Face busiest;
+    int most = -1;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        int wires = 0;
+        for (TopExp_Explorer it(f.Current(), counted); it.More(); it.Next())
+            ++wires;
+        if (wires > most) {
+            most = wires;
+            busiest = TopoDS::Face(f.Current());
+        }
+    }
+    return busiest;
+}
+
+// Breaks a copy of `result` where the combination changed it: a hole's wire
+// turned the wrong way, a vertex moved off its edges, or a face left out.
+Case broken(std::mt19937& rng, const Case& from)
+{
+    const TopoDS_Shape shape = BRepBuilderAPI_Copy(from.result).Shape();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    switch (rng() % 4) {
+    case 0: {
+        const TopoDS_Face face = busiestFace(shape);
+        std::vector<TopoDS_Shape> wires;
+        for (TopoDS_Iterator it(face); it.More(); it.Next())
+            wires.push_back(it.Value());
+        const size_t turned = rng() % wires.size();
+        TopoDS_Face remade = TopoDS::Face(face.EmptyCopied());
+        BRep_Builder builder;
+        for (size_t i = 0; i < wires.size(); ++i)
+            builder.Add(remade, i == turned ? wires[i].Reversed() : wires[i]);
+        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+        reshape->Replace(face, remade);
+        return {from.what + ", wire " + std::to_string(turned) + " turned", from.input, reshape->Apply(shape)};
+    }
+    case 1:
+    case 2: {
+        const TopoDS_Face face = busiestFace(shape, rng() % 2 ? TopAbs_WIRE : TopAbs_EDGE);
+        TopTools_IndexedMapOfShape vertices;
+        TopExp::MapShapes(face, TopAbs_VERTEX, vertices);
+        const int index = 1 + static_cast<int>(rng() % vertices.Extent());
+        const TopoDS_Vertex vertex = TopoDS::Vertex(vertices(index));
+        const gp_Pnt point = BRep_Tool::Pnt(vertex);
+        BRep_Builder().UpdateVertex(vertex, point.Translated(gp_Vec(0.05, 0.02, 0)), BRep_Tool::Tolerance(vertex));
+        return {from.what + ", vertex " + std::to_string(index) + " moved", from.input, shape};
+    }
+    default: {
+        const int index = 1 + static_cast<int>(rng() % faces.Extent());
+        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+        reshape->Remove(faces(index));
+        return {from.what + ", face " + std::to_string(index) + " left out", from.input, reshape->Apply(shape)};
+    }
+    }
+}
+
+// A plane face with many round holes (one circle moved to each place):
+// apart, overlapping, one inside another, one outside the face, one turned
+// the wrong way, as the seed draws them.
+Case holedFace(std::mt19937& rng, uint32_t seed)
+{
+    const int nx = std::uniform_int_distribution<int>(3, 8)(rng);
+    const int ny = std::uniform_int_distribution<int>(3, 8)(rng);
+    const double spacing = 3;
+    const double width = nx * spacing + 2;
+    const double height = ny * spacing + 2;
+    const gp_Pln plane(gp::XOY());
+    BRepBuilderAPI_MakeFace face(plane, 0, width, 0, height);
+    const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1));
+    const TopoDS_Wire hole = TopoDS::Wire(BRepBuilderAPI_MakeWire(circle).Wire().Reversed());
+    const int flaw = std::uniform_int_distribution<int>(0, 5)(rng);
+    const int flawed = std::uniform_int_distribution<int>(0, nx * ny - 1)(rng);
+    std::string what = "seed " + std::to_string(seed) + " face with " + std::to_string(nx * ny) + " holes";
+    for (int k = 0; k < nx * ny; ++k) {
+        double x = 2.5 + (k % nx) * spacing;
+        double y = 2.5 + (k / nx) * spacing;
+        TopoDS_Shape wire = hole;
+        if (k == flawed) {
+            switch (flaw) {
+            case 0:
+                x += 1.5;  // crosses its neighbour (or the face's edge)
+                what += ", hole " + std::to_string(k) + " crossing";
+                break;
+            case 1:
+                wire = hole.Reversed();
+                what += ", hole " + std::to_string(k) + " turned";
+                break;
+            case 2:
+                x += width;
+                what += ", hole " + std::to_string(k) + " outside";
+                break;
+            case 3: {
+                // A smaller hole inside this one.
+                const TopoDS_Edge inner = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(x, y, 0), gp::DZ()), 0.4));
+                face.Add(TopoDS::Wire(BRepBuilderAPI_MakeWire(inner).Wire().Reversed()));
+                what += ", hole " + std::to_string(k) + " holding another";
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(moved(x, y, 0)))));
+    }
+    // Some faces placed elsewhere (as a moved host's are), some turned over
+    // (as a solid's bottom face is held).
+    switch (rng() % 3) {
+    case 0:
+        return {what + ", placed", TopoDS_Shape(), face.Shape().Moved(TopLoc_Location(moved(-7, 3, 2)))};
+    case 1:
+        return {what + ", turned over", TopoDS_Shape(), face.Shape().Reversed()};
+    default:
+        return {what, TopoDS_Shape(), face.Shape()};
+    }
+}
+
+TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
+{
+    int sound = 0;
+    int unsound = 0;
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Case> cases;
+        if (seed % 3 == 0)
+            onCurvedHost(rng, seed, cases);
+        else if (seed % 6 == 1)
+            notchedPlate(rng, seed, cases);
+        else
+            gridOnPlate(rng, seed, cases);
+        const size_t made = cases.size();
+        for (size_t i = 0; i < made; ++i) {
+            if (!cases[i].result.IsNull() && rng() % 2 == 0)
+                cases.push_back(broken(rng, cases[i]));
+        }
+        cases.push_back(holedFace(rng, seed));
+        for (const Case& c : cases) {
+            if (c.result.IsNull())
+                continue;
+            const bool whole = wholeCheck(c.result);
+            (whole ? sound : unsound) += 1;
+            EXPECT_EQ(detail::isValidResult(c.input, c.result), whole) << c.what;
+        }
+    }
+    // The families hold both kinds, or the agreement says little.
+    EXPECT_GE(sound, 40);
+    EXPECT_GE(unsound, 20);
+}
+
+// Raw Open CASCADE's holes cut one by one into a cylinder's side, 4 + 4e-7
+// apart along its axis, give a solid the whole check refuses; the one
+// general cut gives a sound one. The pattern's check tells them apart too.
+TEST(PatternCheckTest, TheLoopsBrokenRadialHolesAreRefused)
+{
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(20, 40).Shape();
+    const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 4), gp::DX()), 2, 10).Shape();
+    const TopoDS_Shape host = combineAtOnce(cylinder, {tool}, true);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < 8; ++k)
+        places.push_back(moved(0, 0, k * (4 + 4e-7)));
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const TopoDS_Shape atOnce = combineAtOnce(host, copies, true);
+    const TopoDS_Shape oneByOne = combineOneByOne(host, copies, true);
+    ASSERT_TRUE(wholeCheck(atOnce));
+    ASSERT_FALSE(wholeCheck(oneByOne));
+    EXPECT_TRUE(detail::isValidResult(host, atOnce));
+    EXPECT_FALSE(detail::isValidResult(host, oneByOne));
+}
+
+// The check of a face of many holes, which goes wire by wire with only
+// near wires together, finds each flaw the whole check finds, wherever on
+// the face it lies.
+TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
+{
+    const int n = 12;
+    const gp_Pln plane(gp::XOY());
+    const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1));
+    const TopoDS_Wire hole = TopoDS::Wire(BRepBuilderAPI_MakeWire(circle).Wire().Reversed());
+    // The flawed hole's shift and whether it is turned the wrong way; the
+    // flaws but touching are faults by any reading.
+    struct Flaw {
+        const char* what;
+        double dx;
+        bool turned;
+        bool known;
+        bool sound;
+    };
+    const Flaw flaws[] = {{"none", 0, false, true, true},
+                          {"crossing its neighbour", 1.5, false, true, false},
+                          {"touching its neighbour", 1.0, false, false, false},
+                          {"turned", 0, true, true, false},
+                          {"outside the face", 100, false, true, false}};
+    // Holes 3 apart (each checked with its own near holes), and 2 apart (each
+    // touching its neighbours: all of them near one another).
+    for (const double spacing : {3.0, 2.0}) {
+        for (const Flaw& flaw : flaws) {
+            for (const int flawed : {0, n * n / 2, n * n - 1}) {
+                BRepBuilderAPI_MakeFace face(plane, 0, spacing * n + 2, 0, spacing * n + 2);
+                for (int k = 0; k < n * n; ++k) {
+                    const double x = 2.5 + (k % n) * spacing + (k == flawed ? flaw.dx : 0);
+                    const double y = 2.5 + (k / n) * spacing;
+                    const TopoDS_Shape wire = k == flawed && flaw.turned ? hole.Reversed() : TopoDS_Shape(hole);
+                    face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(moved(x, y, 0)))));
+                }
+                const bool whole = wholeCheck(face.Shape());
+                if (flaw.known && spacing == 3.0)
+                    EXPECT_EQ(whole, flaw.sound) << flaw.what << ", hole " << flawed;
+                EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), face.Shape()), whole)
+                    << flaw.what << ", hole " << flawed << ", spacing " << spacing;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace xj3d
