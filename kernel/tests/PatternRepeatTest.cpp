@@ -38,7 +38,8 @@ struct RingCase {
     bool obround;     // 2.5 long overall and 1.5 wide, else a circle of `bossRadius`
     double x;         // the boss's centre on the x axis
     double bossRadius;
-    double height;
+    double height;    // up from the top, or down into the disc when `cut`
+    bool cut;
     Vector3 axis;
     uint32_t count;
     double angle;
@@ -74,9 +75,13 @@ public:
             } else {
                 addCircle(leaf, sketch, c.x, 0, c.bossRadius);
             }
-            Extrusion* boss = nullptr;
-            ids.sourceId = added(leaf, Extrusion::create(&db, sketch, c.height, boss), boss)->getId();
-            ASSERT_EQ(disc->addModification(boss), 0);
+            Extrusion* tool = nullptr;
+            if (c.cut) {
+                ids.sourceId = added(leaf, Extrusion::createCut(&db, sketch, -c.height, disc, tool), tool)->getId();
+            } else {
+                ids.sourceId = added(leaf, Extrusion::create(&db, sketch, c.height, tool), tool)->getId();
+                ASSERT_EQ(disc->addModification(tool), 0);
+            }
         });
         inLeaf([&](xjdb::Transaction& leaf) {
             CircularPattern* ring = nullptr;
@@ -147,14 +152,14 @@ constexpr double kAllButATurn = 359.99999 * kDegree;
 
 const RingCase kRings[] = {
     {"obround bosses, 24 round the disc, then 28 over 359.99999 degrees clockwise",
-     11, true, 10, 0, 3, Vector3::kZAxis, 24, 2 * kPi,
+     11, true, 10, 0, 3, false, Vector3::kZAxis, 24, 2 * kPi,
      {{"angle to 359.99999 degrees", [](CircularPattern& ring) { EXPECT_EQ(ring.setTotalAngle(kAllButATurn), 0); }},
       {"count to 28", [](CircularPattern& ring) { EXPECT_EQ(ring.setInstanceCount(28), 0); }},
       {"clockwise", [](CircularPattern& ring) { EXPECT_EQ(ring.setClockWise(true), 0); }}}},
     // Neighbours 1.000001 diameters apart, the last all but on the source,
     // each boss over the disc's rim.
     {"round bosses over the rim, 12 over 359.99999 degrees about a tilted axis",
-     3.0495, false, 3.5495, 1, 1, kTilted, 12, kAllButATurn,
+     3.0495, false, 3.5495, 1, 1, false, kTilted, 12, kAllButATurn,
      {{"centre to (0.5, -0.5, 0)", [](CircularPattern& ring) { EXPECT_EQ(ring.setCenterPoint({0.5, -0.5, 0}), 0); }},
       {"centre to (-0.5, -0.5, 0)",
        [](CircularPattern& ring) { EXPECT_EQ(ring.setCenterPoint({-0.5, -0.5, 0}), 0); }}}},
@@ -162,9 +167,14 @@ const RingCase kRings[] = {
     // ring's radius is the bosses' diameter over 2 sin(pi / 12); turned the
     // other way, then 13 of them overlapping.
     {"round bosses touching side to side, 12 round the disc",
-     8, false, 1 / std::sin(kPi / 12), 1, 2, Vector3::kZAxis, 12, 2 * kPi,
+     8, false, 1 / std::sin(kPi / 12), 1, 2, false, Vector3::kZAxis, 12, 2 * kPi,
      {{"clockwise", [](CircularPattern& ring) { EXPECT_EQ(ring.setClockWise(true), 0); }},
       {"count to 13", [](CircularPattern& ring) { EXPECT_EQ(ring.setInstanceCount(13), 0); }}}},
+    // The same ring cut as blind holes, then opened to 359.99999 degrees.
+    {"blind holes touching side to side, 12 round the disc, then over 359.99999 degrees",
+     8, false, 1 / std::sin(kPi / 12), 1, 3, true, Vector3::kZAxis, 12, 2 * kPi,
+     {{"angle to 359.99999 degrees", [](CircularPattern& ring) { EXPECT_EQ(ring.setTotalAngle(kAllButATurn), 0); }},
+      {"clockwise", [](CircularPattern& ring) { EXPECT_EQ(ring.setClockWise(true), 0); }}}},
 };
 
 void PrintTo(const RingCase& c, std::ostream* out)
