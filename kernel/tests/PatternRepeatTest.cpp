@@ -7,7 +7,10 @@
 // memory would show first.
 
 #include <xj3d/CircularPattern.h>
+#include <xj3d/ParamNames.h>
 #include <xj3d/SketchArc.h>
+
+#include <xjdb/ParameterValue.h>
 
 #include <cmath>
 #include <functional>
@@ -147,13 +150,19 @@ std::string summary(const orvextest::PatternOutcome& o)
            std::to_string(o.hostError);
 }
 
+// The angle as a command gives it, in degrees.
+xj::ErrorStatus setAngleInDegrees(CircularPattern& ring, double degrees)
+{
+    return ring.setParameterValue(ParamNames::CIRCULAR_PATTERN_TOTAL_ANGLE, xjdb::DoubleParameterValue(degrees));
+}
+
 const Vector3 kTilted(std::sin(3 * kDegree), 0, std::cos(3 * kDegree));
 constexpr double kAllButATurn = 359.99999 * kDegree;
 
 const RingCase kRings[] = {
     {"obround bosses, 24 round the disc, then 28 over 359.99999 degrees clockwise",
      11, true, 10, 0, 3, false, Vector3::kZAxis, 24, 2 * kPi,
-     {{"angle to 359.99999 degrees", [](CircularPattern& ring) { EXPECT_EQ(ring.setTotalAngle(kAllButATurn), 0); }},
+     {{"angle to 359.99999 degrees", [](CircularPattern& ring) { EXPECT_EQ(setAngleInDegrees(ring, 359.99999), 0); }},
       {"count to 28", [](CircularPattern& ring) { EXPECT_EQ(ring.setInstanceCount(28), 0); }},
       {"clockwise", [](CircularPattern& ring) { EXPECT_EQ(ring.setClockWise(true), 0); }}}},
     // Neighbours 1.000001 diameters apart, the last all but on the source,
