@@ -14,17 +14,26 @@
 
 #include <xj3d/TopoNaming.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -81,6 +90,72 @@ bool namesOneToOne(const TopoNaming& naming, const TopTools_IndexedMapOfShape& f
     return named == naming.size();
 }
 
+// True when a copy's cylindrical face lies flush along a plane face of the
+// host (tangent to it along a line within the face) and the copy meets
+// another copy. Where such walls touch, the one operation splits them at the
+// lines of contact where each copy's own combination keeps them whole: the
+// arrangement then has pieces the loop never makes, and the copies go one by
+// one.
+bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& tools)
+{
+    constexpr double kTangent = 1e-7;
+    struct HostPlane {
+        gp_Pln plane;
+        Bnd_Box box;
+    };
+    std::vector<HostPlane> planes;
+    for (TopExp_Explorer it(host, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        BRepAdaptor_Surface surface(face, false);
+        if (surface.GetType() != GeomAbs_Plane)
+            continue;
+        HostPlane p{surface.Plane(), Bnd_Box()};
+        BRepBndLib::Add(face, p.box);
+        p.box.Enlarge(kTangent);
+        planes.push_back(p);
+    }
+    if (planes.empty())
+        return false;
+    std::vector<Bnd_Box> boxes(tools.size());
+    for (size_t k = 0; k < tools.size(); ++k) {
+        BRepBndLib::Add(tools[k], boxes[k]);
+        boxes[k].Enlarge(kTangent);
+    }
+    for (size_t k = 0; k < tools.size(); ++k) {
+        bool flush = false;
+        for (TopExp_Explorer it(tools[k], TopAbs_FACE); it.More() && !flush; it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Current());
+            BRepAdaptor_Surface surface(face, false);
+            if (surface.GetType() != GeomAbs_Cylinder)
+                continue;
+            const gp_Cylinder cylinder = surface.Cylinder();
+            Bnd_Box box;
+            BRepBndLib::Add(face, box);
+            for (const HostPlane& p : planes) {
+                const gp_Dir normal = p.plane.Axis().Direction();
+                if (std::fabs(normal.Dot(cylinder.Axis().Direction())) > 1e-9)
+                    continue;
+                if (std::fabs(p.plane.Distance(cylinder.Location()) - cylinder.Radius()) > kTangent)
+                    continue;
+                if (!p.box.IsOut(box)) {
+                    flush = true;
+                    break;
+                }
+            }
+        }
+        if (!flush)
+            continue;
+        for (size_t j = 0; j < tools.size(); ++j) {
+            if (j == k || boxes[j].IsOut(boxes[k]))
+                continue;
+            BRepExtrema_DistShapeShape distance(tools[k], tools[j]);
+            if (!distance.IsDone() || distance.Value() < kTangent)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A copy of a placed copy with its placement built into its geometry and
 // its names taken into `into`: the general operation meets hundreds of
 // copies much faster when it need not place each surface and curve on every
@@ -127,6 +202,8 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     }
     try {
         OCC_CATCH_SIGNALS
+        if (flushCopiesMeet(argument, tools))
+            return false;
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
         if (cut)
             operation = std::make_unique<BRepAlgoAPI_Cut>();
