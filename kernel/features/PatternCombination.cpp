@@ -156,6 +156,28 @@ bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& 
     return false;
 }
 
+// True when an edge of a copy lies along an edge of the host that the
+// operation keeps whole: the host's edge is then also an image of the copy's.
+// The copy's own combination names that edge twice, its name as the host's
+// and a name as a piece of the copy's edge, the second found by a lookup of
+// the name only; the arrangement names each edge once, so the copies go one
+// by one.
+bool copyEdgeOnWholeHostEdge(BRepAlgoAPI_BooleanOperation& operation, const TopoDS_Shape& host,
+                             const std::vector<TopoDS_Shape>& tools)
+{
+    const TopTools_IndexedMapOfShape hostEdges = mapOf(host, TopAbs_EDGE);
+    for (const TopoDS_Shape& tool : tools) {
+        const TopTools_IndexedMapOfShape edges = mapOf(tool, TopAbs_EDGE);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            for (TopTools_ListOfShape::Iterator it(operation.Modified(edges(i))); it.More(); it.Next()) {
+                if (hostEdges.Contains(it.Value()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A copy of a placed copy with its placement built into its geometry and
 // its names taken into `into`: the general operation meets hundreds of
 // copies much faster when it need not place each surface and curve on every
@@ -218,6 +240,8 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         if (!operation->IsDone() || operation->Shape().IsNull())
             return false;
         TopoDS_Shape result = operation->Shape();
+        if (copyEdgeOnWholeHostEdge(*operation, argument, tools))
+            return false;
         // A fuse is simplified as each copy's own fuse is, by the steps of
         // Open CASCADE's SimplifyResult, keeping the step's history.
         std::optional<ShapeUpgrade_UnifySameDomain> unifier;
