@@ -33,6 +33,7 @@
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -178,6 +179,55 @@ bool copyEdgeOnWholeHostEdge(BRepAlgoAPI_BooleanOperation& operation, const Topo
     return false;
 }
 
+// True when plane faces of two copies face the same way on planes a few
+// times Open CASCADE's precision apart or less, though not on one plane, and
+// reach one another: the operation takes them as one surface, and which
+// copy's edge stands for the edges they share then follows the order in
+// which it meets them, all at once or copy by copy. Copies that stand
+// exactly in line (a row, a grid spaced by the copies' size) share planes
+// exactly and are not concerned.
+bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
+{
+    constexpr double kSame = 1e-10;
+    constexpr double kNear = 1e-7;
+    struct PlaneFace {
+        gp_Dir normal;
+        double offset;
+        size_t copy;
+        Bnd_Box box;
+    };
+    std::vector<PlaneFace> faces;
+    for (size_t k = 0; k < tools.size(); ++k) {
+        for (TopExp_Explorer it(tools[k], TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Current());
+            BRepAdaptor_Surface surface(face, false);
+            if (surface.GetType() != GeomAbs_Plane)
+                continue;
+            const gp_Pln plane = surface.Plane();
+            gp_Dir normal = plane.Axis().Direction();
+            if (face.Orientation() == TopAbs_REVERSED)
+                normal.Reverse();
+            const gp_XYZ origin = plane.Location().XYZ();
+            PlaneFace entry{normal, normal.XYZ().Dot(origin), k, Bnd_Box()};
+            BRepBndLib::Add(face, entry.box);
+            entry.box.Enlarge(kNear);
+            faces.push_back(entry);
+        }
+    }
+    std::sort(faces.begin(), faces.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < faces.size(); ++i) {
+        for (size_t j = i + 1; j < faces.size() && faces[j].offset - faces[i].offset <= kNear; ++j) {
+            if (faces[j].offset - faces[i].offset <= kSame || faces[i].copy == faces[j].copy)
+                continue;
+            if (faces[i].normal.Angle(faces[j].normal) > 1e-12)
+                continue;
+            if (!faces[i].box.IsOut(faces[j].box))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A copy of a placed copy with its placement built into its geometry and
 // its names taken into `into`: the general operation meets hundreds of
 // copies much faster when it need not place each surface and curve on every
@@ -224,7 +274,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     }
     try {
         OCC_CATCH_SIGNALS
-        if (flushCopiesMeet(argument, tools))
+        if (flushCopiesMeet(argument, tools) || copiesOnPlanesAllButOne(tools))
             return false;
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
         if (cut)
