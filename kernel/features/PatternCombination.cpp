@@ -117,11 +117,8 @@ bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& 
     }
     if (planes.empty())
         return false;
-    std::vector<Bnd_Box> boxes(tools.size());
-    for (size_t k = 0; k < tools.size(); ++k) {
-        BRepBndLib::Add(tools[k], boxes[k]);
-        boxes[k].Enlarge(kTangent);
-    }
+    // The copies' boxes, made only once a copy is found flush.
+    std::vector<Bnd_Box> boxes;
     for (size_t k = 0; k < tools.size(); ++k) {
         bool flush = false;
         for (TopExp_Explorer it(tools[k], TopAbs_FACE); it.More() && !flush; it.Next()) {
@@ -131,13 +128,14 @@ bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& 
                 continue;
             const gp_Cylinder cylinder = surface.Cylinder();
             Bnd_Box box;
-            BRepBndLib::Add(face, box);
             for (const HostPlane& p : planes) {
                 const gp_Dir normal = p.plane.Axis().Direction();
                 if (std::fabs(normal.Dot(cylinder.Axis().Direction())) > 1e-9)
                     continue;
                 if (std::fabs(p.plane.Distance(cylinder.Location()) - cylinder.Radius()) > kTangent)
                     continue;
+                if (box.IsVoid())
+                    BRepBndLib::Add(face, box);
                 if (!p.box.IsOut(box)) {
                     flush = true;
                     break;
@@ -146,6 +144,13 @@ bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& 
         }
         if (!flush)
             continue;
+        if (boxes.empty()) {
+            boxes.resize(tools.size());
+            for (size_t j = 0; j < tools.size(); ++j) {
+                BRepBndLib::Add(tools[j], boxes[j]);
+                boxes[j].Enlarge(kTangent);
+            }
+        }
         for (size_t j = 0; j < tools.size(); ++j) {
             if (j == k || boxes[j].IsOut(boxes[k]))
                 continue;
@@ -188,13 +193,23 @@ bool copyEdgeOnWholeHostEdge(BRepAlgoAPI_BooleanOperation& operation, const Topo
 // exactly and are not concerned.
 bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
 {
-    constexpr double kSame = 1e-10;
-    constexpr double kNear = 1e-7;
+    static constexpr double kSame = 1e-10;
+    static constexpr double kNear = 1e-7;
     struct PlaneFace {
         gp_Dir normal;
         double offset;
         size_t copy;
-        Bnd_Box box;
+        TopoDS_Face face;
+        Bnd_Box box;  // made when first needed
+
+        const Bnd_Box& bounds()
+        {
+            if (box.IsVoid()) {
+                BRepBndLib::Add(face, box);
+                box.Enlarge(kNear);
+            }
+            return box;
+        }
     };
     std::vector<PlaneFace> faces;
     for (size_t k = 0; k < tools.size(); ++k) {
@@ -208,10 +223,7 @@ bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
             if (face.Orientation() == TopAbs_REVERSED)
                 normal.Reverse();
             const gp_XYZ origin = plane.Location().XYZ();
-            PlaneFace entry{normal, normal.XYZ().Dot(origin), k, Bnd_Box()};
-            BRepBndLib::Add(face, entry.box);
-            entry.box.Enlarge(kNear);
-            faces.push_back(entry);
+            faces.push_back({normal, normal.XYZ().Dot(origin), k, face, Bnd_Box()});
         }
     }
     std::sort(faces.begin(), faces.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.offset < b.offset; });
@@ -221,7 +233,7 @@ bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
                 continue;
             if (faces[i].normal.Angle(faces[j].normal) > 1e-12)
                 continue;
-            if (!faces[i].box.IsOut(faces[j].box))
+            if (!faces[i].bounds().IsOut(faces[j].bounds()))
                 return true;
         }
     }
