@@ -14,17 +14,27 @@
 
 #include <xj3d/TopoNaming.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -81,6 +91,155 @@ bool namesOneToOne(const TopoNaming& naming, const TopTools_IndexedMapOfShape& f
     return named == naming.size();
 }
 
+// True when a copy's cylindrical face lies flush along a plane face of the
+// host (tangent to it along a line within the face) and the copy meets
+// another copy. Where such walls touch, the one operation splits them at the
+// lines of contact where each copy's own combination keeps them whole: the
+// arrangement then has pieces the loop never makes, and the copies go one by
+// one.
+bool flushCopiesMeet(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& tools)
+{
+    constexpr double kTangent = 1e-7;
+    struct HostPlane {
+        gp_Pln plane;
+        Bnd_Box box;
+    };
+    std::vector<HostPlane> planes;
+    for (TopExp_Explorer it(host, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        BRepAdaptor_Surface surface(face, false);
+        if (surface.GetType() != GeomAbs_Plane)
+            continue;
+        HostPlane p{surface.Plane(), Bnd_Box()};
+        BRepBndLib::Add(face, p.box);
+        p.box.Enlarge(kTangent);
+        planes.push_back(p);
+    }
+    if (planes.empty())
+        return false;
+    // The copies' boxes, made only once a copy is found flush.
+    std::vector<Bnd_Box> boxes;
+    for (size_t k = 0; k < tools.size(); ++k) {
+        bool flush = false;
+        for (TopExp_Explorer it(tools[k], TopAbs_FACE); it.More() && !flush; it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Current());
+            BRepAdaptor_Surface surface(face, false);
+            if (surface.GetType() != GeomAbs_Cylinder)
+                continue;
+            const gp_Cylinder cylinder = surface.Cylinder();
+            Bnd_Box box;
+            for (const HostPlane& p : planes) {
+                const gp_Dir normal = p.plane.Axis().Direction();
+                if (std::fabs(normal.Dot(cylinder.Axis().Direction())) > 1e-9)
+                    continue;
+                if (std::fabs(p.plane.Distance(cylinder.Location()) - cylinder.Radius()) > kTangent)
+                    continue;
+                if (box.IsVoid())
+                    BRepBndLib::Add(face, box);
+                if (!p.box.IsOut(box)) {
+                    flush = true;
+                    break;
+                }
+            }
+        }
+        if (!flush)
+            continue;
+        if (boxes.empty()) {
+            boxes.resize(tools.size());
+            for (size_t j = 0; j < tools.size(); ++j) {
+                BRepBndLib::Add(tools[j], boxes[j]);
+                boxes[j].Enlarge(kTangent);
+            }
+        }
+        for (size_t j = 0; j < tools.size(); ++j) {
+            if (j == k || boxes[j].IsOut(boxes[k]))
+                continue;
+            BRepExtrema_DistShapeShape distance(tools[k], tools[j]);
+            if (!distance.IsDone() || distance.Value() < kTangent)
+                return true;
+        }
+    }
+    return false;
+}
+
+// True when an edge of a copy lies along an edge of the host that the
+// operation keeps whole: the host's edge is then also an image of the copy's.
+// The copy's own combination names that edge twice, its name as the host's
+// and a name as a piece of the copy's edge, the second found by a lookup of
+// the name only; the arrangement names each edge once, so the copies go one
+// by one.
+bool copyEdgeOnWholeHostEdge(BRepAlgoAPI_BooleanOperation& operation, const TopoDS_Shape& host,
+                             const std::vector<TopoDS_Shape>& tools)
+{
+    const TopTools_IndexedMapOfShape hostEdges = mapOf(host, TopAbs_EDGE);
+    for (const TopoDS_Shape& tool : tools) {
+        const TopTools_IndexedMapOfShape edges = mapOf(tool, TopAbs_EDGE);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            for (TopTools_ListOfShape::Iterator it(operation.Modified(edges(i))); it.More(); it.Next()) {
+                if (hostEdges.Contains(it.Value()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// True when plane faces of two copies face the same way on planes a few
+// times Open CASCADE's precision apart or less, though not on one plane, and
+// reach one another: the operation takes them as one surface, and which
+// copy's edge stands for the edges they share then follows the order in
+// which it meets them, all at once or copy by copy. Copies that stand
+// exactly in line (a row, a grid spaced by the copies' size) share planes
+// exactly and are not concerned.
+bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
+{
+    static constexpr double kSame = 1e-10;
+    static constexpr double kNear = 1e-7;
+    struct PlaneFace {
+        gp_Dir normal;
+        double offset;
+        size_t copy;
+        TopoDS_Face face;
+        Bnd_Box box;  // made when first needed
+
+        const Bnd_Box& bounds()
+        {
+            if (box.IsVoid()) {
+                BRepBndLib::Add(face, box);
+                box.Enlarge(kNear);
+            }
+            return box;
+        }
+    };
+    std::vector<PlaneFace> faces;
+    for (size_t k = 0; k < tools.size(); ++k) {
+        for (TopExp_Explorer it(tools[k], TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Current());
+            BRepAdaptor_Surface surface(face, false);
+            if (surface.GetType() != GeomAbs_Plane)
+                continue;
+            const gp_Pln plane = surface.Plane();
+            gp_Dir normal = plane.Axis().Direction();
+            if (face.Orientation() == TopAbs_REVERSED)
+                normal.Reverse();
+            const gp_XYZ origin = plane.Location().XYZ();
+            faces.push_back({normal, normal.XYZ().Dot(origin), k, face, Bnd_Box()});
+        }
+    }
+    std::sort(faces.begin(), faces.end(), [](const PlaneFace& a, const PlaneFace& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < faces.size(); ++i) {
+        for (size_t j = i + 1; j < faces.size() && faces[j].offset - faces[i].offset <= kNear; ++j) {
+            if (faces[j].offset - faces[i].offset <= kSame || faces[i].copy == faces[j].copy)
+                continue;
+            if (faces[i].normal.Angle(faces[j].normal) > 1e-12)
+                continue;
+            if (!faces[i].bounds().IsOut(faces[j].bounds()))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A copy of a placed copy with its placement built into its geometry and
 // its names taken into `into`: the general operation meets hundreds of
 // copies much faster when it need not place each surface and curve on every
@@ -127,6 +286,8 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     }
     try {
         OCC_CATCH_SIGNALS
+        if (flushCopiesMeet(argument, tools) || copiesOnPlanesAllButOne(tools))
+            return false;
         std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
         if (cut)
             operation = std::make_unique<BRepAlgoAPI_Cut>();
@@ -141,6 +302,8 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         if (!operation->IsDone() || operation->Shape().IsNull())
             return false;
         TopoDS_Shape result = operation->Shape();
+        if (copyEdgeOnWholeHostEdge(*operation, argument, tools))
+            return false;
         // A fuse is simplified as each copy's own fuse is, by the steps of
         // Open CASCADE's SimplifyResult, keeping the step's history.
         std::optional<ShapeUpgrade_UnifySameDomain> unifier;
