@@ -201,27 +201,14 @@ ShapeResult PatternImpl::makeInstances(const TopoDS_Shape& input, TopoNaming&, c
 
 ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming,
                                           const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut,
-                                          bool accumulatedIsOwn)
+                                          bool accumulatedIsOwn, const gp_Trsf& move)
 {
     return combineToolShape(*this, accumulated, naming, copy, copyNaming, cut,
                             accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
                             [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
                                 appendToolFaces(comparer, names, tool);
                             },
-                            BooleanTopoShapeComparer::SplitOrder::Placed, detail::copyPlacement(*this, copy));
-}
-
-gp_Trsf detail::copyPlacement(const xjdb::ElementImpl& pattern, const TopoDS_Shape& copy)
-{
-    // A copy is the source moved by the placement (makeCopy): its location
-    // is the placement times the source's own.
-    TopLoc_Location placement = copy.Location();
-    const auto* impl = dynamic_cast<const PatternImpl*>(&pattern);
-    xjdb::Database* database = pattern.getDatabase();
-    const Solid* source = impl && database ? Solid::cast(database->getElement(impl->getSource())) : nullptr;
-    if (source && !source->getShape().IsNull())
-        placement = placement * source->getShape().Location().Inverted();
-    return placement.Transformation();
+                            BooleanTopoShapeComparer::SplitOrder::Placed, move);
 }
 
 PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,
@@ -242,7 +229,7 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
                                      const TopoName& instanceKey, bool cut, bool accumulatedIsOwn)
 {
     const Copy copy = makeCopy(source, sourceNaming, transformation, instanceKey, 0);
-    return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn);
+    return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn, copy.move);
 }
 
 namespace {
@@ -430,7 +417,7 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());
     for (const Copy& copy : copies)
-        toCombine.push_back({&copy.shape, &copy.naming});
+        toCombine.push_back({&copy.shape, &copy.naming, &copy.move});
     TopoNaming named = naming;
     detail::CombinedCopies combined;
     if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined) ||
@@ -468,7 +455,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
             facesBefore = getNewFaces();
         }
         ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                              accumulatedIsOwn);
+                                              accumulatedIsOwn, copy.move);
         if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
             recordRebuildError(kErrorShapeFailed);
             naming = std::move(*before);

@@ -32,7 +32,8 @@ struct ArrangedCopies {
     // with the history from the operation's result to it.
     TopoDS_Shape result;
     const BRepTools_History* unified = nullptr;
-    // How the pattern placed each copy (copyPlacement), in the order of
+    // The move that placed each copy (the pattern's, without the source's
+    // own placement), in the order of
     // `tools`: the pieces a copy splits are ranked about it, as its own
     // boolean ranks them.
     const std::vector<gp_Trsf>* placements = nullptr;

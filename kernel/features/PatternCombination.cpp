@@ -278,7 +278,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     placements.reserve(copies.size());
     TopTools_ListOfShape toolList;
     for (const CopyToCombine& copy : copies) {
-        placements.push_back(copyPlacement(element, *copy.shape));
+        placements.push_back(*copy.move);
         tools.push_back(placedCopy(*copy.shape, *copy.naming, work));
         if (tools.back().IsNull())
             return false;

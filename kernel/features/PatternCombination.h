@@ -24,6 +24,9 @@ namespace detail {
 struct CopyToCombine {
     const TopoDS_Shape* shape;
     const TopoNaming* naming;
+    // The move that placed the source there: its pieces are ranked about it
+    // (SplitOrder.h).
+    const gp_Trsf* move;
 };
 
 // What the one operation gives back when it can stand for the copies
@@ -44,11 +47,6 @@ struct CombinedCopies {
 // the copies one by one. Nothing is recorded for the element.
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined);
-
-// How the pattern `pattern` placed `copy`, a copy of its source: the copy's
-// location with the source's own undone. Both ways of combining the copies
-// rank the pieces a copy splits where they lie about it (SplitOrder.h).
-gp_Trsf copyPlacement(const xjdb::ElementImpl& pattern, const TopoDS_Shape& copy);
 
 // Which way the last combination of several copies went.
 enum class CombinationWay { None, OneOperation, CopyByCopy };

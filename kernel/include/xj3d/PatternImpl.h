@@ -82,9 +82,11 @@ protected:
     // into the host's; the result faces that stem from the copy are added to
     // the new faces. 1100 and {false, accumulated} when the boolean fails.
     // `accumulatedIsOwn`: `accumulated` is what an earlier instance of this
-    // rebuild gave, held nowhere else.
+    // rebuild gave, held nowhere else. `move`: the move that placed the
+    // source there, about which the copy's split pieces are ranked.
     ShapeResult combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& copy,
-                                 const TopoNaming& copyNaming, bool cut, bool accumulatedIsOwn);
+                                 const TopoNaming& copyNaming, bool cut, bool accumulatedIsOwn,
+                                 const gp_Trsf& move = gp_Trsf());
     // The source placed by `transformation`, named after it with the
     // instance key appended, and combined with `accumulated`.
     ShapeResult addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
