@@ -48,10 +48,13 @@
 // time in the same process, as the first document was, and compared with it
 // after the build and each edit: the same shape, names and errors. Some of
 // them take a fillet on an edge of one copy's piece after the build (in all
-// three documents); after each edit the fillet must stand where that copy now
-// stands (the picked point carried by the copy's new placement is on no sharp
-// edge any more), or fail with its own error; a fillet found elsewhere, or
-// kept without error when its copy is gone, is a fault of its own.
+// three documents): an edge that lies on that copy from end to end, through
+// a point more than 1e-5 from every other copy, so that it is that copy's
+// alone. After each edit the fillet must stand where that copy now stands
+// (the picked point carried by the copy's new placement is on no sharp edge
+// any more), or fail with its own error; a fillet found elsewhere, or kept
+// without error when its copy is gone, is a fault of its own. A fillet that
+// leaves a sharp edge through its point as it is made is not followed.
 //
 // Every difference is printed with its family's seed and description. The
 // program ends with two tables (the families, how many took the one
@@ -63,7 +66,8 @@
 // reported as not built, one that takes longer than --family-seconds
 // (default 300) is stopped and counted apart.
 //
-// --seconds stops starting new families after that time; --verbose prints
+// --seconds stops starting new families after that time (without --count,
+// the families go on from S until then); --verbose prints
 // every family and all names that differ (otherwise the first 12 lines of
 // each step); --self-check forces both documents copy by copy, which must
 // show no difference (a check of the comparison itself: the same family
@@ -1175,6 +1179,27 @@ public:
         return placement;
     }
 
+    // Where every copy of the pattern stands now, copy (0, 0) the source
+    // itself, each with its (i, j).
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, gp_Trsf>> copyPlacements() const
+    {
+        const xjdb::Element* element = _db.getElement(_ids.patternId);
+        uint32_t c1 = 0;
+        uint32_t c2 = 1;
+        if (const auto* grid = xj3d::LinearPattern::cast(element)) {
+            c1 = std::max(1u, grid->getCount1st());
+            c2 = std::max(1u, grid->getCount2nd());
+        } else if (const auto* ring = xj3d::CircularPattern::cast(element)) {
+            c1 = ring->getInstanceCount();
+        }
+        std::vector<std::pair<std::pair<uint32_t, uint32_t>, gp_Trsf>> placements;
+        for (uint32_t j = 0; j < c2; ++j)
+            for (uint32_t i = 0; i < c1; ++i)
+                if (const std::optional<gp_Trsf> placement = copyPlacement(i, j))
+                    placements.push_back({{i, j}, *placement});
+        return placements;
+    }
+
     // A fillet of `radius` on the host's edge through `point`; false when no
     // edge passes there.
     bool addFillet(const gp_Pnt& point, double radius)
@@ -1203,7 +1228,10 @@ public:
         const auto* ring = xj3d::CircularPattern::cast(_db.getElement(_ids.patternId));
         return ring && ring->isClockWise();
     }
-    unsigned filletError() const { return errorOf(_filletId); }
+    // The fillet's error as its last rebuild left it: a leaf that rebuilt
+    // nothing (an edit to the value a parameter already has) records no
+    // error of its own, and leaves the fillet as it was.
+    unsigned filletError() const { return _filletError; }
 
     // The 0-based index of the edge of `shape` that passes within 1e-6 of
     // `point`, the nearest one.
@@ -1246,8 +1274,11 @@ private:
         if (!leaf)
             throw std::runtime_error("no leaf");
         xj3d::detail::forceCopyByCopy(_forced);
+        const TopoDS_Shape before = _ids.hostId.isNull() ? TopoDS_Shape() : hostShape();
         body(*leaf);
         const xj::ErrorStatus status = manager.endTransaction();
+        if (!_filletId.isNull() && (!patternStep || before.IsNull() || !hostShape().IsEqual(before)))
+            _filletError = errorOf(_filletId);
         if (patternStep) {
             _way = xj3d::detail::lastCombinationWay();
             _loopInvalid = xj3d::detail::lastLoopWasInvalid();
@@ -1261,6 +1292,7 @@ private:
     mutable xjdb::Database _db;
     orvextest::PatternFamilyIds _ids;
     xjdb::ElementId _filletId;
+    unsigned _filletError = 0;
     CombinationWay _way = CombinationWay::None;
     bool _loopInvalid = false;
 };
@@ -1341,17 +1373,43 @@ std::string pointText(const gp_Pnt& p)
     return text;
 }
 
-// The edges of `host` on the boundary of the tool `copy` (a copy of the
-// source where it stands) between two faces, in the host's order: the
-// copy's pieces a fillet can take.
-std::vector<gp_Pnt> copyEdgePoints(const TopoDS_Shape& host, const TopoDS_Shape& copy)
+// The distance from `point` to `shape`, whose box enlarged by 1e-5 is `box`;
+// above 1e-5 when the point is out of the box.
+double distanceTo(const TopoDS_Shape& shape, const Bnd_Box& box, const gp_Pnt& point)
+{
+    if (box.IsOut(point))
+        return 1;
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), shape);
+    return distance.IsDone() ? distance.Value() : 1;
+}
+
+// A point on each edge of `host` between two faces that is the tool
+// `copy`'s (a copy of the source where it stands) alone, in the host's
+// order: the copy's pieces a fillet can take, each through a point it can
+// be found by. An edge is the copy's when it lies on the copy's boundary
+// from end to end: one that runs on over other copies (copies sharing a
+// wall or overlapping, their edges merged into one) is named after one of
+// them only. Its point is the one nearest its middle of those more than
+// 1e-5 from every copy of the `others`: an edge with no such point lies on
+// another copy too (copies all but on one another), and one through such a
+// point could be another copy's edge a few precisions away.
+std::vector<gp_Pnt> copyEdgePoints(const TopoDS_Shape& host, const TopoDS_Shape& copy,
+                                   const std::vector<TopoDS_Shape>& others)
 {
     std::vector<gp_Pnt> points;
     TopTools_IndexedDataMapOfShapeListOfShape faces;
     TopExp::MapShapesAndAncestors(host, TopAbs_EDGE, TopAbs_FACE, faces);
-    Bnd_Box box;
-    BRepBndLib::Add(copy, box);
-    box.Enlarge(1e-5);
+    const auto boxOf = [](const TopoDS_Shape& shape) {
+        Bnd_Box box;
+        BRepBndLib::Add(shape, box);
+        box.Enlarge(1e-5);
+        return box;
+    };
+    const Bnd_Box box = boxOf(copy);
+    std::vector<Bnd_Box> otherBoxes;
+    for (const TopoDS_Shape& other : others)
+        otherBoxes.push_back(boxOf(other));
+    constexpr int kSteps = 8;
     for (int k = 1; k <= faces.Extent(); ++k) {
         const TopoDS_Edge& edge = TopoDS::Edge(faces.FindKey(k));
         TopTools_IndexedMapOfShape distinct;
@@ -1360,12 +1418,27 @@ std::vector<gp_Pnt> copyEdgePoints(const TopoDS_Shape& host, const TopoDS_Shape&
         if (distinct.Extent() != 2 || BRep_Tool::Degenerated(edge))
             continue;
         const BRepAdaptor_Curve curve(edge);
-        const gp_Pnt middle = curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
-        if (box.IsOut(middle))
+        const auto at = [&](int step) {
+            return curve.Value(curve.FirstParameter() +
+                               (curve.LastParameter() - curve.FirstParameter()) * step / kSteps);
+        };
+        if (distanceTo(copy, box, at(kSteps / 2)) > 1e-6)
             continue;
-        BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(middle).Vertex(), copy);
-        if (distance.IsDone() && distance.Value() <= 1e-6)
-            points.push_back(middle);
+        bool whole = true;
+        for (int step = 0; step <= kSteps && whole; ++step)
+            whole = distanceTo(copy, box, at(step)) <= 1e-6;
+        if (!whole)
+            continue;
+        for (const int step : {4, 3, 5, 2, 6, 1, 7}) {
+            const gp_Pnt point = at(step);
+            bool apart = true;
+            for (size_t o = 0; o < others.size() && apart; ++o)
+                apart = distanceTo(others[o], otherBoxes[o], point) > 1e-5;
+            if (apart) {
+                points.push_back(point);
+                break;
+            }
+        }
     }
     return points;
 }
@@ -1444,9 +1517,15 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
     if (g.fillet.wanted) {
         const std::optional<gp_Trsf> placement = one.copyPlacement(g.fillet.copy1, g.fillet.copy2);
         std::vector<gp_Pnt> points;
-        if (placement)
+        if (placement) {
+            std::vector<TopoDS_Shape> others;
+            for (const auto& [index, other] : one.copyPlacements()) {
+                if (index != std::make_pair(g.fillet.copy1, g.fillet.copy2))
+                    others.push_back(BRepBuilderAPI_Transform(one.sourceShape(), other, true).Shape());
+            }
             points = copyEdgePoints(one.hostShape(),
-                                    BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape());
+                                    BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape(), others);
+        }
         if (points.empty()) {
             result.lines.push_back("  fillet: the copy has no edge to take one");
         } else {
@@ -1457,8 +1536,17 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             if (made) {
                 // Checked where it took its edge; carried along in any case,
                 // the documents compared with it.
-                if (one.filletError() == 0)
-                    filleted = point.Transformed(placement->Inverted());
+                // Followed only where the fillet, as made, leaves no sharp
+                // edge through its point: the check after each edit would
+                // otherwise find one there wherever the fillet stands.
+                if (one.filletError() == 0) {
+                    if (Document::edgeThrough(one.hostShape(), point))
+                        result.lines.push_back(std::string("  fillet: an edge through its point is still sharp as "
+                                                           "made (the result ") +
+                                               (one.outcome().valid ? "valid" : "invalid") + "); not followed");
+                    else
+                        filleted = point.Transformed(placement->Inverted());
+                }
                 filletSense = one.clockwise();
                 if (ways && !loop.addFillet(point, g.fillet.radius))
                     report("fillet", {"no edge through " + pointText(point) + " copy by copy"});
@@ -1689,7 +1777,7 @@ int main(int argc, char** argv)
 {
     OSD::SetSignal(Standard_False);
     uint64_t first = 1;
-    uint64_t count = 20;
+    std::optional<uint64_t> count;  // 20, or as many as --seconds leaves time for
     double seconds = 0;
     double familySeconds = 300;
     bool verbose = false;
@@ -1733,7 +1821,7 @@ int main(int argc, char** argv)
     }
     std::vector<uint64_t> seeds = listed;
     if (seeds.empty())
-        for (uint64_t k = 0; k < count; ++k)
+        for (uint64_t k = 0; k < count.value_or(seconds > 0 ? 1000000 : 20); ++k)
             seeds.push_back(first + k);
 
     if (list) {
