@@ -117,6 +117,16 @@ public:
 private:
     bool checkWhole(const TopoDS_Face& face)
     {
+        // An edge is checked on the face against its curve on the face's
+        // surface alone, but the check looks for it among all the face's
+        // edges first: on a face of many edges each edge is checked on a
+        // face of its own holding only it, on the same surface, in the same
+        // place.
+        int edgeCount = 0;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && edgeCount <= kFewEdges; e.Next())
+            ++edgeCount;
+        const bool many = edgeCount > kFewEdges;
+        BRep_Builder builder;
         TopTools_MapOfShape edges;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
@@ -125,7 +135,16 @@ private:
             Handle(BRepCheck_Edge) edgeCheck = new BRepCheck_Edge(edge);
             if (edgeCheck->CheckPolygonOnTriangulation(edge) != BRepCheck_NoError)
                 return false;
-            edgeCheck->InContext(face);
+            if (many) {
+                TopoDS_Wire wire;
+                builder.MakeWire(wire);
+                builder.Add(wire, edge);
+                TopoDS_Face own = TopoDS::Face(face.EmptyCopied());
+                builder.Add(own, wire);
+                edgeCheck->InContext(own);
+            } else {
+                edgeCheck->InContext(face);
+            }
             if (!clean(edgeCheck))
                 return false;
             // An edge's vertices measured against its curves give the same

@@ -22,6 +22,10 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Standard_ErrorHandler.hxx>
@@ -620,6 +624,54 @@ TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
                     << flaw.what << ", hole " << flawed << ", spacing " << spacing;
             }
         }
+    }
+}
+
+// An edge's curve bent off its face (its ends kept on its vertices) on a
+// face of many edges, the front face of a notched plate (each edge checked
+// on a face of its own), is found as the whole check finds it, wherever the
+// edge lies along the face's wire.
+TEST(PatternCheckTest, AnEdgeBentOffAFaceOfManyEdgesIsFound)
+{
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(40, 10, 5).Shape();
+    const TopoDS_Shape tool = BRepPrimAPI_MakeBox(gp_Pnt(2, -1, 3), 1, 3, 2).Shape();
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, true);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < 16; ++k)
+        places.push_back(moved(2.25 * k, 0, 0));
+    const TopoDS_Shape notched = combineAtOnce(host, copiesOf(tool, places), true);
+    ASSERT_TRUE(wholeCheck(notched));
+    ASSERT_TRUE(detail::isValidResult(host, notched));
+    TopTools_IndexedMapOfShape frontEdges;
+    TopExp::MapShapes(busiestFace(notched, TopAbs_EDGE), TopAbs_EDGE, frontEdges);
+    ASSERT_GT(frontEdges.Extent(), 60);
+    for (const int index : {1, frontEdges.Extent() / 2, frontEdges.Extent()}) {
+        const TopoDS_Shape shape = BRepBuilderAPI_Copy(notched).Shape();
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(busiestFace(shape, TopAbs_EDGE), TopAbs_EDGE, edges);
+        const TopoDS_Edge edge = TopoDS::Edge(edges(index));
+        TopLoc_Location location;
+        double first = 0;
+        double last = 0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, location, first, last);
+        ASSERT_FALSE(curve.IsNull());
+        // The curve's ends where they were, its middle 0.05 aside.
+        TColgp_Array1OfPnt poles(1, 3);
+        poles(1) = curve->Value(first);
+        poles(3) = curve->Value(last);
+        poles(2) = curve->Value(0.5 * (first + last)).Translated(gp_Vec(0.03, 0.04, 0.05));
+        TColStd_Array1OfReal knots(1, 2);
+        knots(1) = first;
+        knots(2) = last;
+        TColStd_Array1OfInteger multiplicities(1, 2);
+        multiplicities.Init(3);
+        BRep_Builder().UpdateEdge(edge, new Geom_BSplineCurve(poles, knots, multiplicities, 2), location,
+                                  BRep_Tool::Tolerance(edge));
+        const bool whole = wholeCheck(shape);
+        EXPECT_FALSE(whole) << "edge " << index;
+        EXPECT_EQ(detail::isValidResult(host, shape), whole) << "edge " << index;
     }
 }
 
