@@ -18,7 +18,10 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
 #include <NCollection_DataMap.hxx>
@@ -31,6 +34,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_IndexedMapOfOrientedShape.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
@@ -169,9 +173,7 @@ private:
         for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
             if (!wires.Add(w.Current()))
                 continue;
-            Handle(BRepCheck_Wire) wireCheck = new BRepCheck_Wire(TopoDS::Wire(w.Current()));
-            wireCheck->InContext(face);
-            if (!clean(wireCheck))
+            if (!wireSound(face, TopoDS::Wire(w.Current())))
                 return false;
         }
         Handle(BRepCheck_Face) faceCheck = new BRepCheck_Face(face);
@@ -179,6 +181,88 @@ private:
             faceCheck->ClassifyWires() != BRepCheck_NoError || faceCheck->OrientationOfWires() != BRepCheck_NoError)
             return false;
         return clean(faceCheck);
+    }
+
+    // A wire's checks on `face`, as BRepCheck_Wire::InContext runs them: its
+    // edges crossing themselves or one another, its closure, its orientation
+    // and its closure on the face's surface. The crossings are looked for
+    // between pairs of edges whose boxes on the surface meet, each pair on
+    // its own: on a wire of many edges they are looked for on wires of a few
+    // edges each, every edge with those after it whose boxes meet its own,
+    // instead of the whole check going over every pair of the wire's edges.
+    bool wireSound(const TopoDS_Face& face, const TopoDS_Wire& wire)
+    {
+        Handle(BRepCheck_Wire) wireCheck = new BRepCheck_Wire(wire);
+        TopTools_IndexedMapOfOrientedShape edges;
+        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_EDGE)
+                edges.Add(it.Value());
+        }
+        if (edges.Extent() <= kFewEdges || !crossingsSound(face, edges)) {
+            wireCheck->InContext(face);
+            return clean(wireCheck);
+        }
+        return clean(wireCheck) && wireCheck->Closed() == BRepCheck_NoError &&
+               wireCheck->Orientation(face) == BRepCheck_NoError && wireCheck->Closed2d(face) == BRepCheck_NoError;
+    }
+
+    // Whether the edges of a wire (as BRepCheck_Wire::SelfIntersect goes over
+    // them) cross neither themselves nor one another on `face`. False where
+    // an edge has no curve on the face or no range on it (the whole check
+    // tells those), or where a crossing is found.
+    static bool crossingsSound(const TopoDS_Face& face, const TopTools_IndexedMapOfOrientedShape& edges)
+    {
+        const int count = edges.Extent();
+        // Each edge's box on the surface, as the whole check bounds it, and
+        // widened: every pair whose boxes the whole check finds meeting is
+        // found meeting here.
+        struct Box {
+            double u0, v0, u1, v1;
+        };
+        std::vector<Box> boxes(count);
+        for (int i = 1; i <= count; ++i) {
+            double first = 0;
+            double last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(edges(i)), face, first, last);
+            if (curve.IsNull() || !(last > first))
+                return false;
+            Geom2dAdaptor_Curve adaptor(curve);
+            if (!adaptor.IsPeriodic()) {
+                first = std::max(first, adaptor.FirstParameter());
+                last = std::min(last, adaptor.LastParameter());
+            }
+            Bnd_Box2d box;
+            BndLib_Add2dCurve::Add(adaptor, first, last, Precision::PConfusion(), box);
+            if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+                return false;
+            box.Enlarge(Precision::Confusion());
+            Box& b = boxes[i - 1];
+            box.Get(b.u0, b.v0, b.u1, b.v1);
+        }
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return boxes[a].u0 < boxes[b].u0; });
+        BRep_Builder builder;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Box& box = boxes[order[k]];
+            std::vector<int> star{order[k]};
+            for (size_t l = k + 1; l < order.size() && boxes[order[l]].u0 <= box.u1; ++l) {
+                const Box& other = boxes[order[l]];
+                if (other.v1 >= box.v0 && box.v1 >= other.v0)
+                    star.push_back(order[l]);
+            }
+            std::sort(star.begin(), star.end());
+            TopoDS_Wire part;
+            builder.MakeWire(part);
+            for (const int index : star)
+                builder.Add(part, edges(index + 1));
+            Handle(BRepCheck_Wire) partCheck = new BRepCheck_Wire(part);
+            TopoDS_Edge first;
+            TopoDS_Edge second;
+            if (partCheck->SelfIntersect(face, first, second) != BRepCheck_NoError)
+                return false;
+        }
+        return true;
     }
 
     // Each vertex of `face` against the face's edges through it. A vertex is

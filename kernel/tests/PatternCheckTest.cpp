@@ -15,6 +15,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -673,6 +674,50 @@ TEST(PatternCheckTest, AnEdgeBentOffAFaceOfManyEdgesIsFound)
         EXPECT_FALSE(whole) << "edge " << index;
         EXPECT_EQ(detail::isValidResult(host, shape), whole) << "edge " << index;
     }
+}
+
+// A plane face bounded by one wire of many edges, a comb of notches along
+// its top (its crossings looked for edge by edge with the edges near it):
+// a notch's corner pushed across its neighbour's wall, onto it, or past the
+// face's side is found as the whole check finds it, wherever the notch
+// lies along the wire.
+TEST(PatternCheckTest, AWireOfManyEdgesCrossingItselfIsFound)
+{
+    constexpr int kNotches = 20;
+    struct Flaw {
+        const char* what;
+        double dx;
+    };
+    const Flaw flaws[] = {{"none", 0}, {"across its neighbour's wall", -1.5}, {"onto its neighbour's wall", -1.0},
+                          {"a little aside", -0.25}};
+    int refused = 0;
+    for (const Flaw& flaw : flaws) {
+        for (const int flawed : {0, 1, kNotches / 2, kNotches - 1}) {
+            // Notch k spans x 2k + 2 .. 2k + 3, y 3 .. 5; its lower left
+            // corner is the flawed one.
+            const double length = 2.0 * kNotches + 2;
+            BRepBuilderAPI_MakePolygon polygon;
+            polygon.Add(gp_Pnt(0, 0, 0));
+            polygon.Add(gp_Pnt(length, 0, 0));
+            polygon.Add(gp_Pnt(length, 5, 0));
+            for (int k = kNotches - 1; k >= 0; --k) {
+                polygon.Add(gp_Pnt(2.0 * k + 3, 5, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 3, 3, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 2 + (k == flawed ? flaw.dx : 0), 3, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 2, 5, 0));
+            }
+            polygon.Add(gp_Pnt(0, 5, 0));
+            polygon.Close();
+            ASSERT_TRUE(polygon.IsDone());
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+            const bool whole = wholeCheck(face);
+            if (flaw.dx == 0)
+                EXPECT_TRUE(whole) << "notch " << flawed;
+            refused += whole ? 0 : 1;
+            EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), face), whole) << flaw.what << ", notch " << flawed;
+        }
+    }
+    EXPECT_GE(refused, 3);
 }
 
 }  // namespace
