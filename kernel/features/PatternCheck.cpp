@@ -95,8 +95,10 @@ constexpr int kFewEdges = 32;
 // gathered until they hold at least this share of the outer wire's edges,
 // so that the outer wire is not checked again for every hole of a long one.
 // (Fewer holes in a part are cheaper: each wire's check goes over every
-// edge of its face.)
+// edge of its face.) A part holds at least kPartHoles holes all the same:
+// each part checks the outer wire and its edges again.
 constexpr size_t kOuterShare = 8;
+constexpr size_t kPartHoles = 8;
 // Holes whose boxes meet in a group larger than this are checked each with
 // its neighbours instead of all together.
 constexpr size_t kLargeGroup = 24;
@@ -462,7 +464,7 @@ private:
                 partEdges += edgesOf(wires[member]);
             part.insert(part.end(), group.begin(), group.end());
             group.clear();
-            if (partEdges * kOuterShare >= outerEdges) {
+            if (partEdges * kOuterShare >= outerEdges && part.size() >= kPartHoles) {
                 partEdges = 0;
                 if (!checkPart())
                     return false;

@@ -21,7 +21,13 @@ namespace xj3d::detail {
 //   over the curves every copy added to it);
 // - on a plane face with many wires, each wire is checked against the outer
 //   wire and against the wires whose boxes meet its own, never against wires
-//   it cannot touch.
+//   it cannot touch;
+// - on a face of many edges, each edge (and each vertex) is checked on a
+//   face of its own holding only it, on the same surface in the same place,
+//   instead of being looked for among all the face's edges;
+// - in a wire of many edges, each edge is looked at for crossings together
+//   with the edges whose boxes on the face meet its own, instead of with
+//   every other edge of the wire.
 // A null result, an exception, or any status other than no error gives false.
 XJ3D_API bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result);
 
