@@ -26,11 +26,6 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
@@ -358,13 +353,6 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
     return worst;
 }
 
-double volumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps properties;
-    BRepGProp::VolumeProperties(shape, properties);
-    return properties.Mass();
-}
-
 // Whether `result` can stand for `input` with copies cut from it or fused
 // into it: a valid shape with a solid, some volume, no face without area
 // among those the pattern made, and a volume on the right side of the
@@ -372,39 +360,8 @@ double volumeOf(const TopoDS_Shape& shape)
 // success for an empty or vanished shape where copies all but touch.
 bool isSoundResult(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
 {
-    if (result.IsNull())
-        return false;
-    try {
-        OCC_CATCH_SIGNALS
-        TopExp_Explorer solids(result, TopAbs_SOLID);
-        if (!solids.More())
-            return false;
-        const double after = volumeOf(result);
-        const double before = input.IsNull() ? 0.0 : volumeOf(input);
-        const double slack = 1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12;
-        if (!(after > slack))
-            return false;
-        if (cut ? after > before + slack : after < before - slack)
-            return false;
-        // Faces the host had before are not measured again.
-        TopTools_IndexedMapOfShape kept;
-        if (!input.IsNull())
-            TopExp::MapShapes(input, TopAbs_FACE, kept);
-        TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(result, TopAbs_FACE, faces);
-        for (int i = 1; i <= faces.Extent(); ++i) {
-            if (kept.Contains(faces(i)))
-                continue;
-            GProp_GProps properties;
-            BRepGProp::SurfaceProperties(faces(i), properties);
-            if (!(std::fabs(properties.Mass()) > 1e-12))
-                return false;
-        }
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-    // The validity of what the combination changed.
-    return detail::isValidResult(input, result);
+    // The measures, then the validity of what the combination changed.
+    return detail::hasSoundMeasures(input, result, cut) && detail::isValidResult(input, result);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PatternCheck.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Edge.hxx>
 #include <BRepCheck_Face.hxx>
@@ -8,12 +9,22 @@
 #include <BRepCheck_Solid.hxx>
 #include <BRepCheck_Vertex.hxx>
 #include <BRepCheck_Wire.hxx>
+#include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -23,6 +34,9 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_IndexedMapOfOrientedShape.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -32,6 +46,9 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_XYZ.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -78,8 +95,10 @@ constexpr int kFewEdges = 32;
 // gathered until they hold at least this share of the outer wire's edges,
 // so that the outer wire is not checked again for every hole of a long one.
 // (Fewer holes in a part are cheaper: each wire's check goes over every
-// edge of its face.)
+// edge of its face.) A part holds at least kPartHoles holes all the same:
+// each part checks the outer wire and its edges again.
 constexpr size_t kOuterShare = 8;
+constexpr size_t kPartHoles = 8;
 // Holes whose boxes meet in a group larger than this are checked each with
 // its neighbours instead of all together.
 constexpr size_t kLargeGroup = 24;
@@ -104,6 +123,16 @@ public:
 private:
     bool checkWhole(const TopoDS_Face& face)
     {
+        // An edge is checked on the face against its curve on the face's
+        // surface alone, but the check looks for it among all the face's
+        // edges first: on a face of many edges each edge is checked on a
+        // face of its own holding only it, on the same surface, in the same
+        // place.
+        int edgeCount = 0;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && edgeCount <= kFewEdges; e.Next())
+            ++edgeCount;
+        const bool many = edgeCount > kFewEdges;
+        BRep_Builder builder;
         TopTools_MapOfShape edges;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
@@ -112,7 +141,16 @@ private:
             Handle(BRepCheck_Edge) edgeCheck = new BRepCheck_Edge(edge);
             if (edgeCheck->CheckPolygonOnTriangulation(edge) != BRepCheck_NoError)
                 return false;
-            edgeCheck->InContext(face);
+            if (many) {
+                TopoDS_Wire wire;
+                builder.MakeWire(wire);
+                builder.Add(wire, edge);
+                TopoDS_Face own = TopoDS::Face(face.EmptyCopied());
+                builder.Add(own, wire);
+                edgeCheck->InContext(own);
+            } else {
+                edgeCheck->InContext(face);
+            }
             if (!clean(edgeCheck))
                 return false;
             // An edge's vertices measured against its curves give the same
@@ -137,9 +175,7 @@ private:
         for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
             if (!wires.Add(w.Current()))
                 continue;
-            Handle(BRepCheck_Wire) wireCheck = new BRepCheck_Wire(TopoDS::Wire(w.Current()));
-            wireCheck->InContext(face);
-            if (!clean(wireCheck))
+            if (!wireSound(face, TopoDS::Wire(w.Current())))
                 return false;
         }
         Handle(BRepCheck_Face) faceCheck = new BRepCheck_Face(face);
@@ -147,6 +183,88 @@ private:
             faceCheck->ClassifyWires() != BRepCheck_NoError || faceCheck->OrientationOfWires() != BRepCheck_NoError)
             return false;
         return clean(faceCheck);
+    }
+
+    // A wire's checks on `face`, as BRepCheck_Wire::InContext runs them: its
+    // edges crossing themselves or one another, its closure, its orientation
+    // and its closure on the face's surface. The crossings are looked for
+    // between pairs of edges whose boxes on the surface meet, each pair on
+    // its own: on a wire of many edges they are looked for on wires of a few
+    // edges each, every edge with those after it whose boxes meet its own,
+    // instead of the whole check going over every pair of the wire's edges.
+    bool wireSound(const TopoDS_Face& face, const TopoDS_Wire& wire)
+    {
+        Handle(BRepCheck_Wire) wireCheck = new BRepCheck_Wire(wire);
+        TopTools_IndexedMapOfOrientedShape edges;
+        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_EDGE)
+                edges.Add(it.Value());
+        }
+        if (edges.Extent() <= kFewEdges || !crossingsSound(face, edges)) {
+            wireCheck->InContext(face);
+            return clean(wireCheck);
+        }
+        return clean(wireCheck) && wireCheck->Closed() == BRepCheck_NoError &&
+               wireCheck->Orientation(face) == BRepCheck_NoError && wireCheck->Closed2d(face) == BRepCheck_NoError;
+    }
+
+    // Whether the edges of a wire (as BRepCheck_Wire::SelfIntersect goes over
+    // them) cross neither themselves nor one another on `face`. False where
+    // an edge has no curve on the face or no range on it (the whole check
+    // tells those), or where a crossing is found.
+    static bool crossingsSound(const TopoDS_Face& face, const TopTools_IndexedMapOfOrientedShape& edges)
+    {
+        const int count = edges.Extent();
+        // Each edge's box on the surface, as the whole check bounds it, and
+        // widened: every pair whose boxes the whole check finds meeting is
+        // found meeting here.
+        struct Box {
+            double u0, v0, u1, v1;
+        };
+        std::vector<Box> boxes(count);
+        for (int i = 1; i <= count; ++i) {
+            double first = 0;
+            double last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(edges(i)), face, first, last);
+            if (curve.IsNull() || !(last > first))
+                return false;
+            Geom2dAdaptor_Curve adaptor(curve);
+            if (!adaptor.IsPeriodic()) {
+                first = std::max(first, adaptor.FirstParameter());
+                last = std::min(last, adaptor.LastParameter());
+            }
+            Bnd_Box2d box;
+            BndLib_Add2dCurve::Add(adaptor, first, last, Precision::PConfusion(), box);
+            if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+                return false;
+            box.Enlarge(Precision::Confusion());
+            Box& b = boxes[i - 1];
+            box.Get(b.u0, b.v0, b.u1, b.v1);
+        }
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return boxes[a].u0 < boxes[b].u0; });
+        BRep_Builder builder;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Box& box = boxes[order[k]];
+            std::vector<int> star{order[k]};
+            for (size_t l = k + 1; l < order.size() && boxes[order[l]].u0 <= box.u1; ++l) {
+                const Box& other = boxes[order[l]];
+                if (other.v1 >= box.v0 && box.v1 >= other.v0)
+                    star.push_back(order[l]);
+            }
+            std::sort(star.begin(), star.end());
+            TopoDS_Wire part;
+            builder.MakeWire(part);
+            for (const int index : star)
+                builder.Add(part, edges(index + 1));
+            Handle(BRepCheck_Wire) partCheck = new BRepCheck_Wire(part);
+            TopoDS_Edge first;
+            TopoDS_Edge second;
+            if (partCheck->SelfIntersect(face, first, second) != BRepCheck_NoError)
+                return false;
+        }
+        return true;
     }
 
     // Each vertex of `face` against the face's edges through it. A vertex is
@@ -346,7 +464,7 @@ private:
                 partEdges += edgesOf(wires[member]);
             part.insert(part.end(), group.begin(), group.end());
             group.clear();
-            if (partEdges * kOuterShare >= outerEdges) {
+            if (partEdges * kOuterShare >= outerEdges && part.size() >= kPartHoles) {
                 partEdges = 0;
                 if (!checkPart())
                     return false;
@@ -395,6 +513,150 @@ bool soundShells(const TopoDS_Shape& result)
     return true;
 }
 
+double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+// A face's share of a volume measured from `from`, taken as
+// BRepGProp::VolumeProperties takes each face of a shape: a third of the
+// integral of (x - from) . n over the face, n its normal turned out of the
+// face's side. The shares of a closed shape's faces add up to its volume
+// wherever `from` stands.
+double volumeShare(const TopoDS_Face& face, const gp_Pnt& from)
+{
+    BRepGProp_Face surface(face);
+    BRepGProp_Vinert inertia;
+    inertia.SetLocation(from);
+    if (TopoDS_Iterator(face).More()) {
+        BRepGProp_Domain domain(face);
+        inertia.Perform(surface, domain);
+    } else {
+        inertia.Perform(surface);
+    }
+    return inertia.Mass();
+}
+
+// A face `result` holds and `input` does not, with its share of the volume.
+struct AddedFace {
+    TopoDS_Face face;
+    double share = 0;
+};
+
+// The faces only one of `input` (null for none) and `result` holds, each
+// time a shape's faces are gone through, measured from `from`, the point
+// BRepGProp measures `result` from (the mean of its vertices, each counted
+// as often as the shape's vertices are gone through): the faces `result`
+// holds with their shares of its volume in `added`; the shares of all the
+// faces `input` holds in `held`, and of those `result` does not hold in
+// `removed`. A face both hold as it is (same face, same place, same side)
+// adds the same share to both, so `result`'s volume, as BRepGProp measures
+// it, is `held` - `removed` + the added shares. False where a face stands
+// on neither side (internal or external) or holds no surface to measure.
+bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::vector<AddedFace>& added,
+                  double& removed, double& inputShares, gp_Pnt& from)
+{
+    const auto measurable = [](const TopoDS_Shape& face) {
+        TopLoc_Location location;
+        return (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED) &&
+               !BRep_Tool::Surface(TopoDS::Face(face), location).IsNull();
+    };
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher> held;
+    if (!input.IsNull()) {
+        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+            if (int* count = held.ChangeSeek(f.Current()))
+                ++*count;
+            else
+                held.Bind(f.Current(), 1);
+        }
+    }
+    std::vector<TopoDS_Face> fresh;
+    for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
+        int* count = held.ChangeSeek(f.Current());
+        if (count && *count > 0)
+            --*count;
+        else
+            fresh.push_back(TopoDS::Face(f.Current()));
+    }
+    std::vector<std::pair<TopoDS_Face, int>> gone;
+    for (NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>::Iterator it(held); it.More();
+         it.Next()) {
+        if (it.Value() > 0)
+            gone.emplace_back(TopoDS::Face(it.Key()), it.Value());
+    }
+    for (const TopoDS_Face& face : fresh) {
+        if (!measurable(face))
+            return false;
+    }
+    for (const auto& [face, count] : gone) {
+        if (!measurable(face))
+            return false;
+    }
+    gp_XYZ sum(0, 0, 0);
+    int vertices = 0;
+    for (TopExp_Explorer v(result, TopAbs_VERTEX); v.More(); v.Next(), ++vertices)
+        sum += BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ();
+    if (vertices > 0)
+        sum /= vertices;
+    from = gp_Pnt(sum);
+    inputShares = 0;
+    if (!input.IsNull()) {
+        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+            if (!measurable(f.Current()))
+                return false;
+            inputShares += volumeShare(TopoDS::Face(f.Current()), from);
+        }
+    }
+    added.clear();
+    added.reserve(fresh.size());
+    for (const TopoDS_Face& face : fresh)
+        added.push_back({face, volumeShare(face, from)});
+    removed = 0;
+    for (const auto& [face, count] : gone)
+        removed += count * volumeShare(face, from);
+    return true;
+}
+
+// Whether `face`, whose share of the volume measured from `from` is
+// `share`, has an area well above 1e-12 by its share alone: no point of the
+// face stands further from `from` than `reach`, so the share is at most a
+// third of the area times `reach` (exactly a third of it times the plane's
+// distance from `from`, on a plane). The bound is asked to
+// clear 1e-12 a thousandfold, far beyond what the measures' rounding and
+// integration can move.
+bool hasAreaByShare(const TopoDS_Face& face, double share, const gp_Pnt& from)
+{
+    constexpr double kClear = 1e-9;
+    if (!(std::fabs(share) > 0))
+        return false;
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull())
+        return false;
+    if (surface->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+        const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface)->Pln().Transformed(location.Transformation());
+        const double distance = plane.Distance(from);
+        return distance > 0 && 3 * std::fabs(share) / distance > kClear;
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, Standard_False);
+    if (box.IsVoid() || box.IsOpen())
+        return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    x0 -= from.X();
+    x1 -= from.X();
+    y0 -= from.Y();
+    y1 -= from.Y();
+    z0 -= from.Z();
+    z1 -= from.Z();
+    const double reach = std::sqrt(std::max(x0 * x0, x1 * x1) + std::max(y0 * y0, y1 * y1) +
+                                   std::max(z0 * z0, z1 * z1));
+    return reach > 0 && 3 * std::fabs(share) / reach > kClear;
+}
+
 }  // namespace
 
 bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
@@ -424,6 +686,77 @@ bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
                 return false;
         }
         return soundShells(result);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result)
+{
+    std::vector<AddedFace> added;
+    double removed = 0;
+    double inputShares = 0;
+    gp_Pnt from;
+    if (!changedFaces(input, result, added, removed, inputShares, from))
+        return volumeOf(result);
+    double after = inputShares - removed;
+    for (const AddedFace& face : added)
+        after += face.share;
+    return after;
+}
+
+bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
+{
+    if (result.IsNull())
+        return false;
+    try {
+        OCC_CATCH_SIGNALS
+        if (!TopExp_Explorer(result, TopAbs_SOLID).More())
+            return false;
+        const double before = input.IsNull() ? 0.0 : volumeOf(input);
+        std::vector<AddedFace> added;
+        double removed = 0;
+        double inputShares = 0;
+        gp_Pnt from;
+        double after = 0;
+        if (changedFaces(input, result, added, removed, inputShares, from)) {
+            after = inputShares - removed;
+            for (const AddedFace& face : added)
+                after += face.share;
+        } else {
+            after = volumeOf(result);
+        }
+        const double slack = 1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12;
+        if (!(after > slack))
+            return false;
+        if (cut ? after > before + slack : after < before - slack)
+            return false;
+        // The faces the host had before are not measured again; a face whose
+        // share of the volume already shows it has area is not measured.
+        NCollection_DataMap<TopoDS_Shape, double, TopTools_ShapeMapHasher> shares;
+        for (const AddedFace& face : added) {
+            if (double* share = shares.ChangeSeek(face.face))
+                *share = std::max(*share, std::fabs(face.share));
+            else
+                shares.Bind(face.face, std::fabs(face.share));
+        }
+        TopTools_IndexedMapOfShape kept;
+        if (!input.IsNull())
+            TopExp::MapShapes(input, TopAbs_FACE, kept);
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(result, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            if (kept.Contains(faces(i)))
+                continue;
+            const double* share = shares.Seek(faces(i));
+            if (share && hasAreaByShare(TopoDS::Face(faces(i)), *share, from))
+                continue;
+            GProp_GProps properties;
+            BRepGProp::SurfaceProperties(faces(i), properties);
+            if (!(std::fabs(properties.Mass()) > 1e-12))
+                return false;
+        }
+        return true;
     } catch (const Standard_Failure&) {
         return false;
     }

@@ -21,8 +21,37 @@ namespace xj3d::detail {
 //   over the curves every copy added to it);
 // - on a plane face with many wires, each wire is checked against the outer
 //   wire and against the wires whose boxes meet its own, never against wires
-//   it cannot touch.
+//   it cannot touch;
+// - on a face of many edges, each edge (and each vertex) is checked on a
+//   face of its own holding only it, on the same surface in the same place,
+//   instead of being looked for among all the face's edges;
+// - in a wire of many edges, each edge is looked at for crossings together
+//   with the edges whose boxes on the face meet its own, instead of with
+//   every other edge of the wire.
 // A null result, an exception, or any status other than no error gives false.
 XJ3D_API bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result);
+
+// The volume BRepGProp::VolumeProperties gives `result`, up to rounding,
+// measured over the faces only one of `input` and `result` holds and over
+// `input`'s faces (cheap beside `result`'s, where the combination added
+// many copies): by the divergence theorem a volume is a sum over the
+// shape's faces, and the faces both hold as they are (same face, same
+// place, same side) add the same to both. Each face is measured as
+// BRepGProp measures it within `result`, from the point it measures
+// `result` from. Where a face stands on neither side or holds no surface,
+// `result` is measured whole.
+XJ3D_API double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result);
+
+// Whether `result`'s measures fit `input` with copies cut from it (`cut`) or
+// fused into it: a solid, some volume, a volume on the right side of
+// `input`'s (a cut only takes away, a fuse only adds; 1e-9 of the larger of
+// the two allowed either way), and no face of area 1e-12 or less among the
+// faces `input` does not hold as they are. The verdict is the one
+// BRepGProp's volumes of both shapes and areas of those faces give, each
+// measure taken only where it can change the verdict: `result`'s volume as
+// volumeAfter works it out, a face's area bounded from below by its share of
+// that volume before it is measured. A null result or an exception gives
+// false.
+XJ3D_API bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut);
 
 }  // namespace xj3d::detail

@@ -3,7 +3,10 @@
 // families built with raw Open CASCADE the way a pattern builds them: one
 // tool moved to every place (the copies share its geometry), combined with
 // the host in one general operation or one by one, then some of the results
-// broken on purpose. The two checks must agree on every case.
+// broken on purpose. The two checks must agree on every case. The
+// pattern's measures of a result (its volume worked out from the faces the
+// combination changed, a face's area bounded by its share of the volume)
+// are held against BRepGProp's on the same cases.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +15,18 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Standard_ErrorHandler.hxx>
@@ -28,11 +37,14 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <GProp_GProps.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -374,25 +386,33 @@ Case holedFace(std::mt19937& rng, uint32_t seed)
     }
 }
 
+// The cases of one seed: a family's results, some of them broken, and a
+// holed face.
+std::vector<Case> seededCases(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<Case> cases;
+    if (seed % 3 == 0)
+        onCurvedHost(rng, seed, cases);
+    else if (seed % 6 == 1)
+        notchedPlate(rng, seed, cases);
+    else
+        gridOnPlate(rng, seed, cases);
+    const size_t made = cases.size();
+    for (size_t i = 0; i < made; ++i) {
+        if (!cases[i].result.IsNull() && rng() % 2 == 0)
+            cases.push_back(broken(rng, cases[i]));
+    }
+    cases.push_back(holedFace(rng, seed));
+    return cases;
+}
+
 TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
 {
     int sound = 0;
     int unsound = 0;
     for (uint32_t seed = 1; seed <= 48; ++seed) {
-        std::mt19937 rng(seed);
-        std::vector<Case> cases;
-        if (seed % 3 == 0)
-            onCurvedHost(rng, seed, cases);
-        else if (seed % 6 == 1)
-            notchedPlate(rng, seed, cases);
-        else
-            gridOnPlate(rng, seed, cases);
-        const size_t made = cases.size();
-        for (size_t i = 0; i < made; ++i) {
-            if (!cases[i].result.IsNull() && rng() % 2 == 0)
-                cases.push_back(broken(rng, cases[i]));
-        }
-        cases.push_back(holedFace(rng, seed));
+        const std::vector<Case> cases = seededCases(seed);
         for (const Case& c : cases) {
             if (c.result.IsNull())
                 continue;
@@ -404,6 +424,143 @@ TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
     // The families hold both kinds, or the agreement says little.
     EXPECT_GE(sound, 40);
     EXPECT_GE(unsound, 20);
+}
+
+double wholeVolume(const TopoDS_Shape& shape)
+{
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+// The measures' verdict taken the plain way: BRepGProp's volume of both
+// shapes whole and the area of every face of `result` that `input` does not
+// hold as it is.
+bool measuresSoundWhole(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        if (result.IsNull() || !TopExp_Explorer(result, TopAbs_SOLID).More())
+            return false;
+        const double after = wholeVolume(result);
+        const double before = input.IsNull() ? 0.0 : wholeVolume(input);
+        const double slack = 1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12;
+        if (!(after > slack) || (cut ? after > before + slack : after < before - slack))
+            return false;
+        TopTools_IndexedMapOfShape kept;
+        if (!input.IsNull())
+            TopExp::MapShapes(input, TopAbs_FACE, kept);
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(result, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            if (kept.Contains(faces(i)))
+                continue;
+            GProp_GProps properties;
+            BRepGProp::SurfaceProperties(faces(i), properties);
+            if (!(std::fabs(properties.Mass()) > 1e-12))
+                return false;
+        }
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+// A frame turned about an axis drawn at random, by an angle drawn at random,
+// and moved up to `far` from the origin.
+gp_Trsf oddFrame(std::mt19937& rng, double far)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    gp_Vec axis(unit(rng), unit(rng), unit(rng));
+    if (axis.Magnitude() < 1e-3)
+        axis = gp_Vec(0.3, -0.5, 0.8);
+    gp_Trsf frame;
+    frame.SetRotation(gp_Ax1(gp::Origin(), gp_Dir(axis)), std::uniform_real_distribution<double>(0, 2 * M_PI)(rng));
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(unit(rng), unit(rng), unit(rng)) * far);
+    return shift.Multiplied(frame);
+}
+
+// Holes or bosses in a row along a direction drawn at random in a plate
+// turned about a random axis and standing far from the origin (its faces'
+// shares of the volume large beside the volume), the plate's geometry
+// placed there or the plate given the place as its own; some results given
+// a place of their own.
+void oddlyPlaced(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const bool cut = rng() % 3 != 0;
+    const gp_Trsf frame = oddFrame(rng, std::uniform_int_distribution<int>(0, 1)(rng) ? 1000.0 : 20.0);
+    const double radius = std::uniform_real_distribution<double>(0.5, 1.5)(rng);
+    const int count = std::uniform_int_distribution<int>(3, 9)(rng);
+    const double angle = std::uniform_real_distribution<double>(0, M_PI / 2)(rng);
+    const gp_Vec along(std::cos(angle), std::sin(angle), 0);
+    const double spacing = spacingFor(rng, 2 * radius);
+    const double side = 2 * radius + 2 + (count - 1) * spacing;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(side + 2, side + 2, 5).Shape();
+    const bool placedPlate = rng() % 2 == 0;
+    const TopoDS_Shape plate = placedPlate ? box.Moved(TopLoc_Location(frame)) : placedTool(box, frame, false);
+    const double depth = cut ? 3.0 : 2.0;
+    const TopoDS_Shape atOrigin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ()), radius, depth).Shape();
+    const gp_Trsf start = frame.Multiplied(moved(radius + 2, radius + 2, cut ? 5 - depth : 5));
+    const bool ownPlacement = rng() % 2 == 0;
+    const TopoDS_Shape tool = placedTool(atOrigin, start, ownPlacement);
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, cut);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < count; ++k) {
+        const gp_Vec step = (along * (k * spacing)).Transformed(frame);
+        places.push_back(moved(step.X(), step.Y(), step.Z()));
+    }
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const std::string what = "seed " + std::to_string(seed) + (cut ? " holes " : " bosses ") + std::to_string(count) +
+                             " spacing " + std::to_string(spacing) + (placedPlate ? " (placed plate)" : "") +
+                             (ownPlacement ? " (moved source)" : "");
+    cases.push_back({what + " at once", host, combineAtOnce(host, copies, cut)});
+    cases.push_back({what + " one by one", host, combineOneByOne(host, copies, cut)});
+    if (rng() % 2 == 0 && !cases.back().result.IsNull())
+        cases.push_back({what + " one by one, result placed", host,
+                         cases.back().result.Moved(TopLoc_Location(oddFrame(rng, 50)))});
+}
+
+// The volume worked out from the faces a combination changed is BRepGProp's
+// volume of the whole result, and the measures' verdict (volume and areas)
+// is the one BRepGProp's whole measures give, either way of combining (cut
+// or fuse), on the seeded families (their broken results too) and on oddly
+// placed plates.
+TEST(PatternCheckTest, MeasuresAgreeWithBRepGPropOnSeededFamilies)
+{
+    int sound = 0;
+    int unsound = 0;
+    for (uint32_t seed = 1; seed <= 72; ++seed) {
+        std::vector<Case> cases;
+        if (seed <= 48) {
+            cases = seededCases(seed);
+        } else {
+            std::mt19937 rng(seed);
+            oddlyPlaced(rng, seed, cases);
+            const size_t made = cases.size();
+            for (size_t i = 0; i < made; ++i) {
+                if (!cases[i].result.IsNull() && rng() % 2 == 0)
+                    cases.push_back(broken(rng, cases[i]));
+            }
+        }
+        for (const Case& c : cases) {
+            if (c.result.IsNull())
+                continue;
+            const double before = c.input.IsNull() ? 0.0 : wholeVolume(c.input);
+            const double after = wholeVolume(c.result);
+            EXPECT_NEAR(detail::volumeAfter(c.input, c.result), after,
+                        1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12)
+                << c.what;
+            for (const bool cut : {true, false}) {
+                const bool whole = measuresSoundWhole(c.input, c.result, cut);
+                (whole ? sound : unsound) += 1;
+                EXPECT_EQ(detail::hasSoundMeasures(c.input, c.result, cut), whole)
+                    << c.what << (cut ? ", as a cut" : ", as a fuse");
+            }
+        }
+    }
+    EXPECT_GE(sound, 40);
+    EXPECT_GE(unsound, 40);
 }
 
 // Raw Open CASCADE's holes cut one by one into a cylinder's side, 4 + 4e-7
@@ -469,6 +626,98 @@ TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
             }
         }
     }
+}
+
+// An edge's curve bent off its face (its ends kept on its vertices) on a
+// face of many edges, the front face of a notched plate (each edge checked
+// on a face of its own), is found as the whole check finds it, wherever the
+// edge lies along the face's wire.
+TEST(PatternCheckTest, AnEdgeBentOffAFaceOfManyEdgesIsFound)
+{
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(40, 10, 5).Shape();
+    const TopoDS_Shape tool = BRepPrimAPI_MakeBox(gp_Pnt(2, -1, 3), 1, 3, 2).Shape();
+    const TopoDS_Shape host = combineAtOnce(plate, {tool}, true);
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < 16; ++k)
+        places.push_back(moved(2.25 * k, 0, 0));
+    const TopoDS_Shape notched = combineAtOnce(host, copiesOf(tool, places), true);
+    ASSERT_TRUE(wholeCheck(notched));
+    ASSERT_TRUE(detail::isValidResult(host, notched));
+    TopTools_IndexedMapOfShape frontEdges;
+    TopExp::MapShapes(busiestFace(notched, TopAbs_EDGE), TopAbs_EDGE, frontEdges);
+    ASSERT_GT(frontEdges.Extent(), 60);
+    for (const int index : {1, frontEdges.Extent() / 2, frontEdges.Extent()}) {
+        const TopoDS_Shape shape = BRepBuilderAPI_Copy(notched).Shape();
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(busiestFace(shape, TopAbs_EDGE), TopAbs_EDGE, edges);
+        const TopoDS_Edge edge = TopoDS::Edge(edges(index));
+        TopLoc_Location location;
+        double first = 0;
+        double last = 0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, location, first, last);
+        ASSERT_FALSE(curve.IsNull());
+        // The curve's ends where they were, its middle 0.05 aside.
+        TColgp_Array1OfPnt poles(1, 3);
+        poles(1) = curve->Value(first);
+        poles(3) = curve->Value(last);
+        poles(2) = curve->Value(0.5 * (first + last)).Translated(gp_Vec(0.03, 0.04, 0.05));
+        TColStd_Array1OfReal knots(1, 2);
+        knots(1) = first;
+        knots(2) = last;
+        TColStd_Array1OfInteger multiplicities(1, 2);
+        multiplicities.Init(3);
+        BRep_Builder().UpdateEdge(edge, new Geom_BSplineCurve(poles, knots, multiplicities, 2), location,
+                                  BRep_Tool::Tolerance(edge));
+        const bool whole = wholeCheck(shape);
+        EXPECT_FALSE(whole) << "edge " << index;
+        EXPECT_EQ(detail::isValidResult(host, shape), whole) << "edge " << index;
+    }
+}
+
+// A plane face bounded by one wire of many edges, a comb of notches along
+// its top (its crossings looked for edge by edge with the edges near it):
+// a notch's corner pushed across its neighbour's wall, onto it, or past the
+// face's side is found as the whole check finds it, wherever the notch
+// lies along the wire.
+TEST(PatternCheckTest, AWireOfManyEdgesCrossingItselfIsFound)
+{
+    constexpr int kNotches = 20;
+    struct Flaw {
+        const char* what;
+        double dx;
+    };
+    const Flaw flaws[] = {{"none", 0}, {"across its neighbour's wall", -1.5}, {"onto its neighbour's wall", -1.0},
+                          {"a little aside", -0.25}};
+    int refused = 0;
+    for (const Flaw& flaw : flaws) {
+        for (const int flawed : {0, 1, kNotches / 2, kNotches - 1}) {
+            // Notch k spans x 2k + 2 .. 2k + 3, y 3 .. 5; its lower left
+            // corner is the flawed one.
+            const double length = 2.0 * kNotches + 2;
+            BRepBuilderAPI_MakePolygon polygon;
+            polygon.Add(gp_Pnt(0, 0, 0));
+            polygon.Add(gp_Pnt(length, 0, 0));
+            polygon.Add(gp_Pnt(length, 5, 0));
+            for (int k = kNotches - 1; k >= 0; --k) {
+                polygon.Add(gp_Pnt(2.0 * k + 3, 5, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 3, 3, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 2 + (k == flawed ? flaw.dx : 0), 3, 0));
+                polygon.Add(gp_Pnt(2.0 * k + 2, 5, 0));
+            }
+            polygon.Add(gp_Pnt(0, 5, 0));
+            polygon.Close();
+            ASSERT_TRUE(polygon.IsDone());
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+            const bool whole = wholeCheck(face);
+            if (flaw.dx == 0)
+                EXPECT_TRUE(whole) << "notch " << flawed;
+            refused += whole ? 0 : 1;
+            EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), face), whole) << flaw.what << ", notch " << flawed;
+        }
+    }
+    EXPECT_GE(refused, 3);
 }
 
 }  // namespace
