@@ -53,8 +53,9 @@
 // alone. After each edit the fillet must stand where that copy now stands
 // (the picked point carried by the copy's new placement is on no sharp edge
 // any more), or fail with its own error; a fillet found elsewhere, or kept
-// without error when its copy is gone, is a fault of its own. A fillet that
-// leaves a sharp edge through its point as it is made is not followed.
+// without error when its copy is gone, is a fault of its own, and so is one
+// kept without error that leaves the solid invalid. A fillet that leaves a
+// sharp edge through its point as it is made is not followed.
 //
 // Every difference is printed with its family's seed and description. The
 // program ends with two tables (the families, how many took the one
@@ -1540,10 +1541,11 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                 // edge through its point: the check after each edit would
                 // otherwise find one there wherever the fillet stands.
                 if (one.filletError() == 0) {
-                    if (Document::edgeThrough(one.hostShape(), point))
-                        result.lines.push_back(std::string("  fillet: an edge through its point is still sharp as "
-                                                           "made (the result ") +
-                                               (one.outcome().valid ? "valid" : "invalid") + "); not followed");
+                    if (!one.outcome().valid)
+                        report("fillet", {"kept without an error, the solid invalid"}, "as made");
+                    else if (Document::edgeThrough(one.hostShape(), point))
+                        result.lines.push_back("  fillet: an edge through its point is still sharp as made (the "
+                                               "result valid); not followed");
                     else
                         filleted = point.Transformed(placement->Inverted());
                 }

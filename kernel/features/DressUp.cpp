@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "../sketch/FieldTable.h"
+#include "PatternCheck.h"
 #include "../sketch/SketchMath.h"
 
 namespace xj3d {
@@ -46,7 +47,10 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
     try {
         OCC_CATCH_SIGNALS
         const std::unique_ptr<BRepBuilderAPI_MakeShape> operation = build(input, picked);
-        if (operation && operation->IsDone() && !operation->Shape().IsNull()) {
+        // Open CASCADE can report a blend done that leaves the solid broken
+        // (the edge still sharp, a face too many); that is no result.
+        if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
+            detail::isValidResult(input, operation->Shape())) {
             const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, input);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's

@@ -1,5 +1,5 @@
-// The validity check of a pattern's result at the cost of what the pattern
-// changed, instead of Open CASCADE's whole-solid check.
+// The validity check of a pattern's (or a blend's) result at the cost of
+// what the operation changed, instead of Open CASCADE's whole-solid check.
 #pragma once
 
 #include <xj3d/Export.h>
@@ -8,7 +8,8 @@ class TopoDS_Shape;
 
 namespace xj3d::detail {
 
-// Whether `result`, made from `input` by combining copies with it, passes
+// Whether `result`, made from `input` by combining copies with it (or by
+// any operation that keeps the faces it leaves alone), passes
 // the checks BRepCheck_Analyzer runs on it, run only where the combination
 // may have broken something:
 // - faces of `result` that `input` holds as they are (same face, same place)

@@ -5,6 +5,7 @@
 // another face or edge.
 
 #include <xj3d/Chamfer.h>
+#include <xj3d/CircularPattern.h>
 #include <xj3d/ChamferImpl.h>
 #include <xj3d/Draft.h>
 #include <xj3d/DraftImpl.h>
@@ -19,10 +20,16 @@
 
 #include <xjdb/ParameterValue.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <regex>
 
@@ -999,6 +1006,111 @@ TEST_F(DressUpTest, DocumentValuesNoSetterTakesLoadAndReportInvalidData)
     ASSERT_EQ(loaded.xjIn(file.wide()), 0);
     EXPECT_EQ(Shell::cast(loaded.getElement(shell))->getDirection(), ShellDirection::Outward);
     EXPECT_FALSE(implOf(shell, loaded)->getParameterValue(ParamNames::SHELL_DIRECTION)->asBoolean());
+}
+
+// A plate with a big through hole and a ring of blind holes across its wall:
+// Open CASCADE's fillet on the short edge where a small hole's wall meets
+// the big one's reports success but leaves an invalid solid with the edge
+// still sharp. The fillet fails with its own error and passes the plate on
+// as it was.
+TEST_F(DressUpTest, AFilletOpenCascadeLeavesBrokenFailsAndKeepsTheSolid)
+{
+    const double sizeX = 26.115581276086452;
+    const double sizeY = 29.014515379882301;
+    const double big = 8.7314726012310757;
+    const gp_Pnt2d axis(sizeX / 2, sizeY / 2);
+    const gp_Pnt2d first(6.6232346615221376, 7.6221267628828402);
+    const int count = 14;
+    const double step = 6.2831851326466612 / (count - 1);
+    std::vector<gp_Pnt2d> centres;
+    for (int i = 0; i < count; ++i)
+        centres.push_back(first.Rotated(axis, i * step));
+    // Where copy 2's wall meets the big hole's wall, the crossing nearer
+    // (15.59, 6.15): the circles of radius `big` about the axis and 1 about
+    // the copy's centre, halfway down the 2.5 deep hole.
+    const gp_Vec2d along(axis, centres[2]);
+    const double d = along.Magnitude();
+    const double a = (d * d + big * big - 1) / (2 * d);
+    const double h = std::sqrt(big * big - a * a);
+    const gp_Vec2d unit = along / d;
+    const gp_Vec2d normal(-unit.Y(), unit.X());
+    gp_Pnt2d crossing = axis.Translated(unit * a + normal * h);
+    const gp_Pnt2d other = axis.Translated(unit * a - normal * h);
+    if (other.Distance(gp_Pnt2d(15.5933, 6.1520)) < crossing.Distance(gp_Pnt2d(15.5933, 6.1520)))
+        crossing = other;
+    const gp_Pnt on(crossing.X(), crossing.Y(), 3.75);
+    ASSERT_LT(on.Distance(gp_Pnt(15.5933, 6.1520, 3.75)), 1e-3);
+
+    auto edgeThrough = [&](const TopoDS_Shape& shape) {
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        int found = 0;
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            GProp_GProps props;
+            BRepGProp::LinearProperties(edges(i), props);
+            if (props.CentreOfMass().Distance(on) < 1e-6 && std::fabs(props.Mass() - 2.5) < 1e-6)
+                found = found == 0 ? i : -1;
+        }
+        return found;
+    };
+
+    // Raw Open CASCADE: the plate, the holes cut in one general operation.
+    TopoDS_Shape plate = BRepAlgoAPI_Cut(
+        BRepPrimAPI_MakeBox(sizeX, sizeY, 5).Shape(),
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(axis.X(), axis.Y(), -1), gp::DZ()), big, 7).Shape()).Shape();
+    TopTools_ListOfShape arguments;
+    arguments.Append(plate);
+    TopTools_ListOfShape tools;
+    for (const gp_Pnt2d& c : centres)
+        tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(c.X(), c.Y(), 2.5), gp::DZ()), 1, 2.5).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.Build();
+    ASSERT_TRUE(cut.IsDone());
+    const double volume = test::volumeOf(cut.Shape());
+
+    // The same plate drawn, a hole cut by an extrusion and patterned over
+    // 359.99999 degrees (its last copy stands 1.7e-7 radians from the
+    // first), then the fillet.
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addRectangle(leaf, outline, 0, 0, sizeX, sizeY);
+        addCircle(leaf, outline, axis.X(), axis.Y(), big);
+        cubeId = extrude(leaf, outline, 5)->getId();
+        Sketch* top = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+        addCircle(leaf, top, first.X(), first.Y(), 1);
+        Extrusion* hole = nullptr;
+        added(leaf, Extrusion::createCut(&db, top, -2.5, opened(leaf, cube()), hole), hole);
+        CircularPattern* ring = nullptr;
+        added(leaf,
+              CircularPattern::create(opened(leaf, cube()), hole, xjge::Vector3(axis.X(), axis.Y(), 0),
+                                      xjge::Vector3::kZAxis, 6.2831851326466612, count, false, ring),
+              ring);
+    });
+    const TopoDS_Shape before = cube()->getShape();
+    ASSERT_TRUE(BRepCheck_Analyzer(before).IsValid());
+    EXPECT_NEAR(test::volumeOf(before), volume, 1e-9 * volume);
+    const int index = edgeThrough(before);
+    ASSERT_GT(index, 0);
+
+    // Open CASCADE's own fillet of that edge: done, and broken.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(before, TopAbs_EDGE, edges);
+    BRepFilletAPI_MakeFillet raw(before);
+    raw.Add(0.05, TopoDS::Edge(edges(index)));
+    raw.Build();
+    ASSERT_TRUE(raw.IsDone());
+    EXPECT_FALSE(BRepCheck_Analyzer(raw.Shape()).IsValid());
+
+    const ElementId fillet = addFillet({}, {static_cast<uint32_t>(index - 1)}, 0.05);
+    EXPECT_EQ(errorOf(fillet), 1555u);
+    const TopoDS_Shape after = cube()->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+    EXPECT_NEAR(test::volumeOf(after), volume, 1e-9 * volume);
+    EXPECT_GT(edgeThrough(after), 0);
+    EXPECT_TRUE(implOf(fillet)->getNewFaces().empty());
+    EXPECT_TRUE(test::checksOut(cube()));
 }
 
 }  // namespace
