@@ -5,6 +5,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <algorithm>
 #include <set>
 
 namespace xj3d {
@@ -34,6 +35,52 @@ std::vector<uint32_t> encodeNames(const TopoNaming& naming, const std::vector<To
         ++out[0];
     }
     return out;
+}
+
+// The values of `sources` joined by 0.
+TopoName joinSources(const std::vector<TopoName>& sources)
+{
+    TopoName out;
+    for (const TopoName& source : sources) {
+        if (!out.empty())
+            out.push_back(0);
+        out.insert(out.end(), source.begin(), source.end());
+    }
+    return out;
+}
+
+size_t joinedLength(const std::vector<TopoName>& sources)
+{
+    size_t length = sources.empty() ? 0 : sources.size() - 1;
+    for (const TopoName& source : sources)
+        length += source.size();
+    return length;
+}
+
+// Whether name[pos, end) is the sources not yet used, in some order, joined by 0.
+bool joinsSources(const TopoName& name, size_t pos, size_t end, const std::vector<TopoName>& sources,
+                  std::vector<char>& used, size_t left)
+{
+    if (left == 0)
+        return pos == end;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const TopoName& source = sources[i];
+        if (used[i] || pos + source.size() > end || !std::equal(source.begin(), source.end(), name.begin() + pos))
+            continue;
+        size_t next = pos + source.size();
+        if (left > 1) {
+            if (next >= end || name[next] != 0)
+                continue;
+            ++next;
+        } else if (next != end) {
+            continue;
+        }
+        used[i] = 1;
+        if (joinsSources(name, next, end, sources, used, left - 1))
+            return true;
+        used[i] = 0;
+    }
+    return false;
 }
 
 }  // namespace
@@ -107,6 +154,9 @@ bool TopoNaming::appendNameWithSeparator(TopoName& out, const TopoDS_Shape& shap
 
 void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
 {
+    if (values.empty())
+        return;
+    _sourceNames.remove(shape);
     switch (values.size()) {
     case 0: return;
     case 1: _singleNames.set(shape, values[0]); return;
@@ -117,7 +167,16 @@ void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
 
 bool TopoNaming::removeName(const TopoDS_Shape& shape)
 {
+    _sourceNames.remove(shape);
     return _singleNames.remove(shape) || _pairNames.remove(shape) || _listNames.remove(shape);
+}
+
+void TopoNaming::copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target)
+{
+    if (const std::vector<TopoName>* sources = from._sourceNames.find(source)) {
+        const std::vector<TopoName> copy = *sources;
+        _sourceNames.set(target, copy);
+    }
 }
 
 TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) const
@@ -139,8 +198,37 @@ TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) c
             if (entry.value == name && entry.key.ShapeType() == type)
                 return entry.key;
         }
+        return findBySources(type, name);
     }
     return TopoDS_Shape();
+}
+
+TopoDS_Shape TopoNaming::findBySources(TopAbs_ShapeEnum type, const TopoName& name) const
+{
+    TopoDS_Shape found;
+    TopoName own;
+    for (const auto& entry : _sourceNames) {
+        if (entry.key.ShapeType() != type)
+            continue;
+        own.clear();
+        if (!lookup(entry.key, own) || own.size() != name.size())
+            continue;
+        const std::vector<TopoName>& sources = entry.value;
+        const size_t head = joinedLength(sources);
+        if (sources.size() < 2 || head > own.size() || !std::equal(own.begin() + head, own.end(), name.begin() + head))
+            continue;
+        // The shape's own name must still be made from these sources.
+        std::vector<char> used(sources.size(), 0);
+        if (!joinsSources(own, 0, head, sources, used, sources.size()))
+            continue;
+        used.assign(sources.size(), 0);
+        if (!joinsSources(name, 0, head, sources, used, sources.size()))
+            continue;
+        if (!found.IsNull())
+            return TopoDS_Shape();
+        found = entry.key;
+    }
+    return found;
 }
 
 // ---- encoded name lists ---------------------------------------------------------
@@ -250,8 +338,10 @@ bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& targ
                 _pairNames.set(entry.key, entry.value);
         }
         for (const auto& entry : other._listNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _listNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         return true;
     }
@@ -264,8 +354,10 @@ bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& targ
     auto copyByIndex = [&](const TopTools_IndexedMapOfShape& from, const TopTools_IndexedMapOfShape& to) {
         for (int i = 1; i <= from.Extent(); ++i) {
             TopoName name;
-            if (other.lookup(from(i), name))
+            if (other.lookup(from(i), name)) {
                 setName(to(i), name);
+                copySources(other, from(i), to(i));
+            }
         }
     };
     copyByIndex(sourceFaces, targetFaces);
@@ -304,8 +396,10 @@ void TopoNaming::carryModifiedNames(const ShapeMatches& matches)
     TopoName name;
     for (const auto& entry : matches.modified) {
         name.clear();
-        if (lookup(entry.key, name))
+        if (lookup(entry.key, name)) {
             setName(entry.value, name);
+            copySources(*this, entry.key, entry.value);
+        }
     }
 }
 
@@ -330,43 +424,56 @@ void TopoNaming::nameNewShapes(const ShapeMatches& matches, uint32_t featureId, 
         }
         setName(entry.key, name);
     }
+    std::vector<TopoName> sources;
     for (const auto& entry : matches.fromTwo) {
-        name.clear();
-        if (!lookup(entry.value.first, name))
+        sources.assign(2, TopoName());
+        if (!lookup(entry.value.first, sources[0]))
             continue;
-        name.push_back(0);
-        if (!lookup(entry.value.second, name)) {
+        if (!lookup(entry.value.second, sources[1])) {
             postponed.fromTwo.set(entry.key, entry.value);
             continue;
         }
+        if (entry.value.unordered && sources[1] < sources[0])
+            std::swap(sources[0], sources[1]);
+        name = joinSources(sources);
         name.push_back(0);
         name.push_back(featureId);
         if (entry.value.number != 0)
             name.push_back(entry.value.number);
         setName(entry.key, name);
+        if (entry.value.unordered)
+            _sourceNames.set(entry.key, sources);
     }
     for (const auto& entry : matches.fromMany) {
-        name.clear();
+        sources.clear();
         bool postpone = false;
         for (const auto& source : entry.value.sources) {
             if (source.key.TShape().IsNull())
                 continue;
-            if (!appendNameWithSeparator(name, source.key)) {
+            TopoName sourceName;
+            if (!lookup(source.key, sourceName) || sourceName.empty()) {
                 postpone = true;
                 break;
             }
+            sources.push_back(std::move(sourceName));
         }
         if (postpone) {
             postponed.fromMany.set(entry.key, entry.value);
             continue;
         }
-        if (name.empty())
+        if (sources.empty())
             continue;
+        // The sources come in the order the old shape gave them, which
+        // two ways of building the same shape need not share.
+        std::sort(sources.begin(), sources.end());
+        name = joinSources(sources);
         name.push_back(0);
         name.push_back(featureId);
         if (entry.value.number != 0)
             name.push_back(entry.value.number);
         setName(entry.key, name);
+        if (sources.size() > 1)
+            _sourceNames.set(entry.key, sources);
     }
     if ((!postponed.fromTwo.empty() || !postponed.fromMany.empty()) && depth < 10)
         nameNewShapes(postponed, featureId, depth + 1);
@@ -431,7 +538,9 @@ bool TopoNaming::nameTransformedCopy(const TopoDS_Shape& source, const TopoNamin
             if (!sourceNaming.lookup(subShapes(i), name) || name.empty())
                 continue;
             name.insert(name.end(), instanceKey.begin(), instanceKey.end());
-            setName(transform.ModifiedShape(subShapes(i)), name);
+            const TopoDS_Shape& copy = transform.ModifiedShape(subShapes(i));
+            setName(copy, name);
+            copySources(sourceNaming, subShapes(i), copy);
         }
     }
     return true;

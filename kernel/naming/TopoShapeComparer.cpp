@@ -204,7 +204,10 @@ void TopoShapeComparer::finish()
                 if (i1 && i2 && *i1 > *i2)
                     std::swap(f1, f2);
                 const uint32_t k = ++pairCounts[ShapePair(f1, f2)];
-                _edgeMatches.fromTwo.set(edge, {f1, f2, k});
+                // Two carried faces: every edge between them is counted
+                // under the same pair, and the name lists the two faces by
+                // their names, not by where the old shape enumerated them.
+                _edgeMatches.fromTwo.set(edge, {f1, f2, k, i1 && i2});
                 accounted.add(edge);
             }
         }

@@ -28,7 +28,12 @@ struct XJ3D_API ShapeMatches {
         TopoDS_Shape first;
         TopoDS_Shape second;
         uint32_t number = 0;
+        // The two faces along an edge play the same part: the name lists
+        // them by their own names, not in the order given.
+        bool unordered = false;
     };
+    // A shape named after a set of sources, which the name lists by their
+    // own names, so the order they were found in does not matter.
     struct FromMany {
         ShapeSet sources;
         uint32_t number = 0;
