@@ -83,6 +83,77 @@ bool joinsSources(const TopoName& name, size_t pos, size_t end, const std::vecto
     return false;
 }
 
+// The name a fromOne entry gives; false when its source is unnamed.
+bool nameFromOne(const TopoNaming& naming, const ShapeMatches::FromOne& one, uint32_t featureId, TopoName& out)
+{
+    out.clear();
+    if (!naming.appendName(one.source, out) || out.empty())
+        return false;
+    const uint32_t number = one.number;
+    if (number == 0) {
+        out.push_back(0);
+        out.push_back(featureId);
+    } else if (number <= kGeneratedIndexBase) {
+        out.push_back(number);
+    } else {
+        out.push_back(0);
+        out.push_back(featureId);
+        out.push_back(number - kGeneratedIndexBase);
+    }
+    return true;
+}
+
+enum class TwoName { Named, FirstUnnamed, SecondUnnamed };
+
+// The name a fromTwo entry gives; `sources` gets the two source names when
+// the entry lists them by name, and stays empty otherwise.
+TwoName nameFromTwo(const TopoNaming& naming, const ShapeMatches::FromTwo& two, uint32_t featureId, TopoName& out,
+                    std::vector<TopoName>& sources)
+{
+    out.clear();
+    sources.assign(2, TopoName());
+    if (!naming.appendName(two.first, sources[0]) || sources[0].empty()) {
+        sources.clear();
+        return TwoName::FirstUnnamed;
+    }
+    if (!naming.appendName(two.second, sources[1]) || sources[1].empty()) {
+        sources.clear();
+        return TwoName::SecondUnnamed;
+    }
+    if (two.unordered && sources[1] < sources[0])
+        std::swap(sources[0], sources[1]);
+    out = joinSources(sources);
+    out.push_back(0);
+    out.push_back(featureId);
+    if (two.number != 0)
+        out.push_back(two.number);
+    if (!two.unordered)
+        sources.clear();
+    return TwoName::Named;
+}
+
+// Keeps the smaller of the name held so far and `candidate`, with its
+// sources; the other one, when it differs, goes to `aliases`.
+void keepSmallest(bool& named, TopoName& name, std::vector<TopoName>& sources, const TopoName& candidate,
+                  const std::vector<TopoName>& candidateSources, std::vector<TopoName>& aliases)
+{
+    if (!named) {
+        named = true;
+        name = candidate;
+        sources = candidateSources;
+        return;
+    }
+    if (candidate == name)
+        return;
+    if (candidate < name) {
+        aliases.push_back(name);
+        name = candidate;
+        sources = candidateSources;
+    } else {
+        aliases.push_back(candidate);
+    }
+}
+
 }  // namespace
 
 const char* shapeTypeName(TopAbs_ShapeEnum type)
@@ -157,6 +228,7 @@ void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
     if (values.empty())
         return;
     _sourceNames.remove(shape);
+    _otherNames.remove(shape);
     switch (values.size()) {
     case 0: return;
     case 1: _singleNames.set(shape, values[0]); return;
@@ -168,14 +240,22 @@ void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
 bool TopoNaming::removeName(const TopoDS_Shape& shape)
 {
     _sourceNames.remove(shape);
+    _otherNames.remove(shape);
     return _singleNames.remove(shape) || _pairNames.remove(shape) || _listNames.remove(shape);
 }
 
-void TopoNaming::copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target)
+void TopoNaming::copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target,
+                             const TopoName& suffix)
 {
     if (const std::vector<TopoName>* sources = from._sourceNames.find(source)) {
         const std::vector<TopoName> copy = *sources;
         _sourceNames.set(target, copy);
+    }
+    if (const std::vector<TopoName>* aliases = from._otherNames.find(source)) {
+        std::vector<TopoName> copy = *aliases;
+        for (TopoName& alias : copy)
+            alias.insert(alias.end(), suffix.begin(), suffix.end());
+        _otherNames.set(target, copy);
     }
 }
 
@@ -198,9 +278,24 @@ TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) c
             if (entry.value == name && entry.key.ShapeType() == type)
                 return entry.key;
         }
-        return findBySources(type, name);
+        const TopoDS_Shape bySources = findBySources(type, name);
+        if (!bySources.IsNull())
+            return bySources;
     }
-    return TopoDS_Shape();
+    return findByOtherName(type, name);
+}
+
+TopoDS_Shape TopoNaming::findByOtherName(TopAbs_ShapeEnum type, const TopoName& name) const
+{
+    TopoDS_Shape found;
+    for (const auto& entry : _otherNames) {
+        if (entry.key.ShapeType() != type || std::find(entry.value.begin(), entry.value.end(), name) == entry.value.end())
+            continue;
+        if (!found.IsNull() && !found.IsSame(entry.key))
+            return TopoDS_Shape();
+        found = entry.key;
+    }
+    return found;
 }
 
 TopoDS_Shape TopoNaming::findBySources(TopAbs_ShapeEnum type, const TopoName& name) const
@@ -407,42 +502,62 @@ void TopoNaming::nameNewShapes(const ShapeMatches& matches, uint32_t featureId, 
 {
     ShapeMatches postponed;
     TopoName name;
+    std::vector<TopoName> aliases;
+    std::vector<TopoName> none;
     for (const auto& entry : matches.fromOne) {
         name.clear();
-        if (!lookup(entry.value.source, name))
-            continue;
-        const uint32_t number = entry.value.number;
-        if (number == 0) {
-            name.push_back(0);
-            name.push_back(featureId);
-        } else if (number <= kGeneratedIndexBase) {
-            name.push_back(number);
-        } else {
-            name.push_back(0);
-            name.push_back(featureId);
-            name.push_back(number - kGeneratedIndexBase);
+        aliases.clear();
+        bool named = nameFromOne(*this, entry.value, featureId, name);
+        if (const std::vector<ShapeMatches::FromOne>* others = matches.fromOneOthers.find(entry.key)) {
+            for (const ShapeMatches::FromOne& other : *others) {
+                TopoName candidate;
+                if (nameFromOne(*this, other, featureId, candidate))
+                    keepSmallest(named, name, none, candidate, {}, aliases);
+            }
         }
+        if (!named)
+            continue;
         setName(entry.key, name);
+        if (!aliases.empty())
+            _otherNames.set(entry.key, aliases);
     }
     std::vector<TopoName> sources;
     for (const auto& entry : matches.fromTwo) {
-        sources.assign(2, TopoName());
-        if (!lookup(entry.value.first, sources[0]))
-            continue;
-        if (!lookup(entry.value.second, sources[1])) {
+        name.clear();
+        sources.clear();
+        aliases.clear();
+        bool named = false;
+        bool postpone = false;
+        auto consider = [&](const ShapeMatches::FromTwo& two) {
+            TopoName candidate;
+            std::vector<TopoName> candidateSources;
+            switch (nameFromTwo(*this, two, featureId, candidate, candidateSources)) {
+            case TwoName::Named: keepSmallest(named, name, sources, candidate, candidateSources, aliases); break;
+            case TwoName::FirstUnnamed: break;
+            case TwoName::SecondUnnamed: postpone = true; break;
+            }
+        };
+        consider(entry.value);
+        const std::vector<ShapeMatches::FromTwo>* others = matches.fromTwoOthers.find(entry.key);
+        if (others) {
+            for (const ShapeMatches::FromTwo& other : *others)
+                consider(other);
+        }
+        // Named only once every way to it can be named, so that the choice
+        // does not depend on the pass; the last pass takes what it has.
+        if (postpone && depth < 10) {
             postponed.fromTwo.set(entry.key, entry.value);
+            if (others)
+                postponed.fromTwoOthers.set(entry.key, *others);
             continue;
         }
-        if (entry.value.unordered && sources[1] < sources[0])
-            std::swap(sources[0], sources[1]);
-        name = joinSources(sources);
-        name.push_back(0);
-        name.push_back(featureId);
-        if (entry.value.number != 0)
-            name.push_back(entry.value.number);
+        if (!named)
+            continue;
         setName(entry.key, name);
-        if (entry.value.unordered)
+        if (!sources.empty())
             _sourceNames.set(entry.key, sources);
+        if (!aliases.empty())
+            _otherNames.set(entry.key, aliases);
     }
     for (const auto& entry : matches.fromMany) {
         sources.clear();
@@ -540,7 +655,7 @@ bool TopoNaming::nameTransformedCopy(const TopoDS_Shape& source, const TopoNamin
             name.insert(name.end(), instanceKey.begin(), instanceKey.end());
             const TopoDS_Shape& copy = transform.ModifiedShape(subShapes(i));
             setName(copy, name);
-            copySources(sourceNaming, subShapes(i), copy);
+            copySources(sourceNaming, subShapes(i), copy, instanceKey);
         }
     }
     return true;

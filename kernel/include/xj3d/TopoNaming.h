@@ -57,8 +57,9 @@ public:
     // The named sub-shape of that type (with its stored orientation), or null.
     // A name built from several sources that lists them in another order
     // (as earlier versions stored them, in the order the old shape gave
-    // them) finds the one shape named from the same sources; null when
-    // none or several do.
+    // them) finds the one shape named from the same sources, and a name a
+    // shape could have taken from another of the old shapes that led to it
+    // finds that shape; null when none or several do.
     TopoDS_Shape getShape(TopAbs_ShapeEnum type, const TopoName& name) const;
 
     // ---- encoded name lists: [count, then each name's length and values]
@@ -118,7 +119,13 @@ private:
     // The one shape of `type` whose name lists the same sources as `name`
     // in another order, with the same ending; null when none or several.
     TopoDS_Shape findBySources(TopAbs_ShapeEnum type, const TopoName& name) const;
-    void copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target);
+    // The one shape of `type` that one of its other names calls `name`; null
+    // when none or several.
+    TopoDS_Shape findByOtherName(TopAbs_ShapeEnum type, const TopoName& name) const;
+    // Carries the sources and the other names of `source` in `from` over to
+    // `target`, the other names followed by `suffix`.
+    void copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target,
+                     const TopoName& suffix = {});
 
     ShapeMap<uint32_t> _singleNames;
     ShapeMap<std::array<uint32_t, 2>> _pairNames;
@@ -127,6 +134,9 @@ private:
     // from several sources ordered by their names; such a name is the
     // sources joined by 0, then its own ending.
     ShapeMap<std::vector<TopoName>> _sourceNames;
+    // The names a shape that several old shapes led to did not take (the
+    // larger ones); earlier versions may have stored any of them.
+    ShapeMap<std::vector<TopoName>> _otherNames;
 };
 
 // Text of a shape type: "FACE", "EDGE" ... "UNKNOWN".

@@ -7,6 +7,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
+#include <vector>
 
 class BRepBuilderAPI_MakeShape;
 
@@ -49,6 +50,12 @@ struct XJ3D_API ShapeMatches {
     ShapeMap<FromOne> fromOne;
     ShapeMap<FromTwo> fromTwo;
     ShapeMap<FromMany> fromMany;
+    // Further entries of a new shape of fromOne or fromTwo that several old
+    // shapes lead to (the edge between the faces a fillet makes from two
+    // edges is reached from both). The shape takes the smallest of the
+    // names they give, so the order the old shapes came in does not matter.
+    ShapeMap<std::vector<FromOne>> fromOneOthers;
+    ShapeMap<std::vector<FromTwo>> fromTwoOthers;
 };
 
 // Reads the history of one finished Open CASCADE operation and sorts the
