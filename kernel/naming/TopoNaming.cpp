@@ -230,7 +230,6 @@ void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
     _sourceNames.remove(shape);
     _otherNames.remove(shape);
     switch (values.size()) {
-    case 0: return;
     case 1: _singleNames.set(shape, values[0]); return;
     case 2: _pairNames.set(shape, {values[0], values[1]}); return;
     default: _listNames.set(shape, values); return;
@@ -425,12 +424,16 @@ bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& targ
         // A name already held here wins over the other table's, whichever
         // table by length holds it.
         for (const auto& entry : other._singleNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _singleNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         for (const auto& entry : other._pairNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _pairNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         for (const auto& entry : other._listNames) {
             if (!hasName(entry.key)) {
