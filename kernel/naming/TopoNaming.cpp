@@ -288,7 +288,9 @@ TopoDS_Shape TopoNaming::findByOtherName(TopAbs_ShapeEnum type, const TopoName& 
 {
     TopoDS_Shape found;
     for (const auto& entry : _otherNames) {
-        if (entry.key.ShapeType() != type || std::find(entry.value.begin(), entry.value.end(), name) == entry.value.end())
+        if (entry.key.ShapeType() != type)
+            continue;
+        if (std::find(entry.value.begin(), entry.value.end(), name) == entry.value.end())
             continue;
         if (!found.IsNull() && !found.IsSame(entry.key))
             return TopoDS_Shape();

@@ -1294,7 +1294,8 @@ TEST_F(PatternFeaturesTest, AFilletAlongARowOfBossesIsNamedAlikeWhicheverWayTheP
             const TopoNaming& naming = namingOf(host());
             const TopoName ending{0, filletId.value()};
             std::vector<TopoName> stored;
-            for (const auto& [one, other] : {std::pair(faces.First(), faces.Last()), std::pair(faces.Last(), faces.First())}) {
+            for (const auto& [one, other] :
+                 {std::pair(faces.First(), faces.Last()), std::pair(faces.Last(), faces.First())}) {
                 const TopoName face = naming.getName(one);
                 ASSERT_GT(face.size(), 2u);
                 ASSERT_EQ(TopoName(face.end() - 2, face.end()), ending);
