@@ -14,6 +14,7 @@ namespace xj3d {
 
 using detail::edgeFacesOf;
 using detail::enterEdgesOfGeneratedFace;
+using detail::enterFromOne;
 using detail::firstNumber;
 
 ChamferFilletTopoShapeComparer::ChamferFilletTopoShapeComparer(BRepBuilderAPI_MakeShape& operation,
@@ -62,7 +63,7 @@ void ChamferFilletTopoShapeComparer::matchGeneratedFromEdges()
         uint32_t k = firstNumber(generated);
         for (const TopoDS_Shape& shape : generated) {
             const uint32_t number = k == 0 ? 0 : kGeneratedIndexBase + k;
-            _faceMatches.fromOne.set(shape, {edge, number});
+            enterFromOne(_faceMatches, shape, {edge, number});
             enterEdgesOfGeneratedFace(_edgeMatches, edgeFaces, shape, edge, number, k);
             ++k;
         }

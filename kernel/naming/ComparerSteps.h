@@ -38,4 +38,9 @@ void enterEdgesOfGeneratedFace(ShapeMatches& edgeMatches, const TopTools_Indexed
                                const TopoDS_Shape& generated, const TopoDS_Shape& source, uint32_t oneNumber,
                                uint32_t twoNumber);
 
+// Enters a new shape named after one or two old ones; when an earlier old
+// shape led to it already, that entry is kept among the shape's others.
+void enterFromOne(ShapeMatches& matches, const TopoDS_Shape& shape, const ShapeMatches::FromOne& entry);
+void enterFromTwo(ShapeMatches& matches, const TopoDS_Shape& shape, const ShapeMatches::FromTwo& entry);
+
 }  // namespace xj3d::detail

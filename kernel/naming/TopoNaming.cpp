@@ -5,6 +5,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <algorithm>
 #include <set>
 
 namespace xj3d {
@@ -34,6 +35,123 @@ std::vector<uint32_t> encodeNames(const TopoNaming& naming, const std::vector<To
         ++out[0];
     }
     return out;
+}
+
+// The values of `sources` joined by 0.
+TopoName joinSources(const std::vector<TopoName>& sources)
+{
+    TopoName out;
+    for (const TopoName& source : sources) {
+        if (!out.empty())
+            out.push_back(0);
+        out.insert(out.end(), source.begin(), source.end());
+    }
+    return out;
+}
+
+size_t joinedLength(const std::vector<TopoName>& sources)
+{
+    size_t length = sources.empty() ? 0 : sources.size() - 1;
+    for (const TopoName& source : sources)
+        length += source.size();
+    return length;
+}
+
+// Whether name[pos, end) is the sources not yet used, in some order, joined by 0.
+bool joinsSources(const TopoName& name, size_t pos, size_t end, const std::vector<TopoName>& sources,
+                  std::vector<char>& used, size_t left)
+{
+    if (left == 0)
+        return pos == end;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const TopoName& source = sources[i];
+        if (used[i] || pos + source.size() > end || !std::equal(source.begin(), source.end(), name.begin() + pos))
+            continue;
+        size_t next = pos + source.size();
+        if (left > 1) {
+            if (next >= end || name[next] != 0)
+                continue;
+            ++next;
+        } else if (next != end) {
+            continue;
+        }
+        used[i] = 1;
+        if (joinsSources(name, next, end, sources, used, left - 1))
+            return true;
+        used[i] = 0;
+    }
+    return false;
+}
+
+// The name a fromOne entry gives; false when its source is unnamed.
+bool nameFromOne(const TopoNaming& naming, const ShapeMatches::FromOne& one, uint32_t featureId, TopoName& out)
+{
+    out.clear();
+    if (!naming.appendName(one.source, out) || out.empty())
+        return false;
+    const uint32_t number = one.number;
+    if (number == 0) {
+        out.push_back(0);
+        out.push_back(featureId);
+    } else if (number <= kGeneratedIndexBase) {
+        out.push_back(number);
+    } else {
+        out.push_back(0);
+        out.push_back(featureId);
+        out.push_back(number - kGeneratedIndexBase);
+    }
+    return true;
+}
+
+enum class TwoName { Named, FirstUnnamed, SecondUnnamed };
+
+// The name a fromTwo entry gives; `sources` gets the two source names when
+// the entry lists them by name, and stays empty otherwise.
+TwoName nameFromTwo(const TopoNaming& naming, const ShapeMatches::FromTwo& two, uint32_t featureId, TopoName& out,
+                    std::vector<TopoName>& sources)
+{
+    out.clear();
+    sources.assign(2, TopoName());
+    if (!naming.appendName(two.first, sources[0]) || sources[0].empty()) {
+        sources.clear();
+        return TwoName::FirstUnnamed;
+    }
+    if (!naming.appendName(two.second, sources[1]) || sources[1].empty()) {
+        sources.clear();
+        return TwoName::SecondUnnamed;
+    }
+    if (two.unordered && sources[1] < sources[0])
+        std::swap(sources[0], sources[1]);
+    out = joinSources(sources);
+    out.push_back(0);
+    out.push_back(featureId);
+    if (two.number != 0)
+        out.push_back(two.number);
+    if (!two.unordered)
+        sources.clear();
+    return TwoName::Named;
+}
+
+// Keeps the smaller of the name held so far and `candidate`, with its
+// sources; the other one, when it differs, goes to `aliases`.
+void keepSmallest(bool& named, TopoName& name, std::vector<TopoName>& sources, const TopoName& candidate,
+                  const std::vector<TopoName>& candidateSources, std::vector<TopoName>& aliases)
+{
+    if (!named) {
+        named = true;
+        name = candidate;
+        sources = candidateSources;
+        return;
+    }
+    if (candidate == name)
+        return;
+    if (candidate < name) {
+        aliases.push_back(name);
+        name = candidate;
+        sources = candidateSources;
+    } else {
+        aliases.push_back(candidate);
+    }
 }
 
 }  // namespace
@@ -107,8 +225,11 @@ bool TopoNaming::appendNameWithSeparator(TopoName& out, const TopoDS_Shape& shap
 
 void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
 {
+    if (values.empty())
+        return;
+    _sourceNames.remove(shape);
+    _otherNames.remove(shape);
     switch (values.size()) {
-    case 0: return;
     case 1: _singleNames.set(shape, values[0]); return;
     case 2: _pairNames.set(shape, {values[0], values[1]}); return;
     default: _listNames.set(shape, values); return;
@@ -117,7 +238,24 @@ void TopoNaming::setName(const TopoDS_Shape& shape, const TopoName& values)
 
 bool TopoNaming::removeName(const TopoDS_Shape& shape)
 {
+    _sourceNames.remove(shape);
+    _otherNames.remove(shape);
     return _singleNames.remove(shape) || _pairNames.remove(shape) || _listNames.remove(shape);
+}
+
+void TopoNaming::copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target,
+                             const TopoName& suffix)
+{
+    if (const std::vector<TopoName>* sources = from._sourceNames.find(source)) {
+        const std::vector<TopoName> copy = *sources;
+        _sourceNames.set(target, copy);
+    }
+    if (const std::vector<TopoName>* aliases = from._otherNames.find(source)) {
+        std::vector<TopoName> copy = *aliases;
+        for (TopoName& alias : copy)
+            alias.insert(alias.end(), suffix.begin(), suffix.end());
+        _otherNames.set(target, copy);
+    }
 }
 
 TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) const
@@ -139,8 +277,54 @@ TopoDS_Shape TopoNaming::getShape(TopAbs_ShapeEnum type, const TopoName& name) c
             if (entry.value == name && entry.key.ShapeType() == type)
                 return entry.key;
         }
+        const TopoDS_Shape bySources = findBySources(type, name);
+        if (!bySources.IsNull())
+            return bySources;
     }
-    return TopoDS_Shape();
+    return findByOtherName(type, name);
+}
+
+TopoDS_Shape TopoNaming::findByOtherName(TopAbs_ShapeEnum type, const TopoName& name) const
+{
+    TopoDS_Shape found;
+    for (const auto& entry : _otherNames) {
+        if (entry.key.ShapeType() != type)
+            continue;
+        if (std::find(entry.value.begin(), entry.value.end(), name) == entry.value.end())
+            continue;
+        if (!found.IsNull() && !found.IsSame(entry.key))
+            return TopoDS_Shape();
+        found = entry.key;
+    }
+    return found;
+}
+
+TopoDS_Shape TopoNaming::findBySources(TopAbs_ShapeEnum type, const TopoName& name) const
+{
+    TopoDS_Shape found;
+    TopoName own;
+    for (const auto& entry : _sourceNames) {
+        if (entry.key.ShapeType() != type)
+            continue;
+        own.clear();
+        if (!lookup(entry.key, own) || own.size() != name.size())
+            continue;
+        const std::vector<TopoName>& sources = entry.value;
+        const size_t head = joinedLength(sources);
+        if (sources.size() < 2 || head > own.size() || !std::equal(own.begin() + head, own.end(), name.begin() + head))
+            continue;
+        // The shape's own name must still be made from these sources.
+        std::vector<char> used(sources.size(), 0);
+        if (!joinsSources(own, 0, head, sources, used, sources.size()))
+            continue;
+        used.assign(sources.size(), 0);
+        if (!joinsSources(name, 0, head, sources, used, sources.size()))
+            continue;
+        if (!found.IsNull())
+            return TopoDS_Shape();
+        found = entry.key;
+    }
+    return found;
 }
 
 // ---- encoded name lists ---------------------------------------------------------
@@ -242,16 +426,22 @@ bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& targ
         // A name already held here wins over the other table's, whichever
         // table by length holds it.
         for (const auto& entry : other._singleNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _singleNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         for (const auto& entry : other._pairNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _pairNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         for (const auto& entry : other._listNames) {
-            if (!hasName(entry.key))
+            if (!hasName(entry.key)) {
                 _listNames.set(entry.key, entry.value);
+                copySources(other, entry.key, entry.key);
+            }
         }
         return true;
     }
@@ -264,8 +454,10 @@ bool TopoNaming::copyNamesFrom(const TopoNaming& other, const TopoDS_Shape& targ
     auto copyByIndex = [&](const TopTools_IndexedMapOfShape& from, const TopTools_IndexedMapOfShape& to) {
         for (int i = 1; i <= from.Extent(); ++i) {
             TopoName name;
-            if (other.lookup(from(i), name))
+            if (other.lookup(from(i), name)) {
                 setName(to(i), name);
+                copySources(other, from(i), to(i));
+            }
         }
     };
     copyByIndex(sourceFaces, targetFaces);
@@ -304,8 +496,10 @@ void TopoNaming::carryModifiedNames(const ShapeMatches& matches)
     TopoName name;
     for (const auto& entry : matches.modified) {
         name.clear();
-        if (lookup(entry.key, name))
+        if (lookup(entry.key, name)) {
             setName(entry.value, name);
+            copySources(*this, entry.key, entry.value);
+        }
     }
 }
 
@@ -313,60 +507,93 @@ void TopoNaming::nameNewShapes(const ShapeMatches& matches, uint32_t featureId, 
 {
     ShapeMatches postponed;
     TopoName name;
+    std::vector<TopoName> aliases;
+    std::vector<TopoName> none;
     for (const auto& entry : matches.fromOne) {
         name.clear();
-        if (!lookup(entry.value.source, name))
-            continue;
-        const uint32_t number = entry.value.number;
-        if (number == 0) {
-            name.push_back(0);
-            name.push_back(featureId);
-        } else if (number <= kGeneratedIndexBase) {
-            name.push_back(number);
-        } else {
-            name.push_back(0);
-            name.push_back(featureId);
-            name.push_back(number - kGeneratedIndexBase);
+        aliases.clear();
+        bool named = nameFromOne(*this, entry.value, featureId, name);
+        if (const std::vector<ShapeMatches::FromOne>* others = matches.fromOneOthers.find(entry.key)) {
+            for (const ShapeMatches::FromOne& other : *others) {
+                TopoName candidate;
+                if (nameFromOne(*this, other, featureId, candidate))
+                    keepSmallest(named, name, none, candidate, {}, aliases);
+            }
         }
+        if (!named)
+            continue;
         setName(entry.key, name);
+        if (!aliases.empty())
+            _otherNames.set(entry.key, aliases);
     }
+    std::vector<TopoName> sources;
     for (const auto& entry : matches.fromTwo) {
         name.clear();
-        if (!lookup(entry.value.first, name))
-            continue;
-        name.push_back(0);
-        if (!lookup(entry.value.second, name)) {
+        sources.clear();
+        aliases.clear();
+        bool named = false;
+        bool postpone = false;
+        auto consider = [&](const ShapeMatches::FromTwo& two) {
+            TopoName candidate;
+            std::vector<TopoName> candidateSources;
+            switch (nameFromTwo(*this, two, featureId, candidate, candidateSources)) {
+            case TwoName::Named: keepSmallest(named, name, sources, candidate, candidateSources, aliases); break;
+            case TwoName::FirstUnnamed: break;
+            case TwoName::SecondUnnamed: postpone = true; break;
+            }
+        };
+        consider(entry.value);
+        const std::vector<ShapeMatches::FromTwo>* others = matches.fromTwoOthers.find(entry.key);
+        if (others) {
+            for (const ShapeMatches::FromTwo& other : *others)
+                consider(other);
+        }
+        // Named only once every way to it can be named, so that the choice
+        // does not depend on the pass; the last pass takes what it has.
+        if (postpone && depth < 10) {
             postponed.fromTwo.set(entry.key, entry.value);
+            if (others)
+                postponed.fromTwoOthers.set(entry.key, *others);
             continue;
         }
-        name.push_back(0);
-        name.push_back(featureId);
-        if (entry.value.number != 0)
-            name.push_back(entry.value.number);
+        if (!named)
+            continue;
         setName(entry.key, name);
+        if (!sources.empty())
+            _sourceNames.set(entry.key, sources);
+        if (!aliases.empty())
+            _otherNames.set(entry.key, aliases);
     }
     for (const auto& entry : matches.fromMany) {
-        name.clear();
+        sources.clear();
         bool postpone = false;
         for (const auto& source : entry.value.sources) {
             if (source.key.TShape().IsNull())
                 continue;
-            if (!appendNameWithSeparator(name, source.key)) {
+            TopoName sourceName;
+            if (!lookup(source.key, sourceName) || sourceName.empty()) {
                 postpone = true;
                 break;
             }
+            sources.push_back(std::move(sourceName));
         }
         if (postpone) {
             postponed.fromMany.set(entry.key, entry.value);
             continue;
         }
-        if (name.empty())
+        if (sources.empty())
             continue;
+        // The sources come in the order the old shape gave them, which
+        // two ways of building the same shape need not share.
+        std::sort(sources.begin(), sources.end());
+        name = joinSources(sources);
         name.push_back(0);
         name.push_back(featureId);
         if (entry.value.number != 0)
             name.push_back(entry.value.number);
         setName(entry.key, name);
+        if (sources.size() > 1)
+            _sourceNames.set(entry.key, sources);
     }
     if ((!postponed.fromTwo.empty() || !postponed.fromMany.empty()) && depth < 10)
         nameNewShapes(postponed, featureId, depth + 1);
@@ -431,7 +658,9 @@ bool TopoNaming::nameTransformedCopy(const TopoDS_Shape& source, const TopoNamin
             if (!sourceNaming.lookup(subShapes(i), name) || name.empty())
                 continue;
             name.insert(name.end(), instanceKey.begin(), instanceKey.end());
-            setName(transform.ModifiedShape(subShapes(i)), name);
+            const TopoDS_Shape& copy = transform.ModifiedShape(subShapes(i));
+            setName(copy, name);
+            copySources(sourceNaming, subShapes(i), copy, instanceKey);
         }
     }
     return true;

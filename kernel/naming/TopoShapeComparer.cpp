@@ -82,10 +82,28 @@ void enterEdgesOfGeneratedFace(ShapeMatches& edgeMatches, const TopTools_Indexed
             continue;
         const TopoDS_Shape other = otherFace(edgeFaces, edge, generated);
         if (other.IsNull())
-            edgeMatches.fromOne.set(edge, {source, oneNumber});
+            enterFromOne(edgeMatches, edge, {source, oneNumber});
         else
-            edgeMatches.fromTwo.set(edge, {source, other, twoNumber});
+            enterFromTwo(edgeMatches, edge, {source, other, twoNumber});
     }
+}
+
+void enterFromOne(ShapeMatches& matches, const TopoDS_Shape& shape, const ShapeMatches::FromOne& entry)
+{
+    if (const ShapeMatches::FromOne* earlier = matches.fromOne.find(shape)) {
+        const ShapeMatches::FromOne kept = *earlier;
+        matches.fromOneOthers[shape].push_back(kept);
+    }
+    matches.fromOne.set(shape, entry);
+}
+
+void enterFromTwo(ShapeMatches& matches, const TopoDS_Shape& shape, const ShapeMatches::FromTwo& entry)
+{
+    if (const ShapeMatches::FromTwo* earlier = matches.fromTwo.find(shape)) {
+        const ShapeMatches::FromTwo kept = *earlier;
+        matches.fromTwoOthers[shape].push_back(kept);
+    }
+    matches.fromTwo.set(shape, entry);
 }
 
 }  // namespace detail
@@ -204,7 +222,10 @@ void TopoShapeComparer::finish()
                 if (i1 && i2 && *i1 > *i2)
                     std::swap(f1, f2);
                 const uint32_t k = ++pairCounts[ShapePair(f1, f2)];
-                _edgeMatches.fromTwo.set(edge, {f1, f2, k});
+                // Two carried faces: every edge between them is counted
+                // under the same pair, and the name lists the two faces by
+                // their names, not by where the old shape enumerated them.
+                _edgeMatches.fromTwo.set(edge, {f1, f2, k, i1 && i2});
                 accounted.add(edge);
             }
         }

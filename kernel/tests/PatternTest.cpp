@@ -29,13 +29,20 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
@@ -1188,6 +1195,169 @@ TEST_F(PatternFeaturesTest, AFilletOnABarOfBossesKeepsItsEdgeThroughRowEdits)
         EXPECT_NEAR(volumeOf(shape), raw(step.rows), 1e-7 * volumeOf(shape));
         EXPECT_NEAR(volumeOf(shape), step.volume, 1e-3);
         EXPECT_TRUE(checksOut(host()));
+    }
+}
+
+// The one face of `shape` that `p` lies on, off its edges; null when none.
+TopoDS_Shape faceThrough(const TopoDS_Shape& shape, const gp_Pnt& p)
+{
+    const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(p).Shape();
+    TopoDS_Shape found;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        BRepExtrema_DistShapeShape distance(faces.Current(), vertex);
+        if (!distance.IsDone() || distance.Value() > 1e-7)
+            continue;
+        if (!found.IsNull())
+            return TopoDS_Shape();
+        found = faces.Current();
+    }
+    return found;
+}
+
+// The edge of `shape` from `p` to `q`; null when none.
+TopoDS_Shape edgeBetween(const TopoDS_Shape& shape, const gp_Pnt& p, const gp_Pnt& q)
+{
+    for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
+        TopoDS_Vertex a, b;
+        TopExp::Vertices(TopoDS::Edge(edges.Current()), a, b);
+        const gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
+        if ((pa.Distance(p) < 1e-6 && pb.Distance(q) < 1e-6) || (pa.Distance(q) < 1e-6 && pb.Distance(p) < 1e-6))
+            return edges.Current();
+    }
+    return TopoDS_Shape();
+}
+
+// A fillet along the base of a row of bosses, running round every copy the
+// row joins, ends in short edges between the plate's top and the row's end
+// walls, and makes edges between its own faces where the base turns. Each of
+// them is named after two or more faces the old shape gave in an order of
+// its own, which differs with the way the pattern combined its copies: the
+// names must not.
+TEST_F(PatternFeaturesTest, AFilletAlongARowOfBossesIsNamedAlikeWhicheverWayThePatternWent)
+{
+    constexpr double r = 0.2;
+    const struct {
+        const char* what;
+        Family family;
+        bool slot;
+        gp_Pnt onBase;  // on the base edge of copy 2
+    } cases[] = {
+        // Squares (2, 3)-(4, 5), 3 high, every 2: each copy's walls are its
+        // neighbours'. The fillet runs along y = 3 from x = 2 to x = 12.
+        {"squares sharing walls", {"row", false, 16, 10, false, 2, 3, 4, 5, false, 3, 5, 2, 1, 0}, false,
+         gp_Pnt(7, 3, 5)},
+        // Slots (2, 3)-(6, 5), 3 high, every 8 apart: the fillet goes round
+        // the base of copy 2, its straight sides and half circles.
+        {"slots apart", {"slots", false, 30, 10, false, 2, 3, 6, 5, false, 3, 3, 8, 1, 0}, true, gp_Pnt(20, 3, 5)},
+        // A ring of 8 slots (9, -1)-(13, 1) on a disc of radius 14: copy 2
+        // stands a quarter turn on.
+        {"ring of slots", {"ring", true, 14, 0, false, 9, -1, 13, 1, false, 3, 8, 0, 1, 0}, true, gp_Pnt(1, 11, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Family family = c.family;
+        family.slot = c.slot;
+        make(family);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Fillet* fillet = nullptr;
+            filletId = added(leaf,
+                             Fillet::create(&db, opened(leaf, host()), {},
+                                            {edgeIndexAt(c.onBase.X(), c.onBase.Y(), c.onBase.Z())}, r, fillet),
+                             fillet)
+                           ->getId();
+        });
+        ASSERT_EQ(errorOf(filletId), 0u);
+        const Outcome fast = outcome();
+        EXPECT_TRUE(fast.valid);
+        EXPECT_TRUE(fast.namedOnce);
+        const Outcome loop = rebuiltCopyByCopy();
+        EXPECT_EQ(errorOf(filletId), 0u);
+        expectSame(fast, loop);
+        EXPECT_TRUE(checksOut(host()));
+        if (c.slot) {
+            if (!family.disc)
+                continue;
+            // Where the fillet along copy 2's straight side x = -1 meets the
+            // one round its half circle about (0, 10): a quarter circle in
+            // y = 10 from the disc's top to the slot's wall.
+            const TopoDS_Shape shape = host()->getShape();
+            const TopoDS_Shape edge = edgeBetween(shape, gp_Pnt(-1 - r, 10, 5), gp_Pnt(-1, 10, 5 + r));
+            ASSERT_FALSE(edge.IsNull());
+            TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+            TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+            const TopTools_ListOfShape& faces = edgeFaces.FindFromKey(edge);
+            ASSERT_EQ(faces.Extent(), 2);
+            // Each of the two fillet faces is named after its base edge and
+            // the fillet; the edge between them after one base edge and the
+            // other face. Earlier versions took either; both find the edge,
+            // and it is named by the smaller.
+            const TopoNaming& naming = namingOf(host());
+            const TopoName ending{0, filletId.value()};
+            std::vector<TopoName> stored;
+            for (const auto& [one, other] :
+                 {std::pair(faces.First(), faces.Last()), std::pair(faces.Last(), faces.First())}) {
+                const TopoName face = naming.getName(one);
+                ASSERT_GT(face.size(), 2u);
+                ASSERT_EQ(TopoName(face.end() - 2, face.end()), ending);
+                TopoName name(face.begin(), face.end() - 2);
+                name.push_back(0);
+                const TopoName otherFace = naming.getName(other);
+                name.insert(name.end(), otherFace.begin(), otherFace.end());
+                name.insert(name.end(), ending.begin(), ending.end());
+                stored.push_back(name);
+                EXPECT_TRUE(naming.getShape(TopAbs_EDGE, name).IsSame(edge));
+            }
+            EXPECT_EQ(naming.getName(edge), std::min(stored[0], stored[1]));
+            continue;
+        }
+
+        // Raw Open CASCADE: the plate and the five boxes in one fuse, the
+        // fillet on the base edge through the same point.
+        TopTools_ListOfShape tools;
+        for (int i = 0; i < 5; ++i)
+            tools.Append(BRepPrimAPI_MakeBox(gp_Pnt(2 + 2 * i, 3, 5), gp_Pnt(4 + 2 * i, 5, 8)).Shape());
+        TopTools_ListOfShape arguments;
+        arguments.Append(BRepPrimAPI_MakeBox(16, 10, 5).Shape());
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(arguments);
+        fuse.SetTools(tools);
+        fuse.Build();
+        fuse.SimplifyResult(true, true, 1e-12);
+        BRepFilletAPI_MakeFillet raw(fuse.Shape());
+        const TopoDS_Shape base = test::subShapeAt(fuse.Shape(), TopAbs_EDGE, c.onBase);
+        ASSERT_FALSE(base.IsNull());
+        raw.Add(r, TopoDS::Edge(base));
+        const TopoDS_Shape rawShape = raw.Shape();
+        const TopoDS_Shape shape = host()->getShape();
+        EXPECT_NEAR(volumeOf(shape), volumeOf(rawShape), 1e-7 * volumeOf(shape));
+
+        // The short edges at the row's ends, from y = 3 - r to 3 on the
+        // plate's top, where raw Open CASCADE has them too.
+        const TopoNaming& naming = namingOf(host());
+        for (const double x : {2.0, 12.0}) {
+            SCOPED_TRACE(x);
+            const gp_Pnt middle(x, 3 - r / 2, 5);
+            ASSERT_FALSE(test::subShapeAt(rawShape, TopAbs_EDGE, middle).IsNull());
+            const TopoDS_Shape edge = test::subShapeAt(shape, TopAbs_EDGE, middle);
+            ASSERT_FALSE(edge.IsNull());
+            const TopoName name = naming.getName(edge);
+            // Named after the plate's top and the end wall, in either order
+            // as a document may have stored it, and found by both.
+            const TopoName top = naming.getName(faceThrough(shape, gp_Pnt(x + 1.5, 1, 5)));
+            const TopoName wall = naming.getName(faceThrough(shape, gp_Pnt(x, 4, 6.5)));
+            ASSERT_FALSE(top.empty());
+            ASSERT_FALSE(wall.empty());
+            const TopoName ending(name.end() - 3, name.end());
+            EXPECT_EQ(ending, TopoName({0, filletId.value(), 1}));
+            for (const auto& [first, second] : {std::pair(top, wall), std::pair(wall, top)}) {
+                TopoName stored = first;
+                stored.push_back(0);
+                stored.insert(stored.end(), second.begin(), second.end());
+                stored.insert(stored.end(), ending.begin(), ending.end());
+                EXPECT_TRUE(stored == name || first > second);
+                EXPECT_TRUE(naming.getShape(TopAbs_EDGE, stored).IsSame(edge));
+            }
+        }
     }
 }
 

@@ -671,6 +671,86 @@ TEST(TopoNamingRenaming, PostponedEntriesAreRetriedTenTimesAtMost)
     EXPECT_EQ(naming.getName(generated), TopoName({1002, 0, 9001, 3}));
 }
 
+// A shape named after several sources lists them by their names, whatever
+// order the operation's history gave them in; a name that lists them in
+// another order, as earlier versions stored it, finds the same shape, and no
+// other. A shape several entries lead to takes the smallest name they give,
+// and the others still find it.
+TEST(TopoNamingRenaming, NamesFromSeveralSourcesDoNotDependOnTheirOrder)
+{
+    std::vector<TopoDS_Shape> v;
+    for (int i = 0; i < 12; ++i)
+        v.push_back(BRepBuilderAPI_MakeVertex(gp_Pnt(i, 5, 0)).Shape());
+    const TopoDS_Shape &a = v[0], &b = v[1], &c = v[2], &d = v[3];
+    const TopoDS_Shape &corner = v[4], &edge = v[5], &chosen = v[6];
+    const auto named = [&](TopoNaming& naming) {
+        naming.setName(a, {1003});
+        naming.setName(b, {1001, 7});
+        naming.setName(c, {1002});
+        naming.setName(d, {1004, 0, 1008, 2});
+    };
+    const TopoName cornerName{1001, 7, 0, 1002, 0, 1003, 0, 9001, 2};
+    const TopoName edgeName{1001, 7, 0, 1003, 0, 9001, 1};
+    const TopoName smaller{1001, 7, 0, 1002, 0, 9001};
+    const TopoName larger{1003, 0, 1004, 0, 1008, 2, 0, 9001};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        TopoNaming naming;
+        named(naming);
+        ShapeMatches matches;
+        auto& many = matches.fromMany[corner];
+        for (const TopoDS_Shape* source : reversed ? std::vector{&c, &b, &a} : std::vector{&a, &b, &c})
+            many.sources.add(*source);
+        many.number = 2;
+        if (reversed)
+            matches.fromTwo.set(edge, {b, a, 1, true});
+        else
+            matches.fromTwo.set(edge, {a, b, 1, true});
+        const ShapeMatches::FromTwo one{a, d, 0};
+        const ShapeMatches::FromTwo other{b, c, 0};
+        matches.fromTwo.set(chosen, reversed ? other : one);
+        matches.fromTwoOthers[chosen].push_back(reversed ? one : other);
+        naming.nameNewShapes(matches, 9001, 0);
+        EXPECT_EQ(naming.getName(corner), cornerName);
+        EXPECT_EQ(naming.getName(edge), edgeName);
+        EXPECT_EQ(naming.getName(chosen), smaller);
+
+        // Every order of the corner's sources finds the corner.
+        std::vector<TopoName> sources{{1003}, {1001, 7}, {1002}};
+        std::sort(sources.begin(), sources.end());
+        do {
+            TopoName stored;
+            for (const TopoName& source : sources) {
+                if (!stored.empty())
+                    stored.push_back(0);
+                stored.insert(stored.end(), source.begin(), source.end());
+            }
+            stored.insert(stored.end(), {0, 9001, 2});
+            EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, stored).IsSame(corner));
+        } while (std::next_permutation(sources.begin(), sources.end()));
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1003, 0, 1001, 7, 0, 9001, 1}).IsSame(edge));
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, larger).IsSame(chosen));
+        // Another ending, a source short or another, another shape type: nothing.
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1003, 0, 1002, 0, 1001, 7, 0, 9001, 3}).IsNull());
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1003, 0, 1002, 0, 9001, 2}).IsNull());
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1002, 0, 1001, 0, 1003, 0, 9001, 2}).IsNull());
+        EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1003, 0, 1001, 7, 0, 9001, 1}).IsNull());
+
+        // Merged into another table, the corner keeps its other orders.
+        TopoNaming copied;
+        copied.copyNamesFrom(naming, corner, corner);
+        EXPECT_TRUE(copied.getShape(TopAbs_VERTEX, {1002, 0, 1003, 0, 1001, 7, 0, 9001, 2}).IsSame(corner));
+
+        // Renamed or unnamed, the shapes are found by no old order.
+        naming.setName(corner, {1234});
+        naming.removeName(edge);
+        naming.removeName(chosen);
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1002, 0, 1003, 0, 1001, 7, 0, 9001, 2}).IsNull());
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, {1003, 0, 1001, 7, 0, 9001, 1}).IsNull());
+        EXPECT_TRUE(naming.getShape(TopAbs_VERTEX, larger).IsNull());
+    }
+}
+
 // ---- the ranking of a split's pieces by place and size --------------------------------
 
 // A piece of `size` whose centre lies `along` the ranking direction from a

@@ -55,6 +55,11 @@ public:
     void setName(const TopoDS_Shape& shape, const TopoName& values);
     bool removeName(const TopoDS_Shape& shape);
     // The named sub-shape of that type (with its stored orientation), or null.
+    // A name built from several sources that lists them in another order
+    // (as earlier versions stored them, in the order the old shape gave
+    // them) finds the one shape named from the same sources, and a name a
+    // shape could have taken from another of the old shapes that led to it
+    // finds that shape; null when none or several do.
     TopoDS_Shape getShape(TopAbs_ShapeEnum type, const TopoName& name) const;
 
     // ---- encoded name lists: [count, then each name's length and values]
@@ -111,10 +116,27 @@ public:
 private:
     // The name of `shape` from the first table that holds it; false when unnamed.
     bool lookup(const TopoDS_Shape& shape, TopoName& out) const;
+    // The one shape of `type` whose name lists the same sources as `name`
+    // in another order, with the same ending; null when none or several.
+    TopoDS_Shape findBySources(TopAbs_ShapeEnum type, const TopoName& name) const;
+    // The one shape of `type` that one of its other names calls `name`; null
+    // when none or several.
+    TopoDS_Shape findByOtherName(TopAbs_ShapeEnum type, const TopoName& name) const;
+    // Carries the sources and the other names of `source` in `from` over to
+    // `target`, the other names followed by `suffix`.
+    void copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target,
+                     const TopoName& suffix = {});
 
     ShapeMap<uint32_t> _singleNames;
     ShapeMap<std::array<uint32_t, 2>> _pairNames;
     ShapeMap<TopoName> _listNames;
+    // The source names, in the order the name lists them, of the names made
+    // from several sources ordered by their names; such a name is the
+    // sources joined by 0, then its own ending.
+    ShapeMap<std::vector<TopoName>> _sourceNames;
+    // The names a shape that several old shapes led to did not take (the
+    // larger ones); earlier versions may have stored any of them.
+    ShapeMap<std::vector<TopoName>> _otherNames;
 };
 
 // Text of a shape type: "FACE", "EDGE" ... "UNKNOWN".

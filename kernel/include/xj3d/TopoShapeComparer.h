@@ -7,6 +7,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
+#include <vector>
 
 class BRepBuilderAPI_MakeShape;
 
@@ -28,7 +29,12 @@ struct XJ3D_API ShapeMatches {
         TopoDS_Shape first;
         TopoDS_Shape second;
         uint32_t number = 0;
+        // The two faces along an edge play the same part: the name lists
+        // them by their own names, not in the order given.
+        bool unordered = false;
     };
+    // A shape named after a set of sources, which the name lists by their
+    // own names, so the order they were found in does not matter.
     struct FromMany {
         ShapeSet sources;
         uint32_t number = 0;
@@ -44,6 +50,12 @@ struct XJ3D_API ShapeMatches {
     ShapeMap<FromOne> fromOne;
     ShapeMap<FromTwo> fromTwo;
     ShapeMap<FromMany> fromMany;
+    // Further entries of a new shape of fromOne or fromTwo that several old
+    // shapes lead to (the edge between the faces a fillet makes from two
+    // edges is reached from both). The shape takes the smallest of the
+    // names they give, so the order the old shapes came in does not matter.
+    ShapeMap<std::vector<FromOne>> fromOneOthers;
+    ShapeMap<std::vector<FromTwo>> fromTwoOthers;
 };
 
 // Reads the history of one finished Open CASCADE operation and sorts the
