@@ -1239,9 +1239,19 @@ private:
         return true;
     }
 
+    // Whether `image`, a face of the running shape that takes the running
+    // shape's name, is the copy's face `origin` itself, kept whole: a face of
+    // the copy lying on a face of the running shape that the operation keeps
+    // for both. The copy's own boolean then reports the copy's face as kept,
+    // and its record holds that face under the running shape's name.
+    bool keptWhole(const Element& image, int origin) const
+    {
+        return image.cells.size() == 1 && _faceCells[image.cells[0]].shape.IsSame(_faceOriginShapes[origin]);
+    }
+
     // A copy's faces in the shape its own cut or fuse leaves: those that stay
-    // one face named after themselves, in the copy's order, then the numbered
-    // pieces of those it splits.
+    // one face named after themselves, or kept whole under the running shape's
+    // name, in the copy's order, then the numbered pieces of those it splits.
     std::vector<uint32_t> recordOf(const std::vector<int>& copyOrigins,
                                    const std::map<int, std::vector<int>>& imagesOfTool) const
     {
@@ -1262,8 +1272,11 @@ private:
                     named.push_back(&_faces.elements[m]);
             }
             if (found->second.size() == 1) {
+                const Element& image = _faces.elements[found->second[0]];
                 if (!named.empty())
                     add(named[0]->name);
+                else if (keptWhole(image, o))
+                    add(image.name);
             } else {
                 std::sort(named.begin(), named.end(),
                           [](const Element* a, const Element* b) { return a->name.back() < b->name.back(); });
