@@ -58,6 +58,7 @@ struct Link {
     int b;
     int time;              // the stage from which the boundary between a and b is there
     bool closing = false;  // across the seam of a closed face or the vertex of a closed edge
+    bool crossed = false;  // a face other than those the edge lies on passes through the vertex
 };
 
 // A face or edge of the host or of a copy, or a section curve between the
@@ -404,17 +405,33 @@ private:
         return first.IsSame(last) && first.IsSame(vertex);
     }
 
-    // Whether a vertex lies where the closed circle or ellipse an edge piece
-    // is cut from starts and ends.
+    // Whether two edge pieces are cut from one curve.
+    bool onOneCurve(int a, int b) const
+    {
+        double first = 0;
+        double last = 0;
+        const Handle(Geom_Curve) ca = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[a].shape), first, last);
+        const Handle(Geom_Curve) cb = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[b].shape), first, last);
+        return ca == cb;
+    }
+
+    // Whether a vertex lies where the closed curve an edge piece is cut from
+    // starts and ends: a circle or an ellipse, or a curve the intersection
+    // closes on itself (a hole's wall across a round face).
     bool startsClosedCurve(const TopoDS_Shape& vertex, int e) const
     {
         double first = 0;
         double last = 0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[e].shape), first, last);
-        if (curve.IsNull() || !(curve->IsKind(STANDARD_TYPE(Geom_Circle)) || curve->IsKind(STANDARD_TYPE(Geom_Ellipse))))
+        if (curve.IsNull())
             return false;
-        const TopoDS_Vertex& v = TopoDS::Vertex(vertex);
         const gp_Pnt start = curve->Value(curve->FirstParameter());
+        if (!(curve->IsKind(STANDARD_TYPE(Geom_Circle)) || curve->IsKind(STANDARD_TYPE(Geom_Ellipse)))) {
+            if (Precision::IsInfinite(curve->FirstParameter()) || Precision::IsInfinite(curve->LastParameter()) ||
+                start.Distance(curve->Value(curve->LastParameter())) > Precision::Confusion())
+                return false;
+        }
+        const TopoDS_Vertex& v = TopoDS::Vertex(vertex);
         return start.Distance(BRep_Tool::Pnt(v)) <= BRep_Tool::Tolerance(v);
     }
 
@@ -478,7 +495,12 @@ private:
                     if (_edgeCells[b].origin != origin)
                         continue;
                     const int made = earliestOther(*facesAt, definingFaces(origin));
-                    const int time = made == kNever ? kNever : std::max(_edgeOrigins[origin].entry, made);
+                    int time = made == kNever ? kNever : std::max(_edgeOrigins[origin].entry, made);
+                    // Where the intersection itself ends one curve and
+                    // starts another, the copy's own cut, meeting the same
+                    // two surfaces, breaks the section there as it comes.
+                    if (_edgeOrigins[origin].argumentFace >= 0 && !onOneCurve(a, b))
+                        time = _edgeOrigins[origin].entry;
                     // A closed section curve starts where the intersection
                     // put it: a vertex on no third face, or the start of its
                     // curve, where a later copy's face may pass as well. Its
@@ -488,7 +510,7 @@ private:
                         isClosingVertexOf(entry.key, origin) ||
                         (_edgeOrigins[origin].argumentFace >= 0 &&
                          (made == kNever || startsClosedCurve(entry.key, a) || startsClosedCurve(entry.key, b)));
-                    _edgeOrigins[origin].links.push_back({a, b, time, closing});
+                    _edgeOrigins[origin].links.push_back({a, b, time, closing, made != kNever});
                 }
             }
         }
@@ -502,6 +524,18 @@ private:
     static void closeLinks(std::vector<Origin>& origins, const std::vector<Cell>& cells)
     {
         for (Origin& origin : origins) {
+            // A closed section curve that the faces it lies on trim when it
+            // comes (an arc, fewer links than pieces) is cut at its start
+            // from that turn on, where the intersection itself cut it there
+            // (no other face passes); where another copy's face passes there,
+            // the arc is cut there when that copy comes, as at any vertex.
+            const bool trimmed = origin.argumentFace >= 0 && origin.links.size() < origin.cells.size();
+            if (trimmed) {
+                for (Link& link : origin.links) {
+                    if (link.closing && link.crossed)
+                        link.closing = false;
+                }
+            }
             int first = kNever;
             for (const Link& link : origin.links) {
                 if (!link.closing)
@@ -511,10 +545,7 @@ private:
                 if (cells[c].end != kNever && cells[c].end > origin.entry - 1)
                     first = std::min(first, cells[c].end);
             }
-            // A closed section curve that the faces it lies on trim when it
-            // comes (an arc, fewer links than pieces) is cut at its start
-            // from that turn on.
-            if (origin.argumentFace >= 0 && origin.links.size() < origin.cells.size())
+            if (trimmed)
                 first = std::min(first, origin.entry);
             for (Link& link : origin.links) {
                 if (link.closing)
