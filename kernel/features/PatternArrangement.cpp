@@ -27,6 +27,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
@@ -810,6 +811,15 @@ private:
             const gp_Circ b2 = cb.Circle();
             return a2.Axis().IsParallel(b2.Axis(), kAngle) && a2.Location().Distance(b2.Location()) <= kLength &&
                    std::fabs(a2.Radius() - b2.Radius()) <= kLength;
+        }
+        if (ca.GetType() == GeomAbs_Ellipse && cb.GetType() == GeomAbs_Ellipse) {
+            // A tilted round face across a plane.
+            const gp_Elips a2 = ca.Ellipse();
+            const gp_Elips b2 = cb.Ellipse();
+            return a2.Axis().IsParallel(b2.Axis(), kAngle) && a2.XAxis().IsParallel(b2.XAxis(), kAngle) &&
+                   a2.Location().Distance(b2.Location()) <= kLength &&
+                   std::fabs(a2.MajorRadius() - b2.MajorRadius()) <= kLength &&
+                   std::fabs(a2.MinorRadius() - b2.MinorRadius()) <= kLength;
         }
         return false;
     }
