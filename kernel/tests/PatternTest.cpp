@@ -876,6 +876,13 @@ TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
         // apart, 12 and more from the source.
         {"a grid folded onto one row", false, 60, 8, true, 2, 4, 2, 0, true, 7.5, 3, 12, 2, 16 + 4e-7,
          Vector3::kXAxis, Vector3::kXAxis},
+        // Bosses 1e-9 from touching, the last column centred over the
+        // plate's edge: the general fuse leaves an edge 4e-5 long where the
+        // two bottom circles lie within the tolerance of each other at that
+        // edge, and splits the walls there, where the fuses one by one keep
+        // them whole.
+        {"bosses 1e-9 from touching over the plate's edge", false, 7, 10.140205130777989, true, 3, 4, 1, 0, false, 5,
+         3, 2.00002, 2, 2.0000000020000002},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
