@@ -59,7 +59,6 @@ struct Link {
     int b;
     int time;              // the stage from which the boundary between a and b is there
     bool closing = false;  // across the seam of a closed face or the vertex of a closed edge
-    bool crossed = false;  // a face other than those the edge lies on passes through the vertex
 };
 
 // A face or edge of the host or of a copy, or a section curve between the
@@ -511,7 +510,7 @@ private:
                         isClosingVertexOf(entry.key, origin) ||
                         (_edgeOrigins[origin].argumentFace >= 0 &&
                          (made == kNever || startsClosedCurve(entry.key, a) || startsClosedCurve(entry.key, b)));
-                    _edgeOrigins[origin].links.push_back({a, b, time, closing, made != kNever});
+                    _edgeOrigins[origin].links.push_back({a, b, time, closing});
                 }
             }
         }
@@ -525,18 +524,6 @@ private:
     static void closeLinks(std::vector<Origin>& origins, const std::vector<Cell>& cells)
     {
         for (Origin& origin : origins) {
-            // A closed section curve that the faces it lies on trim when it
-            // comes (an arc, fewer links than pieces) is cut at its start
-            // from that turn on, where the intersection itself cut it there
-            // (no other face passes); where another copy's face passes there,
-            // the arc is cut there when that copy comes, as at any vertex.
-            const bool trimmed = origin.argumentFace >= 0 && origin.links.size() < origin.cells.size();
-            if (trimmed) {
-                for (Link& link : origin.links) {
-                    if (link.closing && link.crossed)
-                        link.closing = false;
-                }
-            }
             int first = kNever;
             for (const Link& link : origin.links) {
                 if (!link.closing)
@@ -546,7 +533,10 @@ private:
                 if (cells[c].end != kNever && cells[c].end > origin.entry - 1)
                     first = std::min(first, cells[c].end);
             }
-            if (trimmed)
+            // A closed section curve that the faces it lies on trim when it
+            // comes (an arc, fewer links than pieces) is cut at its start
+            // from that turn on.
+            if (origin.argumentFace >= 0 && origin.links.size() < origin.cells.size())
                 first = std::min(first, origin.entry);
             for (Link& link : origin.links) {
                 if (link.closing)

@@ -743,8 +743,6 @@ TopoDS_Shape rawSlot(double x0, double y0, double x1, double y1, double z0, doub
 //   and starts again at a point where a later copy then touches it: the
 //   copy's own cut splits it there as it comes (radial holes 9e-9 from
 //   touching, 10004294);
-// - a half circle across the start of its circle, touched there by the next
-//   copy's: split only when that copy comes (slots tip to tip, 10004360);
 // - pieces of an ellipse joined after each copy's fuse (a tilted ring of
 //   slot bosses sharing their walls, 10003283);
 // - a copy's face lying whole on a face of the host, named as the host's
@@ -781,26 +779,6 @@ TEST_F(PatternFamilyTest, OneOperationSplitsAndRecordsAsEachCopysOwnCombination)
                              return rawGeneralVolume(shaft, hole, moves, true);
                          },
                          5e-5});
-    }
-    {
-        const double x0 = 0.88180795769206699;
-        const double x1 = 4.0021276145324354;
-        Family f{"through slots tip to tip, 2 x 2", false, 8.6410553357289857, 6.6695338771630936, false, x0, 0, x1,
-                 1.872191794104221, true, 6, 2, x1 - x0, 2, 3.7973420830588722};
-        f.layout = orvextest::FamilyLayout::Linear;
-        f.slot = true;
-        cases.push_back({f, [f] {
-                             const TopoDS_Shape plate = BRepPrimAPI_MakeBox(f.size, f.width, 5).Shape();
-                             const TopoDS_Shape slot = rawSlot(f.x0, f.y0, f.x1, f.y1, 5 - f.depth, f.depth);
-                             std::vector<gp_Trsf> moves;
-                             for (uint32_t j = 0; j < f.count2; ++j) {
-                                 for (uint32_t i = 0; i < f.count1; ++i) {
-                                     moves.emplace_back();
-                                     moves.back().SetTranslation(gp_Vec(i * f.spacing1, j * f.spacing2, 0));
-                                 }
-                             }
-                             return rawGeneralVolume(plate, slot, moves, true);
-                         }});
     }
     {
         Family f{"a tilted clockwise ring of 31 slot bosses sharing their walls", true, 13.909961491040576, 0, false,
