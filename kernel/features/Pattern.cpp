@@ -367,7 +367,8 @@ bool isSoundResult(const TopoDS_Shape& input, const TopoDS_Shape& result, bool c
 }  // namespace
 
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
-                                        const std::vector<Copy>& copies, bool cut, ShapeResult& result)
+                                        const std::vector<Copy>& copies, bool cut, ShapeResult& result,
+                                        bool refuseEdgesOfNoLength)
 {
     if (copies.empty())
         return false;
@@ -377,7 +378,7 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
         toCombine.push_back({&copy.shape, &copy.naming, &copy.move});
     TopoNaming named = naming;
     detail::CombinedCopies combined;
-    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined) ||
+    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined, refuseEdgesOfNoLength) ||
         !isSoundResult(input, combined.shape, cut))
         return false;
     naming = std::move(named);
@@ -454,8 +455,10 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
     ShapeResult result;
+    // Copies apart take the one operation only where it leaves no edge of
+    // no length that each copy's own combination would not make.
     if ((!forced || standing == Standing::AllButOn) && standing != Standing::AboutTolerance && !hopeless &&
-        combineInOneOperation(input, naming, copies, cut, result)) {
+        combineInOneOperation(input, naming, copies, cut, result, standing == Standing::Apart)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
         return result;
     }

@@ -27,6 +27,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
@@ -404,17 +405,33 @@ private:
         return first.IsSame(last) && first.IsSame(vertex);
     }
 
-    // Whether a vertex lies where the closed circle or ellipse an edge piece
-    // is cut from starts and ends.
+    // Whether two edge pieces are cut from one curve.
+    bool onOneCurve(int a, int b) const
+    {
+        double first = 0;
+        double last = 0;
+        const Handle(Geom_Curve) ca = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[a].shape), first, last);
+        const Handle(Geom_Curve) cb = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[b].shape), first, last);
+        return ca == cb;
+    }
+
+    // Whether a vertex lies where the closed curve an edge piece is cut from
+    // starts and ends: a circle or an ellipse, or a curve the intersection
+    // closes on itself (a hole's wall across a round face).
     bool startsClosedCurve(const TopoDS_Shape& vertex, int e) const
     {
         double first = 0;
         double last = 0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(_edgeCells[e].shape), first, last);
-        if (curve.IsNull() || !(curve->IsKind(STANDARD_TYPE(Geom_Circle)) || curve->IsKind(STANDARD_TYPE(Geom_Ellipse))))
+        if (curve.IsNull())
             return false;
-        const TopoDS_Vertex& v = TopoDS::Vertex(vertex);
         const gp_Pnt start = curve->Value(curve->FirstParameter());
+        if (!(curve->IsKind(STANDARD_TYPE(Geom_Circle)) || curve->IsKind(STANDARD_TYPE(Geom_Ellipse)))) {
+            if (Precision::IsInfinite(curve->FirstParameter()) || Precision::IsInfinite(curve->LastParameter()) ||
+                start.Distance(curve->Value(curve->LastParameter())) > Precision::Confusion())
+                return false;
+        }
+        const TopoDS_Vertex& v = TopoDS::Vertex(vertex);
         return start.Distance(BRep_Tool::Pnt(v)) <= BRep_Tool::Tolerance(v);
     }
 
@@ -478,7 +495,12 @@ private:
                     if (_edgeCells[b].origin != origin)
                         continue;
                     const int made = earliestOther(*facesAt, definingFaces(origin));
-                    const int time = made == kNever ? kNever : std::max(_edgeOrigins[origin].entry, made);
+                    int time = made == kNever ? kNever : std::max(_edgeOrigins[origin].entry, made);
+                    // Where the intersection itself ends one curve and
+                    // starts another, the copy's own cut, meeting the same
+                    // two surfaces, breaks the section there as it comes.
+                    if (_edgeOrigins[origin].argumentFace >= 0 && !onOneCurve(a, b))
+                        time = _edgeOrigins[origin].entry;
                     // A closed section curve starts where the intersection
                     // put it: a vertex on no third face, or the start of its
                     // curve, where a later copy's face may pass as well. Its
@@ -779,6 +801,15 @@ private:
             const gp_Circ b2 = cb.Circle();
             return a2.Axis().IsParallel(b2.Axis(), kAngle) && a2.Location().Distance(b2.Location()) <= kLength &&
                    std::fabs(a2.Radius() - b2.Radius()) <= kLength;
+        }
+        if (ca.GetType() == GeomAbs_Ellipse && cb.GetType() == GeomAbs_Ellipse) {
+            // A tilted round face across a plane.
+            const gp_Elips a2 = ca.Ellipse();
+            const gp_Elips b2 = cb.Ellipse();
+            return a2.Axis().IsParallel(b2.Axis(), kAngle) && a2.XAxis().IsParallel(b2.XAxis(), kAngle) &&
+                   a2.Location().Distance(b2.Location()) <= kLength &&
+                   std::fabs(a2.MajorRadius() - b2.MajorRadius()) <= kLength &&
+                   std::fabs(a2.MinorRadius() - b2.MinorRadius()) <= kLength;
         }
         return false;
     }
@@ -1239,9 +1270,19 @@ private:
         return true;
     }
 
+    // Whether `image`, a face of the running shape that takes the running
+    // shape's name, is the copy's face `origin` itself, kept whole: a face of
+    // the copy lying on a face of the running shape that the operation keeps
+    // for both. The copy's own boolean then reports the copy's face as kept,
+    // and its record holds that face under the running shape's name.
+    bool keptWhole(const Element& image, int origin) const
+    {
+        return image.cells.size() == 1 && _faceCells[image.cells[0]].shape.IsSame(_faceOriginShapes[origin]);
+    }
+
     // A copy's faces in the shape its own cut or fuse leaves: those that stay
-    // one face named after themselves, in the copy's order, then the numbered
-    // pieces of those it splits.
+    // one face named after themselves, or kept whole under the running shape's
+    // name, in the copy's order, then the numbered pieces of those it splits.
     std::vector<uint32_t> recordOf(const std::vector<int>& copyOrigins,
                                    const std::map<int, std::vector<int>>& imagesOfTool) const
     {
@@ -1262,8 +1303,11 @@ private:
                     named.push_back(&_faces.elements[m]);
             }
             if (found->second.size() == 1) {
+                const Element& image = _faces.elements[found->second[0]];
                 if (!named.empty())
                     add(named[0]->name);
+                else if (keptWhole(image, o))
+                    add(image.name);
             } else {
                 std::sort(named.begin(), named.end(),
                           [](const Element* a, const Element* b) { return a->name.back() < b->name.back(); });

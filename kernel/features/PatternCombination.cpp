@@ -18,6 +18,9 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -30,6 +33,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 
@@ -240,6 +244,37 @@ bool copiesOnPlanesAllButOne(const std::vector<TopoDS_Shape>& tools)
     return false;
 }
 
+// True when the operation left an edge of no length to speak of (its
+// vertices, and its curve, within a thousand times Open CASCADE's confusion)
+// that the host did not have: the piece along which two round walls all but
+// tangent (1e-9 apart) lie within the tolerance of each other, where they
+// also meet a face of the host (bosses tangent over the plate's edge). Each
+// copy's own combination does not make it, and the walls beside it are split
+// there where the copies one by one keep them whole.
+bool leavesEdgeOfNoLength(const TopoDS_Shape& host, const TopoDS_Shape& result)
+{
+    constexpr double kNoLength = 1e-4;
+    const TopTools_IndexedMapOfShape hostEdges = mapOf(host, TopAbs_EDGE);
+    const TopTools_IndexedMapOfShape edges = mapOf(result, TopAbs_EDGE);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (hostEdges.Contains(edge) || BRep_Tool::Degenerated(edge))
+            continue;
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(edge, first, last);
+        if (first.IsNull() || last.IsNull())
+            continue;
+        if (BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) > kNoLength)
+            continue;
+        GProp_GProps props;
+        BRepGProp::LinearProperties(edge, props);
+        if (props.Mass() <= kNoLength)
+            return true;
+    }
+    return false;
+}
+
 // A copy of a placed copy with its placement built into its geometry and
 // its names taken into `into`: the general operation meets hundreds of
 // copies much faster when it need not place each surface and curve on every
@@ -264,7 +299,8 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, Topo
 }  // namespace
 
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
-                           const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined)
+                           const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
+                           bool refuseEdgesOfNoLength)
 {
     // The operation runs on copies of its own, as each copy's combination
     // does, with the names carried over onto them.
@@ -318,6 +354,8 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
             if (result.IsNull())
                 return false;
         }
+        if (refuseEdgesOfNoLength && leavesEdgeOfNoLength(argument, result))
+            return false;
         TopoNaming arranged;
         std::vector<std::vector<uint32_t>> copyFaces;
         const ArrangedCopies arrangement{operation.get(), argument, &tools, &work, element.getId().value(), !cut,

@@ -44,9 +44,12 @@ struct CombinedCopies {
 // would, and returns true. When that naming cannot be told from the
 // operation's arrangement (PatternArrangement.h), or when Open CASCADE fails,
 // it returns false and leaves `naming` as it was: the caller then combines
-// the copies one by one. Nothing is recorded for the element.
+// the copies one by one. Nothing is recorded for the element. With
+// `refuseEdgesOfNoLength`, a result with a new edge of no length to speak of
+// (copies all but tangent where a face of the host ends) is refused too.
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
-                           const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined);
+                           const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
+                           bool refuseEdgesOfNoLength = false);
 
 // Which way the last combination of several copies went.
 enum class CombinationWay { None, OneOperation, CopyByCopy };

@@ -25,6 +25,7 @@
 
 #include <xjdb/ParameterValue.h>
 
+#include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -52,6 +53,7 @@
 #include <cmath>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <vector>
@@ -706,6 +708,141 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
     }
 }
 
+// Raw Open CASCADE: `tool` cut from or fused into `host` as the source does,
+// then placed by each of `moves` but the first (the identity: the source)
+// and combined with that in one general operation.
+double rawGeneralVolume(const TopoDS_Shape& host, const TopoDS_Shape& tool, const std::vector<gp_Trsf>& moves, bool cut)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(cut ? BRepAlgoAPI_Cut(host, tool).Shape() : BRepAlgoAPI_Fuse(host, tool).Shape());
+    TopTools_ListOfShape tools;
+    for (size_t i = 1; i < moves.size(); ++i)
+        tools.Append(BRepBuilderAPI_Transform(tool, moves[i], true).Shape());
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (cut)
+        operation = std::make_unique<BRepAlgoAPI_Cut>();
+    else
+        operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    operation->SetArguments(arguments);
+    operation->SetTools(tools);
+    operation->Build();
+    return operation->IsDone() ? volumeOf(operation->Shape()) : -1;
+}
+
+// The obround in (x0, y0)-(x1, y1) (half circles on the short sides), from
+// z0 up by `height`.
+TopoDS_Shape rawSlot(double x0, double y0, double x1, double y1, double z0, double height)
+{
+    const bool alongX = x1 - x0 >= y1 - y0;
+    const double r = (alongX ? y1 - y0 : x1 - x0) / 2;
+    const gp_Pnt a = alongX ? gp_Pnt(x0 + r, y0 + r, z0) : gp_Pnt(x0 + r, y0 + r, z0);
+    const gp_Pnt b = alongX ? gp_Pnt(x1 - r, y0 + r, z0) : gp_Pnt(x0 + r, y1 - r, z0);
+    const TopoDS_Shape middle = alongX ? BRepPrimAPI_MakeBox(gp_Pnt(x0 + r, y0, z0), gp_Pnt(x1 - r, y1, z0 + height)).Shape()
+                                       : BRepPrimAPI_MakeBox(gp_Pnt(x0, y0 + r, z0), gp_Pnt(x1, y1 - r, z0 + height)).Shape();
+    TopoDS_Shape slot = BRepAlgoAPI_Fuse(middle, BRepPrimAPI_MakeCylinder(gp_Ax2(a, gp::DZ()), r, height).Shape()).Shape();
+    return BRepAlgoAPI_Fuse(slot, BRepPrimAPI_MakeCylinder(gp_Ax2(b, gp::DZ()), r, height).Shape()).Shape();
+}
+
+// Where the one operation's pieces of a copy could differ from those of the
+// copy's own combination, seen in generated families (their seeds in the
+// differential program):
+// - a copy's section curve that the intersection closes on itself or ends
+//   and starts again at a point where a later copy then touches it: the
+//   copy's own cut splits it there as it comes (radial holes 9e-9 from
+//   touching, 10004294);
+// - pieces of an ellipse joined after each copy's fuse (a tilted ring of
+//   slot bosses sharing their walls, 10003283);
+// - a copy's face lying whole on a face of the host, named as the host's
+//   piece, among the copy's new faces (a second row of pockets against the
+//   plate's back face, 10004049).
+// Each takes the one operation with the names and new-face record of the
+// copies one by one and the volume of raw Open CASCADE's general operation.
+TEST_F(PatternFamilyTest, OneOperationSplitsAndRecordsAsEachCopysOwnCombination)
+{
+    struct Case {
+        Family family;
+        std::function<double()> raw;
+        // Volumes bounded by faces split along intersection curves of two
+        // cylinders integrate to a few parts in 1e6 (a hole's share here is
+        // 5e-3).
+        double volumeTolerance = 1e-6;
+    };
+    std::vector<Case> cases;
+    {
+        Family f{"radial blind holes a ring of 22, 9e-9 from touching", true, 7.0266742148406154, 0, true, 0,
+                 4.8711484282329085, 1, 0, true, 2.1325503911978565, 22, 0, 1, 0};
+        f.layout = orvextest::FamilyLayout::Circular;
+        f.side = orvextest::FamilySide::Tangent;
+        f.thickness = 9.742296856465817;
+        cases.push_back({f, [f] {
+                             const TopoDS_Shape shaft = BRepPrimAPI_MakeCylinder(f.size, f.thickness).Shape();
+                             const TopoDS_Shape hole =
+                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(f.size - f.depth, 0, f.y0), gp::DX()), f.x1,
+                                                          f.depth)
+                                     .Shape();
+                             std::vector<gp_Trsf> moves(f.count1);
+                             for (uint32_t i = 0; i < f.count1; ++i)
+                                 moves[i].SetRotation(gp::OZ(), 2 * kPi * i / f.count1);
+                             return rawGeneralVolume(shaft, hole, moves, true);
+                         },
+                         5e-5});
+    }
+    {
+        Family f{"a tilted clockwise ring of 31 slot bosses sharing their walls", true, 13.909961491040576, 0, false,
+                 8.4750148054301153, -0.90798718767772479, 9.4750148054301153, 0.90798718767772479, false,
+                 3.9467781827243362, 31, 0, 1, 0};
+        f.layout = orvextest::FamilyLayout::Circular;
+        f.slot = true;
+        f.axisDirection = Vector3(0.045580538264349525, -0.025718997791428413, 0.99862953475457383);
+        f.clockwise = true;
+        cases.push_back({f, [f] {
+                             const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(f.size, 5).Shape();
+                             const TopoDS_Shape boss = rawSlot(f.x0, f.y0, f.x1, f.y1, 5, f.depth);
+                             const gp_Ax1 axis(gp::Origin(),
+                                               gp_Dir(f.axisDirection.x(), f.axisDirection.y(), f.axisDirection.z()));
+                             std::vector<gp_Trsf> moves(f.count1);
+                             for (uint32_t i = 0; i < f.count1; ++i)
+                                 moves[i].SetRotation(axis, -2 * kPi * i / f.count1);
+                             return rawGeneralVolume(disc, boss, moves, false);
+                         }});
+    }
+    {
+        // The second row stands wholly behind the plate, its pockets' front
+        // faces on the plate's back face.
+        Family f{"a moved pocket, 5 x 2, the second row against the back face", false, 35.052432240322908,
+                 6.7841738990487421, false, 3.6880381925458647, 3.7841738990487421, 6.7567242455220047,
+                 5.7841738990487421, true, 5, 5, 5.4002997806672361, 2, 3};
+        f.layout = orvextest::FamilyLayout::Linear;
+        f.source = orvextest::FamilySource::Moved;
+        f.shift = Vector3(-3, 0, 0);
+        cases.push_back({f, [f] {
+                             const TopoDS_Shape plate = BRepPrimAPI_MakeBox(f.size, f.width, 5).Shape();
+                             const TopoDS_Shape pocket =
+                                 BRepPrimAPI_MakeBox(gp_Pnt(f.x0, f.y0, 0), gp_Pnt(f.x1, f.y1, 5)).Shape();
+                             std::vector<gp_Trsf> moves;
+                             for (uint32_t j = 0; j < f.count2; ++j) {
+                                 for (uint32_t i = 0; i < f.count1; ++i) {
+                                     moves.emplace_back();
+                                     moves.back().SetTranslation(gp_Vec(i * f.spacing1, j * f.spacing2, 0));
+                                 }
+                             }
+                             return rawGeneralVolume(plate, pocket, moves, true);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family.what);
+        make(c.family);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+        const Outcome fast = outcome();
+        EXPECT_TRUE(fast.valid);
+        EXPECT_NEAR(fast.volume, c.raw(), c.volumeTolerance * fast.volume);
+        EXPECT_EQ(fast.patternError, 0u);
+        EXPECT_TRUE(fast.namedOnce);
+        EXPECT_FALSE(fast.newFaces.empty());
+        expectSame(fast, rebuiltCopyByCopy());
+    }
+}
+
 // Copies apart by about Open CASCADE's tolerance (1e-7) meet or not
 // depending on how far each way widens their edges, and the two ways split
 // their faces differently (4e-7 apart: the one operation halves the holes'
@@ -724,6 +861,13 @@ TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
         // apart, 12 and more from the source.
         {"a grid folded onto one row", false, 60, 8, true, 2, 4, 2, 0, true, 7.5, 3, 12, 2, 16 + 4e-7,
          Vector3::kXAxis, Vector3::kXAxis},
+        // Bosses 1e-9 from touching, the last column centred over the
+        // plate's edge: the general fuse leaves an edge 4e-5 long where the
+        // two bottom circles lie within the tolerance of each other at that
+        // edge, and splits the walls there, where the fuses one by one keep
+        // them whole.
+        {"bosses 1e-9 from touching over the plate's edge", false, 7, 10.140205130777989, true, 3, 4, 1, 0, false, 5,
+         3, 2.00002, 2, 2.0000000020000002},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);

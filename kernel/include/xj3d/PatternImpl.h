@@ -97,9 +97,10 @@ private:
     struct Fields;  // the field list (FieldTable.h)
 
     // All copies in one general operation; false when it cannot be named as
-    // the copies one by one or gives no valid solid (`naming` unchanged).
+    // the copies one by one or gives no valid solid (`naming` unchanged), and
+    // with `refuseEdgesOfNoLength` when it leaves a new edge of no length.
     bool combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
-                               bool cut, ShapeResult& result);
+                               bool cut, ShapeResult& result, bool refuseEdgesOfNoLength = false);
     // The copies one by one; with `checked`, a copy whose combination leaves
     // no valid solid fails like a failed boolean (1100, shape and names as
     // before it).
