@@ -619,42 +619,27 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
     return true;
 }
 
-// Whether `face`, whose share of the volume measured from `from` is
-// `share`, has an area well above 1e-12 by its share alone: no point of the
-// face stands further from `from` than `reach`, so the share is at most a
-// third of the area times `reach` (exactly a third of it times the plane's
-// distance from `from`, on a plane). The bound is asked to
+// Whether the plane face `face`, whose share of the volume measured from
+// `from` is `share`, has an area well above 1e-12 by its share alone: the
+// share is a third of the area times the distance from `from` along the
+// face's outward normal, so its sign also tells an area turned inside out
+// (a wire bounding the face the wrong way round). The bound is asked to
 // clear 1e-12 a thousandfold, far beyond what the measures' rounding and
-// integration can move.
+// integration can move. Other faces are measured: their share cannot tell
+// the area's sign.
 bool hasAreaByShare(const TopoDS_Face& face, double share, const gp_Pnt& from)
 {
     constexpr double kClear = 1e-9;
-    if (!(std::fabs(share) > 0))
-        return false;
     TopLoc_Location location;
     const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
-    if (surface.IsNull())
+    if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
         return false;
-    if (surface->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
-        const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface)->Pln().Transformed(location.Transformation());
-        const double distance = plane.Distance(from);
-        return distance > 0 && 3 * std::fabs(share) / distance > kClear;
-    }
-    Bnd_Box box;
-    BRepBndLib::Add(face, box, Standard_False);
-    if (box.IsVoid() || box.IsOpen())
-        return false;
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    x0 -= from.X();
-    x1 -= from.X();
-    y0 -= from.Y();
-    y1 -= from.Y();
-    z0 -= from.Z();
-    z1 -= from.Z();
-    const double reach = std::sqrt(std::max(x0 * x0, x1 * x1) + std::max(y0 * y0, y1 * y1) +
-                                   std::max(z0 * z0, z1 * z1));
-    return reach > 0 && 3 * std::fabs(share) / reach > kClear;
+    const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface)->Pln().Transformed(location.Transformation());
+    gp_Dir normal = plane.Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED)
+        normal.Reverse();
+    const double along = gp_Vec(from, plane.Location()).Dot(gp_Vec(normal));
+    return std::fabs(along) > 0 && 3 * share / along > kClear;
 }
 
 }  // namespace
@@ -733,12 +718,12 @@ bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, boo
             return false;
         // The faces the host had before are not measured again; a face whose
         // share of the volume already shows it has area is not measured.
+        // A face found twice (both sides of it in the result) is measured.
         NCollection_DataMap<TopoDS_Shape, double, TopTools_ShapeMapHasher> shares;
+        TopTools_MapOfShape twice;
         for (const AddedFace& face : added) {
-            if (double* share = shares.ChangeSeek(face.face))
-                *share = std::max(*share, std::fabs(face.share));
-            else
-                shares.Bind(face.face, std::fabs(face.share));
+            if (!shares.Bind(face.face, face.share))
+                twice.Add(face.face);
         }
         TopTools_IndexedMapOfShape kept;
         if (!input.IsNull())
@@ -748,12 +733,14 @@ bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, boo
         for (int i = 1; i <= faces.Extent(); ++i) {
             if (kept.Contains(faces(i)))
                 continue;
-            const double* share = shares.Seek(faces(i));
+            const double* share = twice.Contains(faces(i)) ? nullptr : shares.Seek(faces(i));
             if (share && hasAreaByShare(TopoDS::Face(faces(i)), *share, from))
                 continue;
+            // A face bounded the wrong way round measures below zero: the
+            // solid can pass every other check and still hold it.
             GProp_GProps properties;
             BRepGProp::SurfaceProperties(faces(i), properties);
-            if (!(std::fabs(properties.Mass()) > 1e-12))
+            if (!(properties.Mass() > 1e-12))
                 return false;
         }
         return true;

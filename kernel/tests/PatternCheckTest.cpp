@@ -457,7 +457,7 @@ bool measuresSoundWhole(const TopoDS_Shape& input, const TopoDS_Shape& result, b
                 continue;
             GProp_GProps properties;
             BRepGProp::SurfaceProperties(faces(i), properties);
-            if (!(std::fabs(properties.Mass()) > 1e-12))
+            if (!(properties.Mass() > 1e-12))
                 return false;
         }
         return true;
