@@ -435,7 +435,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
 {
     using detail::CombinationWay;
     detail::noteLoopInvalid(false);
-    if (copies.size() <= 1) {
+    if (copies.empty()) {
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
@@ -450,6 +450,12 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         placements.push_back(whole.Inverted().Multiplied(copy.move).Multiplied(whole));
     }
     const Standing standing = howCopiesStand(copies.front().shape.Located(TopLoc_Location()), placements);
+    // A single copy goes on its own, each turn checked, unless it stands all
+    // but on its source (a ring of two over all but a turn).
+    if (copies.size() == 1 && standing != Standing::AllButOn) {
+        detail::noteCombinationWay(CombinationWay::CopyByCopy);
+        return combineOneByOne(input, naming, copies, cut, true);
+    }
     const bool forced = detail::isCopyByCopyForced();
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.

@@ -887,7 +887,7 @@ TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
 // simplification of their fuse (bosses flush with a disc's rim): a cut
 // takes the one operation, or fails as a failed boolean does, keeping the
 // shape before the pattern; a fuse fails so. So does a rebuild asked to go
-// copy by copy.
+// copy by copy, and a single copy all but on its source.
 TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherTakeTheOneOperationOrFail)
 {
     const double almostATurn = 359.99999 * kPi / 180;
@@ -899,6 +899,11 @@ TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherTakeTheOneOperationOrFail)
         {"ring of bosses flush with the rim", true, 20.5, 0, true, 20, 0, 0.5, 0, false, 1, 6, 0, 0, 0,
          Vector3::kXAxis, Vector3::kYAxis, almostATurn},
         {"row of bosses 1e-6 apart", false, 20, 10, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 1, 0},
+        // A ring of two over all but a turn: its one copy all but on the source.
+        {"one boss all but on the source, flush with the rim", true, 20.5, 0, true, 20, 0, 0.5, 0, false, 5, 2, 0,
+         0, 0, Vector3::kXAxis, Vector3::kYAxis, almostATurn},
+        {"one hole all but on the source", true, 30, 0, true, 20, 0, 1, 0, true, 5, 2, 0, 0, 0, Vector3::kXAxis,
+         Vector3::kYAxis, almostATurn},
     };
     for (const Family& f : families) {
         SCOPED_TRACE(f.what);
