@@ -1,6 +1,5 @@
 #include "PatternCheck.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Edge.hxx>
 #include <BRepCheck_Face.hxx>
@@ -17,7 +16,6 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
@@ -80,6 +78,21 @@ bool clean(const Handle(BRepCheck_Result)& result)
         return false;
     for (result->InitContextIterator(); result->MoreShapeInContext(); result->NextShapeInContext()) {
         if (!clean(result->StatusOnShape()))
+            return false;
+    }
+    return true;
+}
+
+// Each vertex of `shape` checked once against its curves in `shape`.
+bool verticesClean(const TopoDS_Shape& shape)
+{
+    TopTools_MapOfShape vertices;
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        if (!vertices.Add(v.Current()))
+            continue;
+        Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(v.Current()));
+        vertexCheck->InContext(shape);
+        if (!clean(vertexCheck))
             return false;
     }
     return true;
@@ -157,17 +170,8 @@ private:
             // wherever the edge is placed: an edge shared by the copies (one
             // edge, moved) is measured once, not once per copy over the
             // curves every copy added to it.
-            if (!_edgesMeasured.insert(edge.TShape().get()).second)
-                continue;
-            TopTools_MapOfShape ends;
-            for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next()) {
-                if (!ends.Add(v.Current()))
-                    continue;
-                Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(v.Current()));
-                vertexCheck->InContext(edge);
-                if (!clean(vertexCheck))
-                    return false;
-            }
+            if (_edgesMeasured.insert(edge.TShape().get()).second && !verticesClean(edge))
+                return false;
         }
         if (!verticesSound(face, edges.Extent()))
             return false;
@@ -274,18 +278,8 @@ private:
     // holding only its edges, on the same surface, in the same place.
     bool verticesSound(const TopoDS_Face& face, int edgeCount)
     {
-        if (edgeCount <= kFewEdges) {
-            TopTools_MapOfShape vertices;
-            for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next()) {
-                if (!vertices.Add(v.Current()))
-                    continue;
-                Handle(BRepCheck_Vertex) vertexCheck = new BRepCheck_Vertex(TopoDS::Vertex(v.Current()));
-                vertexCheck->InContext(face);
-                if (!clean(vertexCheck))
-                    return false;
-            }
-            return true;
-        }
+        if (edgeCount <= kFewEdges)
+            return verticesClean(face);
         TopTools_IndexedDataMapOfShapeListOfShape edgesOf;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
             for (TopoDS_Iterator v(e.Current()); v.More(); v.Next()) {
