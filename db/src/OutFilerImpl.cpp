@@ -3,7 +3,12 @@
 #include <xjge/Vector2.h>
 #include <xjge/Vector3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <locale>
+#include <sstream>
+#include <string>
 
 namespace xjdb {
 
@@ -17,6 +22,32 @@ template <typename T>
 OutFiler& OutFilerImpl::put(const T& value)
 {
     _stream << value << kSeparator;
+    return *this;
+}
+
+template <typename T>
+OutFiler& OutFilerImpl::putReal(T value)
+{
+    if (!std::isfinite(value))
+        return put(value);
+    // The fewest digits from kPrecision on that the reader turns back into
+    // this very value, read as InFilerImpl reads it (a float's twelve always
+    // do).
+    std::string text;
+    const int most = std::max(kPrecision, std::numeric_limits<T>::max_digits10);
+    for (int digits = kPrecision; digits <= most; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(digits);
+        out << value;
+        text = out.str();
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        T back{};
+        if (in >> back && back == value)
+            break;
+    }
+    _stream << text << kSeparator;
     return *this;
 }
 
@@ -64,9 +95,9 @@ OutFiler& OutFilerImpl::operator<<(bool value)
     return put(value ? 1 : 0);
 }
 
-OutFiler& OutFilerImpl::operator<<(long double value) { return put(value); }
-OutFiler& OutFilerImpl::operator<<(double value) { return put(value); }
-OutFiler& OutFilerImpl::operator<<(float value) { return put(value); }
+OutFiler& OutFilerImpl::operator<<(long double value) { return putReal(value); }
+OutFiler& OutFilerImpl::operator<<(double value) { return putReal(value); }
+OutFiler& OutFilerImpl::operator<<(float value) { return putReal(value); }
 OutFiler& OutFilerImpl::operator<<(long long value) { return put(value); }
 OutFiler& OutFilerImpl::operator<<(long value) { return put(value); }
 OutFiler& OutFilerImpl::operator<<(int value) { return put(value); }

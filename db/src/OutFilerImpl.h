@@ -9,11 +9,14 @@ namespace xjdb {
 
 // Writes element fields as the blank-separated tokens of a native document:
 // each value in the stream's own formatting followed by one blank. Floating
-// values use general notation with 12 significant digits (0.1 stays 0.1, one
-// third is 0.333333333333). Strings go out as they are, the empty string as
-// two double quotes; ids as their value only; a name list as its word count
-// and then each word. The stream is not owned; the constructor sets its
-// precision and the classic locale so that numbers always read back.
+// values use general notation with 12 significant digits where those read
+// back to the same value (0.1 stays 0.1, 12.5 stays 12.5), and with the
+// fewest more that do otherwise (one third is 0.3333333333333333): an opened
+// document rebuilds from the very values that were saved. Strings go out as
+// they are, the empty string as two double quotes; ids as their value only;
+// a name list as its word count and then each word. The stream is not owned;
+// the constructor sets its precision and the classic locale so that numbers
+// always read back.
 // Exported for the tests and the fuzzer only; not part of the public headers.
 class XJDB_API OutFilerImpl final : public OutFiler {
 public:
@@ -52,6 +55,7 @@ public:
 
 private:
     template <typename T> OutFiler& put(const T& value);
+    template <typename T> OutFiler& putReal(T value);
 
     std::ostream& _stream;
 };

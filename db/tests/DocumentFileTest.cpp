@@ -375,7 +375,8 @@ TEST_F(DocumentFileTest, FieldsSurviveASaveAndALoad)
 
     const fs::path file = path("fields.orvt");
     ASSERT_EQ(database.xjOut(wide(file)), kOk);
-    EXPECT_NE(readFile(file).find("xjdbtest::FieldElement 1001 2 \"\" 0.1 0.333333333333 #\n"), std::string::npos)
+    EXPECT_NE(readFile(file).find("xjdbtest::FieldElement 1001 2 \"\" 0.1 0.3333333333333333 #\n"),
+              std::string::npos)
         << readFile(file);
 
     Database loaded;
@@ -384,7 +385,7 @@ TEST_F(DocumentFileTest, FieldsSurviveASaveAndALoad)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->label, "");
     EXPECT_EQ(copy->first, 0.1);
-    EXPECT_EQ(copy->second, 0.333333333333);
+    EXPECT_EQ(copy->second, 1.0 / 3.0);
     EXPECT_TRUE(copy->isHidden());
     EXPECT_FALSE(copy->isErased());
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -448,11 +449,15 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"uint64", [](OutFiler& f) { f << std::numeric_limits<unsigned long long>::max(); },
                   "18446744073709551615 "},
         TokenCase{"doubleTenth", [](OutFiler& f) { f << 0.1; }, "0.1 "},
-        TokenCase{"doubleThird", [](OutFiler& f) { f << 1.0 / 3.0; }, "0.333333333333 "},
+        TokenCase{"doubleThird", [](OutFiler& f) { f << 1.0 / 3.0; }, "0.3333333333333333 "},
         TokenCase{"doubleTwelveAndHalf", [](OutFiler& f) { f << 12.5; }, "12.5 "},
         TokenCase{"doubleTiny", [](OutFiler& f) { f << 1e-20; }, "1e-20 "},
-        TokenCase{"doubleLarge", [](OutFiler& f) { f << 1234567890123456.0; }, "1.23456789012e+15 "},
+        TokenCase{"doubleTwelveDigits", [](OutFiler& f) { f << 1.23456789012e+15; }, "1.23456789012e+15 "},
+        TokenCase{"doubleLarge", [](OutFiler& f) { f << 1234567890123456.0; }, "1234567890123456 "},
+        TokenCase{"doubleSum", [](OutFiler& f) { f << 19.2 + 1.4; }, "20.599999999999998 "},
+        TokenCase{"doubleQuarterTurn", [](OutFiler& f) { f << std::acos(0.0); }, "1.5707963267948966 "},
         TokenCase{"doubleWhole", [](OutFiler& f) { f << 3.0; }, "3 "},
+        TokenCase{"doubleNegativeZero", [](OutFiler& f) { f << -0.0; }, "-0 "},
         TokenCase{"float", [](OutFiler& f) { f << 2.5f; }, "2.5 "},
         TokenCase{"longDouble", [](OutFiler& f) { f << static_cast<long double>(0.5); }, "0.5 "},
         TokenCase{"string", [](OutFiler& f) { f << std::string("xj3d::Extrusion"); }, "xj3d::Extrusion "},
@@ -473,6 +478,43 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   ""}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+
+// Every real reads back as the very value written, the shortest text of 12
+// digits or more that does: values computed on the way (sums, angles in
+// radians, sines) as well as those typed.
+TEST(TextFilers, RealsReadBackBitForBit)
+{
+    std::mt19937_64 random(20261216);
+    std::vector<double> values{0.1,  1.0 / 3.0,      2.0 / 3.0,           1.5 * 1.6, 19.2 + 1.4, std::acos(0.0),
+                               1e-9, -1e9 + 0.1,     std::sin(0.0349065850398866), 5e-324, 2.2250738585072014e-308,
+                               1e9,  std::nextafter(1.0, 2.0), std::nextafter(0.1, 0.0)};
+    for (int i = 0; i < 20000; ++i) {
+        // Uniform bits in [-1e9, 1e9], and numbers spread over the magnitudes.
+        const double unit = static_cast<double>(random() >> 11) * 0x1p-53;
+        values.push_back((unit * 2 - 1) * 1e9);
+        values.push_back(std::ldexp(unit + 0.5, static_cast<int>(random() % 80) - 50) * (random() & 1 ? 1 : -1));
+    }
+    std::stringstream stream;
+    OutFilerImpl out(stream);
+    for (double value : values)
+        out << value << static_cast<float>(value) << static_cast<long double>(value);
+    InFilerImpl in(stream);
+    for (double value : values) {
+        double d = 0;
+        float f = 0;
+        long double ld = 0;
+        in >> d >> f >> ld;
+        ASSERT_TRUE(in.good()) << value;
+        EXPECT_EQ(d, value);
+        EXPECT_EQ(f, static_cast<float>(value));
+        EXPECT_EQ(ld, static_cast<long double>(value));
+    }
+    // Values of 12 digits or fewer keep the text of 12 digits.
+    std::ostringstream twelve;
+    OutFilerImpl writer(twelve);
+    writer << 0.333333333333 << 6.28318530718 << -1234.5 << 2.4;
+    EXPECT_EQ(twelve.str(), "0.333333333333 6.28318530718 -1234.5 2.4 ");
+}
 
 TEST(TextFilers, ReportVersion090UntilTheReaderStoresAnother)
 {

@@ -1859,8 +1859,9 @@ TEST_F(PatternDocumentTest, ValuesNoSetterTakesGive1001AtOnce)
          " 1 0 0 1000 10 0 1 0 1000 5 ", plateId, plate},
         {"zero axis", "xj3d::CircularPattern", circularId, " 0 0 1 6.28", " 0 0 0 6.28", discId, disc},
         {"zero rotate axis", "xj3d::Rotate", rotateId, " 1 0 0 1 0 0 ", " 1 0 0 0 0 0 ", blockId, 1000},
-        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.707106781187 0.707106781187 0 ", " 0 0 0 ", blockId,
-         1000},
+        // The plane's normal, (1, 1, 0) made a unit vector, written in full.
+        {"invalid mirror plane", "xj3d::Mirror", mirrorId, " 0.7071067811865475 0.7071067811865475 0 ", " 0 0 0 ",
+         blockId, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
