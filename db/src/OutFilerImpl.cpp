@@ -4,11 +4,11 @@
 #include <xjge/Vector3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <locale>
-#include <sstream>
-#include <string>
+#include <system_error>
 
 namespace xjdb {
 
@@ -30,24 +30,24 @@ OutFiler& OutFilerImpl::putReal(T value)
 {
     if (!std::isfinite(value))
         return put(value);
-    // The fewest digits from kPrecision on that the reader turns back into
-    // this very value, read as InFilerImpl reads it (a float's twelve always
-    // do).
-    std::string text;
+    // The fewest digits from kPrecision on that read back as this very
+    // value, in the stream's general notation (to_chars's general format is
+    // printf's %g, as the stream's is, and neither depends on a locale); a
+    // float's twelve always do.
+    char text[64];
+    std::to_chars_result written{text, std::errc()};
     const int most = std::max(kPrecision, std::numeric_limits<T>::max_digits10);
     for (int digits = kPrecision; digits <= most; ++digits) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out.precision(digits);
-        out << value;
-        text = out.str();
-        std::istringstream in(text);
-        in.imbue(std::locale::classic());
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
         T back{};
-        if (in >> back && back == value)
+        const std::from_chars_result read = std::from_chars(text, written.ptr, back);
+        if (written.ec == std::errc() && read.ec == std::errc() && back == value)
             break;
     }
-    _stream << text << kSeparator;
+    if (written.ec != std::errc())
+        return put(value);
+    _stream.write(text, written.ptr - text);
+    _stream << kSeparator;
     return *this;
 }
 

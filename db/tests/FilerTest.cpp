@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <random>
 #include <sstream>
 #include <string>
@@ -508,6 +509,27 @@ TEST(TextFilers, RealsReadBackBitForBit)
         EXPECT_EQ(d, value);
         EXPECT_EQ(f, static_cast<float>(value));
         EXPECT_EQ(ld, static_cast<long double>(value));
+    }
+    // Each value's text is the stream's own general notation with the
+    // fewest digits from 12 on that read back to it.
+    for (double value : values) {
+        std::ostringstream token;
+        OutFilerImpl writer(token);
+        writer << value;
+        std::string expected;
+        for (int digits = 12; digits <= 17; ++digits) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text.precision(digits);
+            text << value;
+            expected = text.str();
+            std::istringstream back(expected);
+            back.imbue(std::locale::classic());
+            double read = 0;
+            if (back >> read && read == value)
+                break;
+        }
+        ASSERT_EQ(token.str(), expected + " ");
     }
     // Values of 12 digits or fewer keep the text of 12 digits.
     std::ostringstream twelve;
