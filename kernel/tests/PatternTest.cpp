@@ -682,8 +682,8 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         {"a bar of square bosses over the side", false, 16, 10, false, -1, 1, 0, 2, false, 2, 8, 0.5, 1, 4},
         // Notches centred on the rim of a large disc, cut through it.
         {"gear rim of 36 round notches", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0},
-        // A document keeps 12 significant digits: a full turn reopens 4e-13
-        // short of one.
+        // A document of earlier versions kept 12 significant digits: a full
+        // turn reopens from it 4e-13 short of one.
         {"gear rim of 36 round notches, its angle as stored", true, 100, 0, true, 100, 0, 2, 0, true, 5, 36, 0, 0, 0,
          Vector3::kXAxis, Vector3::kYAxis, 6.28318530718},
         // Bosses a row within Open CASCADE's tolerance of touching: each

@@ -285,7 +285,7 @@ TEST_F(RevolutionTest, NamesStayThroughAngleEditsUndoAndReopening)
     const auto* copy = Revolution::cast(reopened.getElement(revolutionId));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getAxis(), axisId);
-    EXPECT_NEAR(copy->getEndAngle(), kPi / 2, 1e-11);  // documents keep 12 digits
+    EXPECT_EQ(copy->getEndAngle(), kPi / 2);  // documents keep every digit
     EXPECT_EQ(namesInOrder(namingOf(copy), copy->getShape()), ordered);
     EXPECT_NEAR(test::volumeOf(copy->getShape()), kRingVolume / 4, 1e-4);
 }
