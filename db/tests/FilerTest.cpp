@@ -486,9 +486,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextFilers, RealsReadBackBitForBit)
 {
     std::mt19937_64 random(20261216);
-    std::vector<double> values{0.1,  1.0 / 3.0,      2.0 / 3.0,           1.5 * 1.6, 19.2 + 1.4, std::acos(0.0),
-                               1e-9, -1e9 + 0.1,     std::sin(0.0349065850398866), 5e-324, 2.2250738585072014e-308,
-                               1e9,  std::nextafter(1.0, 2.0), std::nextafter(0.1, 0.0)};
+    std::vector<double> values{0.1,
+                               1.0 / 3.0,
+                               2.0 / 3.0,
+                               1.5 * 1.6,
+                               19.2 + 1.4,
+                               std::acos(0.0),
+                               std::sin(std::acos(0.0) / 45),
+                               1e-9,
+                               -1e9 + 0.1,
+                               1e9,
+                               5e-324,
+                               std::numeric_limits<double>::min(),
+                               std::nextafter(1.0, 2.0),
+                               std::nextafter(0.1, 0.0)};
     for (int i = 0; i < 20000; ++i) {
         // Uniform bits in [-1e9, 1e9], and numbers spread over the magnitudes.
         const double unit = static_cast<double>(random() >> 11) * 0x1p-53;
