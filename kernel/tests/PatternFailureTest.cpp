@@ -226,7 +226,7 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
         Family built;
         std::function<void(CircularPattern*)> edit;
         Family edited;  // the family as the edit leaves it
-        size_t failed;  // the copy that fails, from 0 in the pattern's order
+        std::vector<size_t> failed;  // the copies that fail, from 0 in the pattern's order
     } cases[] = {
         // Obround bosses over the rim of a disc of radius 10, long axis
         // along y, a ring of 8 over all but a turn; its centre then moved.
@@ -239,7 +239,7 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
              f.axisPoint = Vector3(0.5, 1, 0);
              return f;
          }(),
-         6},
+         {6}},
         // Obround slots cut 2.5 deep across the rim of a disc of radius 5.5,
         // a ring of 6 over all but a turn, then turned clockwise: copy 4
         // comes round to all but the source.
@@ -250,19 +250,24 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
              f.clockwise = true;
              return f;
          }(),
-         4},
+         {4}},
         // A 3 x 2 grid of pockets through a plate 10 x 10, each 9 x 12
         // (x from -5 to 4), spaced 7 along x and 6 along y. Copy (2, 1)
         // would cut away all the source leaves and fails; (3, 1), which
         // would take the strip x > 9, is left out; (1, 2) and (2, 2) go in.
         {"3 x 2 grid, copy (2, 1) failing", Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6},
-         {}, Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6}, 0},
+         {}, Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6}, {0}},
+        // A 3 x 2 grid of round bosses, 1e-6 apart along x, rows 6 apart:
+        // copy (2, 1) stands all but on the source and fails, (3, 1) is left
+        // out; (1, 2) goes in and (2, 2), all but on it, fails in its turn.
+        {"3 x 2 grid of bosses 1e-6 apart", Family{"bosses", false, 20, 14, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 2, 6},
+         {}, Family{"bosses", false, 20, 14, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 2, 6}, {0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<size_t> failed;
         const TopoDS_Shape raw = rawLoop(c.edited, failed);
-        ASSERT_EQ(failed, std::vector<size_t>{c.failed});
+        ASSERT_EQ(failed, c.failed);
         ASSERT_TRUE(BRepCheck_Analyzer(raw).IsValid());
         const Outcome chosen = FamilyDocument(c.built, false, c.edit).outcome();
         const Outcome forced = FamilyDocument(c.built, true, c.edit).outcome();
