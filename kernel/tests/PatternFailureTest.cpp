@@ -156,7 +156,7 @@ TopoDS_Shape rawLoop(const Family& f, std::vector<size_t>& failed)
         const TopoDS_Shape copy = BRepBuilderAPI_Transform(tool, placed[i].move, true).Shape();
         try {
             if (onAnother) {
-                // not combined
+                result.Nullify();
             } else if (f.cut) {
                 BRepAlgoAPI_Cut cut(shape, copy);
                 if (cut.IsDone())
@@ -224,8 +224,9 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
     const struct {
         const char* what;
         Family built;
+        // The edit made to the pattern after the build, and to the family.
         std::function<void(CircularPattern*)> edit;
-        Family edited;  // the family as the edit leaves it
+        std::function<void(Family&)> edited;
         std::vector<size_t> failed;  // the copies that fail, from 0 in the pattern's order
     } cases[] = {
         // Obround bosses over the rim of a disc of radius 10, long axis
@@ -234,39 +235,32 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
         // 0 to 5.
         {"slot bosses, centre moved", slotRing("slot bosses", 10, 10, 2.8, 0.8, false, 2, 8),
          [](CircularPattern* p) { EXPECT_EQ(p->setCenterPoint(Vector3(0.5, 1, 0)), 0); },
-         [] {
-             Family f = slotRing("slot bosses", 10, 10, 2.8, 0.8, false, 2, 8);
-             f.axisPoint = Vector3(0.5, 1, 0);
-             return f;
-         }(),
-         {6}},
+         [](Family& f) { f.axisPoint = Vector3(0.5, 1, 0); }, {6}},
         // Obround slots cut 2.5 deep across the rim of a disc of radius 5.5,
         // a ring of 6 over all but a turn, then turned clockwise: copy 4
         // comes round to all but the source.
         {"slots, clockwise", slotRing("slots", 5.5, 6, 4.5, 1.5, true, 2.5, 6),
-         [](CircularPattern* p) { EXPECT_EQ(p->setClockWise(true), 0); },
-         [] {
-             Family f = slotRing("slots", 5.5, 6, 4.5, 1.5, true, 2.5, 6);
-             f.clockwise = true;
-             return f;
-         }(),
+         [](CircularPattern* p) { EXPECT_EQ(p->setClockWise(true), 0); }, [](Family& f) { f.clockwise = true; },
          {4}},
         // A 3 x 2 grid of pockets through a plate 10 x 10, each 9 x 12
         // (x from -5 to 4), spaced 7 along x and 6 along y. Copy (2, 1)
         // would cut away all the source leaves and fails; (3, 1), which
         // would take the strip x > 9, is left out; (1, 2) and (2, 2) go in.
         {"3 x 2 grid, copy (2, 1) failing", Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6},
-         {}, Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6}, {0}},
+         {}, {}, {0}},
         // A 3 x 2 grid of round bosses, 1e-6 apart along x, rows 6 apart:
         // copy (2, 1) stands all but on the source and fails, (3, 1) is left
         // out; (1, 2) goes in and (2, 2), all but on it, fails in its turn.
         {"3 x 2 grid of bosses 1e-6 apart", Family{"bosses", false, 20, 14, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 2, 6},
-         {}, Family{"bosses", false, 20, 14, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 2, 6}, {0, 3}},
+         {}, {}, {0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        Family edited = c.built;
+        if (c.edited)
+            c.edited(edited);
         std::vector<size_t> failed;
-        const TopoDS_Shape raw = rawLoop(c.edited, failed);
+        const TopoDS_Shape raw = rawLoop(edited, failed);
         ASSERT_EQ(failed, c.failed);
         ASSERT_TRUE(BRepCheck_Analyzer(raw).IsValid());
         const Outcome chosen = FamilyDocument(c.built, false, c.edit).outcome();
