@@ -263,8 +263,12 @@ bool sameMove(const gp_Trsf& a, const gp_Trsf& b)
 // band of one another is looked at (found by a sweep over the boxes, so the
 // cost follows the pairs that are near, not the square of the copies); pairs
 // that stand alike (the neighbours of a row or a ring) are measured once.
-Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+// `allButOn[i]` lists what copy i stands all but on among what comes before
+// it: 0 for the source, j + 1 for copy j.
+Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements,
+                        std::vector<std::vector<size_t>>& allButOn)
 {
+    allButOn.assign(placements.size(), {});
     constexpr double kJoined = 1e-8;
     constexpr double kApart = 1e-5;
     Bnd_Box box;
@@ -316,18 +320,19 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
 
     Standing worst = Standing::Apart;
     std::vector<gp_Trsf> tried;
-    const auto look = [&](const gp_Trsf& relative) {
+    const auto look = [&](size_t a, size_t b, const gp_Trsf& relative) {
         if (sameMove(relative, gp_Trsf()))
+            return;
+        if (movedBy(relative) < coincident) {
+            worst = Standing::AllButOn;
+            allButOn[std::max(a, b) - 1].push_back(std::min(a, b));
+            return;
+        }
+        if (worst != Standing::Apart)
             return;
         if (std::any_of(tried.begin(), tried.end(), [&](const gp_Trsf& other) { return sameMove(other, relative); }))
             return;
         tried.push_back(relative);
-        if (movedBy(relative) < coincident) {
-            worst = Standing::AllButOn;
-            return;
-        }
-        if (worst == Standing::AboutTolerance)
-            return;
         try {
             OCC_CATCH_SIGNALS
             BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
@@ -337,17 +342,17 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
             worst = Standing::AboutTolerance;
         }
     };
-    for (size_t i = 0; i < order.size() && worst != Standing::AllButOn; ++i) {
+    for (size_t i = 0; i < order.size(); ++i) {
         const Placed& from = placed[order[i]];
         const double high = bounds(from.box).second;
-        for (size_t j = i + 1; j < order.size() && worst != Standing::AllButOn; ++j) {
+        for (size_t j = i + 1; j < order.size(); ++j) {
             const Placed& to = placed[order[j]];
             if (to.low > high)
                 break;
             if (from.box.IsOut(to.box))
                 continue;
-            // The later copy as the earlier one sees it, in the source's frame.
-            look(from.placement.Inverted().Multiplied(to.placement));
+            // One copy as the other sees it, in the source's frame.
+            look(order[i], order[j], from.placement.Inverted().Multiplied(to.placement));
         }
     }
     return worst;
@@ -398,14 +403,27 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
 }
 
 ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& naming,
-                                         const std::vector<Copy>& copies, bool cut, bool checked)
+                                         const std::vector<Copy>& copies, bool cut, bool checked,
+                                         const std::vector<std::vector<size_t>>* allButOn)
 {
     ShapeResult accumulated{true, input};
     bool accumulatedIsOwn = false;
     const Copy* failed = nullptr;
-    for (const Copy& copy : copies) {
+    std::vector<bool> wentIn(copies.size(), false);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Copy& copy = copies[i];
         if (failed && failed->row == copy.row)
             continue;
+        // A copy all but on the source, or on a copy that went in, is not
+        // combined with it (Open CASCADE can run on without end there): it
+        // fails as a failed boolean does.
+        if (allButOn && std::any_of((*allButOn)[i].begin(), (*allButOn)[i].end(),
+                                    [&](size_t under) { return under == 0 || wentIn[under - 1]; })) {
+            recordRebuildError(kErrorShapeFailed);
+            accumulated.success = false;
+            failed = &copy;
+            continue;
+        }
         std::optional<TopoNaming> before;
         std::vector<uint32_t> facesBefore;
         if (checked) {
@@ -422,6 +440,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
         }
         accumulated.shape = result.shape;
         accumulatedIsOwn = accumulatedIsOwn || result.success;
+        wentIn[i] = result.success;
         if (!result.success) {
             accumulated.success = false;
             failed = &copy;
@@ -449,7 +468,9 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         const gp_Trsf whole = copy.shape.Location().Transformation();
         placements.push_back(whole.Inverted().Multiplied(copy.move).Multiplied(whole));
     }
-    const Standing standing = howCopiesStand(copies.front().shape.Located(TopLoc_Location()), placements);
+    std::vector<std::vector<size_t>> allButOn;
+    const Standing standing =
+        howCopiesStand(copies.front().shape.Located(TopLoc_Location()), placements, allButOn);
     // A single copy goes on its own, each turn checked, unless it stands all
     // but on its source (a ring of two over all but a turn).
     if (copies.size() == 1 && standing != Standing::AllButOn) {
@@ -470,20 +491,27 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     }
     detail::noteCombinationWay(CombinationWay::CopyByCopy);
     if (standing == Standing::AllButOn) {
-        // Copies all but on one another are not combined one by one: that
-        // can run without end inside Open CASCADE. Where the one operation
-        // cannot be named, or is not tried, nothing is added, as when a
-        // boolean fails.
-        recordRebuildError(kErrorShapeFailed);
-        return {false, input};
+        // Copies all but on one another are not combined with one another
+        // one by one: that can run without end inside Open CASCADE. Where
+        // the one operation cannot be named, or is not tried, the copies go
+        // one by one, each checked, and the first that stands all but on
+        // what went in before it fails as a failed boolean does.
+        return combineOneByOne(input, naming, copies, cut, true, &allButOn);
     }
     // The loop can break the solid where the one operation does not (copies
     // tangent along a curved face): neither kept silently.
     const TopoNaming namesBefore = naming;
     const std::vector<uint32_t> facesBefore = getNewFaces();
     result = combineOneByOne(input, naming, copies, cut, false);
-    if (isSoundResult(input, result.shape, cut))
-        return result;
+    if (isSoundResult(input, result.shape, cut)) {
+        if (result.success)
+            return result;
+        // A copy failed: what it keeps is what the loop checked turn by turn
+        // keeps, the turns before the failed one unchecked here.
+        naming = namesBefore;
+        setNewFaces(facesBefore);
+        return combineOneByOne(input, naming, copies, cut, true);
+    }
     detail::noteLoopInvalid(true);
     naming = namesBefore;
     setNewFaces(facesBefore);

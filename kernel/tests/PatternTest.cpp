@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -586,8 +587,9 @@ double familyTurn(const Family& f, uint32_t i)
 }
 
 // The host and tool of a family built with nothing but Open CASCADE, the
-// copies cut or fused in one general operation.
-double rawFamilyVolume(const Family& f)
+// copies (the first `kept` of them, in the pattern's order) cut or fused in
+// one general operation.
+double rawFamilyVolume(const Family& f, size_t kept = SIZE_MAX)
 {
     const TopoDS_Shape host = f.disc ? BRepPrimAPI_MakeCylinder(f.size, 5).Shape()
                                      : BRepPrimAPI_MakeBox(f.size, f.width, 5).Shape();
@@ -605,6 +607,8 @@ double rawFamilyVolume(const Family& f)
         for (uint32_t i = 0; i < columns; ++i) {
             if (i == 0 && j == 0)
                 continue;
+            if (static_cast<size_t>(tools.Size()) > kept)
+                break;
             gp_Trsf move;
             if (f.disc)
                 move.SetRotation(gp::OZ(), familyTurn(f, i));
@@ -883,11 +887,13 @@ TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
 
 // Copies standing all but on one another (a ring that all but closes: the
 // last copy 3.5e-6 from the source; bosses 1e-6 apart) are never combined
-// one by one, which can run without end inside Open CASCADE, as can the
-// simplification of their fuse (bosses flush with a disc's rim): a cut
-// takes the one operation, or fails as a failed boolean does, keeping the
-// shape before the pattern; a fuse fails so. So does a rebuild asked to go
-// copy by copy, and a single copy all but on its source.
+// with one another one by one, which can run without end inside Open
+// CASCADE, as can the simplification of their fuse (bosses flush with a
+// disc's rim): a cut takes the one operation; otherwise the copies go one by
+// one and the first all but on what went in before it fails as a failed
+// boolean does, a ring keeping the copies before it, a row leaving out the
+// rest of its copies. So does a rebuild asked to go copy by copy, and a
+// single copy all but on its source.
 TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherTakeTheOneOperationOrFail)
 {
     const double almostATurn = 359.99999 * kPi / 180;
@@ -916,9 +922,10 @@ TEST_F(PatternFamilyTest, CopiesAllButOnEachOtherTakeTheOneOperationOrFail)
             EXPECT_TRUE(built.namedOnce);
         } else {
             EXPECT_EQ(built.patternError, 1100u);
-            const double host = f.disc ? f.size * f.size * kPi * 5 : f.size * f.width * 5;
-            const double tool = f.circle ? kPi * f.x1 * f.x1 * f.depth : (f.x1 - f.x0) * (f.y1 - f.y0) * f.depth;
-            EXPECT_NEAR(built.volume, f.cut ? host - tool : host + tool, 1e-6 * built.volume);
+            // A ring's last copy comes round to all but the source; a row's
+            // first copy stands all but on it.
+            const size_t kept = f.disc ? f.count1 - 2 : 0;
+            EXPECT_NEAR(built.volume, rawFamilyVolume(f, kept), 1e-6 * built.volume);
         }
         CopyByCopyForced forced;
         expectSame(built, rebuilt());

@@ -103,9 +103,11 @@ private:
                                bool cut, ShapeResult& result, bool refuseEdgesOfNoLength = false);
     // The copies one by one; with `checked`, a copy whose combination leaves
     // no valid solid fails like a failed boolean (1100, shape and names as
-    // before it).
+    // before it). With `allButOn` (per copy, what before it the copy stands
+    // all but on: 0 for the source, j + 1 for copy j), a copy all but on the
+    // source or on a copy that went in fails so without its boolean.
     ShapeResult combineOneByOne(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,
-                                bool cut, bool checked);
+                                bool cut, bool checked, const std::vector<std::vector<size_t>>* allButOn = nullptr);
 
     xjdb::ElementId _source;
 };

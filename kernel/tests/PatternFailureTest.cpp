@@ -1,0 +1,285 @@
+// A pattern whose copy fails: a linear pattern leaves out the rest of the
+// failed copy's row and goes on with the next row, a circular pattern stops
+// at the failed copy; either keeps the shape made so far and fails with
+// 1100, whichever way its copies were combined.
+
+#include <xj3d/CircularPattern.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "PatternCombination.h"
+#include "SolidTestSupport.h"
+
+#include <orvextest/PatternFamily.h>
+
+namespace xj3d {
+namespace {
+
+using test::kPi;
+using test::volumeOf;
+using xjge::Vector3;
+using Family = orvextest::PatternFamily;
+using Outcome = orvextest::PatternOutcome;
+
+// ---- the copies the loop keeps, with nothing but Open CASCADE -----------------------
+
+// The family's tool where it stands: a cylinder, a box or an obround prism,
+// down from the top by its depth (cut) or up from it (boss).
+TopoDS_Shape rawTool(const Family& f)
+{
+    const double z0 = f.cut ? f.thickness - f.depth : f.thickness;
+    if (f.circle)
+        return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(f.x0, f.y0, z0), gp::DZ()), f.x1, f.depth).Shape();
+    if (!f.slot)
+        return BRepPrimAPI_MakeBox(gp_Pnt(f.x0, f.y0, z0), gp_Pnt(f.x1, f.y1, z0 + f.depth)).Shape();
+    // The obround, its long axis along y: two sides and two half circles.
+    const double r = (f.x1 - f.x0) / 2;
+    const double xc = (f.x0 + f.x1) / 2;
+    const gp_Pnt a(f.x1, f.y0 + r, z0), b(f.x1, f.y1 - r, z0), c(f.x0, f.y1 - r, z0), d(f.x0, f.y0 + r, z0);
+    const gp_Circ top(gp_Ax2(gp_Pnt(xc, f.y1 - r, z0), gp::DZ()), r);
+    const gp_Circ bottom(gp_Ax2(gp_Pnt(xc, f.y0 + r, z0), gp::DZ()), r);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(top, 0, kPi).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(bottom, kPi, 2 * kPi).Edge());
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), true).Face();
+    return BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, f.depth)).Shape();
+}
+
+// The family's host with its tool, as it stands before the pattern.
+TopoDS_Shape rawHost(const Family& f)
+{
+    const TopoDS_Shape bare = f.disc ? BRepPrimAPI_MakeCylinder(f.size, f.thickness).Shape()
+                                     : BRepPrimAPI_MakeBox(f.size, f.width, f.thickness).Shape();
+    if (f.cut)
+        return BRepAlgoAPI_Cut(bare, rawTool(f)).Shape();
+    return BRepAlgoAPI_Fuse(bare, rawTool(f)).Shape();
+}
+
+// A copy's move and the row it is in (a ring is one row).
+struct Placed {
+    gp_Trsf move;
+    int row;
+};
+
+// The family's copies in the pattern's order.
+std::vector<Placed> placements(const Family& f)
+{
+    std::vector<Placed> placed;
+    if (f.circular()) {
+        const bool full = f.angle >= 2 * kPi - 1e-7;
+        double step = full ? 2 * kPi / f.count1 : f.angle / (f.count1 - 1);
+        if (f.clockwise)
+            step = -step;
+        const gp_Ax1 axis(gp_Pnt(f.axisPoint.x(), f.axisPoint.y(), f.axisPoint.z()),
+                          gp_Dir(f.axisDirection.x(), f.axisDirection.y(), f.axisDirection.z()));
+        for (uint32_t k = 2; k <= f.count1; ++k) {
+            gp_Trsf turn;
+            turn.SetRotation(axis, (k - 1) * step);
+            placed.push_back({turn, 0});
+        }
+        return placed;
+    }
+    const gp_Vec d1 = gp_Vec(f.direction1.x(), f.direction1.y(), f.direction1.z()).Normalized();
+    const gp_Vec d2 = gp_Vec(f.direction2.x(), f.direction2.y(), f.direction2.z()).Normalized();
+    for (uint32_t j = 0; j < std::max(f.count2, 1u); ++j) {
+        for (uint32_t i = 0; i < std::max(f.count1, 1u); ++i) {
+            if (i == 0 && j == 0)
+                continue;
+            gp_Trsf move;
+            move.SetTranslation(d1 * (i * f.spacing1) + d2 * (j * f.spacing2));
+            placed.push_back({move, static_cast<int>(j)});
+        }
+    }
+    return placed;
+}
+
+// Whether the copy moved by `move` stands all but on the one moved by
+// `other`: no corner of the tool's box moved by more than a thousandth of
+// the box's diagonal, and the two not exactly alike. Such copies are never
+// combined with one another (Open CASCADE can run on without end there):
+// the later one fails as a failed boolean does.
+bool allButOn(const TopoDS_Shape& tool, const gp_Trsf& move, const gp_Trsf& other)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(tool, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double apart = 0;
+    for (int c = 0; c < 8; ++c) {
+        const gp_Pnt corner(c & 1 ? x1 : x0, c & 2 ? y1 : y0, c & 4 ? z1 : z0);
+        apart = std::max(apart, corner.Transformed(move).Distance(corner.Transformed(other)));
+    }
+    return apart > 1e-12 && apart < 1e-3 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+}
+
+// What the loop keeps: each copy cut from or fused into the shape so far (a
+// fuse simplified); a copy fails where it stands all but on the source or
+// on a copy that went in, or where Open CASCADE fails or leaves no valid
+// solid with its volume on the right side. A failed copy leaves out the
+// rest of its row (a ring's only row). The failed copies go to `failed`.
+TopoDS_Shape rawLoop(const Family& f, std::vector<size_t>& failed)
+{
+    TopoDS_Shape shape = rawHost(f);
+    const TopoDS_Shape tool = rawTool(f);
+    const std::vector<Placed> placed = placements(f);
+    std::vector<gp_Trsf> wentIn = {gp_Trsf()};
+    std::optional<int> failedRow;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (failedRow == placed[i].row)
+            continue;
+        TopoDS_Shape result;
+        const bool onAnother = std::any_of(wentIn.begin(), wentIn.end(),
+                                           [&](const gp_Trsf& other) { return allButOn(tool, placed[i].move, other); });
+        const TopoDS_Shape copy = BRepBuilderAPI_Transform(tool, placed[i].move, true).Shape();
+        try {
+            if (onAnother) {
+                result.Nullify();
+            } else if (f.cut) {
+                BRepAlgoAPI_Cut cut(shape, copy);
+                if (cut.IsDone())
+                    result = cut.Shape();
+            } else {
+                BRepAlgoAPI_Fuse fuse(shape, copy);
+                if (fuse.IsDone()) {
+                    fuse.SimplifyResult(true, true, 1e-12);
+                    result = fuse.Shape();
+                }
+            }
+        } catch (const Standard_Failure&) {
+            result.Nullify();
+        }
+        const double before = volumeOf(shape);
+        const bool sound = !result.IsNull() && TopExp_Explorer(result, TopAbs_SOLID).More() &&
+                           BRepCheck_Analyzer(result).IsValid() && volumeOf(result) > 0 &&
+                           (f.cut ? volumeOf(result) <= before * (1 + 1e-9) : volumeOf(result) >= before * (1 - 1e-9));
+        if (!sound) {
+            failed.push_back(i);
+            failedRow = placed[i].row;
+            continue;
+        }
+        shape = result;
+        wentIn.push_back(placed[i].move);
+    }
+    return shape;
+}
+
+// ---- the pattern, both ways ------------------------------------------------------------
+
+// The family built and patterned, then `edit` made to its pattern, in a
+// database of its own (so that both ways number their elements alike),
+// with the copies combined one by one from the start when `forced`.
+class FamilyDocument : private test::OwnedDatabase, public orvextest::ModelBuilder {
+public:
+    FamilyDocument(const Family& f, bool forced, const std::function<void(CircularPattern*)>& edit)
+        : ModelBuilder(database)
+    {
+        detail::forceCopyByCopy(forced);
+        inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, f); });
+        inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(orvextest::addFamilyPattern(db, leaf, f, ids), 0); });
+        if (edit)
+            inLeaf([&](xjdb::Transaction& leaf) { edit(CircularPattern::cast(leaf.openElement(ids.patternId))); });
+        detail::forceCopyByCopy(false);
+    }
+
+    Outcome outcome() { return orvextest::outcomeOf(db, ids.hostId, ids.patternId); }
+
+private:
+    orvextest::PatternFamilyIds ids;
+};
+
+Family slotRing(const char* what, double disc, double x, double length, double width, bool cut, double depth,
+                uint32_t count)
+{
+    Family f{what, true, disc, 0, false, x - width / 2, -length / 2, x + width / 2, length / 2, cut, depth, count,
+             0, 0, 0, Vector3::kXAxis, Vector3::kYAxis, 359.99999 * kPi / 180};
+    f.slot = true;
+    return f;
+}
+
+TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
+{
+    const struct {
+        const char* what;
+        Family built;
+        // The edit made to the pattern after the build, and to the family.
+        std::function<void(CircularPattern*)> edit;
+        std::function<void(Family&)> edited;
+        std::vector<size_t> failed;  // the copies that fail, from 0 in the pattern's order
+    } cases[] = {
+        // Obround bosses over the rim of a disc of radius 10, long axis
+        // along y, a ring of 8 over all but a turn; its centre then moved.
+        // Copy 6 comes round to all but the source: the ring keeps copies
+        // 0 to 5.
+        {"slot bosses, centre moved", slotRing("slot bosses", 10, 10, 2.8, 0.8, false, 2, 8),
+         [](CircularPattern* p) { EXPECT_EQ(p->setCenterPoint(Vector3(0.5, 1, 0)), 0); },
+         [](Family& f) { f.axisPoint = Vector3(0.5, 1, 0); }, {6}},
+        // Obround slots cut 2.5 deep across the rim of a disc of radius 5.5,
+        // a ring of 6 over all but a turn, then turned clockwise: copy 4
+        // comes round to all but the source.
+        {"slots, clockwise", slotRing("slots", 5.5, 6, 4.5, 1.5, true, 2.5, 6),
+         [](CircularPattern* p) { EXPECT_EQ(p->setClockWise(true), 0); }, [](Family& f) { f.clockwise = true; },
+         {4}},
+        // A 3 x 2 grid of pockets through a plate 10 x 10, each 9 x 12
+        // (x from -5 to 4), spaced 7 along x and 6 along y. Copy (2, 1)
+        // would cut away all the source leaves and fails; (3, 1), which
+        // would take the strip x > 9, is left out; (1, 2) and (2, 2) go in.
+        {"3 x 2 grid, copy (2, 1) failing", Family{"grid", false, 10, 10, false, -5, -1, 4, 11, true, 5, 3, 7, 2, 6},
+         {}, {}, {0}},
+        // A 3 x 2 grid of round bosses, 1e-6 apart along x, rows 6 apart:
+        // copy (2, 1) stands all but on the source and fails, (3, 1) is left
+        // out; (1, 2) goes in and (2, 2), all but on it, fails in its turn.
+        {"3 x 2 grid of bosses 1e-6 apart", Family{"bosses", false, 20, 14, true, 4, 4, 2, 0, false, 2, 3, 1e-6, 2, 6},
+         {}, {}, {0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Family edited = c.built;
+        if (c.edited)
+            c.edited(edited);
+        std::vector<size_t> failed;
+        const TopoDS_Shape raw = rawLoop(edited, failed);
+        ASSERT_EQ(failed, c.failed);
+        ASSERT_TRUE(BRepCheck_Analyzer(raw).IsValid());
+        const Outcome chosen = FamilyDocument(c.built, false, c.edit).outcome();
+        const Outcome forced = FamilyDocument(c.built, true, c.edit).outcome();
+        for (const Outcome* o : {&chosen, &forced}) {
+            SCOPED_TRACE(o == &chosen ? "its own way" : "copy by copy");
+            EXPECT_EQ(o->patternError, 1100u);
+            EXPECT_TRUE(o->valid);
+            EXPECT_NEAR(o->volume, volumeOf(raw), 1e-6 * volumeOf(raw));
+            EXPECT_EQ(o->faces, test::countOf(raw, TopAbs_FACE));
+            EXPECT_EQ(o->edges, test::countOf(raw, TopAbs_EDGE));
+            EXPECT_TRUE(o->namedOnce);
+        }
+        std::string text;
+        for (const std::string& line : orvextest::differencesBetween(chosen, forced))
+            text += "\n  " + line;
+        EXPECT_TRUE(text.empty()) << "its own way / copy by copy:" << text;
+    }
+}
+
+}  // namespace
+}  // namespace xj3d
