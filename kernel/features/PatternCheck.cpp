@@ -655,13 +655,167 @@ bool isRigid(const TopLoc_Location& location)
     return !trsf.IsNegative() && std::fabs(trsf.ScaleFactor() - 1) < 1e-12;
 }
 
+// A shell's faces around its edges, as BRepCheck_Shell gathers them: each
+// edge (turned forward or reversed) of each face turned forward or reversed
+// in the shell, with the faces using it, once per use; the edges that some
+// such face holds neither forward nor reversed are left out.
+struct ShellEdges {
+    explicit ShellEdges(const TopoDS_Shell& shell)
+    {
+        const auto oriented = [](const TopoDS_Shape& shape) {
+            return shape.Orientation() == TopAbs_FORWARD || shape.Orientation() == TopAbs_REVERSED;
+        };
+        TopTools_MapOfShape left;
+        for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+            if (!oriented(f.Current()))
+                continue;
+            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                if (!oriented(e.Current()))
+                    left.Add(e.Current());
+            }
+        }
+        for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+            const TopoDS_Shape& face = f.Current();
+            if (!oriented(face))
+                continue;
+            if (!faces.Add(face))
+                redundant = true;
+            const int faceIndex = faces.FindIndex(face);
+            for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+                if (left.Contains(e.Current()))
+                    continue;
+                int index = edges.FindIndex(e.Current());
+                if (index == 0) {
+                    index = edges.Add(e.Current());
+                    uses.emplace_back();
+                }
+                uses[index - 1].push_back({faceIndex, e.Current().Orientation()});
+            }
+        }
+        for (const std::vector<Use>& used : uses)
+            sharedByMany = sharedByMany || used.size() >= 3;
+    }
+
+    struct Use {
+        int face;
+        TopAbs_Orientation orientation;
+    };
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    // Each edge's uses, in the order the shell's faces hold them.
+    std::vector<std::vector<Use>> uses;
+    bool redundant = false;
+    bool sharedByMany = false;
+};
+
+// BRepCheck_Shell's closure and orientation of a shell whose edges some are
+// shared by three faces or more (copies tangent along a line), worked out as
+// it works them out, but its faces' connected sets counted once instead of
+// once for each such edge: no face twice; every face reached from the first
+// through the edges; where an edge is shared by three faces or more, one
+// connected set only; an edge used once is degenerate or closed on its
+// face; an edge of two uses, used the two ways round; an edge of more, used
+// as often forward as reversed.
+bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
+{
+    if (around.redundant)
+        return false;
+    const int faceCount = around.faces.Extent();
+    if (faceCount >= 2) {
+        // The faces reached from the first through the edges.
+        std::vector<std::vector<int>> edgesOf(faceCount);
+        for (size_t edge = 0; edge < around.uses.size(); ++edge) {
+            for (const ShellEdges::Use& use : around.uses[edge])
+                edgesOf[use.face - 1].push_back(static_cast<int>(edge));
+        }
+        std::vector<char> reached(faceCount, 0);
+        std::vector<int> front{0};
+        reached[0] = 1;
+        int count = 1;
+        while (!front.empty()) {
+            const int face = front.back();
+            front.pop_back();
+            for (const int edge : edgesOf[face]) {
+                for (const ShellEdges::Use& use : around.uses[edge]) {
+                    if (!reached[use.face - 1]) {
+                        reached[use.face - 1] = 1;
+                        ++count;
+                        front.push_back(use.face - 1);
+                    }
+                }
+            }
+        }
+        if (count != faceCount)
+            return false;
+    }
+    // Every face once more, whatever its orientation.
+    TopTools_MapOfShape all;
+    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+        if (!all.Add(f.Current()))
+            return false;
+    }
+    int connectedSets = -1;
+    for (size_t edge = 0; edge < around.uses.size(); ++edge) {
+        const std::vector<ShellEdges::Use>& uses = around.uses[edge];
+        const TopoDS_Edge& shape = TopoDS::Edge(around.edges(static_cast<int>(edge) + 1));
+        if (uses.size() >= 3 && connectedSets < 0) {
+            TopTools_ListOfShape sets;
+            Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
+            connectedSets = check->NbConnectedSet(sets);
+        }
+        if (uses.size() >= 3 && connectedSets > 1)
+            return false;
+        const bool degenerate = BRep_Tool::Degenerated(shape);
+        if (uses.size() == 1 && !degenerate &&
+            !BRep_Tool::IsClosed(shape, TopoDS::Face(around.faces(uses.front().face))))
+            return false;
+        if (degenerate || uses.size() == 1)
+            continue;
+        if (uses.size() == 2) {
+            // The second use against the first: on two faces, each face's
+            // one use; on one face (the edge closed on it), its two uses.
+            if (uses[1].orientation == uses[0].orientation)
+                return false;
+            continue;
+        }
+        // Each face's first use of the edge, then its second for each
+        // later one.
+        int forward = 0;
+        int reversed = 0;
+        for (size_t k = 0; k < uses.size(); ++k) {
+            const ShellEdges::Use* taken = &uses[k];
+            bool again = false;
+            for (size_t l = 0; l < k && !again; ++l)
+                again = uses[l].face == uses[k].face;
+            for (size_t l = 0; l < uses.size(); ++l) {
+                if (uses[l].face != uses[k].face)
+                    continue;
+                taken = &uses[l];
+                if (!again)
+                    break;
+                again = false;
+            }
+            (taken->orientation == TopAbs_FORWARD ? forward : reversed) += 1;
+        }
+        if (forward != reversed)
+            return false;
+    }
+    return true;
+}
+
 // The shells' and solids' own checks, as BRepCheck_Analyzer runs them: each
 // shell closed and oriented, and in its solid; each solid alone.
 bool soundShells(const TopoDS_Shape& result)
 {
     const auto shellSound = [](const TopoDS_Shell& shell, const TopoDS_Shape& solid) {
         Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
-        if (!clean(check) || check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError)
+        if (!clean(check))
+            return false;
+        // In its solid, a shell is checked closed again.
+        const ShellEdges around(shell);
+        if (around.sharedByMany)
+            return closedAndOriented(shell, around);
+        if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError)
             return false;
         if (!solid.IsNull())
             check->InContext(solid);

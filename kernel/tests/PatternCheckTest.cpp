@@ -500,10 +500,26 @@ TEST(PatternCheckTest, AgreesWithTheWholeCheckOnRackedPlates)
         rackedPlate(rng, seed, cases);
         const size_t made = cases.size();
         for (size_t i = 0; i < made; ++i) {
-            for (int k = 0; k < 2; ++k) {
-                if (!cases[i].result.IsNull())
-                    cases.push_back(broken(rng, cases[i]));
+            if (cases[i].result.IsNull())
+                continue;
+            for (int k = 0; k < 2; ++k)
+                cases.push_back(broken(rng, cases[i]));
+            // A face turned over in its shell, or held by it twice.
+            TopTools_IndexedMapOfShape faces;
+            TopExp::MapShapes(cases[i].result, TopAbs_FACE, faces);
+            const int index = 1 + static_cast<int>(rng() % faces.Extent());
+            Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+            reshape->Replace(faces(index), faces(index).Reversed());
+            cases.push_back({cases[i].what + ", face " + std::to_string(index) + " turned over", cases[i].input,
+                             reshape->Apply(cases[i].result)});
+            TopoDS_Shape twice = BRepBuilderAPI_Copy(cases[i].result).Shape();
+            for (TopExp_Explorer shell(twice, TopAbs_SHELL); shell.More(); shell.Next()) {
+                TopoDS_Shape held = shell.Current();
+                held.Free(true);
+                BRep_Builder().Add(held, TopExp_Explorer(held, TopAbs_FACE).Current());
+                break;
             }
+            cases.push_back({cases[i].what + ", a face held twice", cases[i].input, twice});
         }
         for (const Case& c : cases) {
             if (c.result.IsNull())
