@@ -28,6 +28,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -50,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "PatternCheck.h"
 #include "PatternCombination.h"
 
 namespace {
@@ -733,6 +735,8 @@ void RebuildFamily(benchmark::State& state, Family family)
 // the notch cut and its n - 1 copies in one general cut (raw_rack_ms), then
 // the hole cut and its n - 1 copies in one general cut (raw_holes_ms).
 // ratio is the whole rebuild's over raw's whole, holes_ratio the holes'.
+// check_ms and analyzer_ms: the pattern's check of raw's holed plate (what
+// the hole pattern changed) and Open CASCADE's whole check of it.
 
 struct RackModel {
     RackModel(uint32_t n, bool holes) : count(n)
@@ -787,10 +791,13 @@ struct RackModel {
 
     // `host` less `tool`, then less `tool` moved by 2k along x for k = 1 ..
     // n - 1 in one general cut.
-    TopoDS_Shape rawRow(const TopoDS_Shape& host, const TopoDS_Face& profile, double depth) const
+    TopoDS_Shape rawRow(const TopoDS_Shape& host, const TopoDS_Face& profile, double depth,
+                        TopoDS_Shape* first = nullptr) const
     {
         const TopoDS_Shape source = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
         const TopoDS_Shape cut = BRepAlgoAPI_Cut(host, source).Shape();
+        if (first)
+            *first = cut;
         const TopoDS_Shape tool = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
         TopTools_ListOfShape arguments;
         arguments.Append(cut);
@@ -832,15 +839,26 @@ void RebuildRackHoles(benchmark::State& state)
     double oursRack = 0;
     double rawRack = 0;
     double rawHoles = 0;
+    double check = 0;
+    double analyzer = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
         double start = solidbench::threadCpuSeconds();
         const TopoDS_Shape racked = holed.rawRack();
         const double middle = solidbench::threadCpuSeconds();
-        const TopoDS_Shape rawShape = holed.rawRow(racked, holed.holeFace, kThickness);
+        TopoDS_Shape holedOnce;
+        const TopoDS_Shape rawShape = holed.rawRow(racked, holed.holeFace, kThickness, &holedOnce);
         const double end = solidbench::threadCpuSeconds();
         rawRack += middle - start;
         rawHoles += end - middle;
+
+        // The pattern's check of raw's result beside Open CASCADE's whole one.
+        start = solidbench::threadCpuSeconds();
+        require(xj3d::detail::isValidResult(holedOnce, rawShape), "check refuses");
+        const double checked = solidbench::threadCpuSeconds();
+        require(BRepCheck_Analyzer(rawShape).IsValid(), "analyzer refuses");
+        check += checked - start;
+        analyzer += solidbench::threadCpuSeconds() - checked;
 
         start = solidbench::threadCpuSeconds();
         holed.rebuild();
@@ -863,6 +881,8 @@ void RebuildRackHoles(benchmark::State& state)
     state.counters["raw_rack_ms"] = ms(rawRack);
     state.counters["raw_holes_ms"] = ms(rawHoles);
     state.counters["holes_ratio"] = (ours - oursRack) / rawHoles;
+    state.counters["check_ms"] = ms(check);
+    state.counters["analyzer_ms"] = ms(analyzer);
 }
 
 // ---- a count edit at the bound beside a fresh rebuild -------------------------------
