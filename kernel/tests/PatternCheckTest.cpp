@@ -800,7 +800,8 @@ TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
 // of neighbours): each flaw the whole check finds is found, wherever along
 // the row the flawed hole lies: crossing its neighbour, turned, in a notch
 // (outside the face, though its box meets none of the outer wire's edges),
-// across the notches' walls, holding another hole.
+// across the notches' walls, holding another hole; the face as made, turned
+// over and placed elsewhere.
 TEST(PatternCheckTest, EachFlawOnAFaceWithALongOuterWireIsFound)
 {
     constexpr int kNotches = 30;
@@ -859,10 +860,18 @@ TEST(PatternCheckTest, EachFlawOnAFaceWithALongOuterWireIsFound)
                 }
                 const std::string where =
                     std::string(flaw.what) + ", hole " + std::to_string(flawed) + ", spacing " + std::to_string(spacing);
-                const bool whole = wholeCheck(face.Shape());
-                if (spacing == 3.0)
-                    EXPECT_EQ(whole, flaw.sound) << where;
-                EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), face.Shape()), whole) << where;
+                // As made, turned over (as a solid's bottom face is held) and
+                // placed elsewhere, turned and moved (as a moved host's are).
+                gp_Trsf elsewhere = turned(gp_Ax1(gp_Pnt(3, -2, 1), gp_Dir(1, 2, 3)), 0.7);
+                elsewhere.SetTranslationPart(gp_Vec(-7, 3, 2));
+                const TopoDS_Shape ways[] = {face.Shape(), face.Shape().Reversed(),
+                                             face.Shape().Moved(TopLoc_Location(elsewhere))};
+                for (const TopoDS_Shape& way : ways) {
+                    const bool whole = wholeCheck(way);
+                    if (spacing == 3.0)
+                        EXPECT_EQ(whole, flaw.sound) << where;
+                    EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), way), whole) << where;
+                }
             }
         }
     }
