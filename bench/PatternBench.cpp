@@ -28,6 +28,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -50,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "PatternCheck.h"
 #include "PatternCombination.h"
 
 namespace {
@@ -719,6 +721,170 @@ void RebuildFamily(benchmark::State& state, Family family)
     reportWay(state);
 }
 
+// ---- holes patterned on a racked plate ---------------------------------------------
+//
+// RackHoles/n: a plate (0, 0)-(2n + 4, 20), 5 thick, whose front top edge a
+// first linear pattern notches n times (the Rack family's notch, x 2..3,
+// y -1..2, 2 deep, spacing 2), then a through hole of radius 1 at (3, 10)
+// patterned n times along +x with spacing 2 (neighbours exactly tangent):
+// the top face holds a long outer wire and a chain of n holes. Each
+// iteration marks the hole pattern dirty: the host rebuilds its whole chain.
+// Beside it, in the same round, the same plate without the hole and its
+// pattern is rebuilt: ours_holes_ms is the difference, the hole's cut and
+// the second pattern. The raw side, in the same round: the plate's prism,
+// the notch cut and its n - 1 copies in one general cut (raw_rack_ms), then
+// the hole cut and its n - 1 copies in one general cut (raw_holes_ms).
+// ratio is the whole rebuild's over raw's whole, holes_ratio the holes'.
+// check_ms and analyzer_ms: the pattern's check of raw's holed plate (what
+// the hole pattern changed) and Open CASCADE's whole check of it.
+
+struct RackModel {
+    RackModel(uint32_t n, bool holes) : count(n)
+    {
+        const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Sketch* outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 2.0 * n + 4, 20));
+        xj3d::Sketch* notchSketch = model.polygon(leaf, top, rectangle(2, -1, 3, 2));
+        xj3d::Extrusion* plate = model.extrude(leaf, outline, kThickness);
+        plateId = plate->getId();
+        xj3d::Extrusion* notch = nullptr;
+        require(xj3d::Extrusion::createCut(&model.db(), notchSketch, -2, plate, notch) == 0 &&
+                    leaf.addElement(notch) == 0,
+                "notch");
+        xj3d::LinearPattern* notches = nullptr;
+        require(xj3d::LinearPattern::create(plate, notch, xjge::Vector3::kXAxis, n, 2, xjge::Vector3::kYAxis, 1, 2,
+                                            notches) == 0 &&
+                    leaf.addElement(notches) == 0,
+                "notch pattern");
+        patternId = notches->getId();
+        if (holes) {
+            xj3d::Sketch* holeSketch = circleSketch(model, leaf, top, {3, 10}, 1);
+            xj3d::Extrusion* hole = nullptr;
+            require(xj3d::Extrusion::createCut(&model.db(), holeSketch, -kThickness, plate, hole) == 0 &&
+                        leaf.addElement(hole) == 0,
+                    "hole");
+            xj3d::LinearPattern* row = nullptr;
+            require(xj3d::LinearPattern::create(plate, hole, xjge::Vector3::kXAxis, n, 2, xjge::Vector3::kYAxis, 1,
+                                                2, row) == 0 &&
+                        leaf.addElement(row) == 0,
+                    "hole pattern");
+            patternId = row->getId();
+            holeFace = solidbench::profileFace(holeSketch);
+        }
+        model.commit();
+        require(!shape().IsNull(), "no plate");
+        plateFace = solidbench::profileFace(outline);
+        notchFace = solidbench::profileFace(notchSketch);
+    }
+
+    TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
+
+    // One leaf that marks the last pattern dirty: the whole chain rebuilds.
+    void rebuild()
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xjdb::Element* pattern = leaf.openElement(patternId);
+        require(pattern != nullptr, "pattern");
+        static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+        model.commit();
+    }
+
+    // `host` less `tool`, then less `tool` moved by 2k along x for k = 1 ..
+    // n - 1 in one general cut.
+    TopoDS_Shape rawRow(const TopoDS_Shape& host, const TopoDS_Face& profile, double depth,
+                        TopoDS_Shape* first = nullptr) const
+    {
+        const TopoDS_Shape source = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
+        const TopoDS_Shape cut = BRepAlgoAPI_Cut(host, source).Shape();
+        if (first)
+            *first = cut;
+        const TopoDS_Shape tool = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
+        TopTools_ListOfShape arguments;
+        arguments.Append(cut);
+        TopTools_ListOfShape tools;
+        for (uint32_t k = 1; k < count; ++k) {
+            gp_Trsf place;
+            place.SetTranslation(gp_Vec(2.0 * k, 0, 0));
+            tools.Append(BRepBuilderAPI_Transform(tool, place, false).Shape());
+        }
+        BRepAlgoAPI_Cut operation;
+        operation.SetArguments(arguments);
+        operation.SetTools(tools);
+        operation.Build();
+        require(operation.IsDone(), "raw cut");
+        return operation.Shape();
+    }
+
+    TopoDS_Shape rawRack() const
+    {
+        const TopoDS_Shape prism = BRepPrimAPI_MakePrism(plateFace, gp_Vec(0, 0, kThickness), true, true).Shape();
+        return rawRow(prism, notchFace, 2);
+    }
+
+    solidbench::Model model;
+    uint32_t count;
+    ElementId plateId;
+    ElementId patternId;
+    TopoDS_Face plateFace;
+    TopoDS_Face notchFace;
+    TopoDS_Face holeFace;
+};
+
+void RebuildRackHoles(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    RackModel holed(n, true);
+    RackModel rack(n, false);
+    double ours = 0;
+    double oursRack = 0;
+    double rawRack = 0;
+    double rawHoles = 0;
+    double check = 0;
+    double analyzer = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        double start = solidbench::threadCpuSeconds();
+        const TopoDS_Shape racked = holed.rawRack();
+        const double middle = solidbench::threadCpuSeconds();
+        TopoDS_Shape holedOnce;
+        const TopoDS_Shape rawShape = holed.rawRow(racked, holed.holeFace, kThickness, &holedOnce);
+        const double end = solidbench::threadCpuSeconds();
+        rawRack += middle - start;
+        rawHoles += end - middle;
+
+        // The pattern's check of raw's result beside Open CASCADE's whole one.
+        start = solidbench::threadCpuSeconds();
+        require(xj3d::detail::isValidResult(holedOnce, rawShape), "check refuses");
+        const double checked = solidbench::threadCpuSeconds();
+        require(BRepCheck_Analyzer(rawShape).IsValid(), "analyzer refuses");
+        check += checked - start;
+        analyzer += solidbench::threadCpuSeconds() - checked;
+
+        start = solidbench::threadCpuSeconds();
+        holed.rebuild();
+        const double elapsed = solidbench::threadCpuSeconds() - start;
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+        reportWay(state);
+
+        start = solidbench::threadCpuSeconds();
+        rack.rebuild();
+        oursRack += solidbench::threadCpuSeconds() - start;
+        ++rounds;
+        const double expected = volumeOf(rawShape);
+        require(std::fabs(volumeOf(holed.shape()) - expected) < 1e-6 * expected, "results differ");
+        require(std::fabs(volumeOf(rack.shape()) - volumeOf(racked)) < 1e-6 * expected, "racks differ");
+    }
+    const auto ms = [&](double seconds) { return 1e3 * seconds / static_cast<double>(rounds); };
+    solidbench::report(state, ours, rawRack + rawHoles, rounds);
+    state.counters["ours_holes_ms"] = ms(ours - oursRack);
+    state.counters["raw_rack_ms"] = ms(rawRack);
+    state.counters["raw_holes_ms"] = ms(rawHoles);
+    state.counters["holes_ratio"] = (ours - oursRack) / rawHoles;
+    state.counters["check_ms"] = ms(check);
+    state.counters["analyzer_ms"] = ms(analyzer);
+}
+
 // ---- a count edit at the bound beside a fresh rebuild -------------------------------
 //
 // CountEditAtBound: 60 x 30 bosses of radius 2 standing 10 apart on a
@@ -817,6 +983,11 @@ void registerFamilyBenchmarks()
             timed(benchmark::RegisterBenchmark(sized.name, RebuildFamily, sized.family)->Args({c1, c2}),
                   c1 * c2 >= 1000 ? 1 : 2);
         }
+    }
+    // The smoke pass makes a short rack.
+    for (const int n : {10, 200, 400}) {
+        if ((n == 10) == benchsmoke::active())
+            timed(benchmark::RegisterBenchmark("RackHoles", RebuildRackHoles)->Arg(n), 2);
     }
     // 60 x 30, the bound; the smoke pass makes a small grid.
     const std::pair<uint32_t, uint32_t> grid = benchsmoke::active() ? std::make_pair(10u, 5u) : std::make_pair(bound / 30, 30u);

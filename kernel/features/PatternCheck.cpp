@@ -22,6 +22,11 @@
 #include <Geom2d_Curve.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
+#include <gp_Dir2d.hxx>
+#include <gp_Vec2d.hxx>
+#include <gp_Pnt2d.hxx>
+#include <Geom_Line.hxx>
+#include <Geom2d_Line.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <Standard_ErrorHandler.hxx>
@@ -50,6 +55,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -120,6 +126,11 @@ constexpr size_t kLargeGroup = 24;
 // edges and against the face, its edges alone and on the face, its wires on
 // the face, and the face's wires against each other.
 class FaceChecker {
+    // A box on a face's surface.
+    struct Box {
+        double u0, v0, u1, v1;
+    };
+
 public:
     bool check(const TopoDS_Face& face)
     {
@@ -134,7 +145,13 @@ public:
     }
 
 private:
-    bool checkWhole(const TopoDS_Face& face)
+    bool checkWhole(const TopoDS_Face& face) { return wiresSound(face) && wiresTogetherSound(face); }
+
+    // The checks of each wire of `face` on its own: its edges alone and on
+    // the face, its vertices against its edges and the face, and the wire's
+    // own checks on the face. Any subset of a face's wires, on a face of
+    // their own, is checked as the whole face checks them.
+    bool wiresSound(const TopoDS_Face& face)
     {
         // An edge is checked on the face against its curve on the face's
         // surface alone, but the check looks for it among all the face's
@@ -182,6 +199,13 @@ private:
             if (!wireSound(face, TopoDS::Wire(w.Current())))
                 return false;
         }
+        return true;
+    }
+
+    // The face's own checks of its wires together: crossing one another,
+    // lying in one another, turned as the face's outer wire and holes.
+    static bool wiresTogetherSound(const TopoDS_Face& face)
+    {
         Handle(BRepCheck_Face) faceCheck = new BRepCheck_Face(face);
         if (!clean(faceCheck) || faceCheck->IntersectWires() != BRepCheck_NoError ||
             faceCheck->ClassifyWires() != BRepCheck_NoError || faceCheck->OrientationOfWires() != BRepCheck_NoError)
@@ -222,9 +246,6 @@ private:
         // Each edge's box on the surface, as the whole check bounds it, and
         // widened: every pair whose boxes the whole check finds meeting is
         // found meeting here.
-        struct Box {
-            double u0, v0, u1, v1;
-        };
         std::vector<Box> boxes(count);
         for (int i = 1; i <= count; ++i) {
             double first = 0;
@@ -307,16 +328,27 @@ private:
         return true;
     }
 
-    // A plane face of many wires checked in parts, each the outer wire and
-    // some holes on a face of their own: a hole is intersected with and
-    // classified against the holes whose boxes meet its own and the outer
-    // wire. Holes whose boxes are apart can neither cross nor hold one
-    // another: the face's whole check finds nothing between them.
+    // A plane face of many wires checked in parts. Each wire's own checks
+    // are run once: the outer wire on a face of its own, the holes all
+    // together on another. Then the wires' checks together (crossing, lying
+    // in one another, turned as outer wire and holes) on faces of a few
+    // holes each: a hole goes with the holes whose boxes meet its own, and
+    // with the outer wire where its box meets the box of one of the outer
+    // wire's edges. Holes whose boxes are apart can neither cross nor hold
+    // one another: the face's whole check finds nothing between them. A hole
+    // whose box meets no box of the outer wire's edges cannot cross it
+    // either: of the outer wire it needs only that it stands inside, which
+    // the outer wire's classifier, built once, tells for all the holes whose
+    // boxes chain together at once (the outer wire passes through none of
+    // their boxes). Where the outer wire is long, such holes go on faces
+    // whose outer wire is a rectangle round their boxes, instead of the
+    // outer wire's every edge being gone through again for each part.
     bool checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires)
     {
         TopLoc_Location location;
         const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
-        if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
+        if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane) ||
+            (face.Orientation() != TopAbs_FORWARD && face.Orientation() != TopAbs_REVERSED))
             return checkWhole(face);
         // A plane's parameters are lengths: the boxes widened by the largest
         // tolerance (twice, one per wire) hold everything the pairwise
@@ -327,17 +359,20 @@ private:
         for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
             tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
         const double margin = 2 * tolerance + Precision::Confusion();
-        struct Box {
-            double u0, v0, u1, v1;
+        const auto boxOf = [&](const Bnd_Box2d& box, Box& into) {
+            if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+                return false;
+            Bnd_Box2d wide = box;
+            wide.Enlarge(margin);
+            wide.Get(into.u0, into.v0, into.u1, into.v1);
+            return true;
         };
         std::vector<Box> boxes(wires.size());
         for (size_t i = 0; i < wires.size(); ++i) {
             Bnd_Box2d box;
             BRepTools::AddUVBounds(face, wires[i], box);
-            if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+            if (!boxOf(box, boxes[i]))
                 return checkWhole(face);
-            box.Enlarge(margin);
-            box.Get(boxes[i].u0, boxes[i].v0, boxes[i].u1, boxes[i].v1);
         }
         // The outer wire: the one whose box holds every other wire's box,
         // bounding the face from outside (its region, on the face turned
@@ -357,6 +392,7 @@ private:
                 return checkWhole(face);
         }
         BRep_Builder builder;
+        std::unique_ptr<BRepTopAdaptor_FClass2d> inside;
         {
             const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
             size_t index = 0;
@@ -367,55 +403,24 @@ private:
             }
             TopoDS_Face alone = TopoDS::Face(forward.EmptyCopied());
             builder.Add(alone, held);
-            BRepTopAdaptor_FClass2d classifier(alone, Precision::PConfusion());
-            if (classifier.PerformInfinitePoint() != TopAbs_OUT)
+            inside = std::make_unique<BRepTopAdaptor_FClass2d>(alone, Precision::PConfusion());
+            if (inside->PerformInfinitePoint() != TopAbs_OUT)
                 return checkWhole(face);
         }
-        // The holes whose boxes meet, directly or through others, in one
-        // group, and each hole's later neighbours: a sweep along the longer
-        // side of the holes' spread.
-        std::vector<size_t> holes;
-        double uLow = 1e300, uHigh = -1e300, vLow = 1e300, vHigh = -1e300;
-        for (size_t i = 0; i < wires.size(); ++i) {
-            if (i == outer)
-                continue;
-            holes.push_back(i);
-            uLow = std::min(uLow, boxes[i].u0);
-            uHigh = std::max(uHigh, boxes[i].u1);
-            vLow = std::min(vLow, boxes[i].v0);
-            vHigh = std::max(vHigh, boxes[i].v1);
-        }
-        if (vHigh - vLow > uHigh - uLow) {
-            for (Box& box : boxes) {
-                std::swap(box.u0, box.v0);
-                std::swap(box.u1, box.v1);
-            }
-        }
-        std::sort(holes.begin(), holes.end(), [&](size_t a, size_t b) { return boxes[a].u0 < boxes[b].u0; });
-        std::vector<size_t> parent(wires.size());
-        std::iota(parent.begin(), parent.end(), size_t{0});
-        const auto root = [&](size_t i) {
-            while (parent[i] != i)
-                i = parent[i] = parent[parent[i]];
-            return i;
+        const auto faceOf = [&](const std::vector<size_t>& held) {
+            TopoDS_Face local = TopoDS::Face(face.EmptyCopied());
+            for (const size_t wire : held)
+                builder.Add(local, wires[wire]);
+            return local;
         };
-        std::vector<std::vector<size_t>> near(wires.size());
-        std::vector<size_t> open;
-        for (const size_t hole : holes) {
-            const Box& box = boxes[hole];
-            open.erase(std::remove_if(open.begin(), open.end(), [&](size_t other) { return boxes[other].u1 < box.u0; }),
-                       open.end());
-            for (const size_t other : open) {
-                if (boxes[other].v1 >= box.v0 && box.v1 >= boxes[other].v0) {
-                    parent[root(other)] = root(hole);
-                    near[other].push_back(hole);
-                }
-            }
-            open.push_back(hole);
+        std::vector<size_t> holes;
+        for (size_t i = 0; i < wires.size(); ++i) {
+            if (i != outer)
+                holes.push_back(i);
         }
-        std::vector<std::vector<size_t>> groups(wires.size());
-        for (const size_t hole : holes)
-            groups[root(hole)].push_back(hole);
+        // Each wire's own checks, once.
+        if (!checkWhole(faceOf({outer})) || !wiresSound(faceOf(holes)))
+            return false;
         const auto edgesOf = [](const TopoDS_Wire& wire) {
             size_t count = 0;
             for (TopoDS_Iterator it(wire); it.More(); it.Next())
@@ -423,18 +428,145 @@ private:
             return count;
         };
         const size_t outerEdges = edgesOf(wires[outer]);
-        std::vector<size_t> part;
-        size_t partEdges = 0;
-        const auto checkLocal = [&](const std::vector<size_t>& holesHeld) {
-            TopoDS_Face local = TopoDS::Face(face.EmptyCopied());
-            builder.Add(local, wires[outer]);
-            for (const size_t hole : holesHeld)
-                builder.Add(local, wires[hole]);
-            return checkWhole(local);
+        // The holes whose boxes meet the box of one of the outer wire's
+        // edges; where the outer wire is short, every hole goes with it.
+        std::vector<char> byOuter(wires.size(), 1);
+        if (outerEdges > static_cast<size_t>(kFewEdges)) {
+            std::vector<Box> edgeBoxes;
+            for (TopoDS_Iterator it(wires[outer]); it.More(); it.Next()) {
+                if (it.Value().ShapeType() != TopAbs_EDGE)
+                    continue;
+                Bnd_Box2d box;
+                BRepTools::AddUVBounds(face, TopoDS::Edge(it.Value()), box);
+                edgeBoxes.emplace_back();
+                if (!boxOf(box, edgeBoxes.back()))
+                    return checkWhole(face);
+            }
+            std::sort(edgeBoxes.begin(), edgeBoxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
+            for (const size_t hole : holes) {
+                const Box& box = boxes[hole];
+                bool meets = false;
+                for (size_t k = 0; k < edgeBoxes.size() && edgeBoxes[k].u0 <= box.u1 && !meets; ++k) {
+                    const Box& edge = edgeBoxes[k];
+                    meets = edge.u1 >= box.u0 && edge.v1 >= box.v0 && box.v1 >= edge.v0;
+                }
+                byOuter[hole] = meets ? 1 : 0;
+            }
+        }
+        // The holes whose boxes meet, directly or through others, in one
+        // group, and each hole's later neighbours: a sweep along the longer
+        // side of the holes' spread.
+        double uLow = 1e300, uHigh = -1e300, vLow = 1e300, vHigh = -1e300;
+        for (const size_t i : holes) {
+            uLow = std::min(uLow, boxes[i].u0);
+            uHigh = std::max(uHigh, boxes[i].u1);
+            vLow = std::min(vLow, boxes[i].v0);
+            vHigh = std::max(vHigh, boxes[i].v1);
+        }
+        std::vector<Box> swept = boxes;
+        if (vHigh - vLow > uHigh - uLow) {
+            for (Box& box : swept) {
+                std::swap(box.u0, box.v0);
+                std::swap(box.u1, box.v1);
+            }
+        }
+        std::sort(holes.begin(), holes.end(), [&](size_t a, size_t b) { return swept[a].u0 < swept[b].u0; });
+        // Two partitions: every hole (`parent`), and the holes apart from the
+        // outer wire joined only through one another (`apart`).
+        std::vector<size_t> parent(wires.size());
+        std::iota(parent.begin(), parent.end(), size_t{0});
+        std::vector<size_t> apart = parent;
+        const auto root = [](std::vector<size_t>& of, size_t i) {
+            while (of[i] != i)
+                i = of[i] = of[of[i]];
+            return i;
         };
-        const auto checkPart = [&]() {
-            const bool sound = checkLocal(part);
-            part.clear();
+        std::vector<std::vector<size_t>> near(wires.size());
+        std::vector<size_t> open;
+        for (const size_t hole : holes) {
+            const Box& box = swept[hole];
+            open.erase(std::remove_if(open.begin(), open.end(), [&](size_t other) { return swept[other].u1 < box.u0; }),
+                       open.end());
+            for (const size_t other : open) {
+                if (swept[other].v1 >= box.v0 && box.v1 >= swept[other].v0) {
+                    parent[root(parent, other)] = root(parent, hole);
+                    if (!byOuter[other] && !byOuter[hole])
+                        apart[root(apart, other)] = root(apart, hole);
+                    near[other].push_back(hole);
+                }
+            }
+            open.push_back(hole);
+        }
+        // One hole of each chain apart from the outer wire stands inside it.
+        std::vector<char> classified(wires.size(), 0);
+        for (const size_t hole : holes) {
+            if (byOuter[hole] || classified[root(apart, hole)]++)
+                continue;
+            TopoDS_Iterator it(wires[hole]);
+            if (!it.More() || it.Value().ShapeType() != TopAbs_EDGE)
+                return checkWhole(face);
+            double first = 0;
+            double last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(TopoDS::Edge(it.Value()), face, first, last);
+            if (curve.IsNull())
+                return checkWhole(face);
+            const TopAbs_State state = inside->Perform(curve->Value(0.5 * (first + last)));
+            if (state == TopAbs_OUT)
+                return false;
+            if (state != TopAbs_IN)
+                return checkWhole(face);
+        }
+        std::vector<std::vector<size_t>> groups(wires.size());
+        for (const size_t hole : holes)
+            groups[root(parent, hole)].push_back(hole);
+        // Parts with the outer wire (its edges gone through again for each:
+        // a part is filled until its holes hold a share of the outer wire's
+        // edges), and parts on their own.
+        std::vector<size_t> withOuter{outer};
+        std::vector<char> inWithOuter(wires.size(), 0);
+        size_t withOuterEdges = 0;
+        std::vector<size_t> alone;
+        const auto flushWithOuter = [&](bool last) {
+            if (withOuter.size() == 1 ||
+                (!last && (withOuterEdges * kOuterShare < outerEdges || withOuter.size() <= kPartHoles)))
+                return true;
+            const bool sound = wiresTogetherSound(faceOf(withOuter));
+            for (const size_t hole : withOuter)
+                inWithOuter[hole] = 0;
+            withOuter.assign(1, outer);
+            withOuterEdges = 0;
+            return sound;
+        };
+        const auto addWithOuter = [&](const std::vector<size_t>& held) {
+            for (const size_t hole : held) {
+                if (!inWithOuter[hole]) {
+                    inWithOuter[hole] = 1;
+                    withOuter.push_back(hole);
+                    withOuterEdges += edgesOf(wires[hole]);
+                }
+            }
+            return flushWithOuter(false);
+        };
+        const auto checkAlone = [&](const std::vector<size_t>& held) {
+            Box round = boxes[held.front()];
+            for (const size_t hole : held) {
+                round.u0 = std::min(round.u0, boxes[hole].u0);
+                round.v0 = std::min(round.v0, boxes[hole].v0);
+                round.u1 = std::max(round.u1, boxes[hole].u1);
+                round.v1 = std::max(round.v1, boxes[hole].v1);
+            }
+            const TopoDS_Wire rectangle = rectangleRound(face, round);
+            if (rectangle.IsNull())
+                return false;
+            TopoDS_Face local = faceOf(held);
+            builder.Add(local, face.Orientation() == TopAbs_REVERSED ? rectangle.Reversed() : TopoDS_Shape(rectangle));
+            return wiresTogetherSound(local);
+        };
+        const auto flushAlone = [&](bool last) {
+            if (alone.empty() || (!last && alone.size() < kPartHoles))
+                return true;
+            const bool sound = checkAlone(alone);
+            alone.clear();
             return sound;
         };
         for (const size_t hole : holes) {
@@ -442,29 +574,74 @@ private:
             if (group.empty())
                 continue;
             // A large group (holes touching in a chain or a grid) goes hole by
-            // hole, each with the outer wire and its later neighbours: every
-            // pair that may meet is checked together once.
+            // hole, each with its later neighbours: every pair that may meet
+            // is checked together once.
             if (group.size() > kLargeGroup) {
                 for (const size_t member : group) {
                     std::vector<size_t> star{member};
                     star.insert(star.end(), near[member].begin(), near[member].end());
-                    if (!checkLocal(star))
+                    const bool byItself =
+                        std::none_of(star.begin(), star.end(), [&](size_t held) { return byOuter[held] != 0; });
+                    if (!(byItself ? checkAlone(star) : addWithOuter(star)))
                         return false;
                 }
-                group.clear();
-                continue;
-            }
-            for (const size_t member : group)
-                partEdges += edgesOf(wires[member]);
-            part.insert(part.end(), group.begin(), group.end());
-            group.clear();
-            if (partEdges * kOuterShare >= outerEdges && part.size() >= kPartHoles) {
-                partEdges = 0;
-                if (!checkPart())
+            } else if (std::any_of(group.begin(), group.end(), [&](size_t held) { return byOuter[held] != 0; })) {
+                if (!addWithOuter(group))
+                    return false;
+            } else {
+                alone.insert(alone.end(), group.begin(), group.end());
+                if (!flushAlone(false))
                     return false;
             }
+            group.clear();
         }
-        return part.empty() || checkPart();
+        return flushWithOuter(true) && flushAlone(true);
+    }
+
+    // A wire bounding the rectangle round `box` on the plane of `face`, a
+    // little wider than it, turned as an outer wire of `face` turned
+    // forward: edges on lines, their curves on the plane as `face` places
+    // it. Null where it cannot be made.
+    static TopoDS_Wire rectangleRound(const TopoDS_Face& face, const Box& box)
+    {
+        TopLoc_Location location;
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+        const double wider = 1 + 0.1 * std::max(box.u1 - box.u0, box.v1 - box.v0);
+        const gp_Pnt2d corners[4] = {{box.u0 - wider, box.v0 - wider},
+                                     {box.u1 + wider, box.v0 - wider},
+                                     {box.u1 + wider, box.v1 + wider},
+                                     {box.u0 - wider, box.v1 + wider}};
+        const gp_Trsf place = location.Transformation();
+        const double tolerance = Precision::Confusion();
+        BRep_Builder builder;
+        TopoDS_Vertex vertices[4];
+        gp_Pnt points[4];
+        for (int i = 0; i < 4; ++i) {
+            points[i] = surface->Value(corners[i].X(), corners[i].Y()).Transformed(place);
+            builder.MakeVertex(vertices[i], points[i], tolerance);
+        }
+        // The face as it holds its wires: edges added to it keep no placement
+        // of their own.
+        TopoDS_Face holder = TopoDS::Face(face.EmptyCopied());
+        holder.Orientation(TopAbs_FORWARD);
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double length = corners[i].Distance(corners[j]);
+            if (!(length > tolerance) || points[i].Distance(points[j]) < tolerance)
+                return TopoDS_Wire();
+            TopoDS_Edge edge;
+            builder.MakeEdge(edge, new Geom_Line(points[i], gp_Dir(gp_Vec(points[i], points[j]))), tolerance);
+            builder.Add(edge, vertices[i].Oriented(TopAbs_FORWARD));
+            builder.Add(edge, vertices[j].Oriented(TopAbs_REVERSED));
+            builder.UpdateEdge(edge, new Geom2d_Line(corners[i], gp_Dir2d(gp_Vec2d(corners[i], corners[j]))), holder,
+                               tolerance);
+            builder.Range(edge, 0, length);
+            builder.Add(wire, edge);
+        }
+        wire.Closed(true);
+        return wire;
     }
 
     std::unordered_set<const void*> _edgesMeasured;
@@ -478,13 +655,167 @@ bool isRigid(const TopLoc_Location& location)
     return !trsf.IsNegative() && std::fabs(trsf.ScaleFactor() - 1) < 1e-12;
 }
 
+// A shell's faces around its edges, as BRepCheck_Shell gathers them: each
+// edge (turned forward or reversed) of each face turned forward or reversed
+// in the shell, with the faces using it, once per use; the edges that some
+// such face holds neither forward nor reversed are left out.
+struct ShellEdges {
+    explicit ShellEdges(const TopoDS_Shell& shell)
+    {
+        const auto oriented = [](const TopoDS_Shape& shape) {
+            return shape.Orientation() == TopAbs_FORWARD || shape.Orientation() == TopAbs_REVERSED;
+        };
+        TopTools_MapOfShape left;
+        for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+            if (!oriented(f.Current()))
+                continue;
+            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                if (!oriented(e.Current()))
+                    left.Add(e.Current());
+            }
+        }
+        for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+            const TopoDS_Shape& face = f.Current();
+            if (!oriented(face))
+                continue;
+            if (!faces.Add(face))
+                redundant = true;
+            const int faceIndex = faces.FindIndex(face);
+            for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+                if (left.Contains(e.Current()))
+                    continue;
+                int index = edges.FindIndex(e.Current());
+                if (index == 0) {
+                    index = edges.Add(e.Current());
+                    uses.emplace_back();
+                }
+                uses[index - 1].push_back({faceIndex, e.Current().Orientation()});
+            }
+        }
+        for (const std::vector<Use>& used : uses)
+            sharedByMany = sharedByMany || used.size() >= 3;
+    }
+
+    struct Use {
+        int face;
+        TopAbs_Orientation orientation;
+    };
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    // Each edge's uses, in the order the shell's faces hold them.
+    std::vector<std::vector<Use>> uses;
+    bool redundant = false;
+    bool sharedByMany = false;
+};
+
+// BRepCheck_Shell's closure and orientation of a shell whose edges some are
+// shared by three faces or more (copies tangent along a line), worked out as
+// it works them out, but its faces' connected sets counted once instead of
+// once for each such edge: no face twice; every face reached from the first
+// through the edges; where an edge is shared by three faces or more, one
+// connected set only; an edge used once is degenerate or closed on its
+// face; an edge of two uses, used the two ways round; an edge of more, used
+// as often forward as reversed.
+bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
+{
+    if (around.redundant)
+        return false;
+    const int faceCount = around.faces.Extent();
+    if (faceCount >= 2) {
+        // The faces reached from the first through the edges.
+        std::vector<std::vector<int>> edgesOf(faceCount);
+        for (size_t edge = 0; edge < around.uses.size(); ++edge) {
+            for (const ShellEdges::Use& use : around.uses[edge])
+                edgesOf[use.face - 1].push_back(static_cast<int>(edge));
+        }
+        std::vector<char> reached(faceCount, 0);
+        std::vector<int> front{0};
+        reached[0] = 1;
+        int count = 1;
+        while (!front.empty()) {
+            const int face = front.back();
+            front.pop_back();
+            for (const int edge : edgesOf[face]) {
+                for (const ShellEdges::Use& use : around.uses[edge]) {
+                    if (!reached[use.face - 1]) {
+                        reached[use.face - 1] = 1;
+                        ++count;
+                        front.push_back(use.face - 1);
+                    }
+                }
+            }
+        }
+        if (count != faceCount)
+            return false;
+    }
+    // Every face once more, whatever its orientation.
+    TopTools_MapOfShape all;
+    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+        if (!all.Add(f.Current()))
+            return false;
+    }
+    int connectedSets = -1;
+    for (size_t edge = 0; edge < around.uses.size(); ++edge) {
+        const std::vector<ShellEdges::Use>& uses = around.uses[edge];
+        const TopoDS_Edge& shape = TopoDS::Edge(around.edges(static_cast<int>(edge) + 1));
+        if (uses.size() >= 3 && connectedSets < 0) {
+            TopTools_ListOfShape sets;
+            Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
+            connectedSets = check->NbConnectedSet(sets);
+        }
+        if (uses.size() >= 3 && connectedSets > 1)
+            return false;
+        const bool degenerate = BRep_Tool::Degenerated(shape);
+        if (uses.size() == 1 && !degenerate &&
+            !BRep_Tool::IsClosed(shape, TopoDS::Face(around.faces(uses.front().face))))
+            return false;
+        if (degenerate || uses.size() == 1)
+            continue;
+        if (uses.size() == 2) {
+            // The second use against the first: on two faces, each face's
+            // one use; on one face (the edge closed on it), its two uses.
+            if (uses[1].orientation == uses[0].orientation)
+                return false;
+            continue;
+        }
+        // Each face's first use of the edge, then its second for each
+        // later one.
+        int forward = 0;
+        int reversed = 0;
+        for (size_t k = 0; k < uses.size(); ++k) {
+            const ShellEdges::Use* taken = &uses[k];
+            bool again = false;
+            for (size_t l = 0; l < k && !again; ++l)
+                again = uses[l].face == uses[k].face;
+            for (size_t l = 0; l < uses.size(); ++l) {
+                if (uses[l].face != uses[k].face)
+                    continue;
+                taken = &uses[l];
+                if (!again)
+                    break;
+                again = false;
+            }
+            (taken->orientation == TopAbs_FORWARD ? forward : reversed) += 1;
+        }
+        if (forward != reversed)
+            return false;
+    }
+    return true;
+}
+
 // The shells' and solids' own checks, as BRepCheck_Analyzer runs them: each
 // shell closed and oriented, and in its solid; each solid alone.
 bool soundShells(const TopoDS_Shape& result)
 {
     const auto shellSound = [](const TopoDS_Shell& shell, const TopoDS_Shape& solid) {
         Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
-        if (!clean(check) || check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError)
+        if (!clean(check))
+            return false;
+        // In its solid, a shell is checked closed again.
+        const ShellEdges around(shell);
+        if (around.sharedByMany)
+            return closedAndOriented(shell, around);
+        if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError)
             return false;
         if (!solid.IsNull())
             check->InContext(solid);
@@ -629,7 +960,10 @@ bool hasAreaByShare(const TopoDS_Face& face, double share, const gp_Pnt& from)
     if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
         return false;
     const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface)->Pln().Transformed(location.Transformation());
-    gp_Dir normal = plane.Axis().Direction();
+    // The surface's own normal, D1U x D1V, as the share's integral takes it:
+    // on a left-handed plane (one mirrored) it points against the plane's
+    // axis.
+    gp_Dir normal = plane.Position().XDirection().Crossed(plane.Position().YDirection());
     if (face.Orientation() == TopAbs_REVERSED)
         normal.Reverse();
     const double along = gp_Vec(from, plane.Location()).Dot(gp_Vec(normal));

@@ -20,15 +20,20 @@ namespace xj3d::detail {
 // - the checks of an edge's vertices against its curves are run once per
 //   edge shared by several copies (they would otherwise run once per copy
 //   over the curves every copy added to it);
-// - on a plane face with many wires, each wire is checked against the outer
-//   wire and against the wires whose boxes meet its own, never against wires
-//   it cannot touch;
+// - on a plane face with many wires, each wire's own checks run once, and
+//   each hole is checked against the wires whose boxes meet its own, never
+//   against wires it cannot touch; a hole whose box meets no box of a long
+//   outer wire's edges is not checked against its edges, only found inside
+//   it, by a classifier of the outer wire built once;
 // - on a face of many edges, each edge (and each vertex) is checked on a
 //   face of its own holding only it, on the same surface in the same place,
 //   instead of being looked for among all the face's edges;
 // - in a wire of many edges, each edge is looked at for crossings together
 //   with the edges whose boxes on the face meet its own, instead of with
-//   every other edge of the wire.
+//   every other edge of the wire;
+// - a shell some of whose edges three faces or more share (copies tangent
+//   along a line) has its connected sets counted once, not once for each
+//   such edge.
 // A null result, an exception, or any status other than no error gives false.
 XJ3D_API bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result);
 

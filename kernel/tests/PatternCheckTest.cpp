@@ -284,6 +284,28 @@ TopoDS_Face busiestFace(const TopoDS_Shape& shape, TopAbs_ShapeEnum counted = To
     return busiest;
 }
 
+// `shape` with `face` bounded the wrong way round: each of its wires turned,
+// its area below zero.
+TopoDS_Shape turnedInsideOut(const TopoDS_Shape& shape, const TopoDS_Face& face)
+{
+    TopoDS_Face remade = TopoDS::Face(face.EmptyCopied());
+    BRep_Builder builder;
+    for (TopoDS_Iterator it(face); it.More(); it.Next())
+        builder.Add(remade, it.Value().Reversed());
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    reshape->Replace(face, remade);
+    return reshape->Apply(shape);
+}
+
+// A plane mirror (negative), as the Mirror feature takes it: about the plane
+// through `point` across `normal`.
+gp_Trsf mirrored(const gp_Pnt& point, const gp_Dir& normal)
+{
+    gp_Trsf trsf;
+    trsf.SetMirror(gp_Ax2(point, normal));
+    return trsf;
+}
+
 // Breaks a copy of `result` where the combination changed it: a hole's wire
 // turned the wrong way, a vertex moved off its edges, or a face left out.
 Case broken(std::mt19937& rng, const Case& from)
@@ -426,6 +448,91 @@ TEST(PatternCheckTest, AgreesWithTheWholeCheckOnSeededFamilies)
     EXPECT_GE(unsound, 20);
 }
 
+// A rack: a plate (2n + 4) x 20 x 5 whose front top edge n notches bite
+// (x 2..3, y -1..2, 2 deep, spaced 2; its top face's outer wire long), then
+// a row of round holes through it along x, tangent, overlapping, apart or
+// all but touching, down the middle, near the notches, over them or over
+// the back edge, one of them put aside across its neighbour at times.
+void rackedPlate(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
+{
+    const int notches = std::uniform_int_distribution<int>(12, 40)(rng);
+    const double length = 2.0 * notches + 4;
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(length, 20, 5).Shape();
+    const TopoDS_Shape notch = BRepPrimAPI_MakeBox(gp_Pnt(2, -1, 3), 1, 3, 2).Shape();
+    std::vector<gp_Trsf> notchPlaces;
+    for (int k = 1; k < notches; ++k)
+        notchPlaces.push_back(moved(2.0 * k, 0, 0));
+    const TopoDS_Shape rack = combineAtOnce(combineAtOnce(plate, {notch}, true), copiesOf(notch, notchPlaces), true);
+    const double radius = std::uniform_real_distribution<double>(0.5, 1.2)(rng);
+    const double rows[] = {10, 2 + radius, 2 + radius + 0.05, 2.5, 20 - radius / 2, 2 + radius + 4e-7};
+    const double y = rows[rng() % 6];
+    const double spacing = spacingFor(rng, 2 * radius);
+    const int count = std::min(std::uniform_int_distribution<int>(10, 40)(rng),
+                               static_cast<int>((length - 4) / spacing));
+    const TopoDS_Shape atOrigin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp::DZ()), radius, 7).Shape();
+    const bool ownPlacement = rng() % 2 == 0;
+    const TopoDS_Shape tool = placedTool(atOrigin, moved(3, y, 0), ownPlacement);
+    const TopoDS_Shape host = combineAtOnce(rack, {tool}, true);
+    const int aside = rng() % 3 == 0 ? std::uniform_int_distribution<int>(1, count - 1)(rng) : 0;
+    std::vector<gp_Trsf> places;
+    for (int k = 1; k < count; ++k)
+        places.push_back(moved(k * spacing - (k == aside ? 0.7 * spacing : 0), k == aside ? 0.3 : 0, 0));
+    const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
+    const std::string what = "seed " + std::to_string(seed) + " rack of " + std::to_string(notches) + ", " +
+                             std::to_string(count) + " holes of radius " + std::to_string(radius) + " at y " +
+                             std::to_string(y) + " spacing " + std::to_string(spacing) +
+                             (aside ? ", hole " + std::to_string(aside) + " aside" : "") +
+                             (ownPlacement ? " (moved source)" : "");
+    cases.push_back({what + " at once", host, combineAtOnce(host, copies, true)});
+    if (count <= 16)
+        cases.push_back({what + " one by one", host, combineOneByOne(host, copies, true)});
+}
+
+// The check's verdict is the whole check's on racked plates (the top face's
+// outer wire long beside its holes), as made and broken.
+TEST(PatternCheckTest, AgreesWithTheWholeCheckOnRackedPlates)
+{
+    int sound = 0;
+    int unsound = 0;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Case> cases;
+        rackedPlate(rng, seed, cases);
+        const size_t made = cases.size();
+        for (size_t i = 0; i < made; ++i) {
+            if (cases[i].result.IsNull())
+                continue;
+            for (int k = 0; k < 2; ++k)
+                cases.push_back(broken(rng, cases[i]));
+            // A face turned over in its shell, or held by it twice.
+            TopTools_IndexedMapOfShape faces;
+            TopExp::MapShapes(cases[i].result, TopAbs_FACE, faces);
+            const int index = 1 + static_cast<int>(rng() % faces.Extent());
+            Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+            reshape->Replace(faces(index), faces(index).Reversed());
+            cases.push_back({cases[i].what + ", face " + std::to_string(index) + " turned over", cases[i].input,
+                             reshape->Apply(cases[i].result)});
+            TopoDS_Shape twice = BRepBuilderAPI_Copy(cases[i].result).Shape();
+            for (TopExp_Explorer shell(twice, TopAbs_SHELL); shell.More(); shell.Next()) {
+                TopoDS_Shape held = shell.Current();
+                held.Free(true);
+                BRep_Builder().Add(held, TopExp_Explorer(held, TopAbs_FACE).Current());
+                break;
+            }
+            cases.push_back({cases[i].what + ", a face held twice", cases[i].input, twice});
+        }
+        for (const Case& c : cases) {
+            if (c.result.IsNull())
+                continue;
+            const bool whole = wholeCheck(c.result);
+            (whole ? sound : unsound) += 1;
+            EXPECT_EQ(detail::isValidResult(c.input, c.result), whole) << c.what;
+        }
+    }
+    EXPECT_GE(sound, 15);
+    EXPECT_GE(unsound, 15);
+}
+
 double wholeVolume(const TopoDS_Shape& shape)
 {
     GProp_GProps properties;
@@ -496,11 +603,20 @@ void oddlyPlaced(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
     const gp_Vec along(std::cos(angle), std::sin(angle), 0);
     const double spacing = spacingFor(rng, 2 * radius);
     const double side = 2 * radius + 2 + (count - 1) * spacing;
-    const TopoDS_Shape box = BRepPrimAPI_MakeBox(side + 2, side + 2, 5).Shape();
+    // The plate, or the tool, mirrored onto itself as the Mirror feature
+    // mirrors (its planes left-handed), or both.
+    const int mirror = std::uniform_int_distribution<int>(0, 3)(rng);
+    const bool mirroredPlate = mirror & 1;
+    const bool mirroredTool = mirror & 2;
+    TopoDS_Shape box = BRepPrimAPI_MakeBox(side + 2, side + 2, 5).Shape();
+    if (mirroredPlate)
+        box = BRepBuilderAPI_Transform(box, mirrored(gp_Pnt(side / 2 + 1, 0, 0), gp::DX()), false).Shape();
     const bool placedPlate = rng() % 2 == 0;
     const TopoDS_Shape plate = placedPlate ? box.Moved(TopLoc_Location(frame)) : placedTool(box, frame, false);
     const double depth = cut ? 3.0 : 2.0;
-    const TopoDS_Shape atOrigin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ()), radius, depth).Shape();
+    TopoDS_Shape atOrigin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ()), radius, depth).Shape();
+    if (mirroredTool)
+        atOrigin = BRepBuilderAPI_Transform(atOrigin, mirrored(gp::Origin(), gp::DY()), false).Shape();
     const gp_Trsf start = frame.Multiplied(moved(radius + 2, radius + 2, cut ? 5 - depth : 5));
     const bool ownPlacement = rng() % 2 == 0;
     const TopoDS_Shape tool = placedTool(atOrigin, start, ownPlacement);
@@ -513,7 +629,8 @@ void oddlyPlaced(std::mt19937& rng, uint32_t seed, std::vector<Case>& cases)
     const std::vector<TopoDS_Shape> copies = copiesOf(tool, places);
     const std::string what = "seed " + std::to_string(seed) + (cut ? " holes " : " bosses ") + std::to_string(count) +
                              " spacing " + std::to_string(spacing) + (placedPlate ? " (placed plate)" : "") +
-                             (ownPlacement ? " (moved source)" : "");
+                             (ownPlacement ? " (moved source)" : "") + (mirroredPlate ? " (mirrored plate)" : "") +
+                             (mirroredTool ? " (mirrored source)" : "");
     cases.push_back({what + " at once", host, combineAtOnce(host, copies, cut)});
     cases.push_back({what + " one by one", host, combineOneByOne(host, copies, cut)});
     if (rng() % 2 == 0 && !cases.back().result.IsNull())
@@ -539,8 +656,23 @@ TEST(PatternCheckTest, MeasuresAgreeWithBRepGPropOnSeededFamilies)
             oddlyPlaced(rng, seed, cases);
             const size_t made = cases.size();
             for (size_t i = 0; i < made; ++i) {
-                if (!cases[i].result.IsNull() && rng() % 2 == 0)
+                if (cases[i].result.IsNull())
+                    continue;
+                if (rng() % 2 == 0)
                     cases.push_back(broken(rng, cases[i]));
+                // A face the combination made, bounded the wrong way round.
+                TopTools_IndexedMapOfShape kept;
+                TopExp::MapShapes(cases[i].input, TopAbs_FACE, kept);
+                std::vector<TopoDS_Face> changed;
+                for (TopExp_Explorer f(cases[i].result, TopAbs_FACE); f.More(); f.Next()) {
+                    if (!kept.Contains(f.Current()))
+                        changed.push_back(TopoDS::Face(f.Current()));
+                }
+                if (!changed.empty()) {
+                    const size_t index = rng() % changed.size();
+                    cases.push_back({cases[i].what + ", made face " + std::to_string(index) + " inside out",
+                                     cases[i].input, turnedInsideOut(cases[i].result, changed[index])});
+                }
             }
         }
         for (const Case& c : cases) {
@@ -561,6 +693,41 @@ TEST(PatternCheckTest, MeasuresAgreeWithBRepGPropOnSeededFamilies)
     }
     EXPECT_GE(sound, 40);
     EXPECT_GE(unsound, 40);
+}
+
+// A 10 x 10 x 10 box with one face bounded the wrong way round (area -100)
+// fails the measures, as built and mirrored as the Mirror feature mirrors
+// (its planes left-handed: their axes point against their surfaces' own
+// normals); the box as it stands passes either way.
+TEST(PatternCheckTest, AFaceInsideOutIsRefusedOnABoxAsBuiltAndMirrored)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const gp_Trsf mirrors[] = {mirrored(gp_Pnt(5, 5, 5), gp::DX()), mirrored(gp_Pnt(0, 0, 0), gp::DZ()),
+                               mirrored(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1))};
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(box, TopAbs_FACE, faces);
+    for (int mirror = -1; mirror < 3; ++mirror) {
+        for (int index = 0; index <= faces.Extent(); ++index) {
+            // Face 0: none turned.
+            TopoDS_Shape shape = index == 0 ? box : turnedInsideOut(box, TopoDS::Face(faces(index)));
+            if (mirror >= 0)
+                shape = BRepBuilderAPI_Transform(shape, mirrors[mirror], false).Shape();
+            const std::string what = "face " + std::to_string(index) + ", mirror " + std::to_string(mirror);
+            if (index > 0) {
+                // The turned face is the one face of area -100.
+                double least = 0;
+                for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+                    GProp_GProps properties;
+                    BRepGProp::SurfaceProperties(f.Current(), properties);
+                    least = std::min(least, properties.Mass());
+                }
+                ASSERT_NEAR(least, -100, 1e-9) << what;
+            }
+            const bool whole = measuresSoundWhole(TopoDS_Shape(), shape, false);
+            EXPECT_EQ(whole, index == 0) << what;
+            EXPECT_EQ(detail::hasSoundMeasures(TopoDS_Shape(), shape, false), whole) << what;
+        }
+    }
 }
 
 // Raw Open CASCADE's holes cut one by one into a cylinder's side, 4 + 4e-7
@@ -623,6 +790,88 @@ TEST(PatternCheckTest, EachFlawOnAFaceOfManyHolesIsFound)
                     EXPECT_EQ(whole, flaw.sound) << flaw.what << ", hole " << flawed;
                 EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), face.Shape()), whole)
                     << flaw.what << ", hole " << flawed << ", spacing " << spacing;
+            }
+        }
+    }
+}
+
+// A face whose outer wire is long (a comb of notches along its top) with a
+// row of round holes below them, apart or tangent (all of them in one chain
+// of neighbours): each flaw the whole check finds is found, wherever along
+// the row the flawed hole lies: crossing its neighbour, turned, in a notch
+// (outside the face, though its box meets none of the outer wire's edges),
+// across the notches' walls, holding another hole; the face as made, turned
+// over and placed elsewhere.
+TEST(PatternCheckTest, EachFlawOnAFaceWithALongOuterWireIsFound)
+{
+    constexpr int kNotches = 30;
+    const double length = 2.0 * kNotches + 2;
+    BRepBuilderAPI_MakePolygon comb;
+    comb.Add(gp_Pnt(0, 0, 0));
+    comb.Add(gp_Pnt(length, 0, 0));
+    comb.Add(gp_Pnt(length, 10, 0));
+    for (int k = kNotches - 1; k >= 0; --k) {
+        comb.Add(gp_Pnt(2.0 * k + 3, 10, 0));
+        comb.Add(gp_Pnt(2.0 * k + 3, 8, 0));
+        comb.Add(gp_Pnt(2.0 * k + 2, 8, 0));
+        comb.Add(gp_Pnt(2.0 * k + 2, 10, 0));
+    }
+    comb.Add(gp_Pnt(0, 10, 0));
+    comb.Close();
+    ASSERT_TRUE(comb.IsDone());
+    const TopoDS_Face outline = BRepBuilderAPI_MakeFace(comb.Wire(), true).Face();
+    const auto holeOf = [](double radius) {
+        const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), radius));
+        return TopoDS::Wire(BRepBuilderAPI_MakeWire(circle).Wire().Reversed());
+    };
+    const TopoDS_Wire hole = holeOf(1);
+    const TopoDS_Wire small = holeOf(0.3);
+    struct Flaw {
+        const char* what;
+        bool sound;
+    };
+    const Flaw flaws[] = {{"none", true},         {"crossing its neighbour", false}, {"turned", false},
+                          {"in a notch", false},  {"across the notches", false},     {"holding another", false}};
+    for (const double spacing : {3.0, 2.0}) {
+        const int count = static_cast<int>((length - 6) / spacing);
+        for (const Flaw& flaw : flaws) {
+            for (const int flawed : {0, count / 2, count - 1}) {
+                BRepBuilderAPI_MakeFace face(outline);
+                for (int k = 0; k < count; ++k) {
+                    const double x = 2.5 + k * spacing;
+                    TopoDS_Shape wire = hole;
+                    gp_Trsf place = moved(x, 4, 0);
+                    if (k == flawed) {
+                        const std::string what = flaw.what;
+                        if (what == "crossing its neighbour") {
+                            place = moved(x + (k == 0 ? 1.5 : -1.5), 4, 0);
+                        } else if (what == "turned") {
+                            wire = hole.Reversed();
+                        } else if (what == "in a notch") {
+                            wire = small;
+                            place = moved(2.0 * (k % kNotches) + 2.5, 9, 0);
+                        } else if (what == "across the notches") {
+                            place = moved(x, 8.5, 0);
+                        } else if (what == "holding another") {
+                            face.Add(TopoDS::Wire(small.Moved(TopLoc_Location(place))));
+                        }
+                    }
+                    face.Add(TopoDS::Wire(wire.Moved(TopLoc_Location(place))));
+                }
+                const std::string where =
+                    std::string(flaw.what) + ", hole " + std::to_string(flawed) + ", spacing " + std::to_string(spacing);
+                // As made, turned over (as a solid's bottom face is held) and
+                // placed elsewhere, turned and moved (as a moved host's are).
+                gp_Trsf elsewhere = turned(gp_Ax1(gp_Pnt(3, -2, 1), gp_Dir(1, 2, 3)), 0.7);
+                elsewhere.SetTranslationPart(gp_Vec(-7, 3, 2));
+                const TopoDS_Shape ways[] = {face.Shape(), face.Shape().Reversed(),
+                                             face.Shape().Moved(TopLoc_Location(elsewhere))};
+                for (const TopoDS_Shape& way : ways) {
+                    const bool whole = wholeCheck(way);
+                    if (spacing == 3.0)
+                        EXPECT_EQ(whole, flaw.sound) << where;
+                    EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), way), whole) << where;
+                }
             }
         }
     }
