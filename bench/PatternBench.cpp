@@ -898,7 +898,8 @@ void Flanges(benchmark::State& state)
     ElementId patternId;
     {
         xjdb::Transaction& leaf = model.begin();
-        xj3d::Extrusion* plate = model.extrude(leaf, model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 24, 20)), 5);
+        xj3d::Sketch* outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 24, 20));
+        xj3d::Extrusion* plate = model.extrude(leaf, outline, 5);
         plateId = plate->getId();
         const xj3d::SketchPlane top(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
         xj3d::Extrusion* flange = model.extrude(leaf, circleSketch(model, leaf, top, {kX, kY}, 2), 2);

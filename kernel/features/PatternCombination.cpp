@@ -305,10 +305,9 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, Topo
 // lie on one cylinder within `tolerance` though on surfaces whose seams
 // stand elsewhere: the walls of overlapping holes that stand exactly on one
 // another in two copies, each hole a turned copy of another (a ring of
-// holes in a patterned flange). Open CASCADE's
-// simplification after a fuse, asked to join such pieces into one face
-// within the tolerance, can run on without end building the joined face's
-// wires.
+// holes in a patterned flange). Open CASCADE's simplification after a
+// fuse, asked to join such pieces into one face within the tolerance, can
+// run on without end building the joined face's wires.
 bool cylindersSeamedApart(const std::vector<const TopoDS_Shape*>& shapes, double tolerance)
 {
     struct Wall {

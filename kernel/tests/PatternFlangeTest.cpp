@@ -162,7 +162,8 @@ protected:
             LinearPattern* grid = nullptr;
             added(leaf,
                   LinearPattern::create(plate, flange, Vector3::kXAxis, c.built.count1st, c.built.spacing1st,
-                                        c.built.alongX ? Vector3::kXAxis : Vector3::kYAxis, c.built.count2nd, c.built.spacing2nd, grid),
+                                        c.built.alongX ? Vector3::kXAxis : Vector3::kYAxis, c.built.count2nd,
+                                        c.built.spacing2nd, grid),
                   grid);
             gridId = grid->getId();
         });
@@ -183,7 +184,8 @@ protected:
     Outcome outcome() const
     {
         const TopoDS_Shape shape = element<Solid>(plateId)->getShape();
-        return {errorOf(gridId), errorOf(ringId), volumeOf(shape), BRepCheck_Analyzer(shape).IsValid() == Standard_True};
+        const bool valid = BRepCheck_Analyzer(shape).IsValid() == Standard_True;
+        return {errorOf(gridId), errorOf(ringId), volumeOf(shape), valid};
     }
 
     ElementId plateId;
