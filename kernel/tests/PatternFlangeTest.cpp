@@ -59,6 +59,11 @@ struct Layout {
     double spacing2nd;
     uint32_t holes;
     bool alongX;
+    // Where the pattern may fail with 1100: copies standing on copies whose
+    // overlapping holes stand on one another, where Open CASCADE's
+    // simplification runs on in the copy-by-copy combination. Everywhere
+    // else the result must be Open CASCADE's own.
+    bool mayFail = false;
 };
 
 struct FlangeCase {
@@ -234,13 +239,14 @@ TEST_F(PatternFlangeTest, OverlappingFlangesWithOverlappingHolesEndAsOpenCascade
     // of each stands exactly on a hole of the next; then a second row; then
     // eight holes, so that neighbouring holes overlap too.
     const auto steps = [](bool alongX) {
-        return std::vector<Layout>{{4, 2, 2, 2, 6, alongX}, {4, 2, 2, 2, 8, alongX}};
+        return std::vector<Layout>{{4, 2, 2, 2, 6, alongX}, {4, 2, 2, 2, 8, alongX, alongX}};
     };
     const FlangeCase cases[] = {
         {"the second row along y", 8, 8, {4, 1, 2, 2, 6, false}, steps(false)},
         {"the second row along x, on the first", 8, 8, {4, 1, 2, 2, 6, true}, steps(true)},
         {"the second row along x, past the plate's edge", 19.2, 10, {4, 1, 2, 2, 6, true}, steps(true)},
         {"two flanges with eight holes", 8, 8, {2, 1, 2, 2, 8, false}, {}},
+        {"a 3 x 3 grid of flanges with eight holes", 8, 8, {3, 3, 2, 2, 8, false}, {}},
     };
     for (const FlangeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +290,8 @@ TEST_F(PatternFlangeTest, OverlappingFlangesWithOverlappingHolesEndAsOpenCascade
             const Outcome& o = outcomes[step];
             EXPECT_EQ(o.ringError, 0u);
             EXPECT_TRUE(o.valid);
-            if (o.patternError == 0) {
+            if (o.patternError == 0 || !layout.mayFail) {
+                EXPECT_EQ(o.patternError, 0u);
                 EXPECT_NEAR(o.volume, raw.volume, 1e-6 * raw.volume);
             } else {
                 // Failed as a combination fails: the plate as it stood with
