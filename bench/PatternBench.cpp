@@ -1001,6 +1001,132 @@ const InstallSignalHandler kInstall;
 const bool kHoleBenchmarks = (registerHoleBenchmarks(), true);
 const bool kFamilyBenchmarks = (registerFamilyBenchmarks(), true);
 
+
+// ---- a flange with a ring of holes of its own, patterned ------------------------------
+//
+// Flanges/alongX: a 24 x 20 x 5 plate with a flange (a boss of radius 2, 2
+// high, at (8, 8)) whose own circular pattern cuts 8 holes of radius 0.4 at
+// radius 1 into it (neighbouring holes overlap), patterned 4 x 2 spaced 2
+// (neighbouring flanges overlap and holes of neighbours stand on one
+// another); the second direction along y (0) or along x (1: the second row
+// stands on the first, shifted by a flange). Each iteration marks the
+// pattern dirty and rebuilds the plate. The raw side makes the same layout
+// from primitives (the flange's holes each made in place, one general cut)
+// and fuses all eight flanges into the plate in one general fuse,
+// simplified. failed is 1 where the pattern failed (1100) instead: the
+// copies standing on copies, whose simplification runs on without end.
+namespace flanges {
+
+TopoDS_Shape prism(double x, double y, double z, double radius, double height)
+{
+    const gp_Circ circle(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), radius);
+    const TopoDS_Face disc = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle)));
+    return BRepPrimAPI_MakePrism(disc, gp_Vec(0, 0, height), true, true).Shape();
+}
+
+constexpr double kX = 8;
+constexpr double kY = 8;
+constexpr uint32_t kHoles = 8;
+
+TopoDS_Shape raw(bool alongX)
+{
+    TopTools_ListOfShape flangeArgument;
+    flangeArgument.Append(prism(kX, kY, 5, 2, 2));
+    TopTools_ListOfShape holes;
+    for (uint32_t k = 0; k < kHoles; ++k) {
+        const double angle = 2 * M_PI * k / kHoles;
+        holes.Append(prism(kX + std::cos(angle), kY + std::sin(angle), 4, 0.4, 3));
+    }
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(flangeArgument);
+    cut.SetTools(holes);
+    cut.Build();
+    require(cut.IsDone(), "raw flange");
+    TopTools_ListOfShape plate;
+    plate.Append(BRepPrimAPI_MakeBox(24, 20, 5).Shape());
+    TopTools_ListOfShape flanges;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            gp_Trsf move;
+            move.SetTranslation(alongX ? gp_Vec(2.0 * (i + j), 0, 0) : gp_Vec(2.0 * i, 2.0 * j, 0));
+            flanges.Append(BRepBuilderAPI_Transform(cut.Shape(), move, true).Shape());
+        }
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(plate);
+    fuse.SetTools(flanges);
+    fuse.Build();
+    require(fuse.IsDone(), "raw fuse");
+    fuse.SimplifyResult(true, true, 1e-12);
+    return fuse.Shape();
+}
+
+void Flanges(benchmark::State& state)
+{
+    const bool alongX = state.range(0) != 0;
+    solidbench::Model model;
+    ElementId plateId;
+    ElementId patternId;
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Sketch* outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 24, 20));
+        xj3d::Extrusion* plate = model.extrude(leaf, outline, 5);
+        plateId = plate->getId();
+        const xj3d::SketchPlane top(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        xj3d::Extrusion* flange = model.extrude(leaf, circleSketch(model, leaf, top, {kX, kY}, 2), 2);
+        require(plate->addModification(flange) == 0, "flange");
+        const xj3d::SketchPlane flangeTop(xjge::Vector3(0, 0, 7), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        xj3d::Extrusion* hole = nullptr;
+        require(xj3d::Extrusion::createCut(&model.db(), circleSketch(model, leaf, flangeTop, {kX + 1, kY}, 0.4), -3,
+                                           flange, hole) == 0 &&
+                    leaf.addElement(hole) == 0,
+                "hole");
+        xj3d::CircularPattern* ring = nullptr;
+        require(xj3d::CircularPattern::create(flange, hole, xjge::Vector3(kX, kY, 0), xjge::Vector3::kZAxis, 2 * M_PI,
+                                              kHoles, false, ring) == 0 &&
+                    leaf.addElement(ring) == 0,
+                "ring");
+        xj3d::LinearPattern* grid = nullptr;
+        require(xj3d::LinearPattern::create(plate, flange, xjge::Vector3::kXAxis, 4, 2,
+                                            alongX ? xjge::Vector3::kXAxis : xjge::Vector3::kYAxis, 2, 2, grid) == 0 &&
+                    leaf.addElement(grid) == 0,
+                "grid");
+        patternId = grid->getId();
+        model.commit();
+    }
+    bool failed = false;
+    solidbench::compareRounds(
+        state,
+        [&](int64_t) {
+            const TopoDS_Shape shape = raw(alongX);
+            require(!shape.IsNull(), "raw shape");
+        },
+        [&](int64_t) {
+            xjdb::Transaction& leaf = model.begin();
+            xjdb::Element* pattern = leaf.openElement(patternId);
+            require(pattern != nullptr, "pattern");
+            static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+            model.commit();
+            failed = model.manager().getElementErrors().count(patternId) != 0;
+        });
+    const double made = volumeOf(model.extrusion(plateId)->getShape());
+    require(failed || std::fabs(made - volumeOf(raw(alongX))) < 1e-6 * made, "results differ");
+    state.counters["failed"] = failed ? 1 : 0;
+    reportWay(state);
+}
+
+const bool kFlangeBenchmarks = [] {
+    benchmark::RegisterBenchmark("Flanges", Flanges)
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(benchsmoke::iterations(3));
+    return true;
+}();
+
+}  // namespace flanges
+
 }  // namespace
 
 BENCHMARK(RebuildLinearPattern10x10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(4));

@@ -26,6 +26,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <Precision.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
@@ -255,6 +256,23 @@ bool sameMove(const gp_Trsf& a, const gp_Trsf& b)
             if (std::fabs(ma.Value(i, j) - mb.Value(i, j)) > 1e-12)
                 return false;
     return true;
+}
+
+// Whether a copy stands exactly where another copy or the source stands.
+bool copiesOnCopies(const std::vector<gp_Trsf>& placements)
+{
+    std::vector<gp_Trsf> moves(placements);
+    moves.emplace_back();
+    std::sort(moves.begin(), moves.end(), [](const gp_Trsf& a, const gp_Trsf& b) {
+        return a.TranslationPart().X() < b.TranslationPart().X();
+    });
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const double x = moves[i].TranslationPart().X();
+        for (size_t j = i + 1; j < moves.size() && moves[j].TranslationPart().X() - x <= 1e-12; ++j)
+            if (sameMove(moves[i], moves[j]))
+                return true;
+    }
+    return false;
 }
 
 // `source` is the source in its own frame (no location of its own) and
@@ -497,6 +515,20 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         // one by one, each checked, and the first that stands all but on
         // what went in before it fails as a failed boolean does.
         return combineOneByOne(input, naming, copies, cut, true, &allButOn);
+    }
+    // Fused copies that stand exactly on other copies, whose walls stand on
+    // one cylinder with their seams elsewhere (a ring of turned holes in
+    // each), make a turn's simplification run on without end. The one
+    // operation joins such walls last; where it was not taken, nothing is
+    // added, as when a boolean fails.
+    if (!cut && copiesOnCopies(placements)) {
+        std::vector<const TopoDS_Shape*> shapes{&input};
+        for (const Copy& copy : copies)
+            shapes.push_back(&copy.shape);
+        if (detail::cylindersSeamedApart(shapes, Precision::Confusion())) {
+            recordRebuildError(kErrorShapeFailed);
+            return {false, input};
+        }
     }
     // The loop can break the solid where the one operation does not (copies
     // tangent along a curved face): neither kept silently.

@@ -18,6 +18,8 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_History.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -35,6 +37,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -298,6 +301,50 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, Topo
 
 }  // namespace
 
+// True when two cylindrical faces of `shapes`, each less than a whole turn,
+// lie on one cylinder within `tolerance` though on surfaces whose seams
+// stand elsewhere: the walls of overlapping holes that stand exactly on one
+// another in two copies, each hole a turned copy of another (a ring of
+// holes in a patterned flange). Open CASCADE's simplification after a
+// fuse, asked to join such pieces into one face within the tolerance, can
+// run on without end building the joined face's wires.
+bool cylindersSeamedApart(const std::vector<const TopoDS_Shape*>& shapes, double tolerance)
+{
+    struct Wall {
+        gp_Cylinder cylinder;
+        double offset;  // how far its axis passes from the origin
+    };
+    std::vector<Wall> walls;
+    for (const TopoDS_Shape* shape : shapes) {
+        for (TopExp_Explorer it(*shape, TopAbs_FACE); it.More(); it.Next()) {
+            BRepAdaptor_Surface surface(TopoDS::Face(it.Current()), false);
+            if (surface.GetType() != GeomAbs_Cylinder)
+                continue;
+            // Only pieces of walls: whole walls seamed apart are joined.
+            double u0, u1, v0, v1;
+            BRepTools::UVBounds(TopoDS::Face(it.Current()), u0, u1, v0, v1);
+            if (u1 - u0 >= 2 * M_PI - 1e-9)
+                continue;
+            const gp_Cylinder cylinder = surface.Cylinder();
+            walls.push_back({cylinder, gp_Lin(cylinder.Axis()).Distance(gp::Origin())});
+        }
+    }
+    std::sort(walls.begin(), walls.end(), [](const Wall& a, const Wall& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < walls.size(); ++i) {
+        const gp_Ax3& a = walls[i].cylinder.Position();
+        for (size_t j = i + 1; j < walls.size() && walls[j].offset - walls[i].offset <= 2 * tolerance; ++j) {
+            const gp_Ax3& b = walls[j].cylinder.Position();
+            if (std::fabs(walls[i].cylinder.Radius() - walls[j].cylinder.Radius()) > tolerance ||
+                !a.Direction().IsParallel(b.Direction(), 1e-12) ||
+                gp_Lin(a.Axis()).Distance(b.Location()) > tolerance)
+                continue;
+            if (a.XDirection().Angle(b.XDirection()) > 1e-9)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
                            bool refuseEdgesOfNoLength)
@@ -343,7 +390,23 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         // A fuse is simplified as each copy's own fuse is, by the steps of
         // Open CASCADE's SimplifyResult, keeping the step's history.
         std::optional<ShapeUpgrade_UnifySameDomain> unifier;
+        Handle(BRepTools_History) unified;
         if (!cut) {
+            // Walls on one cylinder seamed apart are joined after all else
+            // that lies exactly on one surface: a first pass within no
+            // tolerance, then the step's own, their histories merged.
+            std::optional<ShapeUpgrade_UnifySameDomain> exact;
+            if (cylindersSeamedApart({&result}, operation->FuzzyValue())) {
+                exact.emplace(result, true, true, true);
+                exact->SetLinearTolerance(0);
+                exact->SetAngularTolerance(1e-12);
+                exact->SetSafeInputMode(false);
+                exact->AllowInternalEdges(false);
+                exact->Build();
+                result = exact->Shape();
+                if (result.IsNull())
+                    return false;
+            }
             unifier.emplace(result, true, true, true);
             unifier->SetLinearTolerance(operation->FuzzyValue());
             unifier->SetAngularTolerance(1e-12);
@@ -353,13 +416,18 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
             result = unifier->Shape();
             if (result.IsNull())
                 return false;
+            unified = unifier->History();
+            if (exact) {
+                unified = exact->History();
+                unified->Merge(unifier->History());
+            }
         }
         if (refuseEdgesOfNoLength && leavesEdgeOfNoLength(argument, result))
             return false;
         TopoNaming arranged;
         std::vector<std::vector<uint32_t>> copyFaces;
         const ArrangedCopies arrangement{operation.get(), argument, &tools, &work, element.getId().value(), !cut,
-                                         result, unifier ? unifier->History().get() : nullptr, &placements};
+                                         result, unified.get(), &placements};
         if (!nameArrangedCopies(arrangement, arranged, copyFaces) ||
             !namesOneToOne(arranged, mapOf(result, TopAbs_FACE), mapOf(result, TopAbs_EDGE)))
             return false;

@@ -51,6 +51,14 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
                            bool refuseEdgesOfNoLength = false);
 
+// True when two cylindrical faces of the shapes, each less than a whole
+// turn, lie on one cylinder within `tolerance` but with their seams in
+// different places (pieces of walls of turned copies standing exactly on
+// one another). Fusing such walls, Open CASCADE's simplification can run
+// on without end unless the walls are joined last (combineInOneOperation
+// does).
+bool cylindersSeamedApart(const std::vector<const TopoDS_Shape*>& shapes, double tolerance);
+
 // Which way the last combination of several copies went.
 enum class CombinationWay { None, OneOperation, CopyByCopy };
 
