@@ -6,6 +6,7 @@
 
 #include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
+#include <xj3d/EdgeBlendImpl.h>
 #include <xj3d/Mirror.h>
 #include <xj3d/Move.h>
 #include <xj3d/NameList.h>
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "../naming/SplitOrder.h"
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
@@ -37,6 +39,7 @@ namespace {
 
 using test::checksOut;
 using test::kPi;
+using test::TempDocument;
 using test::volumeOf;
 using xjdb::ElementId;
 using xjge::Vector3;
@@ -220,6 +223,15 @@ protected:
         EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
     }
 
+    TopoName chamferEdgeName() const
+    {
+        const auto* impl = static_cast<const EdgeBlendImpl*>(db.getElement(chamferId)->getImpl());
+        std::vector<TopoName> names;
+        EXPECT_TRUE(decodeNames(impl->getEdgeNames(), names));
+        EXPECT_EQ(names.size(), 1u);
+        return names.empty() ? TopoName() : names[0];
+    }
+
     orvextest::PatternOutcome outcome() { return orvextest::outcomeOf(db, hostId, patternId); }
 
     // The disc with nothing but Open CASCADE: the ring's cuts in one general
@@ -362,6 +374,86 @@ TEST_F(PatternBlendTest, AChamferStaysOnItsCopyOfARingWhoseNeighboursOverlap)
                 expectOnItsCopy(ring);
                 expectSame(fast, outcome());
             }
+        }
+    }
+}
+
+// The chamfer's piece is a piece of a piece: copy 8 splits copy 9's rim,
+// copy 10 splits the piece that holds the chamfer's edge again. Both splits
+// are numbered about copy 9 ([.., 0, pattern, base + rank, 0, pattern, base
+// + rank]). A document saved with the second split numbered in the world,
+// as it was before (the rank alone, either one), finds no piece: the
+// chamfer fails with its own error at the build and after the angle edit,
+// and cuts nothing.
+TEST_F(PatternBlendTest, AStoredPieceOfAPieceNumberedInTheWorldIsNotGuessed)
+{
+    const Ring rings[] = {{12, 2 * kPi, false}, {12, kPi / 2, false}};
+    make(Placing::MirroredFrame, rings[0]);
+    addChamfer(rimOf(rings[0], kCopy, outerRimPiece(rings[0])).front());
+    expectOnItsCopy(rings[0]);
+    const TopoName stored = chamferEdgeName();
+    ASSERT_GE(stored.size(), 6u);
+    const size_t n = stored.size();
+    ASSERT_EQ(stored[n - 3], 0u);
+    ASSERT_EQ(stored[n - 2], patternId.value());
+    ASSERT_GT(stored[n - 1], detail::kTurnedCopyRankBase);
+    ASSERT_EQ(stored[n - 6], 0u);
+    ASSERT_EQ(stored[n - 5], patternId.value());
+    ASSERT_GT(stored[n - 4], detail::kTurnedCopyRankBase);
+
+    // A list of names is stored as its length in words, then the words: the
+    // count of names, and each name's length and values.
+    const auto spelled = [](const TopoName& name) {
+        std::string out = " " + std::to_string(name.size() + 2) + " 1 " + std::to_string(name.size());
+        for (uint32_t value : name)
+            out += " " + std::to_string(value);
+        return out + " ";
+    };
+    struct Written {
+        const char* what;
+        uint32_t number;  // 0: as saved
+        unsigned error;
+    };
+    const Written cases[] = {
+        {"as saved", 0, 0},
+        {"ranked in the world, first", 1, kChamferCodes.missingEdge},
+        {"ranked in the world, second", 2, kChamferCodes.missingEdge},
+    };
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDocument file("piece_of_a_piece_chamfer");
+        ASSERT_EQ(db.xjOut(file.wide()), 0);
+        if (c.number != 0) {
+            std::string text = file.read();
+            TopoName written = stored;
+            written.back() = c.number;
+            const size_t at = text.find(spelled(stored));
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, spelled(stored).size(), spelled(written));
+            file.write(text);
+        }
+        xjdb::Database loaded;
+        ASSERT_EQ(loaded.xjIn(file.wide()), 0);
+        auto* manager = xjdb::DatabaseImpl::of(&loaded)->getTransactionManager();
+        for (const Ring& ring : rings) {
+            SCOPED_TRACE(ring.angle);
+            if (&ring != &rings[0]) {
+                xjdb::Transaction* leaf = manager->startTransaction();
+                ASSERT_NE(leaf, nullptr);
+                EXPECT_EQ(CircularPattern::cast(leaf->openElement(patternId))->setTotalAngle(ring.angle), 0);
+                ASSERT_EQ(manager->endTransaction(), 0);
+            }
+            const auto errors = manager->getElementErrors();
+            const auto found = errors.find(chamferId);
+            EXPECT_EQ(found == errors.end() ? 0u : found->second, c.error);
+            EXPECT_EQ(errors.count(hostId), 0u);
+            const TopoDS_Shape shape = Solid::cast(loaded.getElement(hostId))->getShape();
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            const double raw = rawVolume(ring);
+            if (c.error == 0)
+                EXPECT_LT(volumeOf(shape), raw - 1e-9 * raw);
+            else
+                EXPECT_NEAR(volumeOf(shape), raw, 1e-7 * raw);
         }
     }
 }
