@@ -326,20 +326,19 @@ void expectSame(const orvextest::PatternOutcome& one, const orvextest::PatternOu
 // from the outward direction on, as the circle's seam there cuts it: of
 // angle b = 105 - a, its centre of mass 1.5 sin(b / 2) / (b / 2) from the
 // copy's centre at b / 2.
-gp_Pnt outerRimPiece(const Ring& ring)
+double outerRimPieceAngle()
 {
     const double d = 2 * kRing * std::sin(kPi / 12);
-    const double a = std::acos(d / (2 * kRadius));
-    const double b = 105 * kPi / 180 - a;
+    return 105 * kPi / 180 - std::acos(d / (2 * kRadius));
+}
+
+gp_Pnt outerRimPiece(const Ring& ring)
+{
+    const double b = outerRimPieceAngle();
     const double out = ring.turnOf(kCopy) + b / 2;
     const double r = kRadius * std::sin(b / 2) / (b / 2);
     const gp_Pnt centre = ring.centreOf(kCopy);
     return gp_Pnt(centre.X() + r * std::cos(out), centre.Y() + r * std::sin(out), kTop);
-}
-
-TEST(PatternBlendGeometryTest, TheRimPieceIsWhereTheIssueSaysItIs)
-{
-    EXPECT_LT(outerRimPiece({12, 2 * kPi, false}).Distance(gp_Pnt(0.8873, -6.3086, 5)), 1e-3);
 }
 
 // A chamfer on copy 9's outer rim, then the angle to 90 degrees; the count
@@ -359,6 +358,14 @@ TEST_F(PatternBlendTest, AChamferStaysOnItsCopyOfARingWhoseNeighboursOverlap)
             make(placing, rings[0]);
             const std::vector<TopoDS_Shape> rim = rimOf(rings[0], kCopy, outerRimPiece(rings[0]));
             ASSERT_FALSE(rim.empty());
+            if (placing == Placing::Sketched || placing == Placing::MirroredFrame) {
+                // The circle's seam on the copy's outward direction: the
+                // piece from it on, as worked out above.
+                GProp_GProps props;
+                BRepGProp::LinearProperties(rim.front(), props);
+                EXPECT_LT(props.CentreOfMass().Distance(outerRimPiece(rings[0])), 1e-6);
+                EXPECT_NEAR(props.Mass(), kRadius * outerRimPieceAngle(), 1e-6);
+            }
             addChamfer(rim.front());
             EXPECT_EQ(errorOf(chamferId), 0u);
             for (size_t step = 0; step < std::size(rings); ++step) {
