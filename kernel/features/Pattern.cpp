@@ -27,6 +27,8 @@
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
@@ -195,16 +197,68 @@ ShapeResult PatternImpl::makeInstances(const TopoDS_Shape& input, TopoNaming&, c
     return {true, input};
 }
 
+namespace {
+
+// The moves of the copies the faces and edges of a combination's result come
+// from: a face or edge of the running shape keeps its copy's (`before`; the
+// host's have none), the copy's own and the section edges it makes take
+// `move`. A piece shared by the two is named after the running shape's, and
+// comes from its copy.
+ShapeMap<gp_Trsf> placementsAfter(const TopoShapeComparer& comparer, const TopoDS_Shape& tool,
+                                  const ShapeMap<gp_Trsf>& before, const gp_Trsf& move)
+{
+    ShapeSet toolShapes;
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        TopTools_IndexedMapOfShape map;
+        TopExp::MapShapes(tool, type, map);
+        for (int i = 1; i <= map.Extent(); ++i)
+            toolShapes.add(map(i));
+    }
+    const auto placementOf = [&](const TopoDS_Shape& old) -> const gp_Trsf* {
+        if (const gp_Trsf* placement = before.find(old))
+            return placement;
+        return toolShapes.contains(old) ? &move : nullptr;
+    };
+    ShapeMap<gp_Trsf> after;
+    for (const ShapeMatches* matches : {&comparer.faceMatches(), &comparer.edgeMatches()}) {
+        for (const auto& entry : matches->same) {
+            if (const gp_Trsf* placement = placementOf(entry.key))
+                after.set(entry.key, *placement);
+        }
+        for (const auto& entry : matches->modified) {
+            if (const gp_Trsf* placement = placementOf(entry.key))
+                after.set(entry.value, *placement);
+        }
+        for (const auto& entry : matches->fromOne) {
+            if (const gp_Trsf* placement = placementOf(entry.value.source))
+                after.set(entry.key, *placement);
+        }
+        for (const auto& entry : matches->fromTwo)
+            after.set(entry.key, move);
+        for (const auto& entry : matches->fromMany)
+            after.set(entry.key, move);
+    }
+    return after;
+}
+
+}  // namespace
+
 ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming,
                                           const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut,
-                                          bool accumulatedIsOwn, const gp_Trsf& move)
+                                          bool accumulatedIsOwn, const gp_Trsf& move, ShapeMap<gp_Trsf>* placements)
 {
-    return combineToolShape(*this, accumulated, naming, copy, copyNaming, cut,
-                            accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
-                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
-                                appendToolFaces(comparer, names, tool);
-                            },
-                            BooleanTopoShapeComparer::SplitOrder::Placed, move);
+    std::optional<ShapeMap<gp_Trsf>> after;
+    const ShapeResult result = combineToolShape(
+        *this, accumulated, naming, copy, copyNaming, cut, accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
+        [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
+            appendToolFaces(comparer, names, tool);
+            if (placements)
+                after = placementsAfter(comparer, tool, *placements, move);
+        },
+        BooleanTopoShapeComparer::SplitOrder::Placed, move, placements);
+    if (result.success && after)
+        *placements = std::move(*after);
+    return result;
 }
 
 PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,
@@ -428,6 +482,10 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
     bool accumulatedIsOwn = false;
     const Copy* failed = nullptr;
     std::vector<bool> wentIn(copies.size(), false);
+    // The copy each face and edge of the running shape comes from, by its
+    // move: an earlier copy's pieces that a later one splits are ranked
+    // about the copy they belong to, as its own are.
+    ShapeMap<gp_Trsf> placements;
     for (size_t i = 0; i < copies.size(); ++i) {
         const Copy& copy = copies[i];
         if (failed && failed->row == copy.row)
@@ -443,16 +501,19 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
             continue;
         }
         std::optional<TopoNaming> before;
+        std::optional<ShapeMap<gp_Trsf>> placementsBefore;
         std::vector<uint32_t> facesBefore;
         if (checked) {
             before = naming;
+            placementsBefore = placements;
             facesBefore = getNewFaces();
         }
         ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                              accumulatedIsOwn, copy.move);
+                                              accumulatedIsOwn, copy.move, &placements);
         if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
             recordRebuildError(kErrorShapeFailed);
             naming = std::move(*before);
+            placements = std::move(*placementsBefore);
             setNewFaces(facesBefore);
             result = {false, accumulated.shape};
         }

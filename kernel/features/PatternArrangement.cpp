@@ -604,6 +604,7 @@ private:
         std::vector<int> cells;
         TopoName name;
         int toolSource = -1;  // the copy's face or edge it is named after, when so
+        int stage = 0;        // the copy it comes from (0: the host), about which its pieces are ranked
         bool massKnown = false;
         SplitMass mass;
     };
@@ -988,10 +989,11 @@ private:
 
     // The names of the elements copy k's turn made, as the boolean comparer
     // and the renaming give them: an element stemming from one element
-    // before the turn takes its name, numbered by place in the world among
-    // that element's images when it has several; one stemming from the copy
-    // alone takes the name of the last of the copy's faces or edges it stems
-    // from, numbered by place about the copy among that one's images.
+    // before the turn takes its name, numbered by place among that element's
+    // images when it has several (in the world for the host's, about the
+    // copy it comes from for a copy's); one stemming from the copy alone
+    // takes the name of the last of the copy's faces or edges it stems from,
+    // numbered by place about the copy among that one's images.
     // `sourceOf` lists, per made element, its element before and the
     // copy's origins it stems from.
     bool nameImages(Layer& layer, const std::vector<int>& made, const std::vector<std::vector<int>>& olds,
@@ -1023,15 +1025,18 @@ private:
             if (!olds[i].empty()) {
                 if (olds[i].size() > 1)
                     return false;
-                if (!numberOf(imagesOfOld[olds[i][0]], made[i], _frames[0], number))
+                const Element& old = layer.elements[olds[i][0]];
+                if (!numberOf(imagesOfOld[olds[i][0]], made[i], _frames[old.stage], number))
                     return false;
-                element.name = layer.elements[olds[i][0]].name;
+                element.name = old.name;
+                element.stage = old.stage;
             } else if (!tools[i].empty()) {
                 const int tool = *std::max_element(tools[i].begin(), tools[i].end());
                 if (!numberOf(imagesOfTool[tool], made[i], _frames[k], number))
                     return false;
                 element.name = origins[tool].name;
                 element.toolSource = tool;
+                element.stage = k;
             } else {
                 return false;
             }
@@ -1371,6 +1376,7 @@ private:
                     if (numbers[i] != 0)
                         name.push_back(numbers[i]);
                     _edges.elements[edges[i]].name = std::move(name);
+                    _edges.elements[edges[i]].stage = k;
                 }
             }
         }

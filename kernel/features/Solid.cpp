@@ -403,16 +403,18 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement)
+                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
+                             const ShapeMap<gp_Trsf>* runningPlacements)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            runningShape, onDone, order, toolPlacement);
+                            runningShape, onDone, order, toolPlacement, runningPlacements);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
                              RunningShape runningShape, const ToolDone& onDone,
-                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement)
+                             BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
+                             const ShapeMap<gp_Trsf>* runningPlacements)
 {
     // The names reach `naming` only with a result: after a failed
     // combination the host goes on with `running` and the names it had, not
@@ -469,7 +471,9 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
-        BooleanTopoShapeComparer comparer(*operation, order, toolPlacement);
+        // Keyed by the running shape's own sub-shapes: a copy of it has others.
+        BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
+                                          argument.IsSame(running) ? runningPlacements : nullptr);
         comparer.compare();
         work->updateNames(&comparer, element.getId().value());
         onDone(comparer, toolArgument, *work);

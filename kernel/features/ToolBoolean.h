@@ -50,18 +50,23 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 //
 // `order` numbers the pieces of what the boolean splits (a pattern's copies
 // number them by place, those of the tool, a copy the pattern placed by
-// `toolPlacement`, about the copy: BooleanTopoShapeComparer).
+// `toolPlacement`, about the copy, and those of the faces and edges of
+// `running` that `runningPlacements` holds, an earlier copy's, about that
+// copy: BooleanTopoShapeComparer). `runningPlacements` is keyed by the
+// sub-shapes of `running`, which must then be `Own`.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation operation,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
-                             const gp_Trsf& toolPlacement = gp_Trsf());
+                             const gp_Trsf& toolPlacement = gp_Trsf(),
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr);
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
-                             const gp_Trsf& toolPlacement = gp_Trsf());
+                             const gp_Trsf& toolPlacement = gp_Trsf(),
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr);
 
 }  // namespace xj3d

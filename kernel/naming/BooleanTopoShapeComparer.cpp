@@ -24,8 +24,13 @@ using detail::ShapePair;
 using detail::firstNumber;
 
 BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order,
-                                                   const gp_Trsf& toolPlacement)
-    : TopoShapeComparer(operation), _booleanOperation(&operation), _order(order), _toolPlacement(toolPlacement)
+                                                   const gp_Trsf& toolPlacement,
+                                                   const ShapeMap<gp_Trsf>* argumentPlacements)
+    : TopoShapeComparer(operation),
+      _booleanOperation(&operation),
+      _order(order),
+      _toolPlacement(toolPlacement),
+      _argumentPlacements(argumentPlacements)
 {
     if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
         throw Standard_NoSuchObject("NCollection_List::First");
@@ -100,16 +105,22 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
 // An image shared by argument and tool shapes takes the name of the first
 // argument shape that reports it; only an image of tool shapes alone takes the
 // last tool shape's name. The pieces of a tool shape are ranked in
-// `toolFrame`, those of an argument shape in the world.
+// `toolFrame`, those of an argument shape in the world, or about the copy
+// `argumentPlacements` gives for it.
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
-                        BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame)
+                        BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame,
+                        const ShapeMap<gp_Trsf>* argumentPlacements)
 {
     ShapeMap<ImageCandidate> candidates;
     const detail::SplitFrame world;
     for (int i = 1; i <= oldIndex.Extent(); ++i) {
         const TopoDS_Shape& old = oldIndex(i);
-        const detail::SplitFrame& frame = argumentShapes.contains(old) ? world : toolFrame;
+        detail::SplitFrame frame = toolFrame;
+        if (argumentShapes.contains(old)) {
+            const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
+            frame = placement ? detail::splitFrameOf(*placement) : world;
+        }
         for (const auto& [image, k] : numberedImages(operation, old, type, order, frame)) {
             ImageCandidate& candidate = candidates[image];
             if (!argumentShapes.contains(old))
@@ -133,8 +144,10 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
 void BooleanTopoShapeComparer::matchModified()
 {
     const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement);
-    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame);
-    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame);
+    matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
+                       _argumentPlacements);
+    matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
+                       _argumentPlacements);
 }
 
 void BooleanTopoShapeComparer::matchGenerated()

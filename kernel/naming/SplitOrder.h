@@ -37,9 +37,9 @@ SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
 // the copy itself (its placement undone), so that a count or angle edit that
 // turns the copy keeps every piece's rank; the host, and a copy only moved,
 // places them in the world, where a move changes no rank. A copy's pieces
-// are those of its own faces and edges and the section edges it makes; the
-// pieces of the running shape it splits (the host's, or an earlier copy's
-// already in the running shape) are placed in the world, as before.
+// are those of its own faces and edges and the section edges it makes, also
+// where a later copy splits them again; the pieces of the host's faces and
+// edges are placed in the world.
 //
 // Pieces of a turned copy are numbered after kTurnedCopyRankBase, apart from
 // the numbers ranking in the world gave them: a name a document stored for

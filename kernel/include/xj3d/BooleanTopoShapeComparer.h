@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xj3d/ShapeMap.h>
 #include <xj3d/TopoShapeComparer.h>
 
 #include <gp_Trsf.hxx>
@@ -27,11 +28,14 @@ public:
     // Placed, `toolPlacement` is how a pattern placed its copy, the tool:
     // the pieces of the tool's faces and edges and the section edges it
     // makes are ranked about the copy where it turns or mirrors it (and
-    // then numbered after kTurnedCopyRankBase, SplitOrder.h); the
-    // argument's pieces are ranked in the world.
+    // then numbered after kTurnedCopyRankBase, SplitOrder.h). The
+    // argument's pieces are ranked in the world, but those of a face or edge
+    // `argumentPlacements` holds, an earlier copy's, about that copy, placed
+    // as it gives.
     explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation,
                                       SplitOrder order = SplitOrder::History,
-                                      const gp_Trsf& toolPlacement = gp_Trsf());
+                                      const gp_Trsf& toolPlacement = gp_Trsf(),
+                                      const ShapeMap<gp_Trsf>* argumentPlacements = nullptr);
 
 protected:
     void mapSubShapes() override;
@@ -42,6 +46,7 @@ private:
     BRepAlgoAPI_BooleanOperation* _booleanOperation;
     SplitOrder _order;
     gp_Trsf _toolPlacement;
+    const ShapeMap<gp_Trsf>* _argumentPlacements;
     ShapeSet _argumentFaces;
     ShapeSet _argumentEdges;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xj3d/ShapeMap.h>
 #include <xj3d/SolidModificationImpl.h>
 
 #include <xj3d/TopoNaming.h>
@@ -84,9 +85,12 @@ protected:
     // `accumulatedIsOwn`: `accumulated` is what an earlier instance of this
     // rebuild gave, held nowhere else. `move`: the move that placed the
     // source there, about which the copy's split pieces are ranked.
+    // `placements`, when given, holds the move of the copy each face and edge
+    // of `accumulated` comes from (the host's have none), about which their
+    // pieces are ranked in turn; it is brought up to the result's on success.
     ShapeResult combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& copy,
                                  const TopoNaming& copyNaming, bool cut, bool accumulatedIsOwn,
-                                 const gp_Trsf& move = gp_Trsf());
+                                 const gp_Trsf& move = gp_Trsf(), ShapeMap<gp_Trsf>* placements = nullptr);
     // The source placed by `transformation`, named after it with the
     // instance key appended, and combined with `accumulated`.
     ShapeResult addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,
