@@ -456,7 +456,9 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
-    const bool forced = detail::isCopyByCopyForced();
+    // Copy by copy also where the host's chain is built again so (a later
+    // combination named by the order of this one's faces: detail::ChainWatch).
+    const bool forced = detail::isCopyByCopyForced() || detail::isOneOperationRefused();
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
@@ -466,6 +468,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     if ((!forced || standing == Standing::AllButOn) && standing != Standing::AboutTolerance && !hopeless &&
         combineInOneOperation(input, naming, copies, cut, result, standing == Standing::Apart)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     detail::noteCombinationWay(CombinationWay::CopyByCopy);
@@ -490,6 +493,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // The one operation, where it is sound, whatever way was asked for first.
     if (combineInOneOperation(input, naming, copies, cut, result)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     return combineOneByOne(input, naming, copies, cut, true);

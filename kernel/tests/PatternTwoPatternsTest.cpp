@@ -1,0 +1,354 @@
+// Two patterns on one host, and a tool that carries a pattern of its own:
+// whichever way a pattern combines its copies (all in one general operation,
+// or one by one), the host ends with the same shape, the same names place by
+// place, and each pattern with the same new-face record, in the same order,
+// as the copies combined one by one give them. Copies of both patterns
+// making one face together included.
+
+#include <xj3d/CircularPattern.h>
+#include <xj3d/LinearPattern.h>
+#include <xj3d/PatternImpl.h>
+
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PatternCombination.h"
+#include "SolidTestSupport.h"
+
+#include <orvextest/PatternFamily.h>
+
+namespace xj3d {
+namespace {
+
+using test::kPi;
+using test::volumeOf;
+using xjdb::ElementId;
+using xjge::Vector3;
+
+// The host's shape and names, and the new-face record of every pattern on it.
+struct Outcome {
+    orvextest::PatternOutcome host;
+    std::vector<std::vector<uint32_t>> newFaces;
+};
+
+std::string textOf(const std::vector<uint32_t>& words)
+{
+    std::string text;
+    for (uint32_t w : words)
+        text += (text.empty() ? "" : " ") + std::to_string(w);
+    return "[" + text + "]";
+}
+
+void expectSame(const Outcome& fast, const Outcome& loop)
+{
+    std::string text;
+    for (const std::string& line : orvextest::differencesBetween(fast.host, loop.host))
+        if (line.rfind("new-face", 0) != 0)
+            text += "\n  " + line;
+    for (size_t p = 0; p < fast.newFaces.size() && p < loop.newFaces.size(); ++p)
+        if (fast.newFaces[p] != loop.newFaces[p])
+            text += "\n  new faces of pattern " + std::to_string(p) + ": " + textOf(fast.newFaces[p]) + " / " +
+                    textOf(loop.newFaces[p]);
+    EXPECT_TRUE(text.empty()) << "as it goes / copy by copy:" << text;
+}
+
+// Raw Open CASCADE: `tools` cut from or fused into `host` in one general
+// operation.
+double rawVolume(const TopoDS_Shape& host, const std::vector<TopoDS_Shape>& tools, bool cut)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(host);
+    TopTools_ListOfShape list;
+    for (const TopoDS_Shape& tool : tools)
+        list.Append(tool);
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (cut)
+        operation = std::make_unique<BRepAlgoAPI_Cut>();
+    else
+        operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    operation->SetArguments(arguments);
+    operation->SetTools(list);
+    operation->Build();
+    return operation->IsDone() ? volumeOf(operation->Shape()) : -1;
+}
+
+TopoDS_Shape rawPlate()
+{
+    return BRepPrimAPI_MakeBox(24, 20, 5).Shape();
+}
+
+TopoDS_Shape rawCylinder(double x, double y, double z, double r, double h)
+{
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
+}
+
+// The flange of radius 2, 2 high, on the plate at (cx, cy), with its six
+// holes of radius 0.4 at radius 1.4 through it.
+TopoDS_Shape rawFlange(double cx, double cy)
+{
+    TopoDS_Shape flange = rawCylinder(cx, cy, 5, 2, 2);
+    std::vector<TopoDS_Shape> holes;
+    for (int k = 0; k < 6; ++k)
+        holes.push_back(rawCylinder(cx + 1.4 * std::cos(k * kPi / 3), cy + 1.4 * std::sin(k * kPi / 3), 4, 0.4, 3));
+    TopTools_ListOfShape arguments;
+    arguments.Append(flange);
+    TopTools_ListOfShape tools;
+    for (const TopoDS_Shape& hole : holes)
+        tools.Append(hole);
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.Build();
+    return cut.Shape();
+}
+
+class TwoPatternsTest : public test::SolidTest {
+protected:
+    // The plate 24 x 20 x 5, its corner at the origin.
+    void makePlate()
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf);
+            addRectangle(leaf, sketch, 0, 0, 24, 20);
+            hostId = extrude(leaf, sketch, 5)->getId();
+        });
+    }
+
+    static SketchPlane planeAt(double z) { return SketchPlane(Vector3(0, 0, z), Vector3::kZAxis, Vector3::kXAxis); }
+
+    // A square pocket of side 2 centred at (x, y), cut 6 down from the top.
+    ElementId addPocket(double x, double y)
+    {
+        ElementId id;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, planeAt(5));
+            addRectangle(leaf, sketch, x - 1, y - 1, x + 1, y + 1);
+            Extrusion* pocket = nullptr;
+            id = added(leaf, Extrusion::createCut(&db, sketch, -6, opened(leaf, host()), pocket), pocket)->getId();
+        });
+        return id;
+    }
+
+    // A round boss of radius r, `height` high, at (x, y) on the plate.
+    ElementId addBoss(double x, double y, double r, double height)
+    {
+        ElementId id;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, planeAt(5));
+            addCircle(leaf, sketch, x, y, r);
+            Extrusion* boss = extrude(leaf, sketch, height);
+            EXPECT_EQ(opened(leaf, host())->addModification(boss), 0);
+            id = boss->getId();
+        });
+        return id;
+    }
+
+    // The flange at (x, y) with its holes: one at radius 1.4 on +X cut 3
+    // down from the flange's top, and a ring of 6 of it about the flange's
+    // axis.
+    ElementId addFlange(double x, double y)
+    {
+        const ElementId flange = addBoss(x, y, 2, 2);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, planeAt(7));
+            addCircle(leaf, sketch, x + 1.4, y, 0.4);
+            Extrusion* hole = nullptr;
+            added(leaf, Extrusion::createCut(&db, sketch, -3, opened<Solid>(leaf, flange), hole), hole);
+            CircularPattern* ring = nullptr;
+            added(leaf,
+                  CircularPattern::create(opened<Solid>(leaf, flange), hole, Vector3(x, y, 0), Vector3::kZAxis,
+                                          2 * kPi, 6, false, ring),
+                  ring);
+        });
+        return flange;
+    }
+
+    ElementId linear(const ElementId& source, const Vector3& direction, uint32_t count, double spacing)
+    {
+        ElementId id;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            LinearPattern* made = nullptr;
+            id = added(leaf,
+                       LinearPattern::create(opened(leaf, host()), element<Solid>(source), direction, count, spacing,
+                                             Vector3::kYAxis, 1, 0, made),
+                       made)
+                     ->getId();
+        });
+        patterns.push_back(id);
+        return id;
+    }
+
+    ElementId circular(const ElementId& source, const Vector3& centre, uint32_t count, double angle)
+    {
+        ElementId id;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            CircularPattern* made = nullptr;
+            id = added(leaf,
+                       CircularPattern::create(opened(leaf, host()), element<Solid>(source), centre, Vector3::kZAxis,
+                                               angle, count, false, made),
+                       made)
+                     ->getId();
+        });
+        patterns.push_back(id);
+        return id;
+    }
+
+    template <class T>
+    void edit(const ElementId& id, const std::function<void(T&)>& change)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) { change(*opened<T>(leaf, id)); });
+    }
+
+    const Solid* host() const { return element<Solid>(hostId); }
+
+    Outcome outcome()
+    {
+        Outcome o;
+        o.host = orvextest::outcomeOf(db, hostId, patterns.back());
+        for (const ElementId& id : patterns)
+            o.newFaces.push_back(static_cast<const PatternImpl*>(db.getElement(id)->getImpl())->getNewFaces());
+        return o;
+    }
+
+    // The host rebuilt with every pattern's copies combined one by one.
+    Outcome rebuiltCopyByCopy()
+    {
+        detail::forceCopyByCopy(true);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            static_cast<PatternImpl*>(leaf.openElement(patterns.back())->getImpl())->markShapeDirty();
+        });
+        detail::forceCopyByCopy(false);
+        return outcome();
+    }
+
+    // Both ways agree on the host as it stands, and its volume is `volume`;
+    // the host is left built as it goes.
+    void expectBothWaysAlike(double volume)
+    {
+        const Outcome fast = outcome();
+        EXPECT_TRUE(fast.host.valid);
+        EXPECT_TRUE(fast.host.namedOnce);
+        EXPECT_EQ(fast.host.hostError, 0u);
+        for (const ElementId& id : patterns)
+            EXPECT_EQ(errorOf(id), 0u);
+        EXPECT_NEAR(fast.host.volume, volume, 1e-6 * volume);
+        expectSame(fast, rebuiltCopyByCopy());
+        inLeaf([&](xjdb::Transaction& leaf) {
+            static_cast<PatternImpl*>(leaf.openElement(patterns.back())->getImpl())->markShapeDirty();
+        });
+    }
+
+    ElementId hostId;
+    std::vector<ElementId> patterns;
+};
+
+TEST_F(TwoPatternsTest, TwoRowsOfPocketsInOnePlaceAreNamedAsTheLoopNamesThem)
+{
+    constexpr double c = 3.4142;
+    makePlate();
+    const ElementId first = addPocket(c, c);
+    const ElementId second = addPocket(c, c);
+    const ElementId a = linear(first, Vector3::kXAxis, 4, 2.2627);
+    const ElementId b = linear(second, Vector3::kXAxis, 4, 2.2627);
+    const auto volume = [&](uint32_t count, double spacing) {
+        std::vector<TopoDS_Shape> pockets;
+        for (uint32_t i = 0; i < count; ++i)
+            pockets.push_back(BRepPrimAPI_MakeBox(gp_Pnt(c - 1 + i * spacing, c - 1, -1),
+                                                  gp_Pnt(c + 1 + i * spacing, c + 1, 5))
+                                  .Shape());
+        return rawVolume(rawPlate(), pockets, true);
+    };
+    {
+        SCOPED_TRACE("built");
+        expectBothWaysAlike(volume(4, 2.2627));
+    }
+    edit<LinearPattern>(a, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
+    {
+        SCOPED_TRACE("A's count 5");
+        expectBothWaysAlike(volume(5, 2.2627));
+    }
+    edit<LinearPattern>(b, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
+    {
+        SCOPED_TRACE("B's count 5");
+        expectBothWaysAlike(volume(5, 2.2627));
+    }
+    inLeaf([&](xjdb::Transaction& leaf) {
+        EXPECT_EQ(opened<LinearPattern>(leaf, a)->setSpacing1st(1.6971), 0);
+        EXPECT_EQ(opened<LinearPattern>(leaf, b)->setSpacing1st(1.6971), 0);
+    });
+    {
+        SCOPED_TRACE("both spacings 1.6971, overlapping");
+        expectBothWaysAlike(volume(5, 1.6971));
+    }
+}
+
+TEST_F(TwoPatternsTest, CrossingRowsOfBossesAreNamedAsTheLoopNamesThem)
+{
+    makePlate();
+    const ElementId first = addBoss(3, 3, 1, 1);
+    const ElementId second = addBoss(2.8, 0.9215, 0.8, 1);
+    linear(first, Vector3::kXAxis, 4, 2);
+    const Vector3 along(0.5, 0.866, 0);
+    linear(second, along, 3, 2.4);
+    std::vector<TopoDS_Shape> bosses;
+    for (int i = 0; i < 4; ++i)
+        bosses.push_back(rawCylinder(3 + 2 * i, 3, 5, 1, 1));
+    const double length = std::hypot(0.5, 0.866);
+    for (int k = 0; k < 3; ++k)
+        bosses.push_back(rawCylinder(2.8 + k * 2.4 * 0.5 / length, 0.9215 + k * 2.4 * 0.866 / length, 5, 0.8, 1));
+    expectBothWaysAlike(rawVolume(rawPlate(), bosses, false));
+}
+
+TEST_F(TwoPatternsTest, AToolWithItsOwnPatternIsRecordedAsTheLoopRecordsIt)
+{
+    const struct {
+        const char* what;
+        bool ring;  // a ring about (12, 10), else a row along -X
+        uint32_t count;
+        double spacingOrAngle;
+    } cases[] = {
+        {"a row of 3 apart", false, 3, 4.5},
+        {"a row of 3 overlapping", false, 3, 3},
+        {"a row of 4 tangent", false, 4, 4},
+        {"a ring of 3", true, 3, 2 * kPi},
+        {"a ring of 5", true, 5, 2 * kPi},
+        {"a ring of 4 over a half turn", true, 4, kPi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        patterns.clear();
+        makePlate();
+        const ElementId flange = addFlange(19.2, 10);
+        std::vector<TopoDS_Shape> flanges;
+        for (uint32_t i = 0; i < c.count; ++i) {
+            gp_Trsf move;
+            if (c.ring)
+                move.SetRotation(gp_Ax1(gp_Pnt(12, 10, 0), gp::DZ()),
+                                 c.spacingOrAngle < 2 * kPi - 1e-9 ? c.spacingOrAngle * i / (c.count - 1)
+                                                                   : 2 * kPi * i / c.count);
+            else
+                move.SetTranslation(gp_Vec(-c.spacingOrAngle * i, 0, 0));
+            flanges.push_back(BRepBuilderAPI_Transform(rawFlange(19.2, 10), move, true).Shape());
+        }
+        if (c.ring)
+            circular(flange, Vector3(12, 10, 0), c.count, c.spacingOrAngle);
+        else
+            linear(flange, Vector3(-1, 0, 0), c.count, c.spacingOrAngle);
+        expectBothWaysAlike(rawVolume(rawPlate(), flanges, false));
+    }
+}
+
+}  // namespace
+}  // namespace xj3d
