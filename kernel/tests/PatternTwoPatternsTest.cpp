@@ -37,7 +37,8 @@ using test::volumeOf;
 using xjdb::ElementId;
 using xjge::Vector3;
 
-// The host's shape and names, and the new-face record of every pattern on it.
+// The host's shape and names, the new-face record of every pattern on it,
+// then those of the tools that carry patterns of their own.
 struct Outcome {
     orvextest::PatternOutcome host;
     std::vector<std::vector<uint32_t>> newFaces;
@@ -59,7 +60,7 @@ void expectSame(const Outcome& fast, const Outcome& loop)
             text += "\n  " + line;
     for (size_t p = 0; p < fast.newFaces.size() && p < loop.newFaces.size(); ++p)
         if (fast.newFaces[p] != loop.newFaces[p])
-            text += "\n  new faces of pattern " + std::to_string(p) + ": " + textOf(fast.newFaces[p]) + " / " +
+            text += "\n  new faces of record " + std::to_string(p) + ": " + textOf(fast.newFaces[p]) + " / " +
                     textOf(loop.newFaces[p]);
     EXPECT_TRUE(text.empty()) << "as it goes / copy by copy:" << text;
 }
@@ -94,14 +95,16 @@ TopoDS_Shape rawCylinder(double x, double y, double z, double r, double h)
     return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
 }
 
-// The flange of radius 2, 2 high, on the plate at (cx, cy), with its six
-// holes of radius 0.4 at radius 1.4 through it.
-TopoDS_Shape rawFlange(double cx, double cy)
+// The flange of radius 2, 2 high, on the plate at (cx, cy), with `count`
+// holes of radius 0.4 through it evenly round a circle of radius `at`.
+TopoDS_Shape rawFlange(double cx, double cy, double at, uint32_t count)
 {
-    TopoDS_Shape flange = rawCylinder(cx, cy, 5, 2, 2);
+    const TopoDS_Shape flange = rawCylinder(cx, cy, 5, 2, 2);
     std::vector<TopoDS_Shape> holes;
-    for (int k = 0; k < 6; ++k)
-        holes.push_back(rawCylinder(cx + 1.4 * std::cos(k * kPi / 3), cy + 1.4 * std::sin(k * kPi / 3), 4, 0.4, 3));
+    for (uint32_t k = 0; k < count; ++k) {
+        const double turn = 2 * kPi * k / count;
+        holes.push_back(rawCylinder(cx + at * std::cos(turn), cy + at * std::sin(turn), 4, 0.4, 3));
+    }
     TopTools_ListOfShape arguments;
     arguments.Append(flange);
     TopTools_ListOfShape tools;
@@ -155,34 +158,37 @@ protected:
         return id;
     }
 
-    // The flange at (x, y) with its holes: one at radius 1.4 on +X cut 3
-    // down from the flange's top, and a ring of 6 of it about the flange's
-    // axis.
-    ElementId addFlange(double x, double y)
+    // The flange at (x, y) with its holes: one of radius 0.4 at `at` on +X
+    // cut 3 down from the flange's top, and a ring of `holes` of it about the
+    // flange's axis.
+    ElementId addFlange(double x, double y, double at, uint32_t holes)
     {
         const ElementId flange = addBoss(x, y, 2, 2);
         inLeaf([&](xjdb::Transaction& leaf) {
             Sketch* sketch = newSketch(leaf, planeAt(7));
-            addCircle(leaf, sketch, x + 1.4, y, 0.4);
+            addCircle(leaf, sketch, x + at, y, 0.4);
             Extrusion* hole = nullptr;
             added(leaf, Extrusion::createCut(&db, sketch, -3, opened<Solid>(leaf, flange), hole), hole);
             CircularPattern* ring = nullptr;
             added(leaf,
                   CircularPattern::create(opened<Solid>(leaf, flange), hole, Vector3(x, y, 0), Vector3::kZAxis,
-                                          2 * kPi, 6, false, ring),
+                                          2 * kPi, holes, false, ring),
                   ring);
+            innerPatterns.push_back(ring->getId());
+            tools.push_back(flange);
         });
         return flange;
     }
 
-    ElementId linear(const ElementId& source, const Vector3& direction, uint32_t count, double spacing)
+    ElementId linear(const ElementId& source, const Vector3& direction, uint32_t count, double spacing,
+                     uint32_t rows = 1, double rowSpacing = 0)
     {
         ElementId id;
         inLeaf([&](xjdb::Transaction& leaf) {
             LinearPattern* made = nullptr;
             id = added(leaf,
                        LinearPattern::create(opened(leaf, host()), element<Solid>(source), direction, count, spacing,
-                                             Vector3::kYAxis, 1, 0, made),
+                                             Vector3::kYAxis, rows, rowSpacing, made),
                        made)
                      ->getId();
         });
@@ -219,6 +225,9 @@ protected:
         o.host = orvextest::outcomeOf(db, hostId, patterns.back());
         for (const ElementId& id : patterns)
             o.newFaces.push_back(static_cast<const PatternImpl*>(db.getElement(id)->getImpl())->getNewFaces());
+        // A tool's record of the faces it brings to the host, in its faces' order.
+        for (const ElementId& id : tools)
+            o.newFaces.push_back(static_cast<const SolidImpl*>(db.getElement(id)->getImpl())->getNewFaces());
         return o;
     }
 
@@ -226,9 +235,7 @@ protected:
     Outcome rebuiltCopyByCopy()
     {
         detail::forceCopyByCopy(true);
-        inLeaf([&](xjdb::Transaction& leaf) {
-            static_cast<PatternImpl*>(leaf.openElement(patterns.back())->getImpl())->markShapeDirty();
-        });
+        markPatternsDirty();
         detail::forceCopyByCopy(false);
         return outcome();
     }
@@ -245,13 +252,25 @@ protected:
             EXPECT_EQ(errorOf(id), 0u);
         EXPECT_NEAR(fast.host.volume, volume, 1e-6 * volume);
         expectSame(fast, rebuiltCopyByCopy());
+        markPatternsDirty();
+    }
+
+    // Every pattern rebuilt, those of the host's tools first.
+    void markPatternsDirty()
+    {
         inLeaf([&](xjdb::Transaction& leaf) {
-            static_cast<PatternImpl*>(leaf.openElement(patterns.back())->getImpl())->markShapeDirty();
+            for (const ElementId& id : innerPatterns)
+                static_cast<PatternImpl*>(leaf.openElement(id)->getImpl())->markShapeDirty();
+            for (const ElementId& id : patterns)
+                static_cast<PatternImpl*>(leaf.openElement(id)->getImpl())->markShapeDirty();
         });
     }
 
     ElementId hostId;
     std::vector<ElementId> patterns;
+    // The host's tools that carry patterns of their own, and those patterns.
+    std::vector<ElementId> tools;
+    std::vector<ElementId> innerPatterns;
 };
 
 TEST_F(TwoPatternsTest, TwoRowsOfPocketsInOnePlaceAreNamedAsTheLoopNamesThem)
@@ -315,37 +334,51 @@ TEST_F(TwoPatternsTest, AToolWithItsOwnPatternIsRecordedAsTheLoopRecordsIt)
 {
     const struct {
         const char* what;
-        bool ring;  // a ring about (12, 10), else a row along -X
+        double holesAt;      // the holes' distance from the flange's axis
+        uint32_t holes;
+        bool ring;           // a ring about (ringX, 10), else rows along -X and +Y
+        double ringX;
         uint32_t count;
         double spacingOrAngle;
+        uint32_t rows = 1;
     } cases[] = {
-        {"a row of 3 apart", false, 3, 4.5},
-        {"a row of 3 overlapping", false, 3, 3},
-        {"a row of 4 tangent", false, 4, 4},
-        {"a ring of 3", true, 3, 2 * kPi},
-        {"a ring of 5", true, 5, 2 * kPi},
-        {"a ring of 4 over a half turn", true, 4, kPi},
+        {"6 holes apart, a row of 3 apart", 1.4, 6, false, 0, 3, 4.5},
+        {"6 holes apart, a row of 3 overlapping", 1.4, 6, false, 0, 3, 3},
+        {"6 holes apart, a row of 4 tangent", 1.4, 6, false, 0, 4, 4},
+        {"6 holes apart, a ring of 3", 1.4, 6, true, 12, 3, 2 * kPi},
+        {"6 holes apart, a ring of 4 over a half turn", 1.4, 6, true, 12, 4, kPi},
+        // Neighbouring holes overlap: the flange's faces come in another
+        // order from its ring in one operation than from its holes one by one.
+        {"8 overlapping holes, a row of 3 overlapping", 1, 8, false, 0, 3, 3},
+        {"8 overlapping holes, 2 rows of 3 apart", 1, 8, false, 0, 3, 4.5, 2},
+        {"8 overlapping holes, a ring of 3", 1, 8, true, 12, 3, 2 * kPi},
+        {"8 overlapping holes, a ring of 5 overlapping", 1, 8, true, 15, 5, 2 * kPi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         patterns.clear();
+        tools.clear();
+        innerPatterns.clear();
         makePlate();
-        const ElementId flange = addFlange(19.2, 10);
+        const ElementId flange = addFlange(19.2, 10, c.holesAt, c.holes);
         std::vector<TopoDS_Shape> flanges;
-        for (uint32_t i = 0; i < c.count; ++i) {
-            gp_Trsf move;
-            if (c.ring)
-                move.SetRotation(gp_Ax1(gp_Pnt(12, 10, 0), gp::DZ()),
-                                 c.spacingOrAngle < 2 * kPi - 1e-9 ? c.spacingOrAngle * i / (c.count - 1)
-                                                                   : 2 * kPi * i / c.count);
-            else
-                move.SetTranslation(gp_Vec(-c.spacingOrAngle * i, 0, 0));
-            flanges.push_back(BRepBuilderAPI_Transform(rawFlange(19.2, 10), move, true).Shape());
+        for (uint32_t j = 0; j < c.rows; ++j) {
+            for (uint32_t i = 0; i < c.count; ++i) {
+                gp_Trsf move;
+                if (c.ring)
+                    move.SetRotation(gp_Ax1(gp_Pnt(c.ringX, 10, 0), gp::DZ()),
+                                     c.spacingOrAngle < 2 * kPi - 1e-9 ? c.spacingOrAngle * i / (c.count - 1)
+                                                                       : 2 * kPi * i / c.count);
+                else
+                    move.SetTranslation(gp_Vec(-c.spacingOrAngle * i, 4.2 * j, 0));
+                flanges.push_back(
+                    BRepBuilderAPI_Transform(rawFlange(19.2, 10, c.holesAt, c.holes), move, true).Shape());
+            }
         }
         if (c.ring)
-            circular(flange, Vector3(12, 10, 0), c.count, c.spacingOrAngle);
+            circular(flange, Vector3(c.ringX, 10, 0), c.count, c.spacingOrAngle);
         else
-            linear(flange, Vector3(-1, 0, 0), c.count, c.spacingOrAngle);
+            linear(flange, Vector3(-1, 0, 0), c.count, c.spacingOrAngle, c.rows, 4.2);
         expectBothWaysAlike(rawVolume(rawPlate(), flanges, false));
     }
 }
