@@ -234,9 +234,11 @@ protected:
     // The host rebuilt with every pattern's copies combined one by one.
     Outcome rebuiltCopyByCopy()
     {
-        detail::forceCopyByCopy(true);
+        struct Forced {
+            Forced() { detail::forceCopyByCopy(true); }
+            ~Forced() { detail::forceCopyByCopy(false); }
+        } forced;
         markPatternsDirty();
-        detail::forceCopyByCopy(false);
         return outcome();
     }
 
