@@ -278,11 +278,6 @@ protected:
 TEST_F(TwoPatternsTest, TwoRowsOfPocketsInOnePlaceAreNamedAsTheLoopNamesThem)
 {
     constexpr double c = 3.4142;
-    makePlate();
-    const ElementId first = addPocket(c, c);
-    const ElementId second = addPocket(c, c);
-    const ElementId a = linear(first, Vector3::kXAxis, 4, 2.2627);
-    const ElementId b = linear(second, Vector3::kXAxis, 4, 2.2627);
     const auto volume = [&](uint32_t count, double spacing) {
         std::vector<TopoDS_Shape> pockets;
         for (uint32_t i = 0; i < count; ++i)
@@ -291,27 +286,39 @@ TEST_F(TwoPatternsTest, TwoRowsOfPocketsInOnePlaceAreNamedAsTheLoopNamesThem)
                                   .Shape());
         return rawVolume(rawPlate(), pockets, true);
     };
-    {
-        SCOPED_TRACE("built");
-        expectBothWaysAlike(volume(4, 2.2627));
-    }
-    edit<LinearPattern>(a, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
-    {
-        SCOPED_TRACE("A's count 5");
-        expectBothWaysAlike(volume(5, 2.2627));
-    }
-    edit<LinearPattern>(b, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
-    {
-        SCOPED_TRACE("B's count 5");
-        expectBothWaysAlike(volume(5, 2.2627));
-    }
-    inLeaf([&](xjdb::Transaction& leaf) {
-        EXPECT_EQ(opened<LinearPattern>(leaf, a)->setSpacing1st(1.6971), 0);
-        EXPECT_EQ(opened<LinearPattern>(leaf, b)->setSpacing1st(1.6971), 0);
-    });
-    {
-        SCOPED_TRACE("both spacings 1.6971, overlapping");
-        expectBothWaysAlike(volume(5, 1.6971));
+    // The second pocket before the first pattern, or after it.
+    for (bool pocketsFirst : {true, false}) {
+        SCOPED_TRACE(pocketsFirst ? "both pockets, then both patterns" : "each pocket followed by its pattern");
+        patterns.clear();
+        makePlate();
+        const ElementId first = addPocket(c, c);
+        ElementId second = pocketsFirst ? addPocket(c, c) : ElementId();
+        const ElementId a = linear(first, Vector3::kXAxis, 4, 2.2627);
+        if (!pocketsFirst)
+            second = addPocket(c, c);
+        const ElementId b = linear(second, Vector3::kXAxis, 4, 2.2627);
+        {
+            SCOPED_TRACE("built");
+            expectBothWaysAlike(volume(4, 2.2627));
+        }
+        edit<LinearPattern>(a, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
+        {
+            SCOPED_TRACE("A's count 5");
+            expectBothWaysAlike(volume(5, 2.2627));
+        }
+        edit<LinearPattern>(b, [](LinearPattern& p) { EXPECT_EQ(p.setCount1st(5), 0); });
+        {
+            SCOPED_TRACE("B's count 5");
+            expectBothWaysAlike(volume(5, 2.2627));
+        }
+        inLeaf([&](xjdb::Transaction& leaf) {
+            EXPECT_EQ(opened<LinearPattern>(leaf, a)->setSpacing1st(1.6971), 0);
+            EXPECT_EQ(opened<LinearPattern>(leaf, b)->setSpacing1st(1.6971), 0);
+        });
+        {
+            SCOPED_TRACE("both spacings 1.6971, overlapping");
+            expectBothWaysAlike(volume(5, 1.6971));
+        }
     }
 }
 
