@@ -441,6 +441,17 @@ bool isSoundResult(const TopoDS_Shape& input, const TopoDS_Shape& result, bool c
     return detail::hasSoundMeasures(input, result, cut) && detail::isValidResult(input, result);
 }
 
+// Whether the pattern's host is itself a tool of another solid. Its faces
+// then go on in their order: its own record of the faces it brings to its
+// host, and each copy's where it is a pattern's source, list them so. The
+// one operation does not leave them in the order the copies one by one do.
+bool hostIsATool(const PatternImpl& pattern)
+{
+    xjdb::Database* database = pattern.getDatabase();
+    const Solid* host = database ? Solid::cast(database->getElement(pattern.getOwner())) : nullptr;
+    return host && !host->getOwner().isNull();
+}
+
 }  // namespace
 
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
@@ -556,7 +567,10 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
-    const bool forced = detail::isCopyByCopyForced();
+    // Copy by copy also where the host's chain is built again so (a later
+    // combination named by the order of this one's faces: detail::ChainWatch)
+    // and where the host hands its faces on in their order.
+    const bool forced = detail::isCopyByCopyForced() || detail::isOneOperationRefused() || hostIsATool(*this);
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
@@ -566,6 +580,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     if ((!forced || standing == Standing::AllButOn) && standing != Standing::AboutTolerance && !hopeless &&
         combineInOneOperation(input, naming, copies, cut, result, standing == Standing::Apart)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     detail::noteCombinationWay(CombinationWay::CopyByCopy);
@@ -611,6 +626,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // The one operation, where it is sound, whatever way was asked for first.
     if (combineInOneOperation(input, naming, copies, cut, result)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     return combineOneByOne(input, naming, copies, cut, true);

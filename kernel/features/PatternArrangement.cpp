@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -216,6 +217,9 @@ private:
     // same way (cut) or the other way (fuse).
     bool placeFaceCells()
     {
+        // Per face of the host, in a cut: the copies lying against every
+        // piece of it from the side the cut left empty.
+        std::map<int, std::vector<int>> hostFacesUnder;
         for (size_t c = 0; c < _faceCells.size(); ++c) {
             Cell& cell = _faceCells[c];
             const int entry = _faceOrigins[cell.origin].entry;
@@ -239,6 +243,20 @@ private:
                 if (!outwardNormal(cell.origin, point, mine) || !outwardNormal(_faceCells[other].origin, point, theirs))
                     return false;
                 lying[_faceOrigins[_faceCells[other].origin].entry] = mine.Dot(theirs) > 0;
+            }
+            if (!_input.fuse && entry == 0) {
+                std::vector<int> against;
+                for (const auto& [j, same] : lying) {
+                    if (!same)
+                        against.push_back(j);
+                }
+                auto [found, first] = hostFacesUnder.emplace(cell.origin, against);
+                if (!first) {
+                    std::vector<int> both;
+                    std::set_intersection(found->second.begin(), found->second.end(), against.begin(), against.end(),
+                                          std::back_inserter(both));
+                    found->second.swap(both);
+                }
             }
             bool stands = true;
             if (entry > 0) {
@@ -283,6 +301,14 @@ private:
                     break;
                 }
             }
+        }
+        // A copy lying against the whole of a face of the host from the side
+        // the cut left empty (a second pattern's pockets in the first one's):
+        // the copy's cut leaves the host's face untouched, and its boolean
+        // names that face after the copy's face, not after the host's.
+        for (const auto& entry : hostFacesUnder) {
+            if (!entry.second.empty())
+                return false;
         }
         return true;
     }

@@ -24,6 +24,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeShape.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_ErrorHandler.hxx>
@@ -34,6 +35,7 @@
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Cylinder.hxx>
@@ -57,6 +59,8 @@ namespace {
 bool copyByCopyForced = false;
 CombinationWay lastWay = CombinationWay::None;
 bool lastLoopInvalid = false;
+// The chain being rebuilt.
+ChainWatch::State chain;
 
 TopTools_IndexedMapOfShape mapOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
@@ -468,6 +472,58 @@ bool lastLoopWasInvalid()
 void noteLoopInvalid(bool invalid)
 {
     lastLoopInvalid = invalid;
+}
+
+ChainWatch::ChainWatch(bool refuseOneOperation) : _outer(chain)
+{
+    chain = State();
+    chain.refused = refuseOneOperation;
+}
+
+ChainWatch::~ChainWatch()
+{
+    chain = _outer;
+}
+
+bool ChainWatch::orderMattered() const
+{
+    return chain.orderMattered;
+}
+
+bool isOneOperationRefused()
+{
+    return chain.refused;
+}
+
+void noteOneOperationTaken()
+{
+    chain.oneOperation = true;
+}
+
+bool isOrderWatched()
+{
+    return chain.oneOperation && !chain.orderMattered;
+}
+
+void noteOrderMattered()
+{
+    chain.orderMattered = true;
+}
+
+bool joinsArgumentShapes(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument)
+{
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        const TopTools_IndexedMapOfShape olds = mapOf(argument, type);
+        TopTools_MapOfShape images;
+        for (int i = 1; i <= olds.Extent(); ++i) {
+            for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
+                const TopoDS_Shape& image = it.Value();
+                if (image.ShapeType() == type && !image.IsEqual(olds(i)) && !images.Add(image))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace xj3d::detail
