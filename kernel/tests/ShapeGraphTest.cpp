@@ -735,21 +735,9 @@ TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawRead
 // the same poles, its sides extrude the face's B-spline edges.
 TopoDS_Shape bsplinePrism(int side, double x = 0, double y = 0)
 {
-    TColgp_Array2OfPnt poles(1, side, 1, side);
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            poles(i + 1, j + 1) = gp_Pnt(x + 10.0 * i / (side - 1), y + 10.0 * j / (side - 1),
-                                         0.5 * std::sin(0.7 * i) * std::cos(0.4 * j));
-    const int spans = side - 3;
-    TColStd_Array1OfReal knots(1, spans + 1);
-    TColStd_Array1OfInteger multiplicities(1, spans + 1);
-    for (int k = 0; k <= spans; ++k) {
-        knots(k + 1) = double(k) / spans;
-        multiplicities(k + 1) = k == 0 || k == spans ? 4 : 1;
-    }
-    const Handle(Geom_BSplineSurface) surface =
-        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
-    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(surface, 1e-7).Face(), gp_Vec(0, 0, 5)).Shape();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(test::rippledSurface(side, 0, x, y), 1e-7).Face(),
+                                 gp_Vec(0, 0, 5))
+        .Shape();
 }
 
 // `count` such prisms side by side in one compound, each on its own

@@ -119,16 +119,18 @@ inline std::string stepReal(double value)
     return real;
 }
 
-// A cubic B-spline surface of `side` x `side` poles over the square of ten
-// from the origin, its poles rippled along z, the pole next to the last
-// raised by `raise`: surfaces of different raises agree on every other pole.
-inline Handle(Geom_BSplineSurface) rippledSurface(int side, double raise = 0)
+// A cubic B-spline surface of `side` x `side` poles over the square from
+// (x, y) to (x + 10, y + 10), its poles rippled along z, the pole next to
+// the last raised by `raise`: surfaces of different raises agree on every
+// other pole.
+inline Handle(Geom_BSplineSurface) rippledSurface(int side, double raise = 0, double x = 0, double y = 0)
 {
     TColgp_Array2OfPnt poles(1, side, 1, side);
-    for (int i = 1; i <= side; ++i)
-        for (int j = 1; j <= side; ++j)
-            poles(i, j) = gp_Pnt(10.0 * (i - 1) / (side - 1), 10.0 * (j - 1) / (side - 1),
-                                 0.5 * std::sin(0.7 * i) * std::cos(0.4 * j) + (i == side && j == side - 1 ? raise : 0));
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            poles(i + 1, j + 1) =
+                gp_Pnt(x + 10.0 * i / (side - 1), y + 10.0 * j / (side - 1),
+                       0.5 * std::sin(0.7 * i) * std::cos(0.4 * j) + (i == side - 1 && j == side - 2 ? raise : 0));
     const int spans = side - 3;
     TColStd_Array1OfReal knots(1, spans + 1);
     TColStd_Array1OfInteger multiplicities(1, spans + 1);
