@@ -203,6 +203,10 @@ int check(const char* path)
 //                    on it referring to the one surface entity
 //   repeated-loop    a box whose first loop lists its four oriented edges
 //                    again and again, to n entries
+//   fresh-loop       the same loop, each repeat a new oriented edge naming
+//                    the same edge the same way
+//   copied-loop      the same loop, each repeat a new oriented edge naming
+//                    a new copy of the edge (its vertices and curve)
 std::string makeFamily(const std::string& family, int n)
 {
     using xj3d::test::stepFile;
@@ -213,6 +217,10 @@ std::string makeFamily(const std::string& family, int n)
         return stepFile(xj3d::test::facesOnOneSharedSurface(n, std::atoi(family.c_str() + 15)));
     if (family == "repeated-loop")
         return xj3d::test::prismWithRepeatedLoop(n, scratch);
+    if (family == "fresh-loop")
+        return xj3d::test::prismWithRepeatedLoop(n, scratch, xj3d::test::LoopRepeat::FreshEntity);
+    if (family == "copied-loop")
+        return xj3d::test::prismWithRepeatedLoop(n, scratch, xj3d::test::LoopRepeat::CopiedEdge);
     if (family == "face-colours" || family == "use-colours") {
         {
             xj3d::test::ColouredDocument document;

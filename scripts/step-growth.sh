@@ -27,10 +27,12 @@ declare -A sizes=(
   [shared-patches-100]="8 100 144 400"
   [shared-patches-200]="8 100 144 400"
   [repeated-loop]="8 100 1000 2000 4000 8000"
+  [fresh-loop]="8 100 1000 2000 4000 8000"
+  [copied-loop]="8 100 1000 2000 4000"
 )
 families=("$@")
 ((${#families[@]})) || families=(shared-surface face-colours use-colours composite shared-bspline flat-assembly deep-assembly
-  shared-patches-30 shared-patches-100 shared-patches-200 repeated-loop)
+  shared-patches-30 shared-patches-100 shared-patches-200 repeated-loop fresh-loop copied-loop)
 
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 

@@ -186,15 +186,41 @@ bool sameSurface(const Geom_BSplineSurface& a, const Geom_BSplineSurface& b)
     return true;
 }
 
+// A hash of everything sameSurface compares, so that distinct surfaces
+// rarely share a key and the faces on them are not compared pole by pole,
+// pair by pair (thousands of surfaces that agree on a few poles would
+// otherwise be). It reads each pole once, as the comparison of two equal
+// surfaces does.
 std::size_t surfaceKey(const Geom_BSplineSurface& surface)
 {
-    const auto mix = [](std::size_t seed, double value) {
-        return seed ^ (std::hash<double>()(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+    std::size_t key = 0;
+    const auto mix = [&key](auto value) {
+        key ^= std::hash<decltype(value)>()(value) + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
     };
-    std::size_t key = std::size_t(surface.NbUPoles()) * 1000003u + std::size_t(surface.NbVPoles());
-    for (const gp_Pnt& p : {surface.Pole(1, 1), surface.Pole(surface.NbUPoles(), surface.NbVPoles()),
-                            surface.Pole((surface.NbUPoles() + 1) / 2, (surface.NbVPoles() + 1) / 2)})
-        key = mix(mix(mix(key, p.X()), p.Y()), p.Z());
+    for (const Standard_Integer count : {surface.UDegree(), surface.VDegree(), surface.NbUPoles(),
+                                         surface.NbVPoles(), surface.NbUKnots(), surface.NbVKnots()})
+        mix(count);
+    mix(surface.IsUPeriodic());
+    mix(surface.IsVPeriodic());
+    const bool rational = surface.IsURational() || surface.IsVRational();
+    mix(rational);
+    for (Standard_Integer i = 1; i <= surface.NbUKnots(); ++i) {
+        mix(surface.UKnot(i));
+        mix(surface.UMultiplicity(i));
+    }
+    for (Standard_Integer j = 1; j <= surface.NbVKnots(); ++j) {
+        mix(surface.VKnot(j));
+        mix(surface.VMultiplicity(j));
+    }
+    for (Standard_Integer i = 1; i <= surface.NbUPoles(); ++i)
+        for (Standard_Integer j = 1; j <= surface.NbVPoles(); ++j) {
+            const gp_Pnt& p = surface.Pole(i, j);
+            mix(p.X());
+            mix(p.Y());
+            mix(p.Z());
+            if (rational)
+                mix(surface.Weight(i, j));
+        }
     return key;
 }
 

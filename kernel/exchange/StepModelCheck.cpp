@@ -228,22 +228,63 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
 }
 
-// The weight of a loop of `m` entries of which `d` are distinct oriented
-// edges: 1, and kStepRepeatedLoopWeight x (m - d) x m when it lists some
-// again. Damaged text may leave the list out.
+// The weight of a loop: 1, and kStepRepeatedLoopWeight x the pairs of its
+// entries that meet at a vertex beyond the two entries a vertex of a plain
+// loop joins.
+//
+// The transfer's mending of the wire looks for self-intersections: it
+// compares every pair of the wire's entries whose boxes meet, making the
+// curve of each on the face again and finding it in the wire's list for
+// every pair, so that a loop costs the square of its entries wherever those
+// pile up on a few edges. Entries on the same edge, or on edges with an end
+// in common, always meet. The pairs are counted at the vertices: s entries
+// ending at a vertex pair s^2 times there. A plain loop joins two entries
+// at each vertex (a closed edge's two ends at one vertex, a seam met in both
+// senses: a few more); a box whose first loop lists its four edges to m
+// entries joins m / 2 at each of its four vertices, m^2 pairs in all. An
+// entry ends where the edge its ORIENTED_EDGE names does: the transfer makes
+// an edge once for each EDGE_CURVE, so a loop that lists its own oriented
+// edges again, one that writes new ORIENTED_EDGEs naming the same edges,
+// and one that writes new EDGE_CURVEs between the same vertices all pile up
+// on the same vertices (the last costs the transfer more again: it mends
+// each pair of distinct edges it finds crossing). An edge that names no
+// vertex, or whose element is itself an oriented edge, stands for its own
+// ends: no reference is followed further, as the cycle check has not run
+// yet. Damaged text may leave the list, an entry or its edge out: such
+// entries end at one place.
 uint64_t repeatedLoopWeight(const Handle(StepShape_EdgeLoop)& loop)
 {
     if (loop.IsNull() || loop->EdgeList().IsNull())
         return 1;
-    const Handle(StepShape_HArray1OfOrientedEdge) edges = loop->EdgeList();
-    std::vector<const Standard_Transient*> entries;
-    entries.reserve(std::size_t(edges->Length()));
-    for (Standard_Integer k = edges->Lower(); k <= edges->Upper(); ++k)
-        entries.push_back(edges->Value(k).get());
-    const uint64_t m = entries.size();
-    std::sort(entries.begin(), entries.end());
-    const uint64_t d = uint64_t(std::unique(entries.begin(), entries.end()) - entries.begin());
-    return m == d ? 1 : saturatingAdd(1, saturatingMultiply(kStepRepeatedLoopWeight, saturatingMultiply(m - d, m)));
+    const Handle(StepShape_HArray1OfOrientedEdge) entries = loop->EdgeList();
+    std::vector<const Standard_Transient*> ends;
+    ends.reserve(2 * std::size_t(entries->Length()));
+    for (Standard_Integer k = entries->Lower(); k <= entries->Upper(); ++k) {
+        const Handle(StepShape_OrientedEdge)& entry = entries->Value(k);
+        const StepShape_Edge* edge = entry.IsNull() ? nullptr : entry->EdgeElement().get();
+        const Standard_Transient* start = edge;
+        const Standard_Transient* end = edge;
+        if (edge && !edge->IsKind(STANDARD_TYPE(StepShape_OrientedEdge))) {
+            if (!edge->EdgeStart().IsNull())
+                start = edge->EdgeStart().get();
+            if (!edge->EdgeEnd().IsNull())
+                end = edge->EdgeEnd().get();
+        }
+        ends.push_back(start);
+        ends.push_back(end);
+    }
+    std::sort(ends.begin(), ends.end());
+    uint64_t pairs = 0;
+    for (std::size_t first = 0; first < ends.size();) {
+        std::size_t last = first;
+        while (last < ends.size() && ends[last] == ends[first])
+            ++last;
+        const uint64_t joined = last - first;
+        if (joined > 2)
+            pairs = saturatingAdd(pairs, saturatingMultiply(joined, joined) - 4);
+        first = last;
+    }
+    return pairs == 0 ? 1 : saturatingAdd(1, saturatingMultiply(kStepRepeatedLoopWeight, pairs));
 }
 
 // The references among the entities in the direction the transfer follows

@@ -60,15 +60,20 @@ constexpr uint64_t kStepFaceSurfaceWeight = 4;
 // poles: 28 s, 7 microseconds a face for each pole): its surface still
 // costs kStepFaceSurfaceWeight times, shared or not.
 constexpr uint64_t kStepSharedSurfaceDivisor = 2;
-// A loop of m entries that lists some oriented edges again (d of them
-// distinct) costs this x (m - d) x m more: the transfer's mending of the
-// wire finds each repeated edge again among all the others, in a time that
-// grows with the square of the entries, and leaves the loop as it would
-// be without the repeats (a box whose first loop lists its four edges to m
-// entries reads as the box). Measured: m = 1,000 1.8 s (a cost of 1.0
-// million), 2,000 5.4 s (4.0 million), 4,000 32 s (16.0 million: within
-// the bound of 16.8 million), 8,000 not done in 200 s (64 million:
-// refused).
+// A loop whose entries pile up on a few edges costs this x the pairs of
+// its entries that meet at a vertex, beyond the two entries a vertex of a
+// plain loop joins: the transfer's mending of the wire compares every pair
+// of entries whose boxes meet, in a time that grows with the square of the
+// entries, and leaves the loop as it would be without the repeats (a box
+// whose first loop lists its four edges to m entries reads as the box, at a
+// cost of about m^2). An entry ends where the edge it names does, whether
+// the loop lists the same ORIENTED_EDGE again, a new one naming the same
+// EDGE_CURVE, or a new EDGE_CURVE between the same vertices. Measured in
+// raw Open CASCADE (the same entity listed again; new oriented edges; new
+// edge curves): m = 1,000 1.2 to 1.8 s, 1.6 to 2.1 s, 10 s (a cost of 1.0
+// million); 2,000 5.4 to 7.3 s, 5.4 to 8.9 s, 38 s (4.0 million); 4,000
+// 32 s, 45 s (16.0 million: within the bound of 16.8 million); 8,000 not
+// done in 200 s, 185 s (64 million: refused).
 constexpr uint64_t kStepRepeatedLoopWeight = 1;
 // A face costs its expansion (its surface, loops, edges, vertices and their
 // geometry, each once) and n^2 / this, n being the topology below it: its

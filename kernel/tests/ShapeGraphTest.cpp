@@ -65,6 +65,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -407,13 +408,22 @@ std::vector<CraftedStep> hostileStepModels()
     // faces: 143 s).
     models.push_back({"1,000 faces of one open shell, sharing one loop of 1,000 edges",
                       stepFile(test::facesSharingOneLoop(1000, 1000, true)), Verdict::TooLarge});
-    // A box whose first loop lists its four oriented edges again and again:
-    // the transfer's mending of the loop grows with the square of its
-    // entries (1,000: 3.6 s, 2,000: 16 s; 8,000 not done in 200 s).
+    // A box whose first loop lists its four oriented edges again and again,
+    // writes them again as new oriented edges naming the same edges, or as
+    // new copies of the edges: the transfer's mending of the loop grows with
+    // the square of its entries each way (1,000: 3.6 s, 2,000: 16 s; 8,000
+    // not done in 200 s, and 185 s written as new oriented edges; copies of
+    // the edges: 2,000 38 s).
     {
         const test::TempFolder scratch;
         models.push_back({"a box whose first loop lists its four edges to 8,000 entries",
                           test::prismWithRepeatedLoop(8000, scratch.file("box.step")), Verdict::TooLarge});
+        models.push_back({"a box whose first loop names its four edges to 8,000 entries, each a new oriented edge",
+                          test::prismWithRepeatedLoop(8000, scratch.file("box.step"), test::LoopRepeat::FreshEntity),
+                          Verdict::TooLarge});
+        models.push_back({"a box whose first loop has 8,000 entries, each repeat a new copy of one of its edges",
+                          test::prismWithRepeatedLoop(8000, scratch.file("box.step"), test::LoopRepeat::CopiedEdge),
+                          Verdict::TooLarge});
     }
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
@@ -604,6 +614,40 @@ std::string assemblyOfPart(const std::vector<int>& uses)
     return text;
 }
 
+// kRead when the program reads the file `name` of `folder` as raw Open
+// CASCADE reads it (the same solids and faces, the same volume),
+// kReadDifferently when it reads it otherwise, kRefused when it refuses it.
+// Both reads run in a child of their own, so that neither leaves its memory
+// in the test's process.
+int readAsRawInChild(const test::TempFolder& folder, const std::string& name)
+{
+    const orvextest::ChildOutcome outcome = orvextest::runBoundedChild(
+        [&folder, &name] {
+            STEPControl_Reader reader;
+            if (reader.ReadFile(folder.file(name).c_str()) != IFSelect_RetDone)
+                return kReadDifferently;
+            reader.TransferRoots();
+            TopoDS_Compound raw;
+            BRep_Builder().MakeCompound(raw);
+            for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i)
+                BRep_Builder().Add(raw, reader.Shape(i));
+            const ShapeFileResult read = loadShapeFile(folder.wide(name));
+            if (!read.ok)
+                return kRefused;
+            const double rawVolume = solidVolume(raw);
+            const bool same =
+                solidsIn(read.solids) == solidsIn(raw) &&
+                occurrences(read.solids, TopAbs_FACE) + occurrences(read.others, TopAbs_FACE) ==
+                    occurrences(raw, TopAbs_FACE) &&
+                std::abs(solidVolume(read.solids) - rawVolume) <= 1e-9 * std::max(1.0, std::abs(rawVolume));
+            return same ? kRead : kReadDifferently;
+        },
+        kAddressSpace, 120, 600);
+    EXPECT_FALSE(outcome.hung);
+    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
+    return outcome.code;
+}
+
 // Valid files that an earlier check refused or that look hostile to a
 // check of the file rather than of the transfer: each reads through the
 // program to what raw Open CASCADE reads from it.
@@ -635,30 +679,54 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
         {"a box whose first loop lists its four edges twice", test::prismWithRepeatedLoop(8, scratch.file("box.step"))},
         {"a box whose first loop lists its four edges to 100 entries",
          test::prismWithRepeatedLoop(100, scratch.file("box.step"))},
+        // Up to where raw Open CASCADE reads it in a few seconds, however
+        // the loop writes its repeats.
+        {"a box whose first loop lists its four edges to 1,000 entries",
+         test::prismWithRepeatedLoop(1000, scratch.file("box.step"))},
+        {"a box whose first loop lists its four edges to 2,000 entries",
+         test::prismWithRepeatedLoop(2000, scratch.file("box.step"))},
+        {"a box whose first loop names its four edges to 1,000 entries, each a new oriented edge",
+         test::prismWithRepeatedLoop(1000, scratch.file("box.step"), test::LoopRepeat::FreshEntity)},
+        {"a box whose first loop names its four edges to 2,000 entries, each a new oriented edge",
+         test::prismWithRepeatedLoop(2000, scratch.file("box.step"), test::LoopRepeat::FreshEntity)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(checkedStep(c.text).verdict, Verdict::Fits);
         const test::TempFolder folder;
         folder.write("valid.step", c.text);
-        STEPControl_Reader reader;
-        ASSERT_EQ(reader.ReadFile(folder.file("valid.step").c_str()), IFSelect_RetDone);
-        reader.TransferRoots();
-        int rawSolids = 0;
-        int rawFaces = 0;
-        for (Standard_Integer i = 1; i <= reader.NbShapes(); ++i) {
-            rawSolids += occurrences(reader.Shape(i), TopAbs_SOLID);
-            rawFaces += occurrences(reader.Shape(i), TopAbs_FACE);
-        }
-        const ShapeFileResult read = loadShapeFile(folder.wide("valid.step"));
-        ASSERT_TRUE(read.ok);
-        EXPECT_EQ(occurrences(read.solids, TopAbs_SOLID), rawSolids);
-        EXPECT_EQ(occurrences(read.solids, TopAbs_FACE) + occurrences(read.others, TopAbs_FACE), rawFaces);
+        EXPECT_EQ(readAsRawInChild(folder, "valid.step"), kRead);
     }
     // The same impossible counts where the transfer reaches them refuse the
     // model, as before.
     const std::string reached = stepFile(test::inCurveSet(60) + kTwoPoints + badCounts);
     EXPECT_EQ(checkedStep(reached).verdict, Verdict::TooLarge);
+}
+
+// Loops that repeat their edges, each repeat drawn at random as the same
+// oriented edge entity listed again or a new one naming the same edge, of
+// sizes drawn at random: the model costs each at least as the same loop
+// listing its own entities again, admits it, and each such box is read as
+// raw Open CASCADE reads it (the transfer makes one wire of either).
+TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawReadsThem)
+{
+    const test::TempFolder folder;
+    std::mt19937 random(20261216);
+    for (int run = 0; run < 24; ++run) {
+        const int entries = std::uniform_int_distribution<int>(4, 400)(random);
+        const unsigned seed = unsigned(random());
+        SCOPED_TRACE("entries " + std::to_string(entries) + ", seed " + std::to_string(seed));
+        const std::string mixed =
+            test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::Mixed, seed);
+        const std::string same = test::prismWithRepeatedLoop(entries, folder.file("box.step"));
+        ASSERT_FALSE(mixed.empty());
+        const GraphExpansion mixedCost = checkedStep(mixed);
+        EXPECT_EQ(mixedCost.verdict, Verdict::Fits);
+        // New entities only add to the loop's topology.
+        EXPECT_GE(mixedCost.cost, checkedStep(same).cost);
+        folder.write("loop.step", mixed);
+        EXPECT_EQ(readAsRawInChild(folder, "loop.step"), kRead);
+    }
 }
 
 // A prism 5 high on a face of a cubic B-spline surface of `side` x `side`
@@ -667,21 +735,9 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
 // the same poles, its sides extrude the face's B-spline edges.
 TopoDS_Shape bsplinePrism(int side, double x = 0, double y = 0)
 {
-    TColgp_Array2OfPnt poles(1, side, 1, side);
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            poles(i + 1, j + 1) = gp_Pnt(x + 10.0 * i / (side - 1), y + 10.0 * j / (side - 1),
-                                         0.5 * std::sin(0.7 * i) * std::cos(0.4 * j));
-    const int spans = side - 3;
-    TColStd_Array1OfReal knots(1, spans + 1);
-    TColStd_Array1OfInteger multiplicities(1, spans + 1);
-    for (int k = 0; k <= spans; ++k) {
-        knots(k + 1) = double(k) / spans;
-        multiplicities(k + 1) = k == 0 || k == spans ? 4 : 1;
-    }
-    const Handle(Geom_BSplineSurface) surface =
-        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
-    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(surface, 1e-7).Face(), gp_Vec(0, 0, 5)).Shape();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(test::rippledSurface(side, 0, x, y), 1e-7).Face(),
+                                 gp_Vec(0, 0, 5))
+        .Shape();
 }
 
 // `count` such prisms side by side in one compound, each on its own
@@ -851,6 +907,57 @@ TEST(StepGraph, FacesOfOneSharedSurfaceComeOnOneSurface)
         BRepGProp::SurfaceProperties(raw[i], theirs);
         EXPECT_NEAR(mine.Mass(), theirs.Mass(), 1e-9 * theirs.Mass());
         EXPECT_GT(theirs.Mass(), 0.5);
+    }
+}
+
+// What the reader sends gives faces on surfaces that are the same to the
+// last bit one surface, and no others: surfaces that agree on all poles but
+// one (their first, middle and last among them) keep their own, as Open
+// CASCADE reads the text back.
+TEST(StepGraph, OnlySurfacesTheSameToTheLastBitComeAsOne)
+{
+    const struct {
+        const char* name;
+        int faces;
+        int kinds;  // distinct surfaces among the faces, taken in turn
+    } cases[] = {
+        {"faces on surfaces that differ in one pole", 12, 12},
+        {"faces on copies of one surface", 12, 1},
+        {"faces on copies of three surfaces that differ in one pole", 12, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TopoDS_Compound solids;
+        TopoDS_Compound others;
+        BRep_Builder().MakeCompound(solids);
+        BRep_Builder().MakeCompound(others);
+        for (int k = 0; k < c.faces; ++k)
+            BRep_Builder().Add(others,
+                               BRepBuilderAPI_MakeFace(test::rippledSurface(10, (k % c.kinds) / 1000.0), 1e-7).Face());
+        ShapeFileResult result;
+        result.ok = true;
+        result.solids = solids;
+        result.others = others;
+        std::stringstream text;
+        ASSERT_TRUE(detail::writeShapeFileResult(result, text));
+        TopoDS_Shape back;
+        BRep_Builder builder;
+        BRepTools::Read(back, text, builder);
+        std::vector<Handle(Geom_Surface)> surfaces;
+        double area = 0;
+        for (TopExp_Explorer face(back, TopAbs_FACE); face.More(); face.Next()) {
+            EXPECT_TRUE(BRepCheck_Analyzer(face.Current()).IsValid());
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(face.Current()));
+            if (std::find(surfaces.begin(), surfaces.end(), surface) == surfaces.end())
+                surfaces.push_back(surface);
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(face.Current(), props);
+            area += props.Mass();
+        }
+        EXPECT_EQ(surfaces.size(), std::size_t(c.kinds));
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(others, props);
+        EXPECT_NEAR(area, props.Mass(), 1e-9 * props.Mass());
     }
 }
 

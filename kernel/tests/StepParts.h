@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -116,6 +117,28 @@ inline std::string stepReal(double value)
         if (c == 'e')
             c = 'E';
     return real;
+}
+
+// A cubic B-spline surface of `side` x `side` poles over the square from
+// (x, y) to (x + 10, y + 10), its poles rippled along z, the pole next to
+// the last raised by `raise`: surfaces of different raises agree on every
+// other pole.
+inline Handle(Geom_BSplineSurface) rippledSurface(int side, double raise = 0, double x = 0, double y = 0)
+{
+    TColgp_Array2OfPnt poles(1, side, 1, side);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            poles(i + 1, j + 1) =
+                gp_Pnt(x + 10.0 * i / (side - 1), y + 10.0 * j / (side - 1),
+                       0.5 * std::sin(0.7 * i) * std::cos(0.4 * j) + (i == side - 1 && j == side - 2 ? raise : 0));
+    const int spans = side - 3;
+    TColStd_Array1OfReal knots(1, spans + 1);
+    TColStd_Array1OfInteger multiplicities(1, spans + 1);
+    for (int k = 0; k <= spans; ++k) {
+        knots(k + 1) = double(k) / spans;
+        multiplicities(k + 1) = k == 0 || k == spans ? 4 : 1;
+    }
+    return new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
 }
 
 // A grid of `faces` faces, parameter rectangles of the one cubic B-spline
@@ -244,9 +267,18 @@ inline std::string facesOnOneSharedSurface(int faces, int side)
            shell + "));\n" + text + bsplineSurface(side);
 }
 
+// How a loop lists an oriented edge again: the same ORIENTED_EDGE entity
+// once more, a new ORIENTED_EDGE naming the same EDGE_CURVE the same way (as
+// writers often write a loop), either, drawn at random for each repeat, or
+// a new ORIENTED_EDGE naming a new EDGE_CURVE, a copy of the edge (the same
+// vertices and curve).
+enum class LoopRepeat { SameEntity, FreshEntity, Mixed, CopiedEdge };
+
 // Open CASCADE's STEP text of a box 10 x 10 x 5 whose first edge loop lists
-// its oriented edges again and again, to `entries` entries in all.
-inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch)
+// its oriented edges again and again, to `entries` entries in all, each
+// repeat written as `repeat` says (drawn from `seed` when mixed).
+inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch,
+                                         LoopRepeat repeat = LoopRepeat::SameEntity, unsigned seed = 0)
 {
     {
         STEPControl_Writer writer;
@@ -266,11 +298,56 @@ inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch
         edges.push_back(it->str());
     if (edges.empty())
         return {};
+    // A new entity copies the definition of the one it repeats under a
+    // number past the file's last: an oriented edge is written as its head,
+    // the edge it names and its tail.
+    struct Written {
+        std::string head;
+        std::string edge;
+        std::string tail;
+        std::string edgeDefinition;
+    };
+    std::vector<Written> written;
+    long next = 0;
+    if (repeat != LoopRepeat::SameEntity) {
+        for (const std::string& edge : edges) {
+            std::smatch line;
+            if (!std::regex_search(text, line, std::regex("\n" + edge + R"( = (ORIENTED_EDGE\('',\*,\*,)(#\d+)(,[^;]*;))")))
+                return {};
+            std::smatch named;
+            if (!std::regex_search(text, named, std::regex("\n" + line.str(2) + R"( = (EDGE_CURVE\([^;]*;))")))
+                return {};
+            written.push_back({line.str(1), line.str(2), line.str(3), named.str(1)});
+        }
+        const std::regex numbered(R"(\n#(\d+) =)");
+        for (std::sregex_iterator it(text.begin(), text.end(), numbered), end; it != end; ++it)
+            next = std::max(next, std::stol((*it)[1]));
+        ++next;
+    }
     std::string repeated;
-    for (int i = 0; i < entries; ++i)
-        repeated += (i ? "," : "") + edges[std::size_t(i) % edges.size()];
-    return text.substr(0, std::size_t(match.position(1))) + repeated +
+    std::string added;
+    std::mt19937 random(seed);
+    for (int i = 0; i < entries; ++i) {
+        const std::size_t k = std::size_t(i) % edges.size();
+        const bool fresh = repeat == LoopRepeat::FreshEntity || repeat == LoopRepeat::CopiedEdge ||
+                           (repeat == LoopRepeat::Mixed && std::bernoulli_distribution(0.5)(random));
+        if (!fresh || i < int(edges.size())) {
+            repeated += (i ? "," : "") + edges[k];
+            continue;
+        }
+        const std::string name = "#" + std::to_string(next++);
+        repeated += "," + name;
+        std::string edge = written[k].edge;
+        if (repeat == LoopRepeat::CopiedEdge) {
+            edge = "#" + std::to_string(next++);
+            added += edge + " = " + written[k].edgeDefinition + "\n";
+        }
+        added += name + " = " + written[k].head + edge + written[k].tail + "\n";
+    }
+    text = text.substr(0, std::size_t(match.position(1))) + repeated +
            text.substr(std::size_t(match.position(1) + match.length(1)));
+    const std::string::size_type end = text.find("ENDSEC;", text.find("DATA;"));
+    return end == std::string::npos ? std::string() : text.insert(end, added);
 }
 
 // An Open CASCADE document with colours, layers and names, written as STEP
