@@ -1848,10 +1848,7 @@ public:
         const xj::ErrorStatus status = _db.xjIn(std::wstring(path.begin(), path.end()));
         if (status != 0)
             throw std::runtime_error("not opened: " + std::to_string(status));
-        if (!_filletId.isNull())
-            _filletError = errorOf(_filletId);
-        if (_ids.secondOnHost)
-            _secondError = errorOf(_ids.secondId);
+        keepErrors(true);
     }
 
     void stage(const Stage& stage)
@@ -1880,6 +1877,10 @@ public:
         if (!_ids.secondId.isNull())
             o.secondNewFaces =
                 static_cast<const xj3d::PatternImpl*>(_db.getElement(_ids.secondId)->getImpl())->getNewFaces();
+        // The errors as the elements keep them, not only as the last leaf
+        // gave them.
+        o.patternError = _patternError;
+        o.hostError = _hostError;
         o.blendError = _filletError;
         o.secondError = _secondError;
         return o;
@@ -2029,6 +2030,30 @@ private:
         return found == errors.end() ? 0u : found->second;
     }
 
+    // The errors the last leaf gave the pattern, the host, the blend and the
+    // second pattern on the host: the manager holds those of the elements
+    // the leaf rebuilt, so an element it did not rebuild (a leaf that
+    // changed nothing, an edit to the value a parameter already has) keeps
+    // the error it had. `rebuilt` when the leaf rebuilt the host.
+    void keepErrors(bool rebuilt)
+    {
+        const auto errors = xjdb::DatabaseImpl::of(&_db)->getTransactionManager()->getElementErrors();
+        const auto keep = [&](const xjdb::ElementId& id, unsigned& kept) {
+            if (id.isNull())
+                return;
+            const auto found = errors.find(id);
+            if (found != errors.end())
+                kept = found->second;
+            else if (rebuilt)
+                kept = 0;
+        };
+        keep(_ids.patternId, _patternError);
+        keep(_ids.hostId, _hostError);
+        keep(_filletId, _filletError);
+        if (_ids.secondOnHost)
+            keep(_ids.secondId, _secondError);
+    }
+
     // One leaf; `patternStep` when it rebuilds the pattern, whose way and
     // loop validity are then read.
     void inLeaf(const std::function<void(xjdb::Transaction&)>& body, bool patternStep = true)
@@ -2042,10 +2067,7 @@ private:
         body(*leaf);
         const xj::ErrorStatus status = manager.endTransaction();
         const bool rebuilt = !patternStep || before.IsNull() || !hostShape().IsEqual(before);
-        if (!_filletId.isNull() && rebuilt)
-            _filletError = errorOf(_filletId);
-        if (_ids.secondOnHost && !_ids.secondId.isNull() && rebuilt)
-            _secondError = errorOf(_ids.secondId);
+        keepErrors(rebuilt);
         if (patternStep) {
             _way = xj3d::detail::lastCombinationWay();
             _loopInvalid = xj3d::detail::lastLoopWasInvalid();
@@ -2060,7 +2082,9 @@ private:
     FamilyIds _ids;
     xjdb::ElementId _filletId;
     unsigned _filletError = 0;
-    unsigned _secondError = 0;  // the second pattern's, as the fillet's
+    unsigned _secondError = 0;
+    unsigned _patternError = 0;
+    unsigned _hostError = 0;
     CombinationWay _way = CombinationWay::None;
     bool _loopInvalid = false;
 };
