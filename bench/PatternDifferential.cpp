@@ -2567,6 +2567,27 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         }
         const TopoDS_Shape shape = document.hostShape();
         if (const std::optional<int> sharp = Document::edgeThrough(shape, expected)) {
+            // Another copy standing within 1e-5 of the point after the edit
+            // (copies all but on one another): the sharp edge may be that
+            // copy's, a few precisions from where the blend stands.
+            std::vector<std::pair<TopoDS_Shape, gp_Trsf>> others;
+            for (const auto& [index, other] : document.copyPlacements())
+                if (index != std::make_pair(g.fillet.copy1, g.fillet.copy2))
+                    others.push_back({document.sourceShape(), other});
+            if (const TopoDS_Shape second = document.secondSourceShape(); !second.IsNull())
+                for (const auto& [index, other] : document.copyPlacements(true))
+                    others.push_back({second, other});
+            for (const auto& [source, placement] : others) {
+                const TopoDS_Shape copy = BRepBuilderAPI_Transform(source, placement, true).Shape();
+                Bnd_Box box;
+                BRepBndLib::Add(copy, box);
+                box.Enlarge(1e-5);
+                if (distanceTo(copy, box, expected) <= 1e-5) {
+                    result.lines.push_back("  " + step + ": the " + blendName + " (" + which +
+                                           ") not checked: another copy stands within 1e-5 of its place");
+                    return;
+                }
+            }
             ++result.filletElsewhere;
             TopTools_IndexedMapOfShape edges;
             TopExp::MapShapes(shape, TopAbs_EDGE, edges);
