@@ -3,7 +3,7 @@
 //
 //   build/bin/xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,..]
 //                                       [--seconds T] [--family-seconds L]
-//                                       [--verbose] [--self-check] [--twice] [--list]
+//                                       [--verbose] [--self-check] [--twice] [--reopen] [--list]
 //
 // Each family comes from a seed of its own (S, S + 1, ... S + N - 1, or the
 // listed seeds), so that `--seed S --count 1` builds family S again. A
@@ -27,6 +27,25 @@
 // degrees (their centre moved by edits), and rings turned clockwise (the
 // sense switched by edits). Seeds below that range give the families they
 // always gave.
+//
+// Seeds from 20,000,000 on (kWideKindsFrom) draw the widened kinds, one a
+// seed: a source made by a Mirror (now and then in the plane through its
+// own centre: the same place in a left-handed frame), a Rotate or a Move
+// feature; revolved bosses and holes (tapers, steps, countersinks,
+// counterbores), round ribs and grooves swept along a line, lofted tools; a
+// flange whose holes are cut into it alone in a ring of its own, the flange
+// patterned again (edits to both rings); two tools on one host each in a
+// pattern of its own, starting from one place (edits to both, both spacings
+// in one edit); and a blend on a copy before a second pattern of small holes
+// (the tool's own top edges blended before its pattern, now and then).
+// Blends are fillets or chamfers; rings take edits to a part of a turn, and
+// of the count and the angle at once. Each such family is saved after its
+// build (and blend) and opened in a second process, this program run again
+// with --open, which makes the family's edits in the opened document; and
+// saved again after its last edit and opened again. At every step the opened
+// document is compared with the one that saved it as the two ways are:
+// shape, names by place, both patterns' new-face records, the errors of the
+// patterns, the host and the blend. --reopen does the same for lower seeds.
 //
 // Each family is built twice, in two documents: once as the program builds
 // it (all copies in one general operation where the pattern can name the
@@ -65,7 +84,8 @@
 //
 // Each family runs in a child process of its own: one that crashes is
 // reported as not built, one that takes longer than --family-seconds
-// (default 300) is stopped and counted apart.
+// (default 300) is stopped and counted apart; an opened document's process
+// gets a third of that, and is reported by seed when it stops or crashes.
 //
 // --seconds stops starting new families after that time (without --count,
 // the families go on from S until then); --verbose prints
@@ -77,9 +97,12 @@
 
 #include <orvextest/PatternFamily.h>
 
+#include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Loft.h>
+#include <xj3d/Sweep.h>
 
 #include <xjdb/Database.h>
 #include <xjdb/DatabaseImpl.h>
@@ -105,6 +128,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +139,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -160,6 +185,18 @@ private:
     std::mt19937_64 _engine;
 };
 
+// The elements of a family: the host, the source and its pattern, and a
+// second pattern when there is one (of a second tool on the host, or the
+// source's own pattern of its holes).
+struct FamilyIds : orvextest::PatternFamilyIds {
+    xjdb::ElementId secondId;
+    bool secondOnHost = false;  // else on the source (the source's own pattern)
+    xjdb::ElementId secondSourceId;
+};
+
+// A step of a family's build, in a leaf of its own.
+using Stage = std::function<void(xjdb::Database&, xjdb::Transaction&, FamilyIds&)>;
+
 // How neighbouring copies stand to each other.
 enum class Relation { Apart, Touching, Overlapping, AtAVertex, Gap };
 
@@ -169,10 +206,18 @@ struct GeneratedFamily {
     std::string description;
     std::string kind;  // the class it is grouped in: tool, depth, host, layout, relation, edges
     struct Edit {
+        Edit() = default;
+        Edit(std::string text, std::function<void(xjdb::Transaction&, const xjdb::ElementId&)> change)
+            : what(std::move(text)), apply(std::move(change))
+        {
+        }
         std::string what;
-        std::function<void(xjdb::Transaction&, const xjdb::ElementId&)> apply;
+        std::function<void(xjdb::Transaction&, const xjdb::ElementId&)> apply;  // of the pattern
+        // Instead, an edit of the second pattern, or of both in one leaf.
+        std::function<void(xjdb::Transaction&, const FamilyIds&)> applyAll;
     };
     std::vector<Edit> edits;
+    uint64_t seed = 0;
     // The further kinds (seeds from kNewKindsFrom on): the kind's name, the
     // family built a second time in the same process and compared with
     // itself, and a fillet on a copy's piece.
@@ -183,7 +228,15 @@ struct GeneratedFamily {
         uint32_t copy1 = 1, copy2 = 0;  // the copy: (i, j) of a grid from (0, 0), or i of a ring
         double pick = 0;                // which of the copy's edges, as a share of their number
         double radius = 0.1;
+        bool chamfer = false;           // a chamfer of that distance instead
     } fillet;
+    // The widened kinds (seeds from kWideKindsFrom on): built in stages of
+    // their own instead of from `family` when there are any; a stage after
+    // the blend (a second pattern); and the document saved and opened in a
+    // second process after its build and after its last edit.
+    std::vector<Stage> stages;
+    Stage afterBlend;
+    bool reopen = false;
 };
 
 std::string number(double v)
@@ -1102,10 +1155,547 @@ GeneratedFamily newKindFamily(uint64_t seed)
     return g;
 }
 
+// ---- widened kinds ---------------------------------------------------------------------
+
+// Seeds from here on draw the widened kinds: tools made by other features,
+// tools with a pattern of their own, two patterns on one host, a blend
+// before a second pattern; each saved and opened in a second process.
+constexpr uint64_t kWideKindsFrom = 20000000;
+
+enum class WideKind {
+    ByMirror,     // the source made by a Mirror feature, now and then in the plane through its own centre
+    ByRotate,     // by a Rotate feature
+    ByMove,       // by a Move feature
+    Revolved,     // a revolved boss or hole: a cone's frustum, a step, a countersink, a counterbore
+    Swept,        // a round rib or groove swept along a line on the top face
+    Lofted,       // a loft from the top face's section to a smaller or larger one
+    OwnPattern,   // a flange with holes in a ring of its own, patterned again
+    TwoPatterns,  // two tools on one host, each patterned, edits to both
+    BlendFirst,   // a blend on a copy before a second pattern (and the tool's own blend before its pattern)
+    Count
+};
+
+const char* wideKindName(WideKind kind)
+{
+    static const char* const names[] = {"tool by Mirror", "tool by Rotate", "tool by Move", "revolved tool",
+                                        "swept tool", "lofted tool", "tool with its own pattern",
+                                        "two patterns on one host", "blend before a second pattern"};
+    return names[static_cast<size_t>(kind)];
+}
+
+// The tool's centre on the top face and its extent, as the layout placed its profile.
+struct Footprint {
+    double x, y, w, h;
+};
+
+Footprint footprintOf(const PatternFamily& f)
+{
+    if (f.circle)
+        return {f.x0, f.y0, 2 * f.x1, 2 * f.x1};
+    return {(f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2, f.x1 - f.x0, f.y1 - f.y0};
+}
+
+// The family's host (a plate or a disc, as its layout gave it), added and open.
+xj3d::Solid* addHost(xjdb::Database& db, xjdb::Transaction& leaf, const PatternFamily& f, FamilyIds& ids)
+{
+    namespace d = orvextest::detail;
+    xj3d::Sketch* outline = d::familySketch(db, leaf, xj3d::SketchPlane());
+    if (f.disc)
+        d::addFamilyCircle(db, leaf, outline, 0, 0, f.size);
+    else
+        d::addFamilyRectangle(db, leaf, outline, 0, 0, f.size, f.width);
+    xj3d::Extrusion* host = nullptr;
+    ids.hostId = d::addedTo(leaf, xj3d::Extrusion::create(&db, outline, f.thickness, host), host, "host")->getId();
+    return xj3d::Solid::cast(leaf.openElement(ids.hostId));
+}
+
+// A tool fused into the host, or cut from it; its id.
+template <class T>
+xjdb::ElementId joined(xjdb::Transaction& leaf, xj::ErrorStatus status, T*& tool, xj3d::Solid* host, bool cut,
+                       const char* what)
+{
+    orvextest::detail::addedTo(leaf, status, tool, what);
+    if (!cut && host->addModification(tool) != 0)
+        throw std::runtime_error(std::string(what) + " not fused");
+    return tool->getId();
+}
+
+// A plain extruded tool at (x, y) on the host's top face: a circle of
+// radius w / 2, or the rectangle w x h.
+xjdb::ElementId addPlainTool(xjdb::Database& db, xjdb::Transaction& leaf, xj3d::Solid* host, double top, bool round,
+                             double x, double y, double w, double h, bool cut, double depth)
+{
+    namespace d = orvextest::detail;
+    xj3d::Sketch* sketch = d::familySketch(db, leaf, xj3d::SketchPlane(xjge::Vector3(0, 0, top), xjge::Vector3::kZAxis,
+                                                                        xjge::Vector3::kXAxis));
+    if (round)
+        d::addFamilyCircle(db, leaf, sketch, x, y, w / 2);
+    else
+        d::addFamilyRectangle(db, leaf, sketch, x - w / 2, y - h / 2, x + w / 2, y + h / 2);
+    xj3d::Extrusion* tool = nullptr;
+    return cut ? joined(leaf, xj3d::Extrusion::createCut(&db, sketch, -depth, host, tool), tool, host, true, "cut")
+               : joined(leaf, xj3d::Extrusion::create(&db, sketch, depth, tool), tool, host, false, "boss");
+}
+
+// The family's pattern of its source on the host.
+Stage patternStage(const PatternFamily& f)
+{
+    return [f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+        const xj::ErrorStatus status = orvextest::addFamilyPattern(db, leaf, f, ids);
+        if (status != 0)
+            throw std::runtime_error("pattern refused: " + std::to_string(status));
+    };
+}
+
+// A second pattern of `sourceOf(ids)` on `hostOf(ids)`: a row along
+// `direction`, or a ring about the z axis through `centre`.
+Stage secondPatternStage(bool ring, xjge::Vector3 direction, uint32_t count, double spacing, xjge::Vector3 centre,
+                         bool onHost)
+{
+    return [=](xjdb::Database&, xjdb::Transaction& leaf, FamilyIds& ids) {
+        auto* host = xj3d::Solid::cast(leaf.openElement(onHost ? ids.hostId : ids.sourceId));
+        const auto* source = xj3d::Solid::cast(leaf.openElement(ids.secondSourceId));
+        xj::ErrorStatus status = 0;
+        xjdb::Element* made = nullptr;
+        if (ring) {
+            xj3d::CircularPattern* pattern = nullptr;
+            status = xj3d::CircularPattern::create(host, source, centre, xjge::Vector3::kZAxis, 2 * kPi, count, false,
+                                                   pattern);
+            made = pattern;
+        } else {
+            xj3d::LinearPattern* pattern = nullptr;
+            status = xj3d::LinearPattern::create(host, source, direction, count, spacing, xjge::Vector3::kYAxis, 1, 0,
+                                                 pattern);
+            made = pattern;
+        }
+        if (status != 0 || !made || leaf.addElement(made) != 0)
+            throw std::runtime_error("second pattern refused: " + std::to_string(status));
+        ids.secondId = made->getId();
+        ids.secondOnHost = onHost;
+    };
+}
+
+// Edits of the second pattern's count (and spacing, for a row).
+void addSecondEdits(Random& random, GeneratedFamily& g, bool ring, uint32_t count, double spacing, const char* which)
+{
+    for (int k = 0, n = 1 + static_cast<int>(random.pick(2)); k < n; ++k) {
+        GeneratedFamily::Edit edit;
+        if (ring || random.chance(0.5)) {
+            const uint32_t to = std::max<uint32_t>(2, count + random.among<uint32_t>({1, 2, 3, 5}) - 1);
+            count = to == count ? count + 1 : to;
+            const uint32_t c = count;
+            edit.what = std::string(which) + " count to " + std::to_string(c);
+            edit.applyAll = [c, ring](xjdb::Transaction& leaf, const FamilyIds& ids) {
+                xjdb::Element* pattern = leaf.openElement(ids.secondId);
+                if (ring)
+                    xj3d::CircularPattern::cast(pattern)->setInstanceCount(c);
+                else
+                    xj3d::LinearPattern::cast(pattern)->setCount1st(c);
+            };
+        } else {
+            spacing *= random.among<double>({0.75, 1.25, 0.5, 1.5});
+            const double s = spacing;
+            edit.what = std::string(which) + " spacing to " + number(s);
+            edit.applyAll = [s](xjdb::Transaction& leaf, const FamilyIds& ids) {
+                xj3d::LinearPattern::cast(leaf.openElement(ids.secondId))->setSpacing1st(s);
+            };
+        }
+        g.edits.insert(g.edits.begin() + static_cast<long>(random.pick(g.edits.size() + 1)), edit);
+    }
+}
+
+// Ring edits to a part of a turn, and of the count and the angle in one.
+void addRingAngleEdits(Random& random, GeneratedFamily& g)
+{
+    for (int k = 0, n = static_cast<int>(random.pick(3)); k < n; ++k) {
+        const double degrees = random.among<double>({90, 112.5, 180, 270});
+        const double to = degrees * kPi / 180;
+        if (random.chance(0.5)) {
+            g.edits.push_back({"angle to " + number(degrees) + " degrees", [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::CircularPattern::cast(leaf.openElement(id))->setTotalAngle(to);
+                               }});
+        } else {
+            const uint32_t c = static_cast<uint32_t>(3 + random.pick(12));
+            g.edits.push_back({"count to " + std::to_string(c) + " and angle to " + number(degrees) + " degrees",
+                               [c, to](xjdb::Transaction& leaf, const auto& id) {
+                                   auto* pattern = xj3d::CircularPattern::cast(leaf.openElement(id));
+                                   pattern->setInstanceCount(c);
+                                   pattern->setTotalAngle(to);
+                               }});
+        }
+    }
+}
+
+// The top edges (those at height `z`) of the source, blended in the
+// source's own chain before it is patterned: a fillet or a chamfer.
+Stage toolBlendStage(double z, double size, bool chamfer)
+{
+    return [=](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+        auto* tool = xj3d::Solid::cast(leaf.openElement(ids.sourceId));
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(tool->getShape(), TopAbs_EDGE, edges);
+        std::vector<uint32_t> top;
+        for (int k = 1; k <= edges.Extent(); ++k) {
+            Bnd_Box box;
+            BRepBndLib::Add(edges(k), box);
+            double x0, y0, z0, x1, y1, z1;
+            box.Get(x0, y0, z0, x1, y1, z1);
+            if (std::fabs(z0 - z) < 1e-5 && std::fabs(z1 - z) < 1e-5)
+                top.push_back(static_cast<uint32_t>(k - 1));
+        }
+        if (top.empty())
+            throw std::runtime_error("the tool has no top edge");
+        xjdb::Element* blend = nullptr;
+        if (chamfer) {
+            xj3d::Chamfer* made = nullptr;
+            if (xj3d::Chamfer::create(&db, tool, {}, top, size, made) == 0)
+                blend = made;
+        } else {
+            xj3d::Fillet* made = nullptr;
+            if (xj3d::Fillet::create(&db, tool, {}, top, size, made) == 0)
+                blend = made;
+        }
+        if (!blend || leaf.addElement(blend) != 0)
+            throw std::runtime_error("the tool's own blend refused");
+    };
+}
+
+GeneratedFamily wideKindFamily(uint64_t seed)
+{
+    Random random(seed);
+    GeneratedFamily g;
+    const auto kind = static_cast<WideKind>(random.pick(static_cast<size_t>(WideKind::Count)));
+    g.newKind = wideKindName(kind);
+    g.reopen = true;
+    g.description = g.newKind + ": ";
+    PatternFamily& f = g.family;
+    Tool tool = newTool(random, false);
+    const bool ring = random.chance(0.45);
+    const auto layout = [&] {
+        ring ? makeNewRing(random, tool, g, false)
+             : makeNewGrid(random, tool, g, xjge::Vector3::kXAxis, xjge::Vector3::kYAxis, false, random.chance(0.5));
+        if (ring)
+            addRingAngleEdits(random, g);
+    };
+    g.fillet.wanted = random.chance(0.6);
+    g.fillet.chamfer = random.chance(0.5);
+    g.fillet.pick = random.uniform(0, 1);
+    g.fillet.radius = random.among<double>({0.05, 0.1, 0.2});
+    switch (kind) {
+    case WideKind::ByMirror: {
+        f.source = FamilySource::Mirrored;
+        f.pivotAxis = random.chance(0.5) ? xjge::Vector3::kXAxis : xjge::Vector3::kYAxis;
+        const bool own = random.chance(0.5);
+        f.pivot = f.pivotAxis * random.uniform(-5, 5);
+        layout();
+        if (own) {
+            const Footprint at = footprintOf(f);
+            f.pivot = xjge::Vector3(at.x, at.y, 0);
+        }
+        g.description += ", sketched mirrored and mirrored back in the plane through (" + number(f.pivot.x()) + ", " +
+                         number(f.pivot.y()) + ", 0) normal to " + (f.pivotAxis.x() != 0 ? "x" : "y") +
+                         (own ? " (its own centre)" : "");
+        break;
+    }
+    case WideKind::ByRotate:
+        f.source = FamilySource::Turned;
+        f.turn = (tool.round ? random.uniform(-170, 170) : random.among<double>({90, 180, -90})) * kPi / 180;
+        f.pivot = xjge::Vector3(random.uniform(-3, 3), random.uniform(-3, 3), 0);
+        layout();
+        g.description += ", sketched elsewhere and turned " + number(f.turn * 180 / kPi) + " degrees about (" +
+                         number(f.pivot.x()) + ", " + number(f.pivot.y()) + ")";
+        break;
+    case WideKind::ByMove:
+        f.source = FamilySource::Moved;
+        f.shift = xjge::Vector3(random.uniform(-4, 4), random.uniform(-4, 4), 0);
+        layout();
+        g.description += ", sketched at -(" + number(f.shift.x()) + ", " + number(f.shift.y()) + ", 0) and moved";
+        break;
+    case WideKind::Revolved: {
+        tool.round = true;
+        tool.r = random.chance(0.7) ? random.among<double>({1, 1.5, 2}) : random.uniform(0.6, 3);
+        layout();
+        const Footprint at = footprintOf(f);
+        const double r = at.w / 2;
+        const double t = f.thickness;
+        const double depth = tool.depth;
+        const bool cut = tool.cut;
+        const bool stepped = random.chance(0.4);
+        const double k = random.chance(0.6) ? random.among<double>({0.5, 0.7, 1.0}) : random.uniform(0.3, 1);
+        std::vector<xjge::Vector2> profile;
+        if (cut && stepped)  // a counterbore
+            profile = {{0, t - depth}, {0.55 * r, t - depth}, {0.55 * r, t - depth / 2}, {r, t - depth / 2}, {r, t}, {0, t}};
+        else if (cut)  // a countersink, or straight
+            profile = {{0, t - depth}, {k * r, t - depth}, {r, t}, {0, t}};
+        else if (stepped)
+            profile = {{0, t}, {r, t}, {r, t + depth / 2}, {0.55 * r, t + depth / 2}, {0.55 * r, t + depth}, {0, t + depth}};
+        else  // a cone's frustum, or a cylinder
+            profile = {{0, t}, {r, t}, {k * r, t + depth}, {0, t + depth}};
+        g.description += std::string(", revolved: ") + (stepped ? (cut ? "a counterbore" : "a step") : "a taper of " + number(k));
+        g.stages = {[f, at, profile, cut](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                        namespace d = orvextest::detail;
+                        xj3d::Solid* host = addHost(db, leaf, f, ids);
+                        xj3d::Sketch* sketch = d::familySketch(
+                            db, leaf,
+                            xj3d::SketchPlane(xjge::Vector3(at.x, at.y, 0), -xjge::Vector3::kYAxis, xjge::Vector3::kXAxis));
+                        for (size_t i = 0; i < profile.size(); ++i) {
+                            const xjge::Vector2& a = profile[i];
+                            const xjge::Vector2& b = profile[(i + 1) % profile.size()];
+                            d::addFamilyLine(db, leaf, sketch, a.x(), a.y(), b.x(), b.y());
+                        }
+                        xj3d::SketchCenterLine* axis = nullptr;
+                        d::addedTo(leaf, xj3d::SketchCenterLine::create(&db, xjge::Vector2(0, 0), xjge::Vector2(0, 1), axis),
+                                   axis, "axis");
+                        if (sketch->addEntity(axis) != 0)
+                            throw std::runtime_error("axis not in its sketch");
+                        xj3d::Revolution* tool = nullptr;
+                        ids.sourceId =
+                            cut ? joined(leaf, xj3d::Revolution::createCut(&db, sketch, axis, 0, 2 * kPi, host, tool), tool,
+                                         host, true, "revolved cut")
+                                : joined(leaf, xj3d::Revolution::create(&db, sketch, axis, 0, 2 * kPi, tool), tool, host,
+                                         false, "revolved boss");
+                    },
+                    patternStage(f)};
+        break;
+    }
+    case WideKind::Swept: {
+        // Along x: the footprint's length; across, the profile circle's width.
+        const double rp = random.chance(0.7) ? random.among<double>({0.5, 0.75, 1}) : random.uniform(0.3, 1.5);
+        tool.round = false;
+        tool.w = rp * 2 * (random.chance(0.6) ? random.among<double>({2, 3, 4}) : random.uniform(1.5, 6));
+        tool.h = 2 * rp;
+        layout();
+        const Footprint at = footprintOf(f);
+        const bool cut = tool.cut;
+        const double off = (cut ? 1 : -1) * rp * random.among<double>({0, 0.3, 0.5});
+        g.description += ", swept: a circle of radius " + number(rp) + " centred " + number(off) +
+                         " over the top face along " + number(at.w);
+        g.stages = {[f, at, rp, off, cut](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                        namespace d = orvextest::detail;
+                        xj3d::Solid* host = addHost(db, leaf, f, ids);
+                        const double t = f.thickness;
+                        xj3d::Sketch* path = d::familySketch(
+                            db, leaf, xj3d::SketchPlane(xjge::Vector3(0, 0, t), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+                        d::addFamilyLine(db, leaf, path, at.x - at.w / 2, at.y, at.x + at.w / 2, at.y);
+                        xj3d::Sketch* profile = d::familySketch(
+                            db, leaf,
+                            xj3d::SketchPlane(xjge::Vector3(at.x - at.w / 2, at.y, t), xjge::Vector3::kXAxis,
+                                              xjge::Vector3::kYAxis));
+                        d::addFamilyCircle(db, leaf, profile, 0, off, rp);
+                        xj3d::Sweep* tool = nullptr;
+                        ids.sourceId = cut ? joined(leaf, xj3d::Sweep::createCut(&db, path, profile, host, tool), tool,
+                                                    host, true, "swept cut")
+                                           : joined(leaf, xj3d::Sweep::create(&db, path, profile, tool), tool, host,
+                                                    false, "swept boss");
+                    },
+                    patternStage(f)};
+        break;
+    }
+    case WideKind::Lofted: {
+        layout();
+        const Footprint at = footprintOf(f);
+        const bool cut = tool.cut;
+        const bool round = f.circle;
+        const double depth = tool.depth;
+        const double k = cut ? random.among<double>({0.4, 0.6, 0.8}) : random.among<double>({0.4, 0.6, 0.8, 1.25});
+        const bool mixed = random.chance(0.25);
+        const double dx = random.chance(0.6) ? 0 : at.w * (1 - std::min(k, 1.0)) * random.uniform(-0.4, 0.4);
+        g.description += std::string(", lofted to a ") + (round != mixed ? "circle" : "rectangle") + " scaled " +
+                         number(k) + (dx != 0 ? " moved " + number(dx) : std::string()) + ", " + number(depth) +
+                         (cut ? " down" : " up");
+        g.stages = {[f, at, cut, round, depth, k, mixed, dx](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                        namespace d = orvextest::detail;
+                        xj3d::Solid* host = addHost(db, leaf, f, ids);
+                        const double t = f.thickness;
+                        const auto section = [&](double z, bool circle, double scale, double x) {
+                            xj3d::Sketch* sketch = d::familySketch(
+                                db, leaf,
+                                xj3d::SketchPlane(xjge::Vector3(0, 0, z), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+                            const double w = at.w * scale;
+                            const double h = at.h * scale;
+                            if (circle)
+                                d::addFamilyCircle(db, leaf, sketch, x, at.y, std::min(w, h) / 2);
+                            else
+                                d::addFamilyRectangle(db, leaf, sketch, x - w / 2, at.y - h / 2, x + w / 2, at.y + h / 2);
+                            return sketch;
+                        };
+                        xj3d::Sketch* face = section(t, round, 1, at.x);
+                        xj3d::Sketch* far = section(cut ? t - depth : t + depth, round != mixed, k, at.x + dx);
+                        xj3d::Loft* tool = nullptr;
+                        ids.sourceId = cut ? joined(leaf, xj3d::Loft::createCut(&db, {face, far}, host, tool), tool, host,
+                                                    true, "lofted cut")
+                                           : joined(leaf, xj3d::Loft::create(&db, {face, far}, tool), tool, host, false,
+                                                    "lofted boss");
+                    },
+                    patternStage(f)};
+        break;
+    }
+    case WideKind::OwnPattern: {
+        // A flange: a round boss with holes cut into it alone, in a ring of
+        // its own about its axis.
+        tool.round = true;
+        tool.cut = false;
+        tool.r = random.chance(0.7) ? random.among<double>({1.5, 2, 2.5}) : random.uniform(1.2, 3);
+        tool.depth = random.among<double>({1, 2, 2.5});
+        tool.depthClass = "standing";
+        layout();
+        const Footprint at = footprintOf(f);
+        const double big = at.w / 2;
+        const double hole = big * random.among<double>({0.15, 0.2, 0.25});
+        const double rho = big * random.among<double>({0.5, 0.6, 0.7});
+        const uint32_t inner = static_cast<uint32_t>(3 + random.pick(6));
+        const double flange = tool.depth;
+        const double holeDepth = random.chance(0.6) ? flange + random.among<double>({0.5, 1, 2}) : flange / 2;
+        const double phase = random.chance(0.5) ? 0 : random.uniform(0, 2 * kPi);
+        g.description += ", a flange with holes of radius " + number(hole) + ", " + number(holeDepth) +
+                         " deep, in a ring of " + std::to_string(inner) + " at radius " + number(rho);
+        g.stages = {[f, at, hole, rho, flange, holeDepth, phase](xjdb::Database& db, xjdb::Transaction& leaf,
+                                                                 FamilyIds& ids) {
+                        xj3d::Solid* host = addHost(db, leaf, f, ids);
+                        ids.sourceId = addPlainTool(db, leaf, host, f.thickness, true, at.x, at.y, at.w, at.w, false, flange);
+                        auto* tool = xj3d::Solid::cast(leaf.openElement(ids.sourceId));
+                        ids.secondSourceId = addPlainTool(db, leaf, tool, f.thickness + flange, true,
+                                                          at.x + rho * std::cos(phase), at.y + rho * std::sin(phase),
+                                                          2 * hole, 2 * hole, true, holeDepth);
+                    },
+                    secondPatternStage(true, {}, inner, 0, xjge::Vector3(at.x, at.y, 0), false), patternStage(f)};
+        addSecondEdits(random, g, true, inner, 0, "the flange's own ring's");
+        break;
+    }
+    case WideKind::TwoPatterns: {
+        layout();
+        // The second tool from the first one's place, in a row of its own.
+        const Footprint at = footprintOf(f);
+        Tool second = newTool(random, false);
+        const double bw = second.round ? 2 * second.r : second.w;
+        const double bh = second.round ? 2 * second.r : second.h;
+        const double bx = at.x + (random.chance(0.5) ? 0 : random.uniform(0, at.w));
+        const double by = at.y + (random.chance(0.5) ? 0 : random.uniform(0, at.h));
+        const double angle = (random.chance(0.6) ? random.among<double>({0, 90, 60, 45}) : random.uniform(0, 90)) * kPi / 180;
+        const xjge::Vector3 direction(std::cos(angle), std::sin(angle), 0);
+        std::string relation;
+        const double extent = second.round ? bw : std::fabs(direction.x()) * bw + std::fabs(direction.y()) * bh;
+        const double spacing = newSpacing(random, randomRelation(random, true), extent, relation, second.round);
+        const uint32_t count = static_cast<uint32_t>(2 + random.pick(4));
+        // The host grows to hold the row (a disc to its far end).
+        const double endX = bx + direction.x() * spacing * (count - 1) + bw / 2 + 1;
+        const double endY = by + direction.y() * spacing * (count - 1) + bh / 2 + 1;
+        if (f.disc)
+            f.size = std::max(f.size, std::hypot(std::max(std::fabs(endX), std::fabs(bx - bw)),
+                                                 std::max(std::fabs(endY), std::fabs(by - bh))) + 1);
+        else {
+            f.size = std::max(f.size, endX);
+            f.width = std::max(f.width, endY);
+        }
+        const double depth = second.depth;
+        const bool cut = second.cut;
+        const bool round = second.round;
+        g.description += "; and " + toolText(second) + " at (" + number(bx) + ", " + number(by) + "), a row of " +
+                         std::to_string(count) + " along " + number(angle * 180 / kPi) + " degrees spaced " +
+                         number(spacing) + " (" + relation + ")";
+        const PatternFamily host = f;
+        g.stages = {[host, round, bx, by, bw, bh, cut, depth](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                        static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+                        auto* solid = xj3d::Solid::cast(leaf.openElement(ids.hostId));
+                        ids.secondSourceId = addPlainTool(db, leaf, solid, host.thickness, round, bx, by, bw, bh, cut, depth);
+                    },
+                    patternStage(f), secondPatternStage(false, direction, count, spacing, {}, true)};
+        addSecondEdits(random, g, false, count, spacing, "the second row's");
+        if (random.chance(0.5) && !ring) {
+            // Both spacings in one edit.
+            const double s1 = f.spacing1 * random.among<double>({0.75, 1.25});
+            const double s2 = spacing * random.among<double>({0.75, 1.25});
+            GeneratedFamily::Edit both;
+            both.what = "both spacings to " + number(s1) + " and " + number(s2);
+            both.applyAll = [s1, s2](xjdb::Transaction& leaf, const FamilyIds& ids) {
+                xj3d::LinearPattern::cast(leaf.openElement(ids.patternId))->setSpacing1st(s1);
+                xj3d::LinearPattern::cast(leaf.openElement(ids.secondId))->setSpacing1st(s2);
+            };
+            g.edits.push_back(both);
+        }
+        g.fillet.wanted = random.chance(0.4);
+        break;
+    }
+    case WideKind::BlendFirst: {
+        layout();
+        g.fillet.wanted = true;
+        const Footprint at = footprintOf(f);
+        g.stages = {[host = f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+            static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+        }};
+        if (!tool.cut && random.chance(0.5)) {
+            // The tool's own top edges blended before it is patterned.
+            const double size = std::min({random.among<double>({0.1, 0.24}), at.w / 5, at.h / 5, tool.depth / 3});
+            const bool chamfer = random.chance(0.5);
+            g.stages.push_back(toolBlendStage(f.thickness + tool.depth, size, chamfer));
+            g.description += std::string(", the tool's top edges ") + (chamfer ? "chamfered " : "filleted ") + number(size);
+        }
+        g.stages.push_back(patternStage(f));
+        // The second pattern after the blend: small holes, in a ring about
+        // the disc's centre inside the first ring, or in a row along a
+        // band the plate grows by.
+        const double r = random.among<double>({0.3, 0.5, 0.75});
+        const uint32_t count = static_cast<uint32_t>(3 + random.pick(5));
+        const double depth = random.among<double>({1, 2, kThickness + 1});
+        if (f.disc) {
+            const double free = std::sqrt(at.x * at.x + at.y * at.y) - std::max(at.w, at.h) / 2 - 0.5;
+            const double radius = std::max(0.5, free / 2);
+            const double hole = std::min(r, free / 6);
+            if (hole < 0.05) {
+                g.description += ", no room for a second pattern";
+                break;
+            }
+            g.afterBlend = [=](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                auto* host = xj3d::Solid::cast(leaf.openElement(ids.hostId));
+                ids.secondSourceId = addPlainTool(db, leaf, host, kThickness, true, radius, 0, 2 * hole, 2 * hole, true, depth);
+                secondPatternStage(true, {}, count, 0, {}, true)(db, leaf, ids);
+            };
+            g.description += ", then holes of radius " + number(hole) + " in a ring of " + std::to_string(count) +
+                             " at radius " + number(radius);
+            addSecondEdits(random, g, true, count, 0, "the second ring's");
+        } else {
+            const double spacing = 2 * r * random.among<double>({1.5, 1, 0.75, 2.5});
+            const uint32_t fits = static_cast<uint32_t>(std::max(1.0, std::floor((f.size - 2 * r - 1) / spacing) + 1));
+            const uint32_t n = std::max<uint32_t>(2, std::min(count, fits));
+            const double y = f.width + 0.5 + r;
+            f.width = y + r + 0.5 + random.among<double>({0, 1});
+            g.stages.front() = [host = f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+            };
+            g.stages.back() = patternStage(f);
+            g.afterBlend = [=](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                auto* host = xj3d::Solid::cast(leaf.openElement(ids.hostId));
+                ids.secondSourceId = addPlainTool(db, leaf, host, kThickness, true, r + 0.5, y, 2 * r, 2 * r, true, depth);
+                secondPatternStage(false, xjge::Vector3::kXAxis, n, spacing, {}, true)(db, leaf, ids);
+            };
+            g.description += ", then holes of radius " + number(r) + " in a row of " + std::to_string(n) +
+                             " spaced " + number(spacing) + " along a band of the plate";
+            addSecondEdits(random, g, false, n, spacing, "the second row's");
+        }
+        break;
+    }
+    case WideKind::Count:
+        break;
+    }
+    if (g.fillet.wanted)
+        g.description += std::string(", a ") + (g.fillet.chamfer ? "chamfer" : "fillet") + " of " +
+                         number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
+                         (f.circular() ? std::string() : ", " + std::to_string(g.fillet.copy2));
+    g.kind = g.newKind + ": " + toolName(tool) + ", " + tool.depthClass + (f.circular() ? ", ring" : ", grid");
+    return g;
+}
+
 GeneratedFamily familyOf(uint64_t seed)
 {
+    if (seed >= kWideKindsFrom) {
+        GeneratedFamily g = wideKindFamily(seed);
+        g.seed = seed;
+        g.family.what = g.description.c_str();
+        return g;
+    }
     if (seed >= kNewKindsFrom) {
         GeneratedFamily g = newKindFamily(seed);
+        g.seed = seed;
         g.family.what = g.description.c_str();
         return g;
     }
@@ -1116,31 +1706,185 @@ GeneratedFamily familyOf(uint64_t seed)
         makeGrid(random, tool, g);
     else
         makeRing(random, tool, g);
+    g.seed = seed;
     g.family.what = g.description.c_str();
     return g;
 }
 
 // ---- one family both ways -------------------------------------------------------------
 
+// What a rebuild leaves, with the second pattern's new-face record and the
+// errors the blend and the second pattern keep.
+struct Outcome : PatternOutcome {
+    std::vector<uint32_t> secondNewFaces;
+    unsigned blendError = 0;
+    unsigned secondError = 0;
+};
+
+std::vector<std::string> differencesOf(const Outcome& one, const Outcome& other)
+{
+    std::vector<std::string> lines = orvextest::differencesBetween(one, other);
+    if (one.secondNewFaces != other.secondNewFaces)
+        lines.push_back("the second pattern's new-face records differ (" + std::to_string(one.secondNewFaces.size()) +
+                        " / " + std::to_string(other.secondNewFaces.size()) + " words)");
+    if (one.blendError != other.blendError)
+        lines.push_back("blend error " + std::to_string(one.blendError) + " / " + std::to_string(other.blendError));
+    if (one.secondError != other.secondError)
+        lines.push_back("second pattern error " + std::to_string(one.secondError) + " / " +
+                        std::to_string(other.secondError));
+    return lines;
+}
+
+// An outcome as text, a line of words each part, for the opened document's
+// process to hand back; and read back.
+std::string serialized(const Outcome& o)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "O " << o.valid << ' ' << o.volume << ' ' << o.faces << ' ' << o.edges << ' ' << o.smallestFace << ' '
+         << o.patternError << ' ' << o.hostError << ' ' << o.namedOnce << ' ' << o.blendError << ' ' << o.secondError
+         << '\n';
+    for (const auto* words : {&o.newFaces, &o.secondNewFaces}) {
+        text << "W " << words->size();
+        for (uint32_t word : *words)
+            text << ' ' << word;
+        text << '\n';
+    }
+    for (const auto& [place, names] : o.names) {
+        text << "P";
+        for (long long k : place)
+            text << ' ' << k;
+        text << ' ' << names.size();
+        for (const xj3d::TopoName& name : names) {
+            text << ' ' << name.size();
+            for (uint32_t word : name)
+                text << ' ' << word;
+        }
+        text << '\n';
+    }
+    text << "END\n";
+    return text.str();
+}
+
+// The next outcome in `in`; false at its end or on text that is not one.
+bool parsed(std::istream& in, Outcome& o)
+{
+    o = Outcome();
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    std::istringstream head(line);
+    std::string tag;
+    if (!(head >> tag >> o.valid >> o.volume >> o.faces >> o.edges >> o.smallestFace >> o.patternError >>
+          o.hostError >> o.namedOnce >> o.blendError >> o.secondError) ||
+        tag != "O")
+        return false;
+    for (auto* words : {&o.newFaces, &o.secondNewFaces}) {
+        if (!std::getline(in, line))
+            return false;
+        std::istringstream row(line);
+        size_t n = 0;
+        if (!(row >> tag >> n) || tag != "W")
+            return false;
+        words->resize(n);
+        for (uint32_t& word : *words)
+            if (!(row >> word))
+                return false;
+    }
+    while (std::getline(in, line)) {
+        if (line == "END")
+            return true;
+        std::istringstream row(line);
+        orvextest::ShapePlace place{};
+        size_t n = 0;
+        if (!(row >> tag) || tag != "P")
+            return false;
+        for (long long& k : place)
+            if (!(row >> k))
+                return false;
+        if (!(row >> n))
+            return false;
+        std::vector<xj3d::TopoName>& names = o.names[place];
+        names.resize(n);
+        for (xj3d::TopoName& name : names) {
+            size_t words = 0;
+            if (!(row >> words))
+                return false;
+            name.resize(words);
+            for (uint32_t& word : name)
+                if (!(row >> word))
+                    return false;
+        }
+    }
+    return false;
+}
+
 class Document {
 public:
-    // Builds the family, the copies one by one when `forced`.
-    Document(const PatternFamily& family, bool forced) : _forced(forced)
+    // Builds the family, the copies one by one when `forced`: from its
+    // stages, or from its PatternFamily when it has none.
+    Document(const GeneratedFamily& g, bool forced) : _forced(forced)
     {
-        inLeaf([&](xjdb::Transaction& leaf) { _ids = orvextest::buildFamilyHostAndTool(_db, leaf, family); });
+        if (!g.stages.empty()) {
+            for (const Stage& stage : g.stages)
+                this->stage(stage);
+            return;
+        }
         inLeaf([&](xjdb::Transaction& leaf) {
-            const xj::ErrorStatus status = orvextest::addFamilyPattern(_db, leaf, family, _ids);
+            static_cast<orvextest::PatternFamilyIds&>(_ids) = orvextest::buildFamilyHostAndTool(_db, leaf, g.family);
+        });
+        inLeaf([&](xjdb::Transaction& leaf) {
+            const xj::ErrorStatus status = orvextest::addFamilyPattern(_db, leaf, g.family, _ids);
             if (status != 0)
                 throw std::runtime_error("pattern refused: " + std::to_string(status));
         });
     }
 
-    void edit(const std::function<void(xjdb::Transaction&, const xjdb::ElementId&)>& apply)
+    // The document saved at `path`, opened: its elements `ids`, its blend
+    // `blendId` (none when null).
+    Document(const std::string& path, const FamilyIds& ids, const xjdb::ElementId& blendId)
+        : _forced(false), _ids(ids), _filletId(blendId)
     {
-        inLeaf([&](xjdb::Transaction& leaf) { apply(leaf, _ids.patternId); });
+        const xj::ErrorStatus status = _db.xjIn(std::wstring(path.begin(), path.end()));
+        if (status != 0)
+            throw std::runtime_error("not opened: " + std::to_string(status));
+        keepErrors(true);
     }
 
-    PatternOutcome outcome() { return orvextest::outcomeOf(_db, _ids.hostId, _ids.patternId); }
+    void stage(const Stage& stage)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) { stage(_db, leaf, _ids); });
+    }
+
+    void edit(const GeneratedFamily::Edit& edit)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            if (edit.applyAll)
+                edit.applyAll(leaf, _ids);
+            else
+                edit.apply(leaf, _ids.patternId);
+        });
+    }
+
+    bool save(const std::string& path) { return _db.xjOut(std::wstring(path.begin(), path.end())) == 0; }
+    const FamilyIds& ids() const { return _ids; }
+    const xjdb::ElementId& blendId() const { return _filletId; }
+
+    Outcome outcome()
+    {
+        Outcome o;
+        static_cast<PatternOutcome&>(o) = orvextest::outcomeOf(_db, _ids.hostId, _ids.patternId);
+        if (!_ids.secondId.isNull())
+            o.secondNewFaces =
+                static_cast<const xj3d::PatternImpl*>(_db.getElement(_ids.secondId)->getImpl())->getNewFaces();
+        // The errors as the elements keep them, not only as the last leaf
+        // gave them.
+        o.patternError = _patternError;
+        o.hostError = _hostError;
+        o.blendError = _filletError;
+        o.secondError = _secondError;
+        return o;
+    }
     CombinationWay way() const { return _way; }
     // Whether the copy-by-copy combination of the last rebuild broke the
     // solid (a forced document then holds the one operation instead).
@@ -1149,12 +1893,23 @@ public:
     TopoDS_Shape hostShape() const { return xj3d::Solid::cast(_db.getElement(_ids.hostId))->getShape(); }
     TopoDS_Shape sourceShape() const { return xj3d::Solid::cast(_db.getElement(_ids.sourceId))->getShape(); }
 
+    // The source of the second pattern, when it is on the host.
+    TopoDS_Shape secondSourceShape() const
+    {
+        if (!_ids.secondOnHost || _ids.secondId.isNull())
+            return {};
+        const auto* pattern = _db.getElement(_ids.secondId);
+        const auto* source = xj3d::Solid::cast(_db.getElement(
+            static_cast<const xj3d::PatternImpl*>(pattern->getImpl())->getSource()));
+        return source ? source->getShape() : TopoDS_Shape();
+    }
+
     // Where copy (i, j) of a grid, or i of a ring, stands now, from the
     // pattern's parameters as the patterns place their copies; none when
-    // the pattern has no such copy.
-    std::optional<gp_Trsf> copyPlacement(uint32_t i, uint32_t j) const
+    // the pattern has no such copy. Of the second pattern when `second`.
+    std::optional<gp_Trsf> copyPlacement(uint32_t i, uint32_t j, bool second = false) const
     {
-        const xjdb::Element* element = _db.getElement(_ids.patternId);
+        const xjdb::Element* element = _db.getElement(second ? _ids.secondId : _ids.patternId);
         gp_Trsf placement;
         if (const auto* grid = xj3d::LinearPattern::cast(element)) {
             const uint32_t c1 = std::max(1u, grid->getCount1st());
@@ -1182,9 +1937,9 @@ public:
 
     // Where every copy of the pattern stands now, copy (0, 0) the source
     // itself, each with its (i, j).
-    std::vector<std::pair<std::pair<uint32_t, uint32_t>, gp_Trsf>> copyPlacements() const
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, gp_Trsf>> copyPlacements(bool second = false) const
     {
-        const xjdb::Element* element = _db.getElement(_ids.patternId);
+        const xjdb::Element* element = _db.getElement(second ? _ids.secondId : _ids.patternId);
         uint32_t c1 = 0;
         uint32_t c2 = 1;
         if (const auto* grid = xj3d::LinearPattern::cast(element)) {
@@ -1196,14 +1951,14 @@ public:
         std::vector<std::pair<std::pair<uint32_t, uint32_t>, gp_Trsf>> placements;
         for (uint32_t j = 0; j < c2; ++j)
             for (uint32_t i = 0; i < c1; ++i)
-                if (const std::optional<gp_Trsf> placement = copyPlacement(i, j))
+                if (const std::optional<gp_Trsf> placement = copyPlacement(i, j, second))
                     placements.push_back({{i, j}, *placement});
         return placements;
     }
 
-    // A fillet of `radius` on the host's edge through `point`; false when no
-    // edge passes there.
-    bool addFillet(const gp_Pnt& point, double radius)
+    // A fillet of `radius` (a chamfer of that distance when `chamfer`) on
+    // the host's edge through `point`; false when no edge passes there.
+    bool addFillet(const gp_Pnt& point, double radius, bool chamfer = false)
     {
         const std::optional<int> index = edgeThrough(hostShape(), point);
         if (!index)
@@ -1212,11 +1967,20 @@ public:
         inLeaf(
             [&](xjdb::Transaction& leaf) {
                 auto* host = xj3d::Solid::cast(leaf.openElement(_ids.hostId));
-                xj3d::Fillet* fillet = nullptr;
-                if (xj3d::Fillet::create(&_db, host, {}, {static_cast<uint32_t>(*index)}, radius, fillet) != 0 ||
-                    !fillet || leaf.addElement(fillet) != 0)
+                xjdb::Element* blend = nullptr;
+                const std::vector<uint32_t> edges{static_cast<uint32_t>(*index)};
+                if (chamfer) {
+                    xj3d::Chamfer* made = nullptr;
+                    if (xj3d::Chamfer::create(&_db, host, {}, edges, radius, made) == 0)
+                        blend = made;
+                } else {
+                    xj3d::Fillet* made = nullptr;
+                    if (xj3d::Fillet::create(&_db, host, {}, edges, radius, made) == 0)
+                        blend = made;
+                }
+                if (!blend || leaf.addElement(blend) != 0)
                     return;
-                _filletId = fillet->getId();
+                _filletId = blend->getId();
                 made = true;
             },
             false);
@@ -1266,6 +2030,30 @@ private:
         return found == errors.end() ? 0u : found->second;
     }
 
+    // The errors the last leaf gave the pattern, the host, the blend and the
+    // second pattern on the host: the manager holds those of the elements
+    // the leaf rebuilt, so an element it did not rebuild (a leaf that
+    // changed nothing, an edit to the value a parameter already has) keeps
+    // the error it had. `rebuilt` when the leaf rebuilt the host.
+    void keepErrors(bool rebuilt)
+    {
+        const auto errors = xjdb::DatabaseImpl::of(&_db)->getTransactionManager()->getElementErrors();
+        const auto keep = [&](const xjdb::ElementId& id, unsigned& kept) {
+            if (id.isNull())
+                return;
+            const auto found = errors.find(id);
+            if (found != errors.end())
+                kept = found->second;
+            else if (rebuilt)
+                kept = 0;
+        };
+        keep(_ids.patternId, _patternError);
+        keep(_ids.hostId, _hostError);
+        keep(_filletId, _filletError);
+        if (_ids.secondOnHost)
+            keep(_ids.secondId, _secondError);
+    }
+
     // One leaf; `patternStep` when it rebuilds the pattern, whose way and
     // loop validity are then read.
     void inLeaf(const std::function<void(xjdb::Transaction&)>& body, bool patternStep = true)
@@ -1278,8 +2066,8 @@ private:
         const TopoDS_Shape before = _ids.hostId.isNull() ? TopoDS_Shape() : hostShape();
         body(*leaf);
         const xj::ErrorStatus status = manager.endTransaction();
-        if (!_filletId.isNull() && (!patternStep || before.IsNull() || !hostShape().IsEqual(before)))
-            _filletError = errorOf(_filletId);
+        const bool rebuilt = !patternStep || before.IsNull() || !hostShape().IsEqual(before);
+        keepErrors(rebuilt);
         if (patternStep) {
             _way = xj3d::detail::lastCombinationWay();
             _loopInvalid = xj3d::detail::lastLoopWasInvalid();
@@ -1291,9 +2079,12 @@ private:
 
     bool _forced;
     mutable xjdb::Database _db;
-    orvextest::PatternFamilyIds _ids;
+    FamilyIds _ids;
     xjdb::ElementId _filletId;
     unsigned _filletError = 0;
+    unsigned _secondError = 0;
+    unsigned _patternError = 0;
+    unsigned _hostError = 0;
     CombinationWay _way = CombinationWay::None;
     bool _loopInvalid = false;
 };
@@ -1334,6 +2125,10 @@ struct Totals {
     int filletChecks = 0;      // edits after which a fillet was checked
     int filletElsewhere = 0;   // checks that found the fillet away from its copy
     int filletFailed = 0;      // checks where the fillet failed with its own error, its copy standing
+    int waysDiffering = 0;     // families whose two ways differ
+    int reopened = 0;          // families saved and opened in a second process
+    int reopenDiffering = 0;   // families whose opened document differs from the one that saved it
+    int reopenStopped = 0;     // families whose opened document's process stopped or crashed
 };
 
 struct FamilyResult {
@@ -1347,9 +2142,16 @@ struct FamilyResult {
     int filletChecks = 0;
     int filletElsewhere = 0;
     int filletFailed = 0;
+    int waysDifferences = 0;    // lines between the two ways
+    int reopenDifferences = 0;  // lines between the saved document and the opened one
+    bool reopened = false;
+    bool reopenStopped = false;  // the opened document's process stopped or crashed
     std::vector<std::string> lines;  // the report, step by step
     int differences = 0;
 };
+
+constexpr const char* kBetweenWays = "one operation / copy by copy";
+constexpr const char* kBetweenSaved = "saved / opened in a second process";
 
 // What no result may be without an error: empty (no faces, no volume) or
 // holding a face of no area.
@@ -1444,16 +2246,138 @@ std::vector<gp_Pnt> copyEdgePoints(const TopoDS_Shape& host, const TopoDS_Shape&
     return points;
 }
 
+// What a child process writes to `fd` until it closes it, waited for no
+// longer than `limit` seconds (0: no limit), after which it is killed; its
+// wait status in `status`. False when it was stopped.
+bool collect(int fd, pid_t child, double limit, std::string& text, int& status)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool late = false;
+    for (;;) {
+        int wait = -1;
+        if (limit > 0) {
+            const double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (left <= 0) {
+                late = true;
+                break;
+            }
+            wait = static_cast<int>(left * 1000) + 1;
+        }
+        pollfd in{fd, POLLIN, 0};
+        const int ready = poll(&in, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (late)
+        kill(child, SIGKILL);
+    status = 0;
+    waitpid(child, &status, 0);
+    return !late;
+}
+
+// The document `saved` wrote to `file`, opened in a second process (this
+// program run with --open, see openedAndEdited): its outcome as opened, then
+// after each of the family's edits from `from` on, made in it. Fewer when
+// that process stopped (after `limit` seconds), crashed or failed, and why
+// in `trouble`.
+std::vector<Outcome> openApart(const std::string& file, const GeneratedFamily& g, const Document& saved, size_t from,
+                               double limit, std::string& trouble)
+{
+    const FamilyIds& ids = saved.ids();
+    const std::string idText = std::to_string(ids.hostId.value()) + "," + std::to_string(ids.sourceId.value()) + "," +
+                               std::to_string(ids.patternId.value()) + "," + std::to_string(ids.secondId.value()) +
+                               "," + std::to_string(ids.secondOnHost) + "," + std::to_string(saved.blendId().value());
+    const std::string seedText = std::to_string(g.seed);
+    const std::string fromText = std::to_string(from);
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("no child process");
+    if (child == 0) {
+        // Ended with the family's process, when that is stopped.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(126);
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        execl("/proc/self/exe", "xj3d_pattern_differential", "--open", file.c_str(), "--seed", seedText.c_str(),
+              "--ids", idText.c_str(), "--from", fromText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    int status = 0;
+    const bool ended = collect(fds[0], child, limit, text, status);
+    std::vector<Outcome> outcomes;
+    std::istringstream in(text);
+    for (Outcome o; parsed(in, o);)
+        outcomes.push_back(std::move(o));
+    const size_t wanted = 1 + (g.edits.size() > from ? g.edits.size() - from : 0);
+    if (!ended)
+        trouble = "stopped after " + number(limit) + " seconds";
+    else if (WIFSIGNALED(status))
+        trouble = "crashed with signal " + std::to_string(WTERMSIG(status));
+    else if (outcomes.size() < wanted) {
+        trouble = "ended with " + std::to_string(outcomes.size()) + " of " + std::to_string(wanted) + " results";
+        const size_t error = text.find("ERROR ");
+        if (error != std::string::npos)
+            trouble += ": " + text.substr(error + 6, text.find('\n', error) - error - 6);
+    }
+    return outcomes;
+}
+
+// A temporary folder of the family's process, removed with what it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/xj3d_pattern_differential.XXXXXX";
+        if (mkdtemp(pattern.data()))
+            _path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        if (!_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(_path, ec);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
 // With `selfCheck`, the first document is forced copy by copy as well: a
-// check of the program itself, which must then find no difference.
-FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice)
+// check of the program itself, which must then find no difference. `limit`
+// bounds the opened documents' processes (a third of it each).
+FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice, bool reopen, double limit)
 {
     FamilyResult result;
     const auto report = [&](const std::string& step, const std::vector<std::string>& lines,
-                            const char* between = "one operation / copy by copy") {
+                            const char* between = kBetweenWays) {
         if (lines.empty())
             return;
         result.differences += static_cast<int>(lines.size());
+        if (between == kBetweenWays)
+            result.waysDifferences += static_cast<int>(lines.size());
+        if (between == kBetweenSaved)
+            result.reopenDifferences += static_cast<int>(lines.size());
         result.lines.push_back("  " + step + ": " + std::to_string(lines.size()) + " difference(s) (" + between + ")");
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!verbose && i == kLinesPerStep) {
@@ -1463,19 +2387,19 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             result.lines.push_back("    " + lines[i]);
         }
     };
-    Document one(g.family, selfCheck);
-    Document loop(g.family, true);
+    Document one(g, selfCheck);
+    Document loop(g, true);
     std::optional<Document> again;
     if (twice || g.twice)
-        again.emplace(g.family, selfCheck);
+        again.emplace(g, selfCheck);
     result.oneOperation = one.way() == CombinationWay::OneOperation;
     const auto counted = [&](const Document& document) {
         ++result.steps;
         result.stepsOneOperation += document.way() == CombinationWay::OneOperation;
     };
     counted(one);
-    PatternOutcome oneBefore = one.outcome();
-    PatternOutcome loopBefore = loop.outcome();
+    Outcome oneBefore = one.outcome();
+    Outcome loopBefore = loop.outcome();
     result.lines.push_back("  built: " + std::string(wayName(one.way())));
     // The two ways are compared while the copy-by-copy solid holds; after
     // that the family is counted apart, the rest (the second build, the
@@ -1492,10 +2416,10 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                                (loop.loopInvalid() ? " (the loop's own check)" : ""));
         return false;
     };
-    const auto secondBuild = [&](const std::string& step, const PatternOutcome& first) {
+    const auto secondBuild = [&](const std::string& step, const Outcome& first) {
         if (!again)
             return;
-        const std::vector<std::string> lines = orvextest::differencesBetween(first, again->outcome());
+        const std::vector<std::string> lines = differencesOf(first, again->outcome());
         result.twiceDiffers = result.twiceDiffers || !lines.empty();
         report(step, lines, "first build / second build");
     };
@@ -1508,11 +2432,12 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
     };
     sound("built", oneBefore, loopBefore);
     if (loopHolds("built", loopBefore))
-        report("built", orvextest::differencesBetween(oneBefore, loopBefore));
+        report("built", differencesOf(oneBefore, loopBefore));
     secondBuild("built", oneBefore);
 
-    // The fillet: on an edge of the chosen copy's piece in the first
-    // document, the same edge in the others.
+    // The blend (a fillet, or a chamfer): on an edge of the chosen copy's
+    // piece in the first document, the same edge in the others.
+    const char* blendName = g.fillet.chamfer ? "chamfer" : "fillet";
     std::optional<gp_Pnt> filleted;  // the picked point in the copy's own frame (copy 0's place)
     bool filletSense = false;        // a ring's sense when the fillet took its edge
     if (g.fillet.wanted) {
@@ -1524,51 +2449,97 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                 if (index != std::make_pair(g.fillet.copy1, g.fillet.copy2))
                     others.push_back(BRepBuilderAPI_Transform(one.sourceShape(), other, true).Shape());
             }
+            // And the copies of a second pattern on the host, where there is one.
+            if (const TopoDS_Shape second = one.secondSourceShape(); !second.IsNull())
+                for (const auto& [index, other] : one.copyPlacements(true))
+                    others.push_back(BRepBuilderAPI_Transform(second, other, true).Shape());
             points = copyEdgePoints(one.hostShape(),
                                     BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape(), others);
         }
         if (points.empty()) {
-            result.lines.push_back("  fillet: the copy has no edge to take one");
+            result.lines.push_back(std::string("  ") + blendName + ": the copy has no edge to take one");
         } else {
             const gp_Pnt point = points[std::min(points.size() - 1, static_cast<size_t>(g.fillet.pick * points.size()))];
-            const bool made = one.addFillet(point, g.fillet.radius);
-            result.lines.push_back("  fillet on the edge through " + pointText(point) + ": " +
+            const bool made = one.addFillet(point, g.fillet.radius, g.fillet.chamfer);
+            result.lines.push_back(std::string("  ") + blendName + " on the edge through " + pointText(point) + ": " +
                                    (made ? "error " + std::to_string(one.filletError()) : std::string("not made")));
             if (made) {
                 // Checked where it took its edge; carried along in any case,
                 // the documents compared with it.
-                // Followed only where the fillet, as made, leaves no sharp
+                // Followed only where the blend, as made, leaves no sharp
                 // edge through its point: the check after each edit would
-                // otherwise find one there wherever the fillet stands.
+                // otherwise find one there wherever the blend stands.
                 if (one.filletError() == 0) {
                     if (!one.outcome().valid)
-                        report("fillet", {"kept without an error, the solid invalid"}, "as made");
+                        report(blendName, {"kept without an error, the solid invalid"}, "as made");
                     else if (Document::edgeThrough(one.hostShape(), point))
-                        result.lines.push_back("  fillet: an edge through its point is still sharp as made (the "
-                                               "result valid); not followed");
+                        result.lines.push_back(std::string("  ") + blendName +
+                                               ": an edge through its point is still sharp as made (the result "
+                                               "valid); not followed");
                     else
                         filleted = point.Transformed(placement->Inverted());
                 }
                 filletSense = one.clockwise();
-                if (ways && !loop.addFillet(point, g.fillet.radius))
-                    report("fillet", {"no edge through " + pointText(point) + " copy by copy"});
-                if (again && !again->addFillet(point, g.fillet.radius))
-                    report("fillet", {"no edge through " + pointText(point) + " in the second build"},
+                if (ways && !loop.addFillet(point, g.fillet.radius, g.fillet.chamfer))
+                    report(blendName, {"no edge through " + pointText(point) + " copy by copy"});
+                if (again && !again->addFillet(point, g.fillet.radius, g.fillet.chamfer))
+                    report(blendName, {"no edge through " + pointText(point) + " in the second build"},
                            "first build / second build");
                 oneBefore = one.outcome();
                 loopBefore = loop.outcome();
-                if (loopHolds("fillet", loopBefore)) {
-                    std::vector<std::string> lines = orvextest::differencesBetween(oneBefore, loopBefore);
-                    if (one.filletError() != loop.filletError())
-                        lines.push_back("fillet error " + std::to_string(one.filletError()) + " / " +
-                                        std::to_string(loop.filletError()));
-                    report("fillet", lines);
-                }
-                secondBuild("fillet", oneBefore);
+                if (loopHolds(blendName, loopBefore))
+                    report(blendName, differencesOf(oneBefore, loopBefore));
+                secondBuild(blendName, oneBefore);
             }
         }
     }
-    // Where the fillet is after an edit: on the piece of its copy where the
+    // What comes after the blend: a second pattern.
+    if (g.afterBlend) {
+        one.stage(g.afterBlend);
+        loop.stage(g.afterBlend);
+        if (again)
+            again->stage(g.afterBlend);
+        counted(one);
+        oneBefore = one.outcome();
+        loopBefore = loop.outcome();
+        const std::string step = std::string("second pattern after the ") + blendName;
+        result.lines.push_back("  " + step + ": " + wayName(one.way()));
+        sound(step, oneBefore, loopBefore);
+        if (loopHolds(step, loopBefore))
+            report(step, differencesOf(oneBefore, loopBefore));
+        secondBuild(step, oneBefore);
+    }
+
+    // Saved and opened in a second process, which makes the edits too.
+    TemporaryFolder folder;
+    std::vector<Outcome> opened;
+    const auto openedAs = [&](const std::string& name, size_t from) {
+        std::vector<Outcome> outcomes;
+        result.reopened = true;
+        const std::string file = folder.path() + "/" + name + ".orvt";
+        if (folder.path().empty() || !one.save(file)) {
+            report(name, {"not saved"}, kBetweenSaved);
+            return outcomes;
+        }
+        std::string trouble;
+        outcomes = openApart(file, g, one, from, limit / 3, trouble);
+        result.lines.push_back("  " + name + ": saved, opened in a second process, " +
+                               std::to_string(outcomes.size()) + " step(s) compared");
+        if (trouble.rfind("ended", 0) == 0) {
+            report(name + ", opened", {"the opened document " + trouble}, kBetweenSaved);
+        } else if (!trouble.empty()) {
+            result.reopenStopped = true;
+            result.lines.push_back("  " + name + ": OPENED DOCUMENT'S PROCESS " + trouble);
+        }
+        return outcomes;
+    };
+    if (reopen) {
+        opened = openedAs("built", 0);
+        if (!opened.empty())
+            report("built, opened", differencesOf(oneBefore, opened[0]), kBetweenSaved);
+    }
+
+    // Where the blend is after an edit: on the piece of its copy where the
     // copy now stands (no edge left through the picked point carried there),
     // or failed with its own error. Not while a ring turns the other way:
     // its copies' neighbours then stand on their other sides, and the edges
@@ -1582,7 +2553,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         if (!now) {
             if (error == 0) {
                 ++result.filletElsewhere;
-                result.lines.push_back("  " + step + ": FILLET (" + which +
+                result.lines.push_back("  " + step + ": " + (g.fillet.chamfer ? "CHAMFER" : "FILLET") + " (" + which +
                                        ") kept without error though its copy is gone");
             }
             return;
@@ -1590,44 +2561,70 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         const gp_Pnt expected = filleted->Transformed(*now);
         if (error != 0) {
             ++result.filletFailed;
-            result.lines.push_back("  " + step + ": the fillet (" + which + ") fails with error " +
+            result.lines.push_back("  " + step + ": the " + blendName + " (" + which + ") fails with error " +
                                    std::to_string(error) + ", its copy standing");
             return;
         }
         const TopoDS_Shape shape = document.hostShape();
         if (const std::optional<int> sharp = Document::edgeThrough(shape, expected)) {
+            // Another copy standing within 1e-5 of the point after the edit
+            // (copies all but on one another): the sharp edge may be that
+            // copy's, a few precisions from where the blend stands.
+            std::vector<std::pair<TopoDS_Shape, gp_Trsf>> others;
+            for (const auto& [index, other] : document.copyPlacements())
+                if (index != std::make_pair(g.fillet.copy1, g.fillet.copy2))
+                    others.push_back({document.sourceShape(), other});
+            if (const TopoDS_Shape second = document.secondSourceShape(); !second.IsNull())
+                for (const auto& [index, other] : document.copyPlacements(true))
+                    others.push_back({second, other});
+            for (const auto& [source, placement] : others) {
+                const TopoDS_Shape copy = BRepBuilderAPI_Transform(source, placement, true).Shape();
+                Bnd_Box box;
+                BRepBndLib::Add(copy, box);
+                box.Enlarge(1e-5);
+                if (distanceTo(copy, box, expected) <= 1e-5) {
+                    result.lines.push_back("  " + step + ": the " + blendName + " (" + which +
+                                           ") not checked: another copy stands within 1e-5 of its place");
+                    return;
+                }
+            }
             ++result.filletElsewhere;
             TopTools_IndexedMapOfShape edges;
             TopExp::MapShapes(shape, TopAbs_EDGE, edges);
             GProp_GProps length;
             BRepGProp::LinearProperties(edges(*sharp + 1), length);
-            result.lines.push_back("  " + step + ": FILLET (" + which + ") NOT ON ITS COPY: the edge through " +
-                                   pointText(expected) + " (" + number(length.Mass()) + " long) is still sharp");
+            result.lines.push_back("  " + step + ": " + (g.fillet.chamfer ? "CHAMFER" : "FILLET") + " (" + which +
+                                   ") NOT ON ITS COPY: the edge through " + pointText(expected) + " (" +
+                                   number(length.Mass()) + " long) is still sharp");
         }
     };
 
-    for (const auto& edit : g.edits) {
-        if (!ways && !again && !filleted)
+    for (size_t k = 0; k < g.edits.size(); ++k) {
+        const GeneratedFamily::Edit& edit = g.edits[k];
+        if (!ways && !again && !filleted && !reopen)
             break;
         if (verbose) {
             // As it starts: a family stopped at the time limit reports nothing else.
             std::fprintf(stderr, "  %s ...\n", edit.what.c_str());
             std::fflush(stderr);
         }
-        one.edit(edit.apply);
-        loop.edit(edit.apply);
+        one.edit(edit);
+        loop.edit(edit);
         if (again)
-            again->edit(edit.apply);
-        const PatternOutcome oneAfter = one.outcome();
-        const PatternOutcome loopAfter = loop.outcome();
+            again->edit(edit);
+        if (filleted && edit.applyAll && !one.ids().secondOnHost) {
+            // The source's own pattern moved its pieces: the blend's place is
+            // no longer where the copy's placement carries it.
+            filleted.reset();
+            result.lines.push_back("  " + edit.what + ": the blend no longer followed");
+        }
+        const Outcome oneAfter = one.outcome();
+        const Outcome loopAfter = loop.outcome();
         counted(one);
         result.lines.push_back("  " + edit.what + ": " + wayName(one.way()));
         sound(edit.what, oneAfter, loopAfter);
         if (loopHolds(edit.what, loopAfter)) {
-            std::vector<std::string> lines = orvextest::differencesBetween(oneAfter, loopAfter);
-            if (one.hasFillet() && one.filletError() != loop.filletError())
-                lines.push_back("fillet error " + std::to_string(one.filletError()) + " / " +
-                                std::to_string(loop.filletError()));
+            std::vector<std::string> lines = differencesOf(oneAfter, loopAfter);
             // A name the loop keeps across the edit is kept by the other way.
             const std::set<xj3d::TopoName> loopAfterNames = namesIn(loopAfter);
             const std::set<xj3d::TopoName> oneBeforeNames = namesIn(oneBefore);
@@ -1641,16 +2638,63 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         }
         secondBuild(edit.what, oneAfter);
         filletLands(edit.what, one, "as built");
+        if (k + 1 < opened.size())
+            report(edit.what + ", made in the opened document", differencesOf(oneAfter, opened[k + 1]),
+                   kBetweenSaved);
         oneBefore = oneAfter;
         loopBefore = loopAfter;
     }
+    if (reopen && !g.edits.empty()) {
+        const std::vector<Outcome> last = openedAs("edited", g.edits.size());
+        if (!last.empty())
+            report("edited, opened", differencesOf(oneBefore, last[0]), kBetweenSaved);
+    }
     return result;
+}
+
+// The opened document's side of openApart: the document at `path` opened
+// in this process, its outcome printed, then the family's edits from
+// `from` on made in it, the outcome printed after each.
+int openedAndEdited(const std::string& path, uint64_t seed, const std::string& idText, size_t from)
+{
+    try {
+        OCC_CATCH_SIGNALS
+        const GeneratedFamily g = familyOf(seed);
+        std::vector<uint32_t> values;
+        std::stringstream list(idText);
+        for (std::string item; std::getline(list, item, ',');)
+            values.push_back(static_cast<uint32_t>(std::stoul(item)));
+        if (values.size() != 6)
+            throw std::runtime_error("bad ids");
+        FamilyIds ids;
+        ids.hostId = values[0];
+        ids.sourceId = values[1];
+        ids.patternId = values[2];
+        ids.secondId = values[3];
+        ids.secondOnHost = values[4] != 0;
+        Document document(path, ids, values[5]);
+        std::fputs(serialized(document.outcome()).c_str(), stdout);
+        std::fflush(stdout);
+        for (size_t k = from; k < g.edits.size(); ++k) {
+            document.edit(g.edits[k]);
+            std::fputs(serialized(document.outcome()).c_str(), stdout);
+            std::fflush(stdout);
+        }
+    } catch (const Standard_Failure& failure) {
+        std::printf("ERROR %s\n", failure.GetMessageString());
+        return 3;
+    } catch (const std::exception& failure) {
+        std::printf("ERROR %s\n", failure.what());
+        return 3;
+    }
+    return 0;
 }
 
 // The comparison run in a child process: a family that takes longer than
 // `limit` seconds (0: no limit) is stopped and reported as such, and one
 // that crashes does not end the run.
-FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice, double limit)
+FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck, bool twice, bool reopen,
+                          double limit)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -1663,7 +2707,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
         FamilyResult result;
         try {
             OCC_CATCH_SIGNALS
-            result = compare(g, verbose, selfCheck, twice);
+            result = compare(g, verbose, selfCheck, twice, reopen, limit);
         } catch (const Standard_Failure& failure) {
             result.refused = true;
             result.lines.push_back(std::string("  not built: ") + failure.GetMessageString());
@@ -1671,12 +2715,14 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
             result.refused = true;
             result.lines.push_back(std::string("  not built: ") + failure.what());
         }
-        std::string text = std::to_string(result.oneOperation) + " " + std::to_string(result.loopInvalid) + " " +
-                           std::to_string(result.refused) + " " + std::to_string(result.steps) + " " +
-                           std::to_string(result.stepsOneOperation) + " " + std::to_string(result.differences) +
-                           " " + std::to_string(result.twiceDiffers) + " " + std::to_string(result.filletChecks) +
-                           " " + std::to_string(result.filletElsewhere) + " " + std::to_string(result.filletFailed) +
-                           "\n";
+        std::string text;
+        for (const int flag : {int(result.oneOperation), int(result.loopInvalid), int(result.refused), result.steps,
+                               result.stepsOneOperation, result.differences, int(result.twiceDiffers),
+                               result.filletChecks, result.filletElsewhere, result.filletFailed,
+                               result.waysDifferences, result.reopenDifferences, int(result.reopened),
+                               int(result.reopenStopped)})
+            text += std::to_string(flag) + " ";
+        text += "\n";
         for (const std::string& line : result.lines)
             text += line + "\n";
         for (size_t done = 0; done < text.size();) {
@@ -1689,47 +2735,22 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     }
     close(fds[1]);
     std::string text;
-    const auto start = std::chrono::steady_clock::now();
-    bool late = false;
-    for (;;) {
-        int wait = -1;
-        if (limit > 0) {
-            const double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (left <= 0) {
-                late = true;
-                break;
-            }
-            wait = static_cast<int>(left * 1000) + 1;
-        }
-        pollfd in{fds[0], POLLIN, 0};
-        const int ready = poll(&in, 1, wait);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    if (late)
-        kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    const bool ended = collect(fds[0], child, limit, text, status);
     FamilyResult result;
-    if (late) {
+    if (!ended) {
         result.timedOut = true;
         result.lines.push_back("  stopped after " + number(limit) + " seconds");
         return result;
     }
     std::istringstream lines(text);
     std::string line;
-    int flags[10] = {};
-    if (!std::getline(lines, line) ||
-        std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %d %d %d", &flags[0], &flags[1], &flags[2], &flags[3],
-                    &flags[4], &flags[5], &flags[6], &flags[7], &flags[8], &flags[9]) != 10) {
+    int flags[14] = {};
+    std::getline(lines, line);
+    std::istringstream head(line);
+    for (int& flag : flags)
+        head >> flag;
+    if (!head) {
         result.refused = true;
         result.lines.push_back(WIFSIGNALED(status) ? "  crashed with signal " + std::to_string(WTERMSIG(status))
                                                    : std::string("  ended without a result"));
@@ -1745,6 +2766,10 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     result.filletChecks = flags[7];
     result.filletElsewhere = flags[8];
     result.filletFailed = flags[9];
+    result.waysDifferences = flags[10];
+    result.reopenDifferences = flags[11];
+    result.reopened = flags[12];
+    result.reopenStopped = flags[13];
     while (std::getline(lines, line))
         result.lines.push_back(line);
     return result;
@@ -1756,13 +2781,16 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: xj3d_pattern_differential [--seed S] [--count N] [--seeds S1,S2,...] [--seconds T] "
-                 "[--family-seconds L] [--verbose] [--self-check] [--twice] [--list]\n"
+                 "[--family-seconds L] [--verbose] [--self-check] [--twice] [--reopen] [--list]\n"
                  "  seeds from %llu on draw the further kinds (moved, turned, mirrored and placed sources,\n"
                  "  parallel and skew grids, holes across a big hole's wall, radial tools on a shaft, revolved\n"
                  "  and cylindrical hosts, slots, tools on the bottom face, tilted and clockwise rings), each\n"
                  "  built a second time and compared with itself, some with a fillet on a copy; --twice builds\n"
-                 "  the families of lower seeds a second time as well; --list prints the families only\n",
-                 static_cast<unsigned long long>(kNewKindsFrom));
+                 "  the families of lower seeds a second time as well; --list prints the families only\n"
+                 "  seeds from %llu on draw the widened kinds (tools made by Mirror, Rotate, Move, revolve,\n"
+                 "  sweep and loft, a flange with its own ring of holes, two patterns on one host, a blend before\n"
+                 "  a second pattern), each saved and opened in a second process; --reopen does so for all\n",
+                 static_cast<unsigned long long>(kNewKindsFrom), static_cast<unsigned long long>(kWideKindsFrom));
     return 2;
 }
 
@@ -1786,11 +2814,19 @@ int main(int argc, char** argv)
     bool selfCheck = false;
     bool twice = false;
     bool list = false;
+    bool reopenAll = false;
     std::vector<uint64_t> listed;
+    // The opened document's process of a family (openApart).
+    if (argc == 9 && std::string(argv[1]) == "--open" && std::string(argv[3]) == "--seed" &&
+        std::string(argv[5]) == "--ids" && std::string(argv[7]) == "--from")
+        return openedAndEdited(argv[2], std::strtoull(argv[4], nullptr, 10), argv[6],
+                               static_cast<size_t>(std::strtoull(argv[8], nullptr, 10)));
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         double value = 0;
-        if (arg == "--verbose" || arg == "-v") {
+        if (arg == "--reopen") {
+            reopenAll = true;
+        } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
         } else if (arg == "--self-check") {
             selfCheck = true;
@@ -1839,8 +2875,11 @@ int main(int argc, char** argv)
         int families = 0;
         int oneOperation = 0;
         int loopInvalid = 0;
+        int reopened = 0;
         std::vector<uint64_t> differing;
-        std::vector<uint64_t> stopped;
+        std::vector<uint64_t> waysDiffering;
+        std::vector<uint64_t> reopenDiffering;
+        std::vector<uint64_t> stopped;  // stopped at the limit, crashed, not built, or the opened document's process
         std::vector<uint64_t> filletElsewhere;
     };
     std::map<std::string, KindTotals> byKind;
@@ -1852,7 +2891,7 @@ int main(int argc, char** argv)
             std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), g.description.c_str());
             std::fflush(stdout);
         }
-        const FamilyResult result = compareApart(g, verbose, selfCheck, twice, familySeconds);
+        const FamilyResult result = compareApart(g, verbose, selfCheck, twice, reopenAll || g.reopen, familySeconds);
         ++totals.families;
         totals.oneOperation += result.oneOperation;
         totals.loopInvalid += result.loopInvalid;
@@ -1867,20 +2906,30 @@ int main(int argc, char** argv)
         totals.filletChecks += result.filletChecks;
         totals.filletElsewhere += result.filletElsewhere;
         totals.filletFailed += result.filletFailed;
+        totals.waysDiffering += result.waysDifferences > 0;
+        totals.reopened += result.reopened;
+        totals.reopenDiffering += result.reopenDifferences > 0;
+        totals.reopenStopped += result.reopenStopped;
         KindTotals& kind = byKind[g.newKind.empty() ? std::string("first kinds") : g.newKind];
         ++kind.families;
         kind.oneOperation += result.oneOperation;
         kind.loopInvalid += result.loopInvalid;
         if (result.differences > 0 || result.refused)
             kind.differing.push_back(seed);
-        if (result.timedOut)
+        if (result.waysDifferences > 0)
+            kind.waysDiffering.push_back(seed);
+        if (result.reopenDifferences > 0)
+            kind.reopenDiffering.push_back(seed);
+        kind.reopened += result.reopened;
+        if (result.timedOut || result.reopenStopped || result.refused)
             kind.stopped.push_back(seed);
         if (result.filletElsewhere > 0)
             kind.filletElsewhere.push_back(seed);
         const bool faulty = result.differences > 0 || result.filletElsewhere > 0;
-        if (verbose || faulty || result.loopInvalid || result.refused || result.timedOut) {
+        if (verbose || faulty || result.loopInvalid || result.refused || result.timedOut || result.reopenStopped) {
             const char* label = result.differences > 0      ? "DIFFERS"
-                                : result.filletElsewhere > 0 ? "FILLET ELSEWHERE"
+                                : result.filletElsewhere > 0 ? "BLEND ELSEWHERE"
+                                : result.reopenStopped      ? "opened document stopped"
                                 : result.loopInvalid        ? "loop invalid"
                                 : result.refused            ? "not built"
                                 : result.timedOut           ? "stopped"
@@ -1894,29 +2943,36 @@ int main(int argc, char** argv)
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\n| families | one operation at the build | steps (builds and edits) | of them one operation "
-                "| families differing | differences | of them second build differing | loop invalid (apart) "
-                "| not built | stopped (apart) | fillets checked (families / checks) | fillet elsewhere "
-                "| fillet failed, copy standing | seconds |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %d | %d / %d | %d | %d | %.1f |\n",
+                "| families differing | differences | of them the two ways | of them second build "
+                "| saved and opened | of them differing | of them the opened document's process stopped "
+                "| loop invalid (apart) | not built | stopped (apart) | blends checked (families / checks) "
+                "| blend elsewhere | blend failed, copy standing | seconds |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d / %d | %d "
+                "| %d | %.1f |\n",
                 totals.families, totals.oneOperation,
                 totals.families ? 100.0 * totals.oneOperation / totals.families : 0.0, totals.steps,
                 totals.stepsOneOperation, totals.steps ? 100.0 * totals.stepsOneOperation / totals.steps : 0.0,
-                totals.differing, totals.differences, totals.twiceDiffering, totals.loopInvalid, totals.refused,
-                totals.timedOut, totals.filletFamilies, totals.filletChecks, totals.filletElsewhere,
-                totals.filletFailed, elapsed);
+                totals.differing, totals.differences, totals.waysDiffering, totals.twiceDiffering, totals.reopened,
+                totals.reopenDiffering, totals.reopenStopped, totals.loopInvalid, totals.refused, totals.timedOut,
+                totals.filletFamilies, totals.filletChecks, totals.filletElsewhere, totals.filletFailed, elapsed);
     const auto seedList = [](const std::vector<uint64_t>& list) {
         std::string text;
         for (uint64_t seed : list)
             text += (text.empty() ? "" : " ") + std::to_string(seed);
         return text.empty() ? std::string("-") : text;
     };
-    std::printf("\n| kind | families | one operation at the build | loop invalid | differing (seeds) | stopped (seeds) "
-                "| fillet elsewhere (seeds) |\n|---|---|---|---|---|---|---|\n");
+    std::printf("\n| kind | families | one operation at the build | loop invalid | differing (seeds) "
+                "| the two ways differing (seeds) | saved and opened | saved / opened differing (seeds) "
+                "| stopped, crashed or not built (seeds) | blend on another edge (seeds) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [name, kind] : byKind)
-        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %zu: %s |\n", name.c_str(), kind.families,
-                    kind.oneOperation, kind.loopInvalid, kind.differing.size(), seedList(kind.differing).c_str(),
+        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %d | %zu: %s | %zu: %s | %zu: %s |\n", name.c_str(),
+                    kind.families, kind.oneOperation, kind.loopInvalid, kind.differing.size(),
+                    seedList(kind.differing).c_str(), kind.waysDiffering.size(), seedList(kind.waysDiffering).c_str(),
+                    kind.reopened, kind.reopenDiffering.size(), seedList(kind.reopenDiffering).c_str(),
                     kind.stopped.size(), seedList(kind.stopped).c_str(), kind.filletElsewhere.size(),
                     seedList(kind.filletElsewhere).c_str());
-    return totals.differing > 0 || totals.refused > 0 || totals.filletElsewhere > 0 ? 1 : 0;
+    return totals.differing > 0 || totals.refused > 0 || totals.filletElsewhere > 0 || totals.reopenStopped > 0 ? 1
+                                                                                                                : 0;
 }
