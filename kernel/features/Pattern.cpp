@@ -574,6 +574,21 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
+    // Fused copies that stand exactly on other copies, whose walls stand on
+    // one cylinder with their seams elsewhere (a ring of turned holes in
+    // each), make the simplification after the fuse run on without end,
+    // whether it follows each copy or all of them at once: nothing is added,
+    // as when a boolean fails.
+    if (!cut && standing != Standing::AllButOn && copiesOnCopies(placements)) {
+        std::vector<const TopoDS_Shape*> shapes{&input};
+        for (const Copy& copy : copies)
+            shapes.push_back(&copy.shape);
+        if (detail::cylindersSeamedApart(shapes, Precision::Confusion())) {
+            detail::noteCombinationWay(CombinationWay::CopyByCopy);
+            recordRebuildError(kErrorShapeFailed);
+            return {false, input};
+        }
+    }
     ShapeResult result;
     // Copies apart take the one operation only where it leaves no edge of
     // no length that each copy's own combination would not make.
@@ -591,20 +606,6 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         // one by one, each checked, and the first that stands all but on
         // what went in before it fails as a failed boolean does.
         return combineOneByOne(input, naming, copies, cut, true, &allButOn);
-    }
-    // Fused copies that stand exactly on other copies, whose walls stand on
-    // one cylinder with their seams elsewhere (a ring of turned holes in
-    // each), make a turn's simplification run on without end. The one
-    // operation joins such walls last; where it was not taken, nothing is
-    // added, as when a boolean fails.
-    if (!cut && copiesOnCopies(placements)) {
-        std::vector<const TopoDS_Shape*> shapes{&input};
-        for (const Copy& copy : copies)
-            shapes.push_back(&copy.shape);
-        if (detail::cylindersSeamedApart(shapes, Precision::Confusion())) {
-            recordRebuildError(kErrorShapeFailed);
-            return {false, input};
-        }
     }
     // The loop can break the solid where the one operation does not (copies
     // tangent along a curved face): neither kept silently.
