@@ -713,9 +713,11 @@ struct ShellEdges {
 // it works them out, but its faces' connected sets counted once instead of
 // once for each such edge: no face twice; every face reached from the first
 // through the edges; where an edge is shared by three faces or more, one
-// connected set only; an edge used once is degenerate or closed on its
-// face; an edge of two uses, used the two ways round; an edge of more, used
-// as often forward as reversed.
+// connected set only; an edge used once is degenerate (an edge that has
+// two curves on its face but is used once by it is refused, as a face's
+// seam used forward and reversed counts as two uses); an edge of two uses,
+// used the two ways round; an edge of more, used as often forward as
+// reversed.
 bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
 {
     if (around.redundant)
@@ -765,12 +767,10 @@ bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
         }
         if (uses.size() >= 3 && connectedSets > 1)
             return false;
-        const bool degenerate = BRep_Tool::Degenerated(shape);
-        if (uses.size() == 1 && !degenerate &&
-            !BRep_Tool::IsClosed(shape, TopoDS::Face(around.faces(uses.front().face))))
-            return false;
-        if (degenerate || uses.size() == 1)
+        if (BRep_Tool::Degenerated(shape))
             continue;
+        if (uses.size() == 1)
+            return false;
         if (uses.size() == 2) {
             // The second use against the first: on two faces, each face's
             // one use; on one face (the edge closed on it), its two uses.

@@ -19,10 +19,13 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -37,6 +40,9 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <GProp_GProps.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -570,6 +576,169 @@ bool measuresSoundWhole(const TopoDS_Shape& input, const TopoDS_Shape& result, b
         return true;
     } catch (const Standard_Failure&) {
         return false;
+    }
+}
+
+// The faces of `shape` holding an edge whose ends stand at `p` and `q`, each
+// face counted once.
+int facesOnEdgeBetween(const TopoDS_Shape& shape, const gp_Pnt& p, const gp_Pnt& q)
+{
+    const auto between = [&](const TopoDS_Shape& edge) {
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(TopoDS::Edge(edge), first, last);
+        if (first.IsNull() || last.IsNull())
+            return false;
+        const gp_Pnt a = BRep_Tool::Pnt(first);
+        const gp_Pnt b = BRep_Tool::Pnt(last);
+        return (a.Distance(p) < 1e-7 && b.Distance(q) < 1e-7) || (a.Distance(q) < 1e-7 && b.Distance(p) < 1e-7);
+    };
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    int count = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        bool holds = false;
+        for (TopExp_Explorer e(faces(i), TopAbs_EDGE); e.More() && !holds; e.Next())
+            holds = between(e.Current());
+        count += holds ? 1 : 0;
+    }
+    return count;
+}
+
+// The one solid of `shape` with its faces in one new shell, `left` left out
+// of it (none left out where `left` is null).
+TopoDS_Solid solidWithout(const TopoDS_Shape& shape, const TopoDS_Shape& left)
+{
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        if (left.IsNull() || !f.Current().IsSame(left))
+            builder.Add(shell, f.Current());
+    }
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    return solid;
+}
+
+// A plate from (0, 0, 0) to (4, 3, 1), with box bosses from (0, 0, 1) to
+// (1, 1, 2) and from (1, 1, 1) to (2, 2, 2) on it where `bosses` (the
+// bosses share the edge x = y = 1 above the plate, which four faces use),
+// and a cylinder post of radius 0.4, 1 high, standing on it apart at
+// (3, 2, 1), fused in one general operation; a copy, free to be changed.
+// `top` is the post's top face, `side` its side face, `rim` the edge they
+// share.
+struct PostOnPlate {
+    TopoDS_Shape shape;
+    TopoDS_Face top;
+    TopoDS_Face side;
+    TopoDS_Edge rim;
+};
+
+PostOnPlate postOnPlate(bool bosses)
+{
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(4, 3, 1)).Shape();
+    std::vector<TopoDS_Shape> tools;
+    if (bosses) {
+        tools.push_back(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 1), gp_Pnt(1, 1, 2)).Shape());
+        tools.push_back(BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), gp_Pnt(2, 2, 2)).Shape());
+    }
+    tools.push_back(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3, 2, 1), gp::DZ()), 0.4, 1).Shape());
+    PostOnPlate made;
+    const TopoDS_Shape fused = combineAtOnce(plate, tools, false);
+    if (fused.IsNull())
+        return made;
+    made.shape = BRepBuilderAPI_Copy(fused).Shape();
+    for (TopExp_Explorer f(made.shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        const BRepAdaptor_Surface surface(face);
+        if (surface.GetType() == GeomAbs_Cylinder) {
+            made.side = face;
+            continue;
+        }
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(face, properties);
+        if (properties.CentreOfMass().Distance(gp_Pnt(3, 2, 2)) < 1e-7)
+            made.top = face;
+    }
+    if (made.top.IsNull() || made.side.IsNull())
+        return made;
+    TopTools_IndexedMapOfShape sideEdges;
+    TopExp::MapShapes(made.side, TopAbs_EDGE, sideEdges);
+    for (TopExp_Explorer e(made.top, TopAbs_EDGE); e.More(); e.Next()) {
+        if (sideEdges.Contains(e.Current()))
+            made.rim = TopoDS::Edge(e.Current());
+    }
+    return made;
+}
+
+// Every edge a shell's oriented faces use once (degenerate edges aside) is
+// refused by the pattern's check, as the whole check refuses it, also an
+// edge with two curves on its face (closed on it) that the face uses once;
+// a face's seam, used by it forward and reversed, still counts twice. Rows:
+// the post on the plate with and without the bosses (with them, the shell
+// goes to the pattern's own closure check; without them, to
+// BRepCheck_Shell's), as fused, its rim given a second, identical curve on
+// the post's side, and with its top face left out. The check's verdict is
+// the whole check's, whether it takes every face as the combination's or
+// only the shells (the closed shape as its input); the pattern's verdict on
+// a fuse (measures, then the check) is the whole check's too.
+TEST(PatternCheckTest, AShellEdgeUsedOnceIsRefusedEvenClosedOnItsFace)
+{
+    struct Row {
+        const char* what;
+        bool bosses;
+        bool doubledRim;
+        bool topLeftOut;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"bosses and post as fused", true, false, false, true},
+        {"bosses and post, rim on the side twice", true, true, false, true},
+        {"bosses and post, top left out", true, false, true, false},
+        {"bosses and post, rim on the side twice, top left out", true, true, true, false},
+        {"post alone, rim on the side twice", false, true, false, true},
+        {"post alone, rim on the side twice, top left out", false, true, true, false},
+    };
+    for (const Row& row : rows) {
+        PostOnPlate post = postOnPlate(row.bosses);
+        ASSERT_FALSE(post.shape.IsNull()) << row.what;
+        ASSERT_FALSE(post.rim.IsNull()) << row.what;
+        // The four faces on the bosses' shared edge, or none.
+        ASSERT_EQ(facesOnEdgeBetween(post.shape, gp_Pnt(1, 1, 1), gp_Pnt(1, 1, 2)), row.bosses ? 4 : 0) << row.what;
+        // The uses of edges closed on the side: its seam's, forward and
+        // reversed, and the rim's once it is closed there too.
+        const auto closedUses = [&post]() {
+            int uses = 0;
+            for (TopExp_Explorer e(post.side, TopAbs_EDGE); e.More(); e.Next())
+                uses += BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), post.side) ? 1 : 0;
+            return uses;
+        };
+        ASSERT_EQ(closedUses(), 2) << row.what;
+        if (row.doubledRim) {
+            double first = 0;
+            double last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(post.rim, post.side, first, last);
+            ASSERT_FALSE(curve.IsNull()) << row.what;
+            BRep_Builder().UpdateEdge(post.rim, curve, Handle(Geom2d_Curve)::DownCast(curve->Copy()), post.side,
+                                      BRep_Tool::Tolerance(post.rim));
+            ASSERT_EQ(closedUses(), 3) << row.what;
+        }
+        const TopoDS_Solid closed = solidWithout(post.shape, TopoDS_Shape());
+        const TopoDS_Solid shape = solidWithout(post.shape, row.topLeftOut ? TopoDS_Shape(post.top) : TopoDS_Shape());
+        const bool whole = wholeCheck(shape);
+        ASSERT_EQ(whole, row.valid) << row.what;
+        const TopoDS_Shell shell = TopoDS::Shell(TopoDS_Iterator(shape).Value());
+        Handle(BRepCheck_Shell) own = new BRepCheck_Shell(shell);
+        EXPECT_EQ(own->Closed() == BRepCheck_NoError, !row.topLeftOut) << row.what;
+        EXPECT_EQ(detail::isValidResult(TopoDS_Shape(), shape), whole) << row.what;
+        EXPECT_EQ(detail::isValidResult(closed, shape), whole) << row.what << ", faces kept";
+        const bool measures = measuresSoundWhole(TopoDS_Shape(), shape, false);
+        EXPECT_EQ(detail::hasSoundMeasures(TopoDS_Shape(), shape, false), measures) << row.what;
+        EXPECT_EQ(detail::hasSoundMeasures(TopoDS_Shape(), shape, false) && detail::isValidResult(TopoDS_Shape(), shape),
+                  whole)
+            << row.what << ", as a fuse";
     }
 }
 
