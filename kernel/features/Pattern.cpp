@@ -312,21 +312,29 @@ bool sameMove(const gp_Trsf& a, const gp_Trsf& b)
     return true;
 }
 
-// Whether a copy stands exactly where another copy or the source stands.
-bool copiesOnCopies(const std::vector<gp_Trsf>& placements)
+// What each copy stands exactly on among what comes before it, listed as
+// howCopiesStand lists what a copy stands all but on: 0 for the source,
+// j + 1 for copy j.
+std::vector<std::vector<size_t>> copiesStandingOn(const std::vector<gp_Trsf>& placements)
 {
-    std::vector<gp_Trsf> moves(placements);
-    moves.emplace_back();
-    std::sort(moves.begin(), moves.end(), [](const gp_Trsf& a, const gp_Trsf& b) {
-        return a.TranslationPart().X() < b.TranslationPart().X();
+    std::vector<std::vector<size_t>> on(placements.size());
+    // The source at 0, copy j at j + 1, ordered along x.
+    std::vector<std::pair<gp_Trsf, size_t>> moves{{gp_Trsf(), 0}};
+    for (size_t j = 0; j < placements.size(); ++j)
+        moves.emplace_back(placements[j], j + 1);
+    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
+        return a.first.TranslationPart().X() < b.first.TranslationPart().X();
     });
     for (size_t i = 0; i < moves.size(); ++i) {
-        const double x = moves[i].TranslationPart().X();
-        for (size_t j = i + 1; j < moves.size() && moves[j].TranslationPart().X() - x <= 1e-12; ++j)
-            if (sameMove(moves[i], moves[j]))
-                return true;
+        const double x = moves[i].first.TranslationPart().X();
+        for (size_t j = i + 1; j < moves.size() && moves[j].first.TranslationPart().X() - x <= 1e-12; ++j) {
+            if (!sameMove(moves[i].first, moves[j].first))
+                continue;
+            const size_t later = std::max(moves[i].second, moves[j].second);
+            on[later - 1].push_back(std::min(moves[i].second, moves[j].second));
+        }
     }
-    return false;
+    return on;
 }
 
 // `source` is the source in its own frame (no location of its own) and
@@ -574,19 +582,25 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
-    // Fused copies that stand exactly on other copies, whose walls stand on
-    // one cylinder with their seams elsewhere (a ring of turned holes in
-    // each), make the simplification after the fuse run on without end,
-    // whether it follows each copy or all of them at once: nothing is added,
-    // as when a boolean fails.
-    if (!cut && standing != Standing::AllButOn && copiesOnCopies(placements)) {
-        std::vector<const TopoDS_Shape*> shapes{&input};
+    // Fused copies whose walls (a tool's holes among them) lie on one
+    // cylinder with walls of another copy or of the host, their seams
+    // elsewhere (rings of turned holes in overlapping flanges): the
+    // simplification after the one operation's fuse can run on without end
+    // joining them, where each copy's own fuse ends. The copies go one by
+    // one, each checked. A copy standing exactly on the source or on a copy
+    // that went in makes its own fuse's simplification run on as well: it
+    // fails as a failed boolean does, and the pattern's rule for a failed
+    // copy decides what goes on.
+    if (!cut && standing != Standing::AllButOn) {
+        std::vector<gp_Trsf> moves;
+        moves.reserve(copies.size());
+        const gp_Trsf fromFirst = copies.front().move.Inverted();
         for (const Copy& copy : copies)
-            shapes.push_back(&copy.shape);
-        if (detail::cylindersSeamedApart(shapes, Precision::Confusion())) {
+            moves.push_back(copy.move.Multiplied(fromFirst));
+        if (detail::copyWallsSeamedApart(input, copies.front().shape, moves, Precision::Confusion())) {
             detail::noteCombinationWay(CombinationWay::CopyByCopy);
-            recordRebuildError(kErrorShapeFailed);
-            return {false, input};
+            const std::vector<std::vector<size_t>> standingOn = copiesStandingOn(placements);
+            return combineOneByOne(input, naming, copies, cut, true, &standingOn);
         }
     }
     ShapeResult result;

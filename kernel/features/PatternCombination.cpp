@@ -303,6 +303,91 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, Topo
     }
 }
 
+// A piece of a cylindrical wall, less than a whole turn: its surface, the
+// bounds of its parameters on it, and what it belongs to.
+struct Wall {
+    gp_Cylinder cylinder;
+    double u0, u1, v0, v1;
+    size_t owner = 0;
+    double offset = 0;  // how far its axis passes from the origin
+};
+
+// The pieces of cylindrical walls of `shape`, less than a whole turn each:
+// whole walls seamed apart are joined.
+std::vector<Wall> partialWalls(const TopoDS_Shape& shape)
+{
+    std::vector<Wall> walls;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        BRepAdaptor_Surface surface(TopoDS::Face(it.Current()), false);
+        if (surface.GetType() != GeomAbs_Cylinder)
+            continue;
+        Wall wall{surface.Cylinder(), 0, 0, 0, 0};
+        BRepTools::UVBounds(TopoDS::Face(it.Current()), wall.u0, wall.u1, wall.v0, wall.v1);
+        if (wall.u1 - wall.u0 >= 2 * M_PI - 1e-9)
+            continue;
+        walls.push_back(wall);
+    }
+    return walls;
+}
+
+// Whether the walls `a` and `b`, on one cylinder, share some of it: their
+// turns about the axis and their spans along it overlap by more than
+// `tolerance`, not only meet.
+bool wallsOverlap(const Wall& a, const Wall& b, double tolerance)
+{
+    const gp_Ax3& pa = a.cylinder.Position();
+    const gp_Ax3& pb = b.cylinder.Position();
+    // Along the axis, in a's parameter.
+    const double sense = pa.Direction().Dot(pb.Direction()) > 0 ? 1 : -1;
+    const double shift = gp_Vec(pa.Location(), pb.Location()).Dot(gp_Vec(pa.Direction()));
+    const double w0 = shift + sense * (sense > 0 ? b.v0 : b.v1);
+    const double w1 = shift + sense * (sense > 0 ? b.v1 : b.v0);
+    if (std::min(a.v1, w1) - std::max(a.v0, w0) <= tolerance)
+        return false;
+    // About the axis: b's turn in a's angle, its sense as b's frame turns.
+    const auto angleOf = [&](const gp_Dir& d) {
+        return std::atan2(d.Dot(pa.YDirection()), d.Dot(pa.XDirection()));
+    };
+    const double x = angleOf(pb.XDirection());
+    const double turn = std::remainder(angleOf(pb.YDirection()) - x, 2 * M_PI) > 0 ? 1 : -1;
+    double t0 = x + turn * (turn > 0 ? b.u0 : b.u1);
+    const double length = b.u1 - b.u0;
+    const double angular = tolerance / a.cylinder.Radius();
+    // Every place of b's turn a whole turn from another, against a's.
+    t0 = a.u0 + std::fmod(std::fmod(t0 - a.u0, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+    for (const double start : {t0 - 2 * M_PI, t0}) {
+        if (std::min(a.u1, start + length) - std::max(a.u0, start) > angular)
+            return true;
+    }
+    return false;
+}
+
+// True when two of `walls` lie on one cylinder within `tolerance` with their
+// seams in different places; with `ofCopiesApart`, only two of different
+// owners that share some of the cylinder.
+bool seamedApart(std::vector<Wall>& walls, double tolerance, bool ofCopiesApart)
+{
+    for (Wall& wall : walls)
+        wall.offset = gp_Lin(wall.cylinder.Axis()).Distance(gp::Origin());
+    std::sort(walls.begin(), walls.end(), [](const Wall& a, const Wall& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < walls.size(); ++i) {
+        const gp_Ax3& a = walls[i].cylinder.Position();
+        for (size_t j = i + 1; j < walls.size() && walls[j].offset - walls[i].offset <= 2 * tolerance; ++j) {
+            if (ofCopiesApart && walls[i].owner == walls[j].owner)
+                continue;
+            const gp_Ax3& b = walls[j].cylinder.Position();
+            if (std::fabs(walls[i].cylinder.Radius() - walls[j].cylinder.Radius()) > tolerance ||
+                !a.Direction().IsParallel(b.Direction(), 1e-12) ||
+                gp_Lin(a.Axis()).Distance(b.Location()) > tolerance)
+                continue;
+            if (a.XDirection().Angle(b.XDirection()) > 1e-9 &&
+                (!ofCopiesApart || wallsOverlap(walls[i], walls[j], tolerance)))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // True when two cylindrical faces of `shapes`, each less than a whole turn,
@@ -314,39 +399,33 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape, const TopoNaming& names, Topo
 // run on without end building the joined face's wires.
 bool cylindersSeamedApart(const std::vector<const TopoDS_Shape*>& shapes, double tolerance)
 {
-    struct Wall {
-        gp_Cylinder cylinder;
-        double offset;  // how far its axis passes from the origin
-    };
     std::vector<Wall> walls;
     for (const TopoDS_Shape* shape : shapes) {
-        for (TopExp_Explorer it(*shape, TopAbs_FACE); it.More(); it.Next()) {
-            BRepAdaptor_Surface surface(TopoDS::Face(it.Current()), false);
-            if (surface.GetType() != GeomAbs_Cylinder)
-                continue;
-            // Only pieces of walls: whole walls seamed apart are joined.
-            double u0, u1, v0, v1;
-            BRepTools::UVBounds(TopoDS::Face(it.Current()), u0, u1, v0, v1);
-            if (u1 - u0 >= 2 * M_PI - 1e-9)
-                continue;
-            const gp_Cylinder cylinder = surface.Cylinder();
-            walls.push_back({cylinder, gp_Lin(cylinder.Axis()).Distance(gp::Origin())});
+        const std::vector<Wall> own = partialWalls(*shape);
+        walls.insert(walls.end(), own.begin(), own.end());
+    }
+    return seamedApart(walls, tolerance, false);
+}
+
+bool copyWallsSeamedApart(const TopoDS_Shape& host, const TopoDS_Shape& copy, const std::vector<gp_Trsf>& moves,
+                          double tolerance)
+{
+    // Every copy's walls are the first's, moved: its faces are looked at
+    // once.
+    const std::vector<Wall> own = partialWalls(copy);
+    if (own.empty())
+        return false;
+    std::vector<Wall> walls = partialWalls(host);
+    walls.reserve(walls.size() + own.size() * moves.size());
+    for (size_t k = 0; k < moves.size(); ++k) {
+        for (Wall wall : own) {
+            // A move keeps the parameters of a surface moved with it.
+            wall.cylinder.Transform(moves[k]);
+            wall.owner = k + 1;
+            walls.push_back(wall);
         }
     }
-    std::sort(walls.begin(), walls.end(), [](const Wall& a, const Wall& b) { return a.offset < b.offset; });
-    for (size_t i = 0; i < walls.size(); ++i) {
-        const gp_Ax3& a = walls[i].cylinder.Position();
-        for (size_t j = i + 1; j < walls.size() && walls[j].offset - walls[i].offset <= 2 * tolerance; ++j) {
-            const gp_Ax3& b = walls[j].cylinder.Position();
-            if (std::fabs(walls[i].cylinder.Radius() - walls[j].cylinder.Radius()) > tolerance ||
-                !a.Direction().IsParallel(b.Direction(), 1e-12) ||
-                gp_Lin(a.Axis()).Distance(b.Location()) > tolerance)
-                continue;
-            if (a.XDirection().Angle(b.XDirection()) > 1e-9)
-                return true;
-        }
-    }
-    return false;
+    return seamedApart(walls, tolerance, true);
 }
 
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,

@@ -61,6 +61,15 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
 // does).
 bool cylindersSeamedApart(const std::vector<const TopoDS_Shape*>& shapes, double tolerance);
 
+// The same told of the walls of different copies of a pattern that share
+// some of their cylinder (not only meet), the walls inside each copy (a
+// tool's holes) included: each copy is `copy` moved by one of `moves`
+// (`copy` itself by the identity), and the host `host` (with the pattern's
+// source already in it) counts as one more copy. Walls of one copy, or of
+// the host alone, are not compared with one another.
+XJ3D_API bool copyWallsSeamedApart(const TopoDS_Shape& host, const TopoDS_Shape& copy,
+                                   const std::vector<gp_Trsf>& moves, double tolerance);
+
 // Which way the last combination of several copies went.
 enum class CombinationWay { None, OneOperation, CopyByCopy };
 
