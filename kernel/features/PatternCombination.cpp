@@ -59,8 +59,6 @@ namespace {
 bool copyByCopyForced = false;
 CombinationWay lastWay = CombinationWay::None;
 bool lastLoopInvalid = false;
-// The chain being rebuilt.
-ChainWatch::State chain;
 
 TopTools_IndexedMapOfShape mapOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
@@ -472,58 +470,6 @@ bool lastLoopWasInvalid()
 void noteLoopInvalid(bool invalid)
 {
     lastLoopInvalid = invalid;
-}
-
-ChainWatch::ChainWatch(bool refuseOneOperation) : _outer(chain)
-{
-    chain = State();
-    chain.refused = refuseOneOperation;
-}
-
-ChainWatch::~ChainWatch()
-{
-    chain = _outer;
-}
-
-bool ChainWatch::orderMattered() const
-{
-    return chain.orderMattered;
-}
-
-bool isOneOperationRefused()
-{
-    return chain.refused;
-}
-
-void noteOneOperationTaken()
-{
-    chain.oneOperation = true;
-}
-
-bool isOrderWatched()
-{
-    return chain.oneOperation && !chain.orderMattered;
-}
-
-void noteOrderMattered()
-{
-    chain.orderMattered = true;
-}
-
-bool joinsArgumentShapes(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument)
-{
-    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-        const TopTools_IndexedMapOfShape olds = mapOf(argument, type);
-        TopTools_MapOfShape images;
-        for (int i = 1; i <= olds.Extent(); ++i) {
-            for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
-                const TopoDS_Shape& image = it.Value();
-                if (image.ShapeType() == type && !image.IsEqual(olds(i)) && !images.Add(image))
-                    return true;
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace xj3d::detail
