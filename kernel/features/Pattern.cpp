@@ -452,14 +452,16 @@ bool hostIsATool(const PatternImpl& pattern)
     return host && !host->getOwner().isNull();
 }
 
-// Whether a tool, a dress-up or another pattern follows the pattern in its
-// host's chain. What follows meets the shape the pattern hands on, and
-// Open CASCADE numbers the pieces it makes in the order of the faces, edges
-// and vertices it is given: the one operation leaves them in another order
-// than the copies one by one do (the general operation's own order, which
-// cannot be told from its history), so what follows would give other
-// pieces, names and errors after it than after the loop.
-bool isFollowed(const PatternImpl& pattern)
+// Whether a dress-up or another pattern follows the pattern in its host's
+// chain. What follows meets the shape the pattern hands on: a fillet,
+// chamfer, shell or draft, and another pattern's copies, can give other
+// pieces, names and errors (a shell can fail) on the one operation's shape
+// than on the loop's, since Open CASCADE takes faces, edges and vertices in
+// the order it is given them and the one operation leaves them in another
+// order than the copies one by one (the general operation's own order,
+// which cannot be told from its history). A tool after the pattern is
+// watched instead (detail::ChainWatch): most cut or add faces whole.
+bool isFollowedByAModification(const PatternImpl& pattern)
 {
     xjdb::Database* database = pattern.getDatabase();
     const Solid* host = database ? Solid::cast(database->getElement(pattern.getOwner())) : nullptr;
@@ -468,8 +470,7 @@ bool isFollowed(const PatternImpl& pattern)
     const std::vector<ElementId>& chain = host->getModifications();
     const auto at = std::find(chain.begin(), chain.end(), pattern.getId());
     return at != chain.end() && std::any_of(std::next(at), chain.end(), [&](const ElementId& id) {
-               const xjdb::Element* element = database->getElement(id);
-               return Solid::cast(element) || SolidModification::cast(element);
+               return SolidModification::cast(database->getElement(id)) != nullptr;
            });
 }
 
@@ -588,9 +589,12 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
-    // Copy by copy also where something follows the pattern on its host, and
-    // where the host hands its faces on in their order.
-    const bool forced = detail::isCopyByCopyForced() || isFollowed(*this) || hostIsATool(*this);
+    // Copy by copy also where a dress-up or a pattern follows this one on its
+    // host, where the host's chain is built again so (a later combination
+    // named by the order of this one's faces: detail::ChainWatch), and where
+    // the host hands its faces on in their order.
+    const bool forced = detail::isCopyByCopyForced() || isFollowedByAModification(*this) ||
+                        detail::isOneOperationRefused() || hostIsATool(*this);
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
@@ -615,6 +619,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     if ((!forced || standing == Standing::AllButOn) && standing != Standing::AboutTolerance && !hopeless &&
         combineInOneOperation(input, naming, copies, cut, result, standing == Standing::Apart)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     detail::noteCombinationWay(CombinationWay::CopyByCopy);
@@ -646,6 +651,7 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // The one operation, where it is sound, whatever way was asked for first.
     if (combineInOneOperation(input, naming, copies, cut, result)) {
         detail::noteCombinationWay(CombinationWay::OneOperation);
+        detail::noteOneOperationTaken();
         return result;
     }
     return combineOneByOne(input, naming, copies, cut, true);

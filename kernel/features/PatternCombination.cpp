@@ -59,6 +59,8 @@ namespace {
 bool copyByCopyForced = false;
 CombinationWay lastWay = CombinationWay::None;
 bool lastLoopInvalid = false;
+// The chain being rebuilt.
+ChainWatch::State chain;
 
 TopTools_IndexedMapOfShape mapOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
@@ -470,6 +472,66 @@ bool lastLoopWasInvalid()
 void noteLoopInvalid(bool invalid)
 {
     lastLoopInvalid = invalid;
+}
+
+ChainWatch::ChainWatch(bool refuseOneOperation) : _outer(chain)
+{
+    chain = State();
+    chain.refused = refuseOneOperation;
+}
+
+ChainWatch::~ChainWatch()
+{
+    chain = _outer;
+}
+
+bool ChainWatch::orderMattered() const
+{
+    return chain.orderMattered;
+}
+
+bool isOneOperationRefused()
+{
+    return chain.refused;
+}
+
+void noteOneOperationTaken()
+{
+    chain.oneOperation = true;
+}
+
+bool isOrderWatched()
+{
+    return chain.oneOperation && !chain.orderMattered;
+}
+
+void noteOrderMattered()
+{
+    chain.orderMattered = true;
+}
+
+bool splitsOrJoins(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument, const TopoDS_Shape& tool)
+{
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+        TopTools_MapOfShape images;
+        for (const TopoDS_Shape* given : {&argument, &tool}) {
+            const TopTools_IndexedMapOfShape olds = mapOf(*given, type);
+            for (int i = 1; i <= olds.Extent(); ++i) {
+                int count = 0;
+                for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
+                    const TopoDS_Shape& image = it.Value();
+                    if (image.ShapeType() != type)
+                        continue;
+                    if (++count > 1)
+                        return true;
+                    // Joined: one image of two shapes of the argument.
+                    if (given == &argument && !image.IsEqual(olds(i)) && !images.Add(image))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace xj3d::detail

@@ -39,6 +39,7 @@
 #include <optional>
 
 #include "FeatureValues.h"
+#include "PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"
@@ -348,41 +349,69 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (base.IsNull() || !transaction)
         return {false, base};
     const std::vector<ElementId> chain = _modifications;
-    TopoDS_Shape running = base;
-    // Only the result of a tool combined in this loop is the loop's own:
-    // the base may be stored or share a stored shape's parts, a
-    // modification may keep what it made.
-    bool runningIsOwn = false;
-    // Edges the clean-up after each tool must leave alone: those of
-    // shapes kept outside this rebuild (the base may be a stored one,
-    // each tool keeps its own, a modification may keep what it made).
-    TColStd_MapOfTransient held;
-    if (!makesNewShape())
-        addEdges(base, held);
-    for (const ElementId& id : chain) {
-        xjdb::Element* element = transaction->openElement(id);
-        if (!element)
-            continue;
-        if (SolidModification* modification = SolidModification::cast(element)) {
-            auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
-            const ShapeResult result = impl->modify(running, naming);
-            impl->markShapeDirty();
-            running = result.shape;
-            runningIsOwn = false;
-            addEdges(running, held);
-        } else if (Solid* tool = Solid::cast(element)) {
-            auto* impl = static_cast<SolidImpl*>(tool->getImpl());
-            addEdges(impl->_shape, held);
-            const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn);
-            impl->markShapeDirty();
-            if (result.success && !result.shape.IsSame(running)) {
-                removeUnusedPCurves(result.shape, held);
-                runningIsOwn = true;
+    // One pass over the chain from the base shape.
+    const auto applyChain = [&]() {
+        TopoDS_Shape running = base;
+        // Only the result of a tool combined in this loop is the loop's own:
+        // the base may be stored or share a stored shape's parts, a
+        // modification may keep what it made.
+        bool runningIsOwn = false;
+        // Edges the clean-up after each tool must leave alone: those of
+        // shapes kept outside this rebuild (the base may be a stored one,
+        // each tool keeps its own, a modification may keep what it made).
+        TColStd_MapOfTransient held;
+        if (!makesNewShape())
+            addEdges(base, held);
+        for (const ElementId& id : chain) {
+            xjdb::Element* element = transaction->openElement(id);
+            if (!element)
+                continue;
+            if (SolidModification* modification = SolidModification::cast(element)) {
+                auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
+                const ShapeResult result = impl->modify(running, naming);
+                impl->markShapeDirty();
+                running = result.shape;
+                runningIsOwn = false;
+                addEdges(running, held);
+            } else if (Solid* tool = Solid::cast(element)) {
+                auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+                addEdges(impl->_shape, held);
+                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn);
+                impl->markShapeDirty();
+                if (result.success && !result.shape.IsSame(running)) {
+                    removeUnusedPCurves(result.shape, held);
+                    runningIsOwn = true;
+                }
+                running = result.shape;
             }
-            running = result.shape;
         }
+        return running;
+    };
+    // A chain with a pattern may have to be built a second time, its
+    // patterns' copies one by one (detail::ChainWatch): from the names and
+    // errors it started with.
+    const bool patterned = std::any_of(chain.begin(), chain.end(), [&](const ElementId& id) {
+        return Pattern::cast(database->getElement(id)) != nullptr;
+    });
+    auto* leaf = patterned ? dynamic_cast<xjdb::TransactionLeaf*>(transaction) : nullptr;
+    std::optional<TopoNaming> namesBefore;
+    std::optional<xjdb::ElementErrors> errorsBefore;
+    if (patterned) {
+        namesBefore = naming;
+        if (leaf)
+            errorsBefore = leaf->getElementErrors();
     }
-    return {true, running};
+    {
+        detail::ChainWatch watch;
+        TopoDS_Shape running = applyChain();
+        if (!watch.orderMattered() || !namesBefore)
+            return {true, running};
+    }
+    naming = *namesBefore;
+    if (leaf)
+        leaf->getElementErrors() = *errorsBefore;
+    detail::ChainWatch refused(true);
+    return {true, applyChain()};
 }
 
 TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
@@ -472,6 +501,8 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
+        if (detail::isOrderWatched() && detail::splitsOrJoins(*operation, argument, toolArgument))
+            detail::noteOrderMattered();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
                                           argument.IsSame(running) ? runningPlacements : nullptr);
