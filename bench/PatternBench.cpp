@@ -190,6 +190,11 @@ void RebuildLinearPattern10x10(benchmark::State& state)
 // the n - 1 copies. The raw side makes the disc's prism, cuts the hole and
 // then the same n - 1 copies in one general cut.
 //
+// CircularHolesFollowed/n: the same with a round pocket of radius 5, 2 deep,
+// cut from the disc's centre after the pattern. What follows a pattern meets
+// the shape its copies one by one leave, so the copies go one by one; the
+// raw side is the same general cut, then the pocket's.
+//
 // LinearHoles/c1/c2: a plate with a hole of radius 1 at (3, 3), patterned
 // c1 x c2 with spacing 4 both ways; each iteration changes the first
 // spacing (4 and 3.9 in turn). LinearHoles at the product bound is the
@@ -281,7 +286,8 @@ struct HoleModel {
         cut.SetTools(tools);
         cut.Build();
         require(cut.IsDone(), "raw cut");
-
+        if (!after.IsNull())
+            return BRepAlgoAPI_Cut(cut.Shape(), BRepBuilderAPI_Copy(after).Shape()).Shape();
         return cut.Shape();
     }
 
@@ -291,6 +297,8 @@ struct HoleModel {
     ElementId patternId;
     TopoDS_Face plateFace;
     TopoDS_Shape holeCylinder;
+    // What a cut made after the pattern takes away, when there is one.
+    TopoDS_Shape after;
 };
 
 // Times `rebuild` (which flips the pattern and gives the copies' places)
@@ -322,8 +330,10 @@ void timeAgainstRaw(benchmark::State& state, HoleModel& holes, size_t copies, Re
     state.counters["ours_us_per_copy"] = 1e6 * ours / static_cast<double>(rounds) / static_cast<double>(copies);
 }
 
-// n holes round the disc, `apart` along the ring between neighbours.
-void RebuildCircularHoles(benchmark::State& state, double apart)
+// n holes round the disc, `apart` along the ring between neighbours; with
+// `followed`, a round pocket of radius 5, 2 deep, cut from the disc's centre
+// after the pattern.
+void RebuildCircularHoles(benchmark::State& state, double apart, bool followed)
 {
     const auto count = static_cast<uint32_t>(state.range(0));
     const double ring = apart < 2 * kHoleRadius ? count * apart / (2 * M_PI) : kRingRadius;
@@ -337,6 +347,22 @@ void RebuildCircularHoles(benchmark::State& state, double apart)
                 "pattern");
         holes.patternId = pattern->getId();
         holes.model.commit();
+    }
+    if (followed) {
+        xjdb::Transaction& leaf = holes.model.begin();
+        const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+        xj3d::Sketch* sketch = nullptr;
+        require(xj3d::Sketch::create(&holes.model.db(), top, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
+        xj3d::SketchCircle* circle = nullptr;
+        require(xj3d::SketchCircle::create(&holes.model.db(), xjge::Vector2(0, 0), 5, circle) == 0 &&
+                    leaf.addElement(circle) == 0 && sketch->addEntity(circle) == 0,
+                "pocket circle");
+        xj3d::Extrusion* pocket = nullptr;
+        require(xj3d::Extrusion::createCut(&holes.model.db(), sketch, -2, holes.plate(leaf), pocket) == 0 &&
+                    leaf.addElement(pocket) == 0,
+                "pocket");
+        holes.model.commit();
+        holes.after = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, kThickness - 2), gp::DZ()), 5, 2).Shape();
     }
     bool clockWise = false;
     timeAgainstRaw(state, holes, count - 1, [&] {
@@ -440,7 +466,13 @@ void registerHoleBenchmarks()
     const bool all = !benchsmoke::active();
     for (int count : {100, 300, 1000}) {
         if (count == 100 || all)
-            timed(benchmark::RegisterBenchmark("CircularHoles", RebuildCircularHoles, kApart)->Arg(count), 4);
+            timed(benchmark::RegisterBenchmark("CircularHoles", RebuildCircularHoles, kApart, false)->Arg(count), 4);
+    }
+    // The same with a pocket cut after the pattern: the copies go one by one.
+    for (int count : {100, 300, 1000}) {
+        if (count == 100 || all)
+            timed(benchmark::RegisterBenchmark("CircularHolesFollowed", RebuildCircularHoles, kApart, true)->Arg(count),
+                  2);
     }
     const uint32_t bound = xj3d::kMaxLinearPatternInstances;
     const std::pair<uint32_t, uint32_t> grids[] = {{10, 10}, {30, 30}, {1000, 1}, {bound / 50, 50}};
@@ -455,7 +487,8 @@ void registerHoleBenchmarks()
     // One by one: minutes beyond these sizes.
     for (int count : {30, 100, 300}) {
         if (count == 30 || all)
-            timed(benchmark::RegisterBenchmark("CircularTouchingHoles", RebuildCircularHoles, kTouching)->Arg(count), 1);
+            timed(benchmark::RegisterBenchmark("CircularTouchingHoles", RebuildCircularHoles, kTouching, false)->Arg(count),
+                  1);
     }
     const std::pair<uint32_t, uint32_t> touchingGrids[] = {{5, 5}, {10, 10}, {100, 1}};
     for (const auto& [c1, c2] : touchingGrids) {

@@ -460,6 +460,28 @@ bool hostIsATool(const PatternImpl& pattern)
     return host && !host->getOwner().isNull();
 }
 
+// Whether a dress-up or another pattern follows the pattern in its host's
+// chain. What follows meets the shape the pattern hands on: a fillet,
+// chamfer, shell or draft, and another pattern's copies, can give other
+// pieces, names and errors (a shell can fail) on the one operation's shape
+// than on the loop's, since Open CASCADE takes faces, edges and vertices in
+// the order it is given them and the one operation leaves them in another
+// order than the copies one by one (the general operation's own order,
+// which cannot be told from its history). A tool after the pattern is
+// watched instead (detail::ChainWatch): most cut or add faces whole.
+bool isFollowedByAModification(const PatternImpl& pattern)
+{
+    xjdb::Database* database = pattern.getDatabase();
+    const Solid* host = database ? Solid::cast(database->getElement(pattern.getOwner())) : nullptr;
+    if (!host)
+        return false;
+    const std::vector<ElementId>& chain = host->getModifications();
+    const auto at = std::find(chain.begin(), chain.end(), pattern.getId());
+    return at != chain.end() && std::any_of(std::next(at), chain.end(), [&](const ElementId& id) {
+               return SolidModification::cast(database->getElement(id)) != nullptr;
+           });
+}
+
 }  // namespace
 
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
@@ -575,10 +597,12 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
-    // Copy by copy also where the host's chain is built again so (a later
-    // combination named by the order of this one's faces: detail::ChainWatch)
-    // and where the host hands its faces on in their order.
-    const bool forced = detail::isCopyByCopyForced() || detail::isOneOperationRefused() || hostIsATool(*this);
+    // Copy by copy also where a dress-up or a pattern follows this one on its
+    // host, where the host's chain is built again so (a later combination
+    // named by the order of this one's faces: detail::ChainWatch), and where
+    // the host hands its faces on in their order.
+    const bool forced = detail::isCopyByCopyForced() || isFollowedByAModification(*this) ||
+                        detail::isOneOperationRefused() || hostIsATool(*this);
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;

@@ -589,16 +589,24 @@ void noteOrderMattered()
     chain.orderMattered = true;
 }
 
-bool joinsArgumentShapes(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument)
+bool splitsOrJoins(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument, const TopoDS_Shape& tool)
 {
     for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-        const TopTools_IndexedMapOfShape olds = mapOf(argument, type);
         TopTools_MapOfShape images;
-        for (int i = 1; i <= olds.Extent(); ++i) {
-            for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
-                const TopoDS_Shape& image = it.Value();
-                if (image.ShapeType() == type && !image.IsEqual(olds(i)) && !images.Add(image))
-                    return true;
+        for (const TopoDS_Shape* given : {&argument, &tool}) {
+            const TopTools_IndexedMapOfShape olds = mapOf(*given, type);
+            for (int i = 1; i <= olds.Extent(); ++i) {
+                int count = 0;
+                for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
+                    const TopoDS_Shape& image = it.Value();
+                    if (image.ShapeType() != type)
+                        continue;
+                    if (++count > 1)
+                        return true;
+                    // Joined: one image of two shapes of the argument.
+                    if (given == &argument && !image.IsEqual(olds(i)) && !images.Add(image))
+                        return true;
+                }
             }
         }
     }

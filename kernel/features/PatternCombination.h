@@ -87,12 +87,15 @@ void noteLoopInvalid(bool invalid);
 // The rebuild of one host's chain of modifications, watched for a pattern
 // that combined its copies in one operation followed by a combination whose
 // names depend on the order of the running shape's faces and edges: one
-// that joins several of them into one, the first in that order giving its
-// name. The one operation does not leave its faces and edges in the order
-// the copies one by one leave them, so such a chain is built again with
-// every pattern's copies one by one (`isOneOperationRefused`). A watch
-// lives for one pass over the chain; watches nest (a tool's own chain)
-// and each gives back the one around it when it ends.
+// that splits a face or an edge of its argument or of its tool into several,
+// or joins several into one. Open CASCADE gives such pieces in the order of
+// the faces and edges it was given, and the one operation does not leave
+// them in the order the copies one by one leave them; so such a chain is
+// built again with every pattern's copies one by one
+// (`isOneOperationRefused`). A combination that only cuts or adds faces
+// whole names alike either way and leaves the one operation standing. A
+// watch lives for one pass over the chain; watches nest (a tool's own
+// chain) and each gives back the one around it when it ends.
 class ChainWatch {
 public:
     struct State {
@@ -119,8 +122,9 @@ void noteOneOperationTaken();
 bool isOrderWatched();
 void noteOrderMattered();
 // Whether `operation` gives one face or edge as the image of several faces
-// or edges of its argument `argument`.
-bool joinsArgumentShapes(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument);
+// or edges of its argument `argument`, or several faces or edges as the
+// images of one of `argument`'s or `tool`'s.
+bool splitsOrJoins(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument, const TopoDS_Shape& tool);
 
 }  // namespace detail
 }  // namespace xj3d

@@ -501,7 +501,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
-        if (detail::isOrderWatched() && detail::joinsArgumentShapes(*operation, argument))
+        if (detail::isOrderWatched() && detail::splitsOrJoins(*operation, argument, toolArgument))
             detail::noteOrderMattered();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
