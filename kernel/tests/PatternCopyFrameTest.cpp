@@ -266,9 +266,10 @@ TEST_F(PatternCopyWallHolesTest, TheEdgeIsWhereTheIssueSaysItIs)
 }
 
 // Counts 8, 10, 7 (copy 5 at 225, 180, 257.14 degrees) and back to 8: the
-// fillet stays on the edge below of copy 5, the copies combined in one
-// operation or, at every step, one by one, which give the same shape and
-// names; and with the copies one by one all along.
+// fillet stays on the edge below of copy 5, the pattern rebuilt as it goes
+// (the fillet after it has its copies go one by one) or, at every step,
+// rebuilt copy by copy, which give the same shape and names; and with the
+// copies one by one all along.
 TEST_F(PatternCopyWallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountEdits)
 {
     const uint32_t counts[] = {8, 10, 7, 8};
@@ -280,8 +281,8 @@ TEST_F(PatternCopyWallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountE
         for (uint32_t count : counts) {
             SCOPED_TRACE(count);
             setCount(count);
-            EXPECT_EQ(detail::lastCombinationWay(),
-                      forced ? detail::CombinationWay::CopyByCopy : detail::CombinationWay::OneOperation);
+            // The fillet after the pattern has its copies go one by one.
+            EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
             expectFillet(count, 0);
             if (forced)
                 continue;
@@ -407,8 +408,8 @@ TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfTheWorldsRanking
             SCOPED_TRACE(loop ? "copy by copy" : "one operation");
             if (loop)
                 rebuildCopyByCopy();
-            else
-                EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::OneOperation);
+            else  // the fillet after the pattern has its copies go one by one
+                EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
             EXPECT_EQ(errorOf(filletId), 0u);
             const TopoDS_Shape shape = host()->getShape();
             EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
