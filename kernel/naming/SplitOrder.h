@@ -1,8 +1,10 @@
 // The order in which a pattern numbers the pieces of a face or edge that one
 // of its copies splits: by where the pieces lie, not by the order of an
 // operation's history, which Open CASCADE does not keep from one rebuild to
-// the next where copies are exactly tangent. Both ways of combining a
-// pattern's copies number their pieces with it.
+// the next where copies are exactly tangent, nor from one process to the
+// next where its order follows the addresses of what it allocated. Both ways
+// of combining a pattern's copies number their pieces with it, and so does
+// the boolean of every tool.
 #pragma once
 
 #include <xj3d/Export.h>
