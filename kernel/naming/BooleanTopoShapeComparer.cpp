@@ -98,7 +98,7 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     for (const auto& entry : numbered)
         masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
     std::vector<uint32_t> ranks;
-    detail::rankPieces(masses, ranks);
+    detail::rankPiecesTieBroken(masses, ranks);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
     for (size_t i = 0; i < numbered.size(); ++i) {
         const uint32_t number = order == BooleanTopoShapeComparer::SplitOrder::Placed
@@ -210,7 +210,7 @@ void BooleanTopoShapeComparer::matchGenerated()
         std::vector<detail::SplitMass> masses;
         for (const TopoDS_Shape& edge : edges)
             masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
-        detail::rankPieces(masses, numbers);
+        detail::rankPiecesTieBroken(masses, numbers);
         if (_order == SplitOrder::Placed) {
             for (uint32_t& number : numbers)
                 number = kGeneratedIndexBase + detail::rankNumber(number, frame);

@@ -85,4 +85,12 @@ XJ3D_API const gp_XYZ& splitOrderDirection();
 // of sizes that close); the ranks then follow the given order.
 XJ3D_API bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
 
+// rankPieces, and where it cannot tell two pieces apart, all the pieces
+// ranked by their centres' x, then y, then z, each told apart beyond 1e-6,
+// then by size: pieces alike in place along the direction and in size (a
+// piece and its mirror image across a plane along the direction) still rank
+// the same whatever order they come in. False, the ranks following the
+// given order, only when two pieces have the same centre and size.
+XJ3D_API bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
+
 }  // namespace xj3d::detail

@@ -926,5 +926,49 @@ TEST(SplitOrder, PiecesAreRankedAlikeInEveryOrderOrReportedAsATie)
     }
 }
 
+TEST(SplitOrder, PiecesAlikeAlongTheDirectionAreRankedByTheirCentres)
+{
+    // `across` is normal to the ranking direction: pieces c + across and
+    // c - across of one size lie alike along it, a tie for rankPieces. Broken
+    // by the centres' x (c - across has the smaller, 10 - 0.4959), every
+    // piece then ranks by x: c + 5 d, at 14.0115, comes last.
+    const gp_XYZ d = detail::splitOrderDirection();
+    const gp_XYZ across(d.Y(), -d.X(), 0);
+    const gp_XYZ c(10, -4, 3);
+    const auto at = [](const gp_XYZ& centre, double size) { return detail::SplitMass{size, centre * size}; };
+    const struct {
+        const char* what;
+        std::vector<detail::SplitMass> pieces;
+        bool told;
+        std::vector<uint32_t> ranks;  // of the pieces in the listed order
+    } cases[] = {
+        {"mirror images across a plane along the direction", {at(c + across, 2), at(c - across, 2), at(c + d * 5, 1)},
+         true, {2, 1, 3}},
+        {"the same x, told apart by y", {at(c + gp_XYZ(0, 0.1, -0.1 * d.Y() / d.Z()), 2), at(c, 2)}, true, {2, 1}},
+        {"the same centre and size", {at(c, 2), at(c + d * 5, 1), at(c, 2)}, false, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<uint32_t> plain;
+        EXPECT_FALSE(detail::rankPieces(k.pieces, plain));
+        std::vector<size_t> order(k.pieces.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        do {
+            std::vector<detail::SplitMass> given;
+            for (size_t i : order)
+                given.push_back(k.pieces[i]);
+            std::vector<uint32_t> ranks;
+            EXPECT_EQ(detail::rankPiecesTieBroken(given, ranks), k.told);
+            if (!k.told)
+                continue;
+            std::vector<uint32_t> own(k.pieces.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                own[order[i]] = ranks[i];
+            EXPECT_EQ(own, k.ranks);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
 }  // namespace
 }  // namespace xj3d
