@@ -10,7 +10,6 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,9 +67,10 @@ struct ImageCandidate {
     SourceSlot tool;
 };
 
-// The images of `old` that name it, each with its number: in the history's
-// order from firstNumber, or ranked by place in `frame` after
-// kGeneratedIndexBase when there are several.
+// The images of `old` that name it, each with its number: when there are
+// several, ranked by place in `frame`, after kGeneratedIndexBase for
+// Placed; a single one takes 0 for Placed, and for History 1 where the
+// history lists other images beside it, else 0.
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
                                                               BooleanTopoShapeComparer::SplitOrder order,
@@ -84,21 +84,29 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
             continue;
         numbered.emplace_back(image, k++);
     }
-    if (order == BooleanTopoShapeComparer::SplitOrder::Placed) {
-        if (numbered.size() == 1) {
+    if (numbered.size() < 2) {
+        if (order == BooleanTopoShapeComparer::SplitOrder::Placed && !numbered.empty())
             numbered.front().second = 0;
-        } else if (numbered.size() > 1) {
-            std::vector<detail::SplitMass> masses;
-            for (const auto& entry : numbered)
-                masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
-            std::vector<uint32_t> ranks;
-            detail::rankPieces(masses, ranks);
-            std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
-            for (size_t i = 0; i < numbered.size(); ++i)
-                ranked[ranks[i] - 1] = {numbered[i].first, kGeneratedIndexBase + detail::rankNumber(ranks[i], frame)};
-            numbered.swap(ranked);
-        }
+        return numbered;
     }
+    // Several pieces are ranked by where they lie: the order of the
+    // history follows the order in which Open CASCADE met the pieces, which
+    // depends on where it allocated what it made on the way and so differs
+    // between two builds of the same shapes (the same rebuild run again, or
+    // run in another process on a document read back).
+    std::vector<detail::SplitMass> masses;
+    for (const auto& entry : numbered)
+        masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
+    std::vector<uint32_t> ranks;
+    detail::rankPiecesTieBroken(masses, ranks);
+    std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
+    for (size_t i = 0; i < numbered.size(); ++i) {
+        const uint32_t number = order == BooleanTopoShapeComparer::SplitOrder::Placed
+                                    ? kGeneratedIndexBase + detail::rankNumber(ranks[i], frame)
+                                    : ranks[i];
+        ranked[ranks[i] - 1] = {numbered[i].first, number};
+    }
+    numbered.swap(ranked);
     return numbered;
 }
 
@@ -194,18 +202,18 @@ void BooleanTopoShapeComparer::matchGenerated()
     for (const auto& [pair, edges] : groups) {
         if (edges.size() < 2)
             continue;
+        // Section edges are the tool's: ranked where they lie about it (in
+        // the world but for a pattern's turned copy), not in the order the
+        // history lists them.
         std::vector<uint32_t> numbers(edges.size());
+        const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
+        std::vector<detail::SplitMass> masses;
+        for (const TopoDS_Shape& edge : edges)
+            masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
+        detail::rankPiecesTieBroken(masses, numbers);
         if (_order == SplitOrder::Placed) {
-            // Section edges are the tool's: ranked where they lie about it.
-            const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
-            std::vector<detail::SplitMass> masses;
-            for (const TopoDS_Shape& edge : edges)
-                masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
-            detail::rankPieces(masses, numbers);
             for (uint32_t& number : numbers)
                 number = kGeneratedIndexBase + detail::rankNumber(number, frame);
-        } else {
-            std::iota(numbers.begin(), numbers.end(), 1u);
         }
         for (size_t i = 0; i < edges.size(); ++i) {
             candidates.remove(edges[i]);

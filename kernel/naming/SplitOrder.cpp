@@ -148,4 +148,45 @@ bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ran
     return told;
 }
 
+bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)
+{
+    if (rankPieces(pieces, ranks))
+        return true;
+    const size_t n = pieces.size();
+    std::vector<gp_XYZ> centre(n);
+    for (size_t i = 0; i < n; ++i)
+        centre[i] = pieces[i].mass > 0 ? pieces[i].moment / pieces[i].mass : gp_XYZ();
+    // -1 when a comes first, 1 when b does, 0 when they cannot be told apart.
+    const auto compare = [&](size_t a, size_t b) {
+        for (int axis = 1; axis <= 3; ++axis) {
+            const double d = centre[a].Coord(axis) - centre[b].Coord(axis);
+            if (std::fabs(d) > kPlaceTolerance)
+                return d < 0 ? -1 : 1;
+        }
+        const double d = pieces[a].mass - pieces[b].mass;
+        if (std::fabs(d) > kSizeTolerance * std::max({pieces[a].mass, pieces[b].mass, 1e-12}))
+            return d < 0 ? -1 : 1;
+        return 0;
+    };
+    std::vector<size_t> ahead(n, 0);
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = a + 1; b < n; ++b) {
+            const int order = compare(a, b);
+            if (order == 0)
+                return false;
+            ++ahead[order < 0 ? b : a];
+        }
+    }
+    // Comparing pairs must order them all (no cycle through the tolerances).
+    std::vector<size_t> sorted = ahead;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 0; k < n; ++k) {
+        if (sorted[k] != k)
+            return false;
+    }
+    for (size_t i = 0; i < n; ++i)
+        ranks[i] = static_cast<uint32_t>(ahead[i] + 1);
+    return true;
+}
+
 }  // namespace xj3d::detail

@@ -1,8 +1,10 @@
 // The order in which a pattern numbers the pieces of a face or edge that one
 // of its copies splits: by where the pieces lie, not by the order of an
 // operation's history, which Open CASCADE does not keep from one rebuild to
-// the next where copies are exactly tangent. Both ways of combining a
-// pattern's copies number their pieces with it.
+// the next where copies are exactly tangent, nor from one process to the
+// next where its order follows the addresses of what it allocated. Both ways
+// of combining a pattern's copies number their pieces with it, and so does
+// the boolean of every tool.
 #pragma once
 
 #include <xj3d/Export.h>
@@ -82,5 +84,13 @@ XJ3D_API const gp_XYZ& splitOrderDirection();
 // (two of a group with the same place and size, or, ranked by size, a chain
 // of sizes that close); the ranks then follow the given order.
 XJ3D_API bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
+
+// rankPieces, and where it cannot tell two pieces apart, all the pieces
+// ranked by their centres' x, then y, then z, each told apart beyond 1e-6,
+// then by size: pieces alike in place along the direction and in size (a
+// piece and its mirror image across a plane along the direction) still rank
+// the same whatever order they come in. False, the ranks following the
+// given order, only when two pieces have the same centre and size.
+XJ3D_API bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
 
 }  // namespace xj3d::detail

@@ -25,6 +25,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -35,7 +37,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "../naming/SplitOrder.h"
@@ -355,6 +361,94 @@ TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
     // Every face and edge of the result carries exactly one distinct name.
     std::vector<std::string> lines;
     EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+}
+
+// A plate 10 x 4 x 2 with two slots 1 wide and 1 deep cut across it at x = 3
+// and x = 6, made in ways that bring the same geometry with its faces, edges
+// and tools in other orders: a box or a prism of a polygon started at
+// another corner and wound the other way, the slots in either order. The
+// top face and its front edge split into three pieces each, at x 0-3, 4-6
+// and 7-10: numbered by where they lie, left to right, in every way, not in
+// the order of the operation's history.
+TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShapes)
+{
+    const auto prism = [] {
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const gp_Pnt& p : {gp_Pnt(10, 4, 0), gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 4, 0)})
+            polygon.Add(p);
+        polygon.Close();
+        const TopoDS_Face base = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+        return BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 2)).Shape();
+    };
+    const std::map<long, uint32_t> expected{{15, 1}, {50, 2}, {85, 3}};
+    for (bool asBox : {true, false}) {
+        for (bool slotsSwapped : {false, true}) {
+            SCOPED_TRACE(std::string(asBox ? "a box" : "a prism") + (slotsSwapped ? ", slots swapped" : ""));
+            const TopoDS_Shape plate = asBox ? box(0, 0, 0, 10, 4, 2) : prism();
+            BRep_Builder builder;
+            TopoDS_Compound slots;
+            builder.MakeCompound(slots);
+            builder.Add(slots, box(slotsSwapped ? 6 : 3, -1, 1, 1, 6, 2));
+            builder.Add(slots, box(slotsSwapped ? 3 : 6, -1, 1, 1, 6, 2));
+
+            TopoNaming naming;
+            naming.nameByEnumeration(plate, 2001);
+            TopoDS_Shape top;
+            TopoDS_Shape front;
+            const TopTools_IndexedMapOfShape faces = subShapes(plate, TopAbs_FACE);
+            for (int i = 1; i <= faces.Extent(); ++i) {
+                GProp_GProps props;
+                BRepGProp::SurfaceProperties(faces(i), props);
+                if (props.CentreOfMass().Distance(gp_Pnt(5, 2, 2)) < 1e-9)
+                    top = faces(i);
+            }
+            const TopTools_IndexedMapOfShape edges = subShapes(plate, TopAbs_EDGE);
+            for (int i = 1; i <= edges.Extent(); ++i) {
+                GProp_GProps props;
+                BRepGProp::LinearProperties(edges(i), props);
+                if (props.CentreOfMass().Distance(gp_Pnt(5, 0, 2)) < 1e-9)
+                    front = edges(i);
+            }
+            ASSERT_FALSE(top.IsNull());
+            ASSERT_FALSE(front.IsNull());
+            naming.removeName(top);
+            naming.setName(top, {1001});
+            naming.removeName(front);
+            naming.setName(front, {1002});
+            TopoNaming toolNaming;
+            toolNaming.nameByEnumeration(slots, 4001);
+            naming.copyNamesFrom(toolNaming, slots, slots);
+
+            BRepAlgoAPI_Cut cut(plate, slots);
+            ASSERT_TRUE(cut.IsDone());
+            BooleanTopoShapeComparer comparer(cut);
+            comparer.compare();
+            naming.updateNames(&comparer, 3001);
+
+            // Piece by tenths of its centre's x: its number after the name.
+            for (const auto& [source, matches, sourceName] :
+                 {std::make_tuple(top, &comparer.faceMatches(), uint32_t{1001}),
+                  std::make_tuple(front, &comparer.edgeMatches(), uint32_t{1002})}) {
+                std::map<long, uint32_t> numbers;
+                for (const auto& entry : matches->fromOne) {
+                    if (!entry.value.source.IsSame(source))
+                        continue;
+                    GProp_GProps props;
+                    if (entry.key.ShapeType() == TopAbs_FACE)
+                        BRepGProp::SurfaceProperties(entry.key, props);
+                    else
+                        BRepGProp::LinearProperties(entry.key, props);
+                    const TopoName name = naming.getName(entry.key);
+                    ASSERT_EQ(name.size(), 2u);
+                    EXPECT_EQ(name[0], sourceName);
+                    numbers[std::lround(props.CentreOfMass().X() * 10)] = name[1];
+                }
+                EXPECT_EQ(numbers, expected) << sourceName;
+            }
+            std::vector<std::string> lines;
+            EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+        }
+    }
 }
 
 TEST(TopoNamingComparers, UnionOverACornerNamesEverythingOnce)
@@ -829,6 +923,50 @@ TEST(SplitOrder, PiecesAreRankedAlikeInEveryOrderOrReportedAsATie)
             if (c.told)
                 EXPECT_EQ(ranks, c.ranks);
         }
+    }
+}
+
+TEST(SplitOrder, PiecesAlikeAlongTheDirectionAreRankedByTheirCentres)
+{
+    // `across` is normal to the ranking direction: pieces c + across and
+    // c - across of one size lie alike along it, a tie for rankPieces. Broken
+    // by the centres' x (c - across has the smaller, 10 - 0.4959), every
+    // piece then ranks by x: c + 5 d, at 14.0115, comes last.
+    const gp_XYZ d = detail::splitOrderDirection();
+    const gp_XYZ across(d.Y(), -d.X(), 0);
+    const gp_XYZ c(10, -4, 3);
+    const auto at = [](const gp_XYZ& centre, double size) { return detail::SplitMass{size, centre * size}; };
+    const struct {
+        const char* what;
+        std::vector<detail::SplitMass> pieces;
+        bool told;
+        std::vector<uint32_t> ranks;  // of the pieces in the listed order
+    } cases[] = {
+        {"mirror images across a plane along the direction", {at(c + across, 2), at(c - across, 2), at(c + d * 5, 1)},
+         true, {2, 1, 3}},
+        {"the same x, told apart by y", {at(c + gp_XYZ(0, 0.1, -0.1 * d.Y() / d.Z()), 2), at(c, 2)}, true, {2, 1}},
+        {"the same centre and size", {at(c, 2), at(c + d * 5, 1), at(c, 2)}, false, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<uint32_t> plain;
+        EXPECT_FALSE(detail::rankPieces(k.pieces, plain));
+        std::vector<size_t> order(k.pieces.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        do {
+            std::vector<detail::SplitMass> given;
+            for (size_t i : order)
+                given.push_back(k.pieces[i]);
+            std::vector<uint32_t> ranks;
+            EXPECT_EQ(detail::rankPiecesTieBroken(given, ranks), k.told);
+            if (!k.told)
+                continue;
+            std::vector<uint32_t> own(k.pieces.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                own[order[i]] = ranks[i];
+            EXPECT_EQ(own, k.ranks);
+        } while (std::next_permutation(order.begin(), order.end()));
     }
 }
 

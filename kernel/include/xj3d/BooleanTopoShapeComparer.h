@@ -16,12 +16,14 @@ namespace xj3d {
 class XJ3D_API BooleanTopoShapeComparer : public TopoShapeComparer {
 public:
     // How the pieces of a face or edge that the operation splits are
-    // numbered: in the order of the operation's history (1, 2 ...), or, for
-    // a pattern's copies, by where they lie, the same in every rebuild
-    // (kGeneratedIndexBase + 1, + 2 ..., which names a piece after the
-    // pattern, so that a name given in the history's order is never taken
-    // for one of them). Several section edges of one face pair are numbered
-    // the same way.
+    // numbered. Both ways rank them by where they lie (SplitOrder.h), the
+    // same in every rebuild and in every process, never in the order of the
+    // operation's history, which follows where Open CASCADE allocated what
+    // it made. History numbers them 1, 2 ... after the old name, as a tool's
+    // boolean always named them; Placed, for a pattern's copies,
+    // kGeneratedIndexBase + 1, + 2 ..., which names a piece after the
+    // pattern, so that a tool's number is never taken for one of them.
+    // Several section edges of one face pair are numbered the same way.
     enum class SplitOrder { History, Placed };
 
     // Standard_NoSuchObject when the operation has no argument or no tool.
