@@ -88,10 +88,11 @@
 // after the build and each edit: the same shape, names and errors. Some of
 // them take a fillet on an edge of one copy's piece after the build (in all
 // three documents): an edge that lies on that copy from end to end, through
-// a point more than 1e-5 from every other copy, so that it is that copy's
-// alone. After each edit the fillet must stand where that copy now stands
-// (the picked point carried by the copy's new placement is on no sharp edge
-// any more), or fail with its own error; a fillet found elsewhere, or kept
+// a point more than 1e-5 from every other copy (and from the tool of a boss
+// or cut made after the pattern), so that it is that copy's alone. After
+// each edit the fillet must stand where that copy now stands (the picked
+// point carried by the copy's new placement is on no sharp edge any more),
+// or fail with its own error; a fillet found elsewhere, or kept
 // without error when its copy is gone, is a fault of its own, and so is one
 // kept without error that leaves the solid invalid. A fillet that leaves a
 // sharp edge through its point as it is made is not followed.
@@ -2280,6 +2281,16 @@ public:
         return source ? source->getShape() : TopoDS_Shape();
     }
 
+    // The tool of the boss or cut made after the pattern, where it stands;
+    // none for other features after it (a shell) or without one.
+    TopoDS_Shape afterToolShape() const
+    {
+        if (_ids.afterId.isNull())
+            return {};
+        const auto* tool = xj3d::Solid::cast(_db.getElement(_ids.afterId));
+        return tool ? tool->getShape() : TopoDS_Shape();
+    }
+
     // Where copy (i, j) of a grid, or i of a ring, stands now, from the
     // pattern's parameters as the patterns place their copies; none when
     // the pattern has no such copy. Of the second pattern when `second`.
@@ -2837,6 +2848,10 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             if (const TopoDS_Shape second = one.secondSourceShape(); !second.IsNull())
                 for (const auto& [index, other] : one.copyPlacements(true))
                     others.push_back(BRepBuilderAPI_Transform(second, other, true).Shape());
+            // And the tool of a boss or cut made after the pattern, whose
+            // edges where it meets the copy are its own.
+            if (const TopoDS_Shape after = one.afterToolShape(); !after.IsNull())
+                others.push_back(after);
             points = copyEdgePoints(one.hostShape(),
                                     BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape(), others);
         }
@@ -2961,6 +2976,8 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             if (const TopoDS_Shape second = document.secondSourceShape(); !second.IsNull())
                 for (const auto& [index, other] : document.copyPlacements(true))
                     others.push_back({second, other});
+            if (const TopoDS_Shape after = document.afterToolShape(); !after.IsNull())
+                others.push_back({after, gp_Trsf()});
             for (const auto& [source, placement] : others) {
                 const TopoDS_Shape copy = BRepBuilderAPI_Transform(source, placement, true).Shape();
                 Bnd_Box box;
@@ -2968,7 +2985,8 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                 box.Enlarge(1e-5);
                 if (distanceTo(copy, box, expected) <= 1e-5) {
                     result.lines.push_back("  " + step + ": the " + blendName + " (" + which +
-                                           ") not checked: another copy stands within 1e-5 of its place");
+                                           ") not checked: another copy (or the tool made after the pattern) "
+                                           "stands within 1e-5 of its place");
                     return;
                 }
             }
