@@ -51,7 +51,9 @@
 // made after the pattern on the same host, one a seed, the patterns (of
 // holes, pockets or bosses, apart, tangent or overlapping, in rows, grids and
 // rings) as the further kinds draw them: a boss over several copies (a band
-// along a row or along a ring's chord, or a disc about the ring's centre); a
+// along a row or along a ring's chord, or a disc about the ring's centre;
+// now and then over two cut copies a hair apart, the last spacing edit
+// undone and made again); a
 // cut through several copies (the same outlines, cut from above the copies:
 // a round cut about a ring's centre has its cylindrical face split by the
 // copies); a cut along a row of overlapping rectangular bosses at an odd
@@ -1917,6 +1919,60 @@ void makeRowCut(Random& random, GeneratedFamily& g)
     }
 }
 
+// Two cut copies a hair apart along x (1e-5 or less), a boss made after the
+// pattern over both; spacing edits (a count edit now and then), the last a
+// spacing edit, undone and made again.
+void makeHairApart(Random& random, Tool tool, GeneratedFamily& g)
+{
+    PatternFamily& f = g.family;
+    if (!tool.cut) {
+        tool.cut = true;
+        tool.depth = random.among<double>({1, 2, 3});
+        tool.depthClass = "blind";
+    }
+    const double sx = tool.round ? 2 * tool.r : tool.w;
+    const double sy = tool.round ? 2 * tool.r : tool.h;
+    const double gap = random.among<double>({1e-5, 1e-5, 3.5e-6, 4e-7});
+    f.layout = FamilyLayout::Linear;
+    f.disc = false;
+    f.count1 = 2;
+    f.spacing1 = sx + gap;
+    f.count2 = 1;
+    f.spacing2 = 0;
+    const double margin = random.among<double>({1, 2, 3});
+    f.size = 2 * margin + 4 * sx + 1;
+    f.width = 2 * margin + sy;
+    const xjge::Vector2 c(margin + sx / 2, margin + sy / 2);
+    setProfile(f, tool, c.x(), c.y());
+    const double before = random.among<double>({0.5, 1, 1.2});
+    const double beyond = random.among<double>({0.5, 1, 1.2});
+    const double halfWidth = sy / 2 * random.among<double>({0.5, 1, 1.5});
+    const double height = random.among<double>({1, 2, 3});
+    const Outline band = bandAlong(c, {1, 0}, -sx / 2 * before, f.spacing1 + sx / 2 * beyond, halfWidth, 0);
+    g.description += toolText(tool) + " on a plate " + number(f.size) + " x " + number(f.width) + ", a row of 2 along x " +
+                     "spaced " + number(f.spacing1) + " (a gap of " + number(gap) + "); then a boss " + number(height) +
+                     " high over both on " + outlineText(band);
+    g.stages = {[host = f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                    static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+                },
+                patternStage(f), afterToolStage(band, f.thickness, false, height)};
+    const auto spacingEdit = [&](double to) {
+        g.edits.push_back({"spacing to " + number(to), [to](xjdb::Transaction& leaf, const auto& id) {
+                               xj3d::LinearPattern::cast(leaf.openElement(id))->setSpacing1st(to);
+                           }});
+    };
+    spacingEdit(sx * random.among<double>({1.5, 0.75, 1.25}));
+    if (random.chance(0.5)) {
+        g.edits.push_back({"count to 3", [](xjdb::Transaction& leaf, const auto& id) {
+                               xj3d::LinearPattern::cast(leaf.openElement(id))->setCount1st(3);
+                           }});
+    }
+    spacingEdit(sx + random.among<double>({1e-5, gap}));
+    g.undoAgain = true;
+    g.fillet.copy1 = 1;
+    g.fillet.copy2 = 0;
+}
+
 GeneratedFamily afterKindFamily(uint64_t seed)
 {
     Random random(seed);
@@ -1932,11 +1988,21 @@ GeneratedFamily afterKindFamily(uint64_t seed)
     g.fillet.pick = random.uniform(0, 1);
     g.fillet.radius = random.among<double>({0.05, 0.1, 0.2});
     Tool tool = newTool(random, false);
+    // A fifth of the bosses after the pattern stand over two cut copies a
+    // hair apart (decided by a draw of their own, so that the other seeds
+    // draw as they did).
+    const bool hairApart = kind == AfterKind::BossAfter && Random(seed ^ 0xB055AF7Eull).chance(0.2);
     if (kind == AfterKind::RowCut) {
         tool.round = false;
         tool.cut = false;
         tool.depthClass = "standing";
         makeRowCut(random, g);
+    } else if (hairApart) {
+        if (!tool.cut) {
+            tool.cut = true;
+            tool.depthClass = "blind";
+        }
+        makeHairApart(random, tool, g);
     } else {
         if (kind == AfterKind::ShellAfter && random.chance(0.6)) {
             // A ring of round bosses on a disc.
