@@ -47,6 +47,28 @@
 // shape, names by place, both patterns' new-face records, the errors of the
 // patterns, the host and the blend. --reopen does the same for lower seeds.
 //
+// Seeds from 30,000,000 on (kAfterKindsFrom) draw the kinds with a feature
+// made after the pattern on the same host, one a seed, the patterns (of
+// holes, pockets or bosses, apart, tangent or overlapping, in rows, grids and
+// rings) as the further kinds draw them: a boss over several copies (a band
+// along a row or along a ring's chord, or a disc about the ring's centre;
+// now and then over two cut copies a hair apart, the last spacing edit
+// undone and made again); a
+// cut through several copies (the same outlines, cut from above the copies:
+// a round cut about a ring's centre has its cylindrical face split by the
+// copies); a cut along a row of overlapping rectangular bosses at an odd
+// angle (now and then the row a plate 24 x 20 once differed on: bosses 1.6 x
+// 0.8, 3 high, at (6.6892, 2.8944) in a row of 5 along 45 degrees spaced
+// 0.8944, cut from z = 8.5 down 4 along the row); a fillet or a chamfer on an
+// edge of a copy (now and then after a boss band over the copies); a shell
+// inward (mostly 0.3) with the bottom face open (mostly on a ring of round
+// bosses on a disc). Each is compared, saved and opened as the widened kinds
+// are, after the feature and after each edit of the pattern; some have their
+// last edit undone and made again (not redone) in each document, which must
+// name every face and edge as the edit did the first time, place by place,
+// and the error of the feature after the pattern is compared with the
+// others.
+//
 // Each family is built twice, in two documents: once as the program builds
 // it (all copies in one general operation where the pattern can name the
 // result), once with the copies forced one by one; then two to four edits of
@@ -68,10 +90,11 @@
 // after the build and each edit: the same shape, names and errors. Some of
 // them take a fillet on an edge of one copy's piece after the build (in all
 // three documents): an edge that lies on that copy from end to end, through
-// a point more than 1e-5 from every other copy, so that it is that copy's
-// alone. After each edit the fillet must stand where that copy now stands
-// (the picked point carried by the copy's new placement is on no sharp edge
-// any more), or fail with its own error; a fillet found elsewhere, or kept
+// a point more than 1e-5 from every other copy (and from the tool of a boss
+// or cut made after the pattern), so that it is that copy's alone. After
+// each edit the fillet must stand where that copy now stands (the picked
+// point carried by the copy's new placement is on no sharp edge any more),
+// or fail with its own error; a fillet found elsewhere, or kept
 // without error when its copy is gone, is a fault of its own, and so is one
 // kept without error that leaves the solid invalid. A fillet that leaves a
 // sharp edge through its point as it is made is not followed.
@@ -101,6 +124,7 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Shell.h>
 #include <xj3d/Loft.h>
 #include <xj3d/Sweep.h>
 
@@ -192,6 +216,7 @@ struct FamilyIds : orvextest::PatternFamilyIds {
     xjdb::ElementId secondId;
     bool secondOnHost = false;  // else on the source (the source's own pattern)
     xjdb::ElementId secondSourceId;
+    xjdb::ElementId afterId;  // the feature made after the pattern on the host, when there is one
 };
 
 // A step of a family's build, in a leaf of its own.
@@ -237,6 +262,10 @@ struct GeneratedFamily {
     std::vector<Stage> stages;
     Stage afterBlend;
     bool reopen = false;
+    // The kinds after a pattern (seeds from kAfterKindsFrom on): the last
+    // edit undone and made again in each document, its names compared with
+    // the ones it gave the first time.
+    bool undoAgain = false;
 };
 
 std::string number(double v)
@@ -1685,8 +1714,407 @@ GeneratedFamily wideKindFamily(uint64_t seed)
     return g;
 }
 
+// ---- features after the pattern ----------------------------------------------------------
+
+// Seeds from here on draw the kinds with a feature made after the pattern
+// on the same host, one a seed; the seeds below give the families they
+// always gave.
+constexpr uint64_t kAfterKindsFrom = 30000000;
+
+enum class AfterKind {
+    BossAfter,   // a boss over several copies: a band along a row or a chord, a disc about a ring's centre
+    CutAfter,    // a cut through several copies: a band, or a round cut about a ring's centre
+    RowCut,      // a row of overlapping rectangular bosses along an odd direction, cut along the row
+    BlendAfter,  // a fillet or chamfer on a copy's edge, now and then after a boss band over the copies
+    ShellAfter,  // a shell inward with the bottom face open
+    Count
+};
+
+const char* afterKindName(AfterKind kind)
+{
+    static const char* const names[] = {"boss after the pattern", "cut after the pattern",
+                                        "cut along a row of bosses", "blend after the pattern",
+                                        "shell after the pattern"};
+    return names[static_cast<size_t>(kind)];
+}
+
+// The outline of a tool made after the pattern: a circle, or a polygon
+// counter-clockwise about +z.
+struct Outline {
+    bool round = false;
+    double x = 0, y = 0, r = 0;
+    std::vector<xjge::Vector2> corners;
+};
+
+std::string outlineText(const Outline& o)
+{
+    if (o.round)
+        return "a circle of radius " + number(o.r) + " about (" + number(o.x) + ", " + number(o.y) + ")";
+    std::string text = "the polygon";
+    for (size_t k = 0; k < o.corners.size(); ++k)
+        text += std::string(k ? ", " : " ") + "(" + number(o.corners[k].x()) + ", " + number(o.corners[k].y()) + ")";
+    return text;
+}
+
+// A band along the unit direction `d` from the point `c`: from `a` to `b`
+// along it, `halfWidth` either side of the line `offset` across it.
+Outline bandAlong(xjge::Vector2 c, xjge::Vector2 d, double a, double b, double halfWidth, double offset)
+{
+    const xjge::Vector2 n(-d.y(), d.x());
+    Outline o;
+    o.corners = {c + d * a + n * (offset - halfWidth), c + d * b + n * (offset - halfWidth),
+                 c + d * b + n * (offset + halfWidth), c + d * a + n * (offset + halfWidth)};
+    return o;
+}
+
+// The outline sketched at height `z` and extruded: a boss `depth` up from
+// it, fused into the host, or a cut `depth` down from it.
+Stage afterToolStage(const Outline& o, double z, bool cut, double depth)
+{
+    return [=](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+        namespace d = orvextest::detail;
+        auto* host = xj3d::Solid::cast(leaf.openElement(ids.hostId));
+        xj3d::Sketch* sketch = d::familySketch(
+            db, leaf, xj3d::SketchPlane(xjge::Vector3(0, 0, z), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+        if (o.round)
+            d::addFamilyCircle(db, leaf, sketch, o.x, o.y, o.r);
+        else
+            for (size_t k = 0; k < o.corners.size(); ++k) {
+                const xjge::Vector2& p = o.corners[k];
+                const xjge::Vector2& q = o.corners[(k + 1) % o.corners.size()];
+                d::addFamilyLine(db, leaf, sketch, p.x(), p.y(), q.x(), q.y());
+            }
+        xj3d::Extrusion* tool = nullptr;
+        ids.afterId = cut ? joined(leaf, xj3d::Extrusion::createCut(&db, sketch, -depth, host, tool), tool, host, true,
+                                   "cut after the pattern")
+                          : joined(leaf, xj3d::Extrusion::create(&db, sketch, depth, tool), tool, host, false,
+                                   "boss after the pattern");
+    };
+}
+
+// A shell of the host `thickness` inward, its bottom face (the largest
+// face at z = 0) open.
+Stage shellStage(double thickness)
+{
+    return [=](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+        auto* host = xj3d::Solid::cast(leaf.openElement(ids.hostId));
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(host->getShape(), TopAbs_FACE, faces);
+        std::optional<uint32_t> bottom;
+        double largest = 0;
+        for (int k = 1; k <= faces.Extent(); ++k) {
+            Bnd_Box box;
+            BRepBndLib::Add(faces(k), box);
+            double x0, y0, z0, x1, y1, z1;
+            box.Get(x0, y0, z0, x1, y1, z1);
+            if (std::fabs(z0) > 1e-6 || std::fabs(z1) > 1e-6)
+                continue;
+            GProp_GProps area;
+            BRepGProp::SurfaceProperties(faces(k), area);
+            if (area.Mass() > largest) {
+                largest = area.Mass();
+                bottom = static_cast<uint32_t>(k - 1);
+            }
+        }
+        if (!bottom)
+            throw std::runtime_error("the host has no bottom face");
+        xj3d::Shell* shell = nullptr;
+        if (xj3d::Shell::create(&db, host, {*bottom}, thickness, xj3d::ShellDirection::Inward, shell) != 0 || !shell ||
+            leaf.addElement(shell) != 0)
+            throw std::runtime_error("the shell refused");
+        ids.afterId = shell->getId();
+    };
+}
+
+// A row of overlapping rectangular bosses along an odd direction on a
+// plate, a cut made after the pattern along the row through them; now and
+// then the very family a row of bosses at 45 degrees once differed on.
+void makeRowCut(Random& random, GeneratedFamily& g)
+{
+    PatternFamily& f = g.family;
+    f.layout = FamilyLayout::Linear;
+    f.disc = false;
+    f.circle = false;
+    f.cut = false;
+    f.count2 = 1;
+    f.spacing2 = 0;
+    const bool known = random.chance(0.3);
+    double w = 1.6, h = 0.8, height = 3, degrees = 45, spacing = 0.8944;
+    uint32_t count = 5;
+    xjge::Vector2 c(6.6892, 2.8944);
+    Outline band;
+    if (known) {
+        band.corners = {{6.4994, 1.8193}, {10.2942, 5.6140}, {9.4087, 6.4994}, {5.6140, 2.7047}};
+    } else {
+        w = random.chance(0.6) ? random.among<double>({1.6, 1, 2}) : random.uniform(0.6, 2.5);
+        h = random.chance(0.6) ? random.among<double>({0.8, 0.5, 1}) : random.uniform(0.4, 1.5);
+        height = random.among<double>({3, 2, 1.5});
+        degrees = random.chance(0.6) ? random.among<double>({45, 30, 60}) : random.uniform(5, 85);
+    }
+    const double angle = degrees * kPi / 180;
+    const xjge::Vector2 d(std::cos(angle), std::sin(angle));
+    const double along = std::fabs(d.x()) * w + std::fabs(d.y()) * h;
+    const double across = std::fabs(d.y()) * w + std::fabs(d.x()) * h;
+    if (!known) {
+        spacing = along * (random.chance(0.6) ? random.among<double>({0.527, 0.5, 0.75}) : random.uniform(0.3, 0.95));
+        count = static_cast<uint32_t>(3 + random.pick(5));
+        c = xjge::Vector2(3 + w / 2, 2 + h / 2);
+        const double from = -spacing * random.among<double>({1, 0.5, 0});
+        const double to = spacing * (count - 1) + spacing * random.among<double>({1, 0.5, 0});
+        const double halfWidth = across / 2 * (random.chance(0.6) ? random.among<double>({0.738, 0.5, 0.9}) : random.uniform(0.2, 1));
+        const double offset = across / 2 * random.among<double>({0, 0, 0.3, -0.3});
+        band = bandAlong(c, d, from, to, halfWidth, offset);
+    }
+    f.size = std::max(24.0, c.x() + d.x() * spacing * (count + 4) + w + 3);
+    f.width = std::max(20.0, c.y() + d.y() * spacing * (count + 4) + h + 3);
+    f.x0 = c.x() - w / 2;
+    f.y0 = c.y() - h / 2;
+    f.x1 = c.x() + w / 2;
+    f.y1 = c.y() + h / 2;
+    f.depth = height;
+    f.direction1 = xjge::Vector3(d.x(), d.y(), 0);
+    f.direction2 = xjge::Vector3(-d.y(), d.x(), 0);
+    f.count1 = count;
+    f.spacing1 = spacing;
+    const double t = f.thickness;
+    const double top = t + height + 0.5;
+    const double depth = height + 1;
+    g.description += "rectangular bosses " + number(w) + " x " + number(h) + ", height " + number(height) +
+                     " on a plate " + number(f.size) + " x " + number(f.width) + ", centred (" + number(c.x()) + ", " +
+                     number(c.y()) + "), a row of " + std::to_string(count) + " along " + number(degrees) +
+                     " degrees spaced " + number(spacing) + " (overlapping); then a cut from z = " + number(top) +
+                     " down " + number(depth) + " through " + outlineText(band) + (known ? " (the known row)" : "");
+    g.stages = {[f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                    static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, f);
+                },
+                patternStage(f), afterToolStage(band, top, true, depth)};
+    g.fillet.copy1 = 1 + static_cast<uint32_t>(random.pick(count - 1));
+    g.fillet.copy2 = 0;
+    uint32_t n = count;
+    for (int k = 0, edits = 2 + static_cast<int>(random.pick(2)); k < edits; ++k) {
+        const size_t choice = random.pick(3);
+        if (choice == 0) {
+            const int to = std::max(2, static_cast<int>(n) + random.among<int>({-2, -1, 1, 2}));
+            n = to == static_cast<int>(n) ? n + 1 : static_cast<uint32_t>(to);
+            const uint32_t c1 = n;
+            g.edits.push_back({"count to " + std::to_string(c1), [c1](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::LinearPattern::cast(leaf.openElement(id))->setCount1st(c1);
+                               }});
+        } else if (choice == 1) {
+            const double to = along * (random.chance(0.7) ? random.among<double>({0.4, 0.6, 0.75, 1}) : random.uniform(0.3, 1.5));
+            g.edits.push_back({"spacing to " + number(to), [to](xjdb::Transaction& leaf, const auto& id) {
+                                   xj3d::LinearPattern::cast(leaf.openElement(id))->setSpacing1st(to);
+                               }});
+        } else {
+            n = count;
+            const uint32_t c1 = count;
+            const double s1 = spacing;
+            g.edits.push_back({"count and spacing back to " + std::to_string(c1) + ", " + number(s1),
+                               [c1, s1](xjdb::Transaction& leaf, const auto& id) {
+                                   auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(id));
+                                   pattern->setSpacing1st(s1);
+                                   pattern->setCount1st(c1);
+                               }});
+        }
+    }
+}
+
+// Two cut copies a hair apart along x (1e-5 or less), a boss made after the
+// pattern over both; spacing edits (a count edit now and then), the last a
+// spacing edit, undone and made again.
+void makeHairApart(Random& random, Tool tool, GeneratedFamily& g)
+{
+    PatternFamily& f = g.family;
+    if (!tool.cut) {
+        tool.cut = true;
+        tool.depth = random.among<double>({1, 2, 3});
+        tool.depthClass = "blind";
+    }
+    const double sx = tool.round ? 2 * tool.r : tool.w;
+    const double sy = tool.round ? 2 * tool.r : tool.h;
+    const double gap = random.among<double>({1e-5, 1e-5, 3.5e-6, 4e-7});
+    f.layout = FamilyLayout::Linear;
+    f.disc = false;
+    f.count1 = 2;
+    f.spacing1 = sx + gap;
+    f.count2 = 1;
+    f.spacing2 = 0;
+    const double margin = random.among<double>({1, 2, 3});
+    f.size = 2 * margin + 4 * sx + 1;
+    f.width = 2 * margin + sy;
+    const xjge::Vector2 c(margin + sx / 2, margin + sy / 2);
+    setProfile(f, tool, c.x(), c.y());
+    const double before = random.among<double>({0.5, 1, 1.2});
+    const double beyond = random.among<double>({0.5, 1, 1.2});
+    const double halfWidth = sy / 2 * random.among<double>({0.5, 1, 1.5});
+    const double height = random.among<double>({1, 2, 3});
+    const Outline band = bandAlong(c, {1, 0}, -sx / 2 * before, f.spacing1 + sx / 2 * beyond, halfWidth, 0);
+    g.description += toolText(tool) + " on a plate " + number(f.size) + " x " + number(f.width) + ", a row of 2 along x " +
+                     "spaced " + number(f.spacing1) + " (a gap of " + number(gap) + "); then a boss " + number(height) +
+                     " high over both on " + outlineText(band);
+    g.stages = {[host = f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                    static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+                },
+                patternStage(f), afterToolStage(band, f.thickness, false, height)};
+    const auto spacingEdit = [&](double to) {
+        g.edits.push_back({"spacing to " + number(to), [to](xjdb::Transaction& leaf, const auto& id) {
+                               xj3d::LinearPattern::cast(leaf.openElement(id))->setSpacing1st(to);
+                           }});
+    };
+    spacingEdit(sx * random.among<double>({1.5, 0.75, 1.25}));
+    if (random.chance(0.5)) {
+        g.edits.push_back({"count to 3", [](xjdb::Transaction& leaf, const auto& id) {
+                               xj3d::LinearPattern::cast(leaf.openElement(id))->setCount1st(3);
+                           }});
+    }
+    spacingEdit(sx + random.among<double>({1e-5, gap}));
+    g.undoAgain = true;
+    g.fillet.copy1 = 1;
+    g.fillet.copy2 = 0;
+}
+
+GeneratedFamily afterKindFamily(uint64_t seed)
+{
+    Random random(seed);
+    GeneratedFamily g;
+    const auto kind = static_cast<AfterKind>(random.pick(static_cast<size_t>(AfterKind::Count)));
+    g.newKind = afterKindName(kind);
+    g.reopen = true;
+    g.undoAgain = random.chance(0.4);
+    g.description = g.newKind + ": ";
+    PatternFamily& f = g.family;
+    g.fillet.wanted = random.chance(0.35);
+    g.fillet.chamfer = random.chance(0.5);
+    g.fillet.pick = random.uniform(0, 1);
+    g.fillet.radius = random.among<double>({0.05, 0.1, 0.2});
+    Tool tool = newTool(random, false);
+    // A fifth of the bosses after the pattern stand over two cut copies a
+    // hair apart (decided by a draw of their own, so that the other seeds
+    // draw as they did).
+    const bool hairApart = kind == AfterKind::BossAfter && Random(seed ^ 0xB055AF7Eull).chance(0.2);
+    if (kind == AfterKind::RowCut) {
+        tool.round = false;
+        tool.cut = false;
+        tool.depthClass = "standing";
+        makeRowCut(random, g);
+    } else if (hairApart) {
+        if (!tool.cut) {
+            tool.cut = true;
+            tool.depthClass = "blind";
+        }
+        makeHairApart(random, tool, g);
+    } else {
+        if (kind == AfterKind::ShellAfter && random.chance(0.6)) {
+            // A ring of round bosses on a disc.
+            tool.round = true;
+            tool.cut = false;
+            tool.depth = random.among<double>({1, 2, 3});
+            tool.depthClass = "standing";
+        }
+        const bool ring = (kind == AfterKind::ShellAfter && tool.round && !tool.cut) || random.chance(0.45);
+        if (ring)
+            makeNewRing(random, tool, g, false);
+        else
+            makeNewGrid(random, tool, g, xjge::Vector3::kXAxis, xjge::Vector3::kYAxis, false, random.chance(0.5));
+        const Footprint at = footprintOf(f);
+        const double t = f.thickness;
+        const double across = ring ? at.w : at.h;  // across the row (along y), or along the ring's radius (x)
+        const double along = ring ? at.h : at.w;
+        g.stages = {[host = f](xjdb::Database& db, xjdb::Transaction& leaf, FamilyIds& ids) {
+                        static_cast<orvextest::PatternFamilyIds&>(ids) = orvextest::buildFamilyHostAndTool(db, leaf, host);
+                    },
+                    patternStage(f)};
+        // Over several copies: a band along a row of the grid (from copy
+        // i0 to i1 of row j) or along the chord from a ring's first copy to
+        // its second, or a disc about the ring's centre through the copies.
+        const auto outline = [&]() {
+            const auto reach = [&] { return random.chance(0.5) ? random.among<double>({0.5, 1}) : random.uniform(0.2, 1.5); };
+            const double halfWidth =
+                across / 2 * (random.chance(0.5) ? random.among<double>({0.5, 1, 1.5}) : random.uniform(0.3, 1.2));
+            const double offset = across * (random.chance(0.5) ? 0 : random.uniform(-0.5, 0.5));
+            if (!ring) {
+                const uint32_t j = static_cast<uint32_t>(random.pick(f.count2));
+                const uint32_t i0 = static_cast<uint32_t>(random.pick(f.count1 - 1));
+                const uint32_t i1 = i0 + 1 + static_cast<uint32_t>(random.pick(f.count1 - 1 - i0));
+                const xjge::Vector2 c(at.x, at.y + f.spacing2 * j);
+                const double before = reach();
+                const double beyond = reach();
+                return bandAlong(c, {1, 0}, f.spacing1 * i0 - along / 2 * before, f.spacing1 * i1 + along / 2 * beyond,
+                                 halfWidth, offset);
+            }
+            const double rho = at.x;
+            if (random.chance(0.4)) {
+                const double step = f.angle >= 2 * kPi - 1e-7 ? 2 * kPi / f.count1 : f.angle / (f.count1 - 1);
+                const xjge::Vector2 p0(rho, 0);
+                const xjge::Vector2 p1(rho * std::cos(step), rho * std::sin(step));
+                const xjge::Vector2 d = (p1 - p0).normalized();
+                const double before = reach();
+                const double beyond = reach();
+                return bandAlong(p0, d, -along / 2 * before, (p1 - p0).length() + along / 2 * beyond, halfWidth, offset);
+            }
+            Outline o;
+            o.round = true;
+            o.r = random.chance(0.4) ? rho : rho + across / 2 * random.uniform(-0.8, 0.8);
+            return o;
+        };
+        const double toolTop = tool.cut ? t : t + tool.depth;
+        switch (kind) {
+        case AfterKind::BossAfter: {
+            const Outline o = outline();
+            const double height = random.chance(0.6) ? random.among<double>({1, 2, 3}) : random.uniform(0.5, 4);
+            g.stages.push_back(afterToolStage(o, t, false, height));
+            g.description += "; then a boss " + number(height) + " high on " + outlineText(o);
+            break;
+        }
+        case AfterKind::CutAfter: {
+            const Outline o = outline();
+            // From above the copies down into the host, or part of the way.
+            const double z = tool.cut ? t : toolTop + 0.5;
+            const double depth = tool.cut ? (random.chance(0.6) ? random.among<double>({1, 2, t + 1}) : random.uniform(0.5, t + 1))
+                                          : (random.chance(0.75) ? tool.depth + 0.5 + random.among<double>({0.5, 1, 2})
+                                                                 : tool.depth / 2 + 0.5);
+            g.stages.push_back(afterToolStage(o, z, true, depth));
+            g.description += "; then a cut from z = " + number(z) + " down " + number(depth) + " through " + outlineText(o);
+            break;
+        }
+        case AfterKind::BlendAfter:
+            g.fillet.wanted = true;
+            if (random.chance(0.5)) {
+                const Outline o = outline();
+                const double height = random.among<double>({1, 2});
+                g.stages.push_back(afterToolStage(o, t, false, height));
+                g.description += "; then a boss " + number(height) + " high on " + outlineText(o);
+            }
+            break;
+        case AfterKind::ShellAfter: {
+            const double thickness = random.chance(0.6) ? 0.3 : random.among<double>({0.2, 0.5});
+            g.stages.push_back(shellStage(thickness));
+            g.description += "; then a shell " + number(thickness) + " inward, the bottom face open";
+            break;
+        }
+        case AfterKind::RowCut:
+        case AfterKind::Count:
+            break;
+        }
+    }
+    if (g.fillet.wanted)
+        g.description += std::string(", a ") + (g.fillet.chamfer ? "chamfer" : "fillet") + " of " +
+                         number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
+                         (f.circular() ? std::string() : ", " + std::to_string(g.fillet.copy2));
+    if (g.undoAgain)
+        g.description += ", the last edit undone and made again";
+    g.kind = g.newKind + ": " + toolName(tool) + ", " + tool.depthClass + (f.circular() ? ", ring" : ", grid");
+    return g;
+}
+
 GeneratedFamily familyOf(uint64_t seed)
 {
+    if (seed >= kAfterKindsFrom) {
+        GeneratedFamily g = afterKindFamily(seed);
+        g.seed = seed;
+        g.family.what = g.description.c_str();
+        return g;
+    }
     if (seed >= kWideKindsFrom) {
         GeneratedFamily g = wideKindFamily(seed);
         g.seed = seed;
@@ -1719,6 +2147,7 @@ struct Outcome : PatternOutcome {
     std::vector<uint32_t> secondNewFaces;
     unsigned blendError = 0;
     unsigned secondError = 0;
+    unsigned afterError = 0;  // of the feature made after the pattern
 };
 
 std::vector<std::string> differencesOf(const Outcome& one, const Outcome& other)
@@ -1732,6 +2161,9 @@ std::vector<std::string> differencesOf(const Outcome& one, const Outcome& other)
     if (one.secondError != other.secondError)
         lines.push_back("second pattern error " + std::to_string(one.secondError) + " / " +
                         std::to_string(other.secondError));
+    if (one.afterError != other.afterError)
+        lines.push_back("error of the feature after the pattern " + std::to_string(one.afterError) + " / " +
+                        std::to_string(other.afterError));
     return lines;
 }
 
@@ -1743,7 +2175,7 @@ std::string serialized(const Outcome& o)
     text.precision(17);
     text << "O " << o.valid << ' ' << o.volume << ' ' << o.faces << ' ' << o.edges << ' ' << o.smallestFace << ' '
          << o.patternError << ' ' << o.hostError << ' ' << o.namedOnce << ' ' << o.blendError << ' ' << o.secondError
-         << '\n';
+         << ' ' << o.afterError << '\n';
     for (const auto* words : {&o.newFaces, &o.secondNewFaces}) {
         text << "W " << words->size();
         for (uint32_t word : *words)
@@ -1776,7 +2208,7 @@ bool parsed(std::istream& in, Outcome& o)
     std::istringstream head(line);
     std::string tag;
     if (!(head >> tag >> o.valid >> o.volume >> o.faces >> o.edges >> o.smallestFace >> o.patternError >>
-          o.hostError >> o.namedOnce >> o.blendError >> o.secondError) ||
+          o.hostError >> o.namedOnce >> o.blendError >> o.secondError >> o.afterError) ||
         tag != "O")
         return false;
     for (auto* words : {&o.newFaces, &o.secondNewFaces}) {
@@ -1866,6 +2298,16 @@ public:
         });
     }
 
+    // The last leaf undone (its recorded state restored, not rebuilt).
+    void undo()
+    {
+        xj3d::detail::forceCopyByCopy(_forced);
+        const xj::ErrorStatus status = xjdb::DatabaseImpl::of(&_db)->getTransactionManager()->undo();
+        xj3d::detail::forceCopyByCopy(false);
+        if (status != 0)
+            throw std::runtime_error("undo failed: " + std::to_string(status));
+    }
+
     bool save(const std::string& path) { return _db.xjOut(std::wstring(path.begin(), path.end())) == 0; }
     const FamilyIds& ids() const { return _ids; }
     const xjdb::ElementId& blendId() const { return _filletId; }
@@ -1883,6 +2325,7 @@ public:
         o.hostError = _hostError;
         o.blendError = _filletError;
         o.secondError = _secondError;
+        o.afterError = _afterError;
         return o;
     }
     CombinationWay way() const { return _way; }
@@ -1902,6 +2345,16 @@ public:
         const auto* source = xj3d::Solid::cast(_db.getElement(
             static_cast<const xj3d::PatternImpl*>(pattern->getImpl())->getSource()));
         return source ? source->getShape() : TopoDS_Shape();
+    }
+
+    // The tool of the boss or cut made after the pattern, where it stands;
+    // none for other features after it (a shell) or without one.
+    TopoDS_Shape afterToolShape() const
+    {
+        if (_ids.afterId.isNull())
+            return {};
+        const auto* tool = xj3d::Solid::cast(_db.getElement(_ids.afterId));
+        return tool ? tool->getShape() : TopoDS_Shape();
     }
 
     // Where copy (i, j) of a grid, or i of a ring, stands now, from the
@@ -2052,6 +2505,7 @@ private:
         keep(_filletId, _filletError);
         if (_ids.secondOnHost)
             keep(_ids.secondId, _secondError);
+        keep(_ids.afterId, _afterError);
     }
 
     // One leaf; `patternStep` when it rebuilds the pattern, whose way and
@@ -2083,6 +2537,7 @@ private:
     xjdb::ElementId _filletId;
     unsigned _filletError = 0;
     unsigned _secondError = 0;
+    unsigned _afterError = 0;
     unsigned _patternError = 0;
     unsigned _hostError = 0;
     CombinationWay _way = CombinationWay::None;
@@ -2129,6 +2584,7 @@ struct Totals {
     int reopened = 0;          // families saved and opened in a second process
     int reopenDiffering = 0;   // families whose opened document differs from the one that saved it
     int reopenStopped = 0;     // families whose opened document's process stopped or crashed
+    int undoDiffering = 0;     // families whose edit undone and made again names otherwise than the first time
 };
 
 struct FamilyResult {
@@ -2144,6 +2600,7 @@ struct FamilyResult {
     int filletFailed = 0;
     int waysDifferences = 0;    // lines between the two ways
     int reopenDifferences = 0;  // lines between the saved document and the opened one
+    int undoDifferences = 0;    // lines between an edit and the same edit undone and made again
     bool reopened = false;
     bool reopenStopped = false;  // the opened document's process stopped or crashed
     std::vector<std::string> lines;  // the report, step by step
@@ -2152,6 +2609,7 @@ struct FamilyResult {
 
 constexpr const char* kBetweenWays = "one operation / copy by copy";
 constexpr const char* kBetweenSaved = "saved / opened in a second process";
+constexpr const char* kBetweenUndone = "the edit / undone and made again";
 
 // What no result may be without an error: empty (no faces, no volume) or
 // holding a face of no area.
@@ -2294,7 +2752,8 @@ std::vector<Outcome> openApart(const std::string& file, const GeneratedFamily& g
     const FamilyIds& ids = saved.ids();
     const std::string idText = std::to_string(ids.hostId.value()) + "," + std::to_string(ids.sourceId.value()) + "," +
                                std::to_string(ids.patternId.value()) + "," + std::to_string(ids.secondId.value()) +
-                               "," + std::to_string(ids.secondOnHost) + "," + std::to_string(saved.blendId().value());
+                               "," + std::to_string(ids.secondOnHost) + "," + std::to_string(saved.blendId().value()) +
+                               "," + std::to_string(ids.afterId.value());
     const std::string seedText = std::to_string(g.seed);
     const std::string fromText = std::to_string(from);
     int fds[2];
@@ -2378,6 +2837,8 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             result.waysDifferences += static_cast<int>(lines.size());
         if (between == kBetweenSaved)
             result.reopenDifferences += static_cast<int>(lines.size());
+        if (between == kBetweenUndone)
+            result.undoDifferences += static_cast<int>(lines.size());
         result.lines.push_back("  " + step + ": " + std::to_string(lines.size()) + " difference(s) (" + between + ")");
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!verbose && i == kLinesPerStep) {
@@ -2453,6 +2914,10 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             if (const TopoDS_Shape second = one.secondSourceShape(); !second.IsNull())
                 for (const auto& [index, other] : one.copyPlacements(true))
                     others.push_back(BRepBuilderAPI_Transform(second, other, true).Shape());
+            // And the tool of a boss or cut made after the pattern, whose
+            // edges where it meets the copy are its own.
+            if (const TopoDS_Shape after = one.afterToolShape(); !after.IsNull())
+                others.push_back(after);
             points = copyEdgePoints(one.hostShape(),
                                     BRepBuilderAPI_Transform(one.sourceShape(), *placement, true).Shape(), others);
         }
@@ -2577,6 +3042,8 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             if (const TopoDS_Shape second = document.secondSourceShape(); !second.IsNull())
                 for (const auto& [index, other] : document.copyPlacements(true))
                     others.push_back({second, other});
+            if (const TopoDS_Shape after = document.afterToolShape(); !after.IsNull())
+                others.push_back({after, gp_Trsf()});
             for (const auto& [source, placement] : others) {
                 const TopoDS_Shape copy = BRepBuilderAPI_Transform(source, placement, true).Shape();
                 Bnd_Box box;
@@ -2584,7 +3051,8 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                 box.Enlarge(1e-5);
                 if (distanceTo(copy, box, expected) <= 1e-5) {
                     result.lines.push_back("  " + step + ": the " + blendName + " (" + which +
-                                           ") not checked: another copy stands within 1e-5 of its place");
+                                           ") not checked: another copy (or the tool made after the pattern) "
+                                           "stands within 1e-5 of its place");
                     return;
                 }
             }
@@ -2643,6 +3111,30 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                    kBetweenSaved);
         oneBefore = oneAfter;
         loopBefore = loopAfter;
+        if (g.undoAgain && k + 1 == g.edits.size()) {
+            // The edit undone and made again (not redone) in each document:
+            // the same inputs, so the same names as the first time.
+            const std::string step = edit.what + ", undone and made again";
+            one.undo();
+            one.edit(edit);
+            const Outcome oneAgain = one.outcome();
+            counted(one);
+            result.lines.push_back("  " + step + ": " + wayName(one.way()));
+            report(step + " (as built)", differencesOf(oneAfter, oneAgain), kBetweenUndone);
+            filletLands(step, one, "as built");
+            if (ways) {
+                loop.undo();
+                loop.edit(edit);
+                const Outcome loopAgain = loop.outcome();
+                report(step + " (copy by copy)", differencesOf(loopAfter, loopAgain), kBetweenUndone);
+                if (loopHolds(step, loopAgain)) {
+                    report(step, differencesOf(oneAgain, loopAgain));
+                    filletLands(step, loop, "copy by copy");
+                }
+                loopBefore = loopAgain;
+            }
+            oneBefore = oneAgain;
+        }
     }
     if (reopen && !g.edits.empty()) {
         const std::vector<Outcome> last = openedAs("edited", g.edits.size());
@@ -2664,7 +3156,7 @@ int openedAndEdited(const std::string& path, uint64_t seed, const std::string& i
         std::stringstream list(idText);
         for (std::string item; std::getline(list, item, ',');)
             values.push_back(static_cast<uint32_t>(std::stoul(item)));
-        if (values.size() != 6)
+        if (values.size() != 7)
             throw std::runtime_error("bad ids");
         FamilyIds ids;
         ids.hostId = values[0];
@@ -2672,6 +3164,7 @@ int openedAndEdited(const std::string& path, uint64_t seed, const std::string& i
         ids.patternId = values[2];
         ids.secondId = values[3];
         ids.secondOnHost = values[4] != 0;
+        ids.afterId = values[6];
         Document document(path, ids, values[5]);
         std::fputs(serialized(document.outcome()).c_str(), stdout);
         std::fflush(stdout);
@@ -2720,7 +3213,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
                                result.stepsOneOperation, result.differences, int(result.twiceDiffers),
                                result.filletChecks, result.filletElsewhere, result.filletFailed,
                                result.waysDifferences, result.reopenDifferences, int(result.reopened),
-                               int(result.reopenStopped)})
+                               int(result.reopenStopped), result.undoDifferences})
             text += std::to_string(flag) + " ";
         text += "\n";
         for (const std::string& line : result.lines)
@@ -2745,7 +3238,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     }
     std::istringstream lines(text);
     std::string line;
-    int flags[14] = {};
+    int flags[15] = {};
     std::getline(lines, line);
     std::istringstream head(line);
     for (int& flag : flags)
@@ -2770,6 +3263,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     result.reopenDifferences = flags[11];
     result.reopened = flags[12];
     result.reopenStopped = flags[13];
+    result.undoDifferences = flags[14];
     while (std::getline(lines, line))
         result.lines.push_back(line);
     return result;
@@ -2789,8 +3283,12 @@ int usage()
                  "  the families of lower seeds a second time as well; --list prints the families only\n"
                  "  seeds from %llu on draw the widened kinds (tools made by Mirror, Rotate, Move, revolve,\n"
                  "  sweep and loft, a flange with its own ring of holes, two patterns on one host, a blend before\n"
-                 "  a second pattern), each saved and opened in a second process; --reopen does so for all\n",
-                 static_cast<unsigned long long>(kNewKindsFrom), static_cast<unsigned long long>(kWideKindsFrom));
+                 "  a second pattern), each saved and opened in a second process; --reopen does so for all\n"
+                 "  seeds from %llu on draw a feature after the pattern (a boss or a cut over several copies,\n"
+                 "  a cut along a row of overlapping bosses, a blend on a copy, a shell), saved and opened as\n"
+                 "  the widened kinds, some with the last edit undone and made again\n",
+                 static_cast<unsigned long long>(kNewKindsFrom), static_cast<unsigned long long>(kWideKindsFrom),
+                 static_cast<unsigned long long>(kAfterKindsFrom));
     return 2;
 }
 
@@ -2881,6 +3379,7 @@ int main(int argc, char** argv)
         std::vector<uint64_t> reopenDiffering;
         std::vector<uint64_t> stopped;  // stopped at the limit, crashed, not built, or the opened document's process
         std::vector<uint64_t> filletElsewhere;
+        std::vector<uint64_t> undoDiffering;
     };
     std::map<std::string, KindTotals> byKind;
     for (uint64_t seed : seeds) {
@@ -2910,6 +3409,7 @@ int main(int argc, char** argv)
         totals.reopened += result.reopened;
         totals.reopenDiffering += result.reopenDifferences > 0;
         totals.reopenStopped += result.reopenStopped;
+        totals.undoDiffering += result.undoDifferences > 0;
         KindTotals& kind = byKind[g.newKind.empty() ? std::string("first kinds") : g.newKind];
         ++kind.families;
         kind.oneOperation += result.oneOperation;
@@ -2925,6 +3425,8 @@ int main(int argc, char** argv)
             kind.stopped.push_back(seed);
         if (result.filletElsewhere > 0)
             kind.filletElsewhere.push_back(seed);
+        if (result.undoDifferences > 0)
+            kind.undoDiffering.push_back(seed);
         const bool faulty = result.differences > 0 || result.filletElsewhere > 0;
         if (verbose || faulty || result.loopInvalid || result.refused || result.timedOut || result.reopenStopped) {
             const char* label = result.differences > 0      ? "DIFFERS"
@@ -2944,16 +3446,17 @@ int main(int argc, char** argv)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\n| families | one operation at the build | steps (builds and edits) | of them one operation "
                 "| families differing | differences | of them the two ways | of them second build "
-                "| saved and opened | of them differing | of them the opened document's process stopped "
+                "| of them undone and made again | saved and opened | of them differing | of them the opened document's process stopped "
                 "| loop invalid (apart) | not built | stopped (apart) | blends checked (families / checks) "
                 "| blend elsewhere | blend failed, copy standing | seconds |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d / %d | %d "
-                "| %d | %.1f |\n",
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d (%.0f%%) | %d | %d (%.0f%%) | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d / %d "
+                "| %d | %d | %.1f |\n",
                 totals.families, totals.oneOperation,
                 totals.families ? 100.0 * totals.oneOperation / totals.families : 0.0, totals.steps,
                 totals.stepsOneOperation, totals.steps ? 100.0 * totals.stepsOneOperation / totals.steps : 0.0,
-                totals.differing, totals.differences, totals.waysDiffering, totals.twiceDiffering, totals.reopened,
+                totals.differing, totals.differences, totals.waysDiffering, totals.twiceDiffering,
+                totals.undoDiffering, totals.reopened,
                 totals.reopenDiffering, totals.reopenStopped, totals.loopInvalid, totals.refused, totals.timedOut,
                 totals.filletFamilies, totals.filletChecks, totals.filletElsewhere, totals.filletFailed, elapsed);
     const auto seedList = [](const std::vector<uint64_t>& list) {
@@ -2964,15 +3467,18 @@ int main(int argc, char** argv)
     };
     std::printf("\n| kind | families | one operation at the build | loop invalid | differing (seeds) "
                 "| the two ways differing (seeds) | saved and opened | saved / opened differing (seeds) "
-                "| stopped, crashed or not built (seeds) | blend on another edge (seeds) |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n");
+                "| stopped, crashed or not built (seeds) | blend on another edge (seeds) "
+                "| undone and made again differing (seeds) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [name, kind] : byKind)
-        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %d | %zu: %s | %zu: %s | %zu: %s |\n", name.c_str(),
+        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %d | %zu: %s | %zu: %s | %zu: %s | %zu: %s |\n",
+                    name.c_str(),
                     kind.families, kind.oneOperation, kind.loopInvalid, kind.differing.size(),
                     seedList(kind.differing).c_str(), kind.waysDiffering.size(), seedList(kind.waysDiffering).c_str(),
                     kind.reopened, kind.reopenDiffering.size(), seedList(kind.reopenDiffering).c_str(),
                     kind.stopped.size(), seedList(kind.stopped).c_str(), kind.filletElsewhere.size(),
-                    seedList(kind.filletElsewhere).c_str());
+                    seedList(kind.filletElsewhere).c_str(), kind.undoDiffering.size(),
+                    seedList(kind.undoDiffering).c_str());
     return totals.differing > 0 || totals.refused > 0 || totals.filletElsewhere > 0 || totals.reopenStopped > 0 ? 1
                                                                                                                 : 0;
 }
