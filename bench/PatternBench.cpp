@@ -766,10 +766,12 @@ void RebuildFamily(benchmark::State& state, Family family)
 // pattern is rebuilt: ours_holes_ms is the difference, the hole's cut and
 // the second pattern. The raw side, in the same round: the plate's prism,
 // the notch cut and its n - 1 copies in one general cut (raw_rack_ms), then
-// the hole cut and its n - 1 copies in one general cut (raw_holes_ms).
+// the n holes' cylinders (radius 1, z -1 to 6) made in place and cut from
+// that racked plate in one general cut (raw_holes_ms). All wall-clock time.
 // ratio is the whole rebuild's over raw's whole, holes_ratio the holes'.
-// check_ms and analyzer_ms: the pattern's check of raw's holed plate (what
-// the hole pattern changed) and Open CASCADE's whole check of it.
+// check_ms and analyzer_ms (the thread's processor time): the pattern's
+// check of raw's holed plate against the racked one (what the holes
+// changed) and Open CASCADE's whole check of it.
 
 struct RackModel {
     RackModel(uint32_t n, bool holes) : count(n)
@@ -802,7 +804,6 @@ struct RackModel {
                         leaf.addElement(row) == 0,
                     "hole pattern");
             patternId = row->getId();
-            holeFace = solidbench::profileFace(holeSketch);
         }
         model.commit();
         require(!shape().IsNull(), "no plate");
@@ -824,13 +825,10 @@ struct RackModel {
 
     // `host` less `tool`, then less `tool` moved by 2k along x for k = 1 ..
     // n - 1 in one general cut.
-    TopoDS_Shape rawRow(const TopoDS_Shape& host, const TopoDS_Face& profile, double depth,
-                        TopoDS_Shape* first = nullptr) const
+    TopoDS_Shape rawRow(const TopoDS_Shape& host, const TopoDS_Face& profile, double depth) const
     {
         const TopoDS_Shape source = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
         const TopoDS_Shape cut = BRepAlgoAPI_Cut(host, source).Shape();
-        if (first)
-            *first = cut;
         const TopoDS_Shape tool = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
         TopTools_ListOfShape arguments;
         arguments.Append(cut);
@@ -840,6 +838,24 @@ struct RackModel {
             place.SetTranslation(gp_Vec(2.0 * k, 0, 0));
             tools.Append(BRepBuilderAPI_Transform(tool, place, false).Shape());
         }
+        BRepAlgoAPI_Cut operation;
+        operation.SetArguments(arguments);
+        operation.SetTools(tools);
+        operation.Build();
+        require(operation.IsDone(), "raw cut");
+        return operation.Shape();
+    }
+
+    // `racked` less the n holes' cylinders, each made where it stands, in one
+    // general cut.
+    TopoDS_Shape rawHoles(const TopoDS_Shape& racked) const
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(racked);
+        TopTools_ListOfShape tools;
+        for (uint32_t k = 0; k < count; ++k)
+            tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3 + 2.0 * k, 10, -1), gp::DZ()), 1, kThickness + 2)
+                             .Shape());
         BRepAlgoAPI_Cut operation;
         operation.SetArguments(arguments);
         operation.SetTools(tools);
@@ -860,7 +876,6 @@ struct RackModel {
     ElementId patternId;
     TopoDS_Face plateFace;
     TopoDS_Face notchFace;
-    TopoDS_Face holeFace;
 };
 
 void RebuildRackHoles(benchmark::State& state)
@@ -876,33 +891,31 @@ void RebuildRackHoles(benchmark::State& state)
     double analyzer = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
-        double start = solidbench::threadCpuSeconds();
+        Clock::time_point start = Clock::now();
         const TopoDS_Shape racked = holed.rawRack();
-        const double middle = solidbench::threadCpuSeconds();
-        TopoDS_Shape holedOnce;
-        const TopoDS_Shape rawShape = holed.rawRow(racked, holed.holeFace, kThickness, &holedOnce);
-        const double end = solidbench::threadCpuSeconds();
-        rawRack += middle - start;
-        rawHoles += end - middle;
+        rawRack += secondsSince(start);
+        start = Clock::now();
+        const TopoDS_Shape rawShape = holed.rawHoles(racked);
+        rawHoles += secondsSince(start);
 
         // The pattern's check of raw's result beside Open CASCADE's whole one.
-        start = solidbench::threadCpuSeconds();
-        require(xj3d::detail::isValidResult(holedOnce, rawShape), "check refuses");
+        double cpu = solidbench::threadCpuSeconds();
+        require(xj3d::detail::isValidResult(racked, rawShape), "check refuses");
         const double checked = solidbench::threadCpuSeconds();
         require(BRepCheck_Analyzer(rawShape).IsValid(), "analyzer refuses");
-        check += checked - start;
+        check += checked - cpu;
         analyzer += solidbench::threadCpuSeconds() - checked;
 
-        start = solidbench::threadCpuSeconds();
+        start = Clock::now();
         holed.rebuild();
-        const double elapsed = solidbench::threadCpuSeconds() - start;
+        const double elapsed = secondsSince(start);
         ours += elapsed;
         state.SetIterationTime(elapsed);
         reportWay(state);
 
-        start = solidbench::threadCpuSeconds();
+        start = Clock::now();
         rack.rebuild();
-        oursRack += solidbench::threadCpuSeconds() - start;
+        oursRack += secondsSince(start);
         ++rounds;
         const double expected = volumeOf(rawShape);
         require(std::fabs(volumeOf(holed.shape()) - expected) < 1e-6 * expected, "results differ");

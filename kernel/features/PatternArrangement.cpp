@@ -124,6 +124,29 @@ private:
             _copyBoxes[k].Enlarge(1e-6);
         }
         _classifiers.resize(_copies + 1);
+        // The copies whose boxes meet each copy's: a point of a copy's face
+        // lies in its own box, so only these can hold it.
+        _nearCopies.assign(_copies + 1, {});
+        std::vector<int> order(_copies);
+        for (int k = 1; k <= _copies; ++k)
+            order[k - 1] = k;
+        const auto low = [&](int k) { return _copyBoxes[k].IsVoid() ? 0.0 : _copyBoxes[k].CornerMin().X(); };
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return low(a) < low(b); });
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Bnd_Box& box = _copyBoxes[order[i]];
+            if (box.IsVoid())
+                continue;
+            const double high = box.CornerMax().X();
+            for (size_t j = i + 1; j < order.size() && low(order[j]) <= high; ++j) {
+                if (box.IsOut(_copyBoxes[order[j]]))
+                    continue;
+                _nearCopies[order[i]].push_back(order[j]);
+                _nearCopies[order[j]].push_back(order[i]);
+            }
+        }
+        for (std::vector<int>& near : _nearCopies)
+            std::sort(near.begin(), near.end());
+        TopExp::MapShapes(_builder.Shape(), TopAbs_FACE, _resultFaces);
     }
 
     void addOrigins(const TopoDS_Shape& solid, int entry)
@@ -210,6 +233,45 @@ private:
         return stateIn(k, point);
     }
 
+    // The copies from `first` to before `last` that can hold a point of a
+    // face of `entry` (the host's, 0, or copy entry's), in their order: all
+    // of them, or, for a copy's point in its own box, those whose boxes meet
+    // that box. The others hold it nowhere.
+    std::vector<int> copiesThatCanHold(int entry, const gp_Pnt& point, int first, int last) const
+    {
+        std::vector<int> copies;
+        if (entry == 0 || _copyBoxes[entry].IsOut(point)) {
+            for (int k = first; k < last; ++k)
+                copies.push_back(k);
+            return copies;
+        }
+        for (int k : _nearCopies[entry]) {
+            if (k >= first && k < last)
+                copies.push_back(k);
+        }
+        return copies;
+    }
+
+    // Whether the host holds a piece of copy `entry`'s face inside (1), not
+    // (0), or on its boundary (-1), at `point` on it. Told from the
+    // operation's own result where it can: a piece the result keeps lies
+    // inside the host (cut) or outside it (fuse); a piece it drops that no
+    // other copy holds or touches was dropped for the host. Elsewhere (a
+    // piece another copy holds) the point is classified against the host.
+    int hostState(const TopoDS_Shape& piece, int entry, const gp_Pnt& point)
+    {
+        const int kept = _input.fuse ? 0 : 1;
+        if (_resultFaces.Contains(piece))
+            return kept;
+        if (_copyBoxes[entry].IsOut(point))
+            return stateIn(0, point);
+        for (int k : _nearCopies[entry]) {
+            if (copyState(k, point) != 0)
+                return stateIn(0, point);
+        }
+        return 1 - kept;
+    }
+
     // The stages each face piece stands in. A host's piece stands from the
     // start; a copy's where the running shape holds it inside (cut) or
     // leaves it outside (fuse) when the copy comes. Either stands until the
@@ -260,11 +322,13 @@ private:
             }
             bool stands = true;
             if (entry > 0) {
-                const int host = stateIn(0, point);
+                const int host = hostState(cell.shape, entry, point);
                 if (host < 0)
                     return false;
                 stands = host == (_input.fuse ? 0 : 1);
-                for (int i = 1; stands && i < entry; ++i) {
+                for (int i : copiesThatCanHold(entry, point, 1, entry)) {
+                    if (!stands)
+                        break;
                     const int state = copyState(i, point);
                     if (state < 0)
                         return false;
@@ -286,7 +350,14 @@ private:
             }
             cell.real = true;
             cell.end = kNever;
-            for (int j = entry + 1; j <= _copies; ++j) {
+            std::vector<int> later = copiesThatCanHold(entry, point, entry + 1, _copies + 1);
+            for (const auto& [j, same] : lying) {
+                if (j > entry)
+                    later.push_back(j);
+            }
+            std::sort(later.begin(), later.end());
+            later.erase(std::unique(later.begin(), later.end()), later.end());
+            for (int j : later) {
                 bool ends = false;
                 if (auto found = lying.find(j); found != lying.end()) {
                     ends = found->second != _input.fuse;
@@ -1482,6 +1553,8 @@ private:
     std::map<int, std::vector<int>> _definingFaces;
     std::vector<Bnd_Box> _copyBoxes;
     std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> _classifiers;
+    std::vector<std::vector<int>> _nearCopies;  // per copy: the copies whose boxes meet its box
+    TopTools_IndexedMapOfShape _resultFaces;    // the faces of the operation's result
     std::map<int, SplitMass> _faceMass;
     std::map<int, SplitMass> _edgeMass;
     std::vector<SplitFrame> _frames;  // per stage: the host's (the world), then each copy's

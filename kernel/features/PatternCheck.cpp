@@ -418,15 +418,35 @@ private:
             if (i != outer)
                 holes.push_back(i);
         }
-        // Each wire's own checks, once.
-        if (!checkWhole(faceOf({outer})) || !wiresSound(faceOf(holes)))
-            return false;
         const auto edgesOf = [](const TopoDS_Wire& wire) {
             size_t count = 0;
             for (TopoDS_Iterator it(wire); it.More(); it.Next())
                 ++count;
             return count;
         };
+        // Each wire's own checks, once: the outer wire on a face of its own,
+        // the holes on faces of a few holes each (a wire's checks on its face
+        // go through the face's every edge: on one face of all the holes
+        // they would cost the square of their number).
+        if (!checkWhole(faceOf({outer})))
+            return false;
+        {
+            std::vector<size_t> part;
+            size_t partEdges = 0;
+            for (size_t k = 0; k <= holes.size(); ++k) {
+                const size_t edges = k < holes.size() ? edgesOf(wires[holes[k]]) : 0;
+                if (!part.empty() && (k == holes.size() || partEdges + edges > static_cast<size_t>(kFewEdges))) {
+                    if (!wiresSound(faceOf(part)))
+                        return false;
+                    part.clear();
+                    partEdges = 0;
+                }
+                if (k < holes.size()) {
+                    part.push_back(holes[k]);
+                    partEdges += edges;
+                }
+            }
+        }
         const size_t outerEdges = edgesOf(wires[outer]);
         // The holes whose boxes meet the box of one of the outer wire's
         // edges; where the outer wire is short, every hole goes with it.
