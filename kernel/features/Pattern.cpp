@@ -22,12 +22,16 @@
 #include <xjdb/ErrorCodes.h>
 #include <xjdb/ParameterValue.h>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <GeomAbs_SurfaceType.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -337,6 +341,48 @@ std::vector<std::vector<size_t>> copiesStandingOn(const std::vector<gp_Trsf>& pl
     return on;
 }
 
+// Whether a face of `shape` lies on a surface other than a plane, a
+// cylinder, a cone, a sphere or a torus: a lofted or swept wall.
+bool hasFreeformFaces(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+        switch (BRepAdaptor_Surface(TopoDS::Face(explorer.Current()), false).GetType()) {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+        case GeomAbs_Torus:
+            continue;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the boxes of two of the copies, the source among them, meet
+// (`source` and `placements` as howCopiesStand takes them).
+bool copyBoxesMeet(const TopoDS_Shape& source, const std::vector<gp_Trsf>& placements)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(source, box);
+    if (box.IsVoid())
+        return false;
+    std::vector<Bnd_Box> boxes{box};
+    for (const gp_Trsf& placement : placements)
+        boxes.push_back(box.Transformed(placement));
+    const auto low = [](const Bnd_Box& b) { return b.CornerMin().X(); };
+    std::sort(boxes.begin(), boxes.end(), [&](const Bnd_Box& a, const Bnd_Box& b) { return low(a) < low(b); });
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const double high = boxes[i].CornerMax().X();
+        for (size_t j = i + 1; j < boxes.size() && low(boxes[j]) <= high; ++j) {
+            if (!boxes[i].IsOut(boxes[j]))
+                return true;
+        }
+    }
+    return false;
+}
+
 // `source` is the source in its own frame (no location of its own) and
 // `placements` place each copy in that frame: the source itself stands at
 // the identity. Every pair of copies whose boxes come within the tolerance
@@ -601,8 +647,13 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
     // host, where the host's chain is built again so (a later combination
     // named by the order of this one's faces: detail::ChainWatch), and where
     // the host hands its faces on in their order.
+    // And where copies of a lofted or swept source meet one another: the
+    // general operation joins such walls otherwise than the copies one by
+    // one do, into other faces and, now and then, another volume.
     const bool forced = detail::isCopyByCopyForced() || isFollowedByAModification(*this) ||
-                        detail::isOneOperationRefused() || hostIsATool(*this);
+                        detail::isOneOperationRefused() || hostIsATool(*this) ||
+                        (hasFreeformFaces(copies.front().shape) &&
+                         copyBoxesMeet(copies.front().shape.Located(TopLoc_Location()), placements));
     // Fused copies all but on one another leave faces that the fuse's
     // simplification can take without end over, in either way.
     const bool hopeless = standing == Standing::AllButOn && !cut;
