@@ -207,6 +207,9 @@ int check(const char* path)
 //                    the same edge the same way
 //   copied-loop      the same loop, each repeat a new oriented edge naming
 //                    a new copy of the edge (its vertices and curve)
+//   vertex-loop      the same loop, each repeat a new oriented edge naming
+//                    a new edge on the same curve between two new vertices,
+//                    each at a new point with its vertex's coordinates
 std::string makeFamily(const std::string& family, int n)
 {
     using xj3d::test::stepFile;
@@ -221,6 +224,8 @@ std::string makeFamily(const std::string& family, int n)
         return xj3d::test::prismWithRepeatedLoop(n, scratch, xj3d::test::LoopRepeat::FreshEntity);
     if (family == "copied-loop")
         return xj3d::test::prismWithRepeatedLoop(n, scratch, xj3d::test::LoopRepeat::CopiedEdge);
+    if (family == "vertex-loop")
+        return xj3d::test::prismWithRepeatedLoop(n, scratch, xj3d::test::LoopRepeat::NewVertices);
     if (family == "face-colours" || family == "use-colours") {
         {
             xj3d::test::ColouredDocument document;

@@ -10,10 +10,12 @@
 #include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
 #include <StepGeom_BSplineSurfaceWithKnots.hxx>
 #include <StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface.hxx>
+#include <StepGeom_CartesianPoint.hxx>
 #include <StepGeom_HArray1OfCartesianPoint.hxx>
 #include <StepGeom_HArray2OfCartesianPoint.hxx>
 #include <StepGeom_Pcurve.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <StepGeom_Surface.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
@@ -37,6 +39,7 @@
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <StepShape_TopologicalRepresentationItem.hxx>
+#include <StepShape_VertexPoint.hxx>
 #include <StepRepr_HArray1OfRepresentationItem.hxx>
 #include <StepRepr_MappedItem.hxx>
 #include <StepVisual_DraughtingModel.hxx>
@@ -49,6 +52,8 @@
 #include <StepVisual_StyledItem.hxx>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -228,6 +233,57 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
            !entity->IsKind(STANDARD_TYPE(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface));
 }
 
+// Where an entry of a loop ends: the coordinates of a vertex that stands at
+// a CARTESIAN_POINT, or else the entity that stands for the end (the vertex,
+// or the edge itself where it names none).
+struct LoopEnd {
+    bool placed = false;
+    const Standard_Transient* entity = nullptr;
+    double at[3] = {0.0, 0.0, 0.0};
+
+    bool operator<(const LoopEnd& other) const
+    {
+        if (placed != other.placed)
+            return placed < other.placed;
+        if (entity != other.entity)
+            return std::less<const Standard_Transient*>()(entity, other.entity);
+        return std::lexicographical_compare(at, at + 3, other.at, other.at + 3);
+    }
+    bool operator==(const LoopEnd& other) const
+    {
+        return placed == other.placed && entity == other.entity && at[0] == other.at[0] && at[1] == other.at[1] &&
+               at[2] == other.at[2];
+    }
+};
+
+// The end `vertex` stands for, `edge` standing for an end that names no
+// vertex. A vertex is placed by the coordinates its CARTESIAN_POINT gives,
+// as they are written: two vertex entities at the same point are one end.
+// Damaged text (a point without coordinates, more than three or a value
+// that is no number) leaves the vertex entity as the end.
+LoopEnd loopEnd(const Handle(StepShape_Vertex)& vertex, const Standard_Transient* edge)
+{
+    LoopEnd end;
+    end.entity = vertex.IsNull() ? edge : vertex.get();
+    const auto placed = Handle(StepShape_VertexPoint)::DownCast(vertex);
+    const auto point = placed.IsNull() ? Handle(StepGeom_CartesianPoint)()
+                                       : Handle(StepGeom_CartesianPoint)::DownCast(placed->VertexGeometry());
+    const Handle(TColStd_HArray1OfReal) coordinates =
+        point.IsNull() ? Handle(TColStd_HArray1OfReal)() : point->Coordinates();
+    if (coordinates.IsNull() || coordinates->Length() < 1 || coordinates->Length() > 3)
+        return end;
+    double at[3] = {0.0, 0.0, 0.0};
+    for (Standard_Integer i = 0; i < coordinates->Length(); ++i) {
+        at[i] = coordinates->Value(coordinates->Lower() + i);
+        if (!std::isfinite(at[i]))
+            return end;
+    }
+    end.placed = true;
+    end.entity = nullptr;
+    std::copy(at, at + 3, end.at);
+    return end;
+}
+
 // The weight of a loop: 1, and kStepRepeatedLoopWeight x the pairs of its
 // entries that meet at a vertex beyond the two entries a vertex of a plain
 // loop joins.
@@ -242,36 +298,37 @@ bool bsplineCountsFit(const Handle(Standard_Transient)& entity)
 // at each vertex (a closed edge's two ends at one vertex, a seam met in both
 // senses: a few more); a box whose first loop lists its four edges to m
 // entries joins m / 2 at each of its four vertices, m^2 pairs in all. An
-// entry ends where the edge its ORIENTED_EDGE names does: the transfer makes
-// an edge once for each EDGE_CURVE, so a loop that lists its own oriented
-// edges again, one that writes new ORIENTED_EDGEs naming the same edges,
-// and one that writes new EDGE_CURVEs between the same vertices all pile up
-// on the same vertices (the last costs the transfer more again: it mends
-// each pair of distinct edges it finds crossing). An edge that names no
-// vertex, or whose element is itself an oriented edge, stands for its own
-// ends: no reference is followed further, as the cycle check has not run
-// yet. Damaged text may leave the list, an entry or its edge out: such
-// entries end at one place.
+// entry ends where the edge its ORIENTED_EDGE names does, at the points its
+// vertices stand at: a loop that lists its own oriented edges again, one
+// that writes new ORIENTED_EDGEs naming the same edges, one that writes new
+// EDGE_CURVEs between the same vertices and one that writes them between
+// new VERTEX_POINTs at the same points all pile up at the same points (the
+// last two cost the transfer more again: it mends each pair of distinct
+// edges it finds crossing, and joins the ends that stand apart). The same
+// entries go on counting one each however their edges are written: two
+// edges on different curves between the same two points are the two
+// entries of a plain loop there. An edge that names no vertex, or whose
+// element is itself an oriented edge, stands for its own ends: no
+// reference is followed further, as the cycle check has not run yet.
+// Damaged text may leave the list, an entry or its edge out: such entries
+// end at one place.
 uint64_t repeatedLoopWeight(const Handle(StepShape_EdgeLoop)& loop)
 {
     if (loop.IsNull() || loop->EdgeList().IsNull())
         return 1;
     const Handle(StepShape_HArray1OfOrientedEdge) entries = loop->EdgeList();
-    std::vector<const Standard_Transient*> ends;
+    std::vector<LoopEnd> ends;
     ends.reserve(2 * std::size_t(entries->Length()));
     for (Standard_Integer k = entries->Lower(); k <= entries->Upper(); ++k) {
         const Handle(StepShape_OrientedEdge)& entry = entries->Value(k);
         const StepShape_Edge* edge = entry.IsNull() ? nullptr : entry->EdgeElement().get();
-        const Standard_Transient* start = edge;
-        const Standard_Transient* end = edge;
         if (edge && !edge->IsKind(STANDARD_TYPE(StepShape_OrientedEdge))) {
-            if (!edge->EdgeStart().IsNull())
-                start = edge->EdgeStart().get();
-            if (!edge->EdgeEnd().IsNull())
-                end = edge->EdgeEnd().get();
+            ends.push_back(loopEnd(edge->EdgeStart(), edge));
+            ends.push_back(loopEnd(edge->EdgeEnd(), edge));
+        } else {
+            ends.push_back(loopEnd(nullptr, edge));
+            ends.push_back(loopEnd(nullptr, edge));
         }
-        ends.push_back(start);
-        ends.push_back(end);
     }
     std::sort(ends.begin(), ends.end());
     uint64_t pairs = 0;

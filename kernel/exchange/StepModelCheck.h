@@ -66,14 +66,17 @@ constexpr uint64_t kStepSharedSurfaceDivisor = 2;
 // of entries whose boxes meet, in a time that grows with the square of the
 // entries, and leaves the loop as it would be without the repeats (a box
 // whose first loop lists its four edges to m entries reads as the box, at a
-// cost of about m^2). An entry ends where the edge it names does, whether
-// the loop lists the same ORIENTED_EDGE again, a new one naming the same
-// EDGE_CURVE, or a new EDGE_CURVE between the same vertices. Measured in
-// raw Open CASCADE (the same entity listed again; new oriented edges; new
-// edge curves): m = 1,000 1.2 to 1.8 s, 1.6 to 2.1 s, 10 s (a cost of 1.0
-// million); 2,000 5.4 to 7.3 s, 5.4 to 8.9 s, 38 s (4.0 million); 4,000
-// 32 s, 45 s (16.0 million: within the bound of 16.8 million); 8,000 not
-// done in 200 s, 185 s (64 million: refused).
+// cost of about m^2). An entry ends at the points where the edge it names
+// does, whether the loop lists the same ORIENTED_EDGE again, a new one
+// naming the same EDGE_CURVE, a new EDGE_CURVE between the same vertices,
+// or one between new VERTEX_POINTs at the same points. Measured in raw Open
+// CASCADE (the same entity listed again; new oriented edges; new edge
+// curves; new vertices): m = 1,000 1.2 to 1.8 s, 1.6 to 2.1 s, 10 s, 11 s
+// (a cost of 1.0 million, 1.3 million with the new vertices' topology);
+// 2,000 5.4 to 7.3 s, 5.4 to 8.9 s, 38 s, 40 s (4.0 million, 5.1
+// million); 4,000 32 s, 45 s, 184 s, 201 s (16.0 million: within the bound
+// of 16.8 million; 17.1 and 20.1 million: refused); 8,000 not done in
+// 200 s, 185 s, the new vertices not in 600 s (64 to 80 million: refused).
 constexpr uint64_t kStepRepeatedLoopWeight = 1;
 // A face costs its expansion (its surface, loops, edges, vertices and their
 // geometry, each once) and n^2 / this, n being the topology below it: its

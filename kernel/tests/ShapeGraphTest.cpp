@@ -334,6 +334,9 @@ struct CraftedStep {
     const char* name;
     std::string text;
     Verdict verdict;
+    // Refused by the reader for the read cost (other models are refused for
+    // the cost too, or before the model is checked).
+    bool forReadCost = false;
 };
 
 const std::string kTwoPoints = "#61 = CARTESIAN_POINT('',(0.,0.,0.));\n#62 = CARTESIAN_POINT('',(1.,0.,0.));\n";
@@ -409,21 +412,26 @@ std::vector<CraftedStep> hostileStepModels()
     models.push_back({"1,000 faces of one open shell, sharing one loop of 1,000 edges",
                       stepFile(test::facesSharingOneLoop(1000, 1000, true)), Verdict::TooLarge});
     // A box whose first loop lists its four oriented edges again and again,
-    // writes them again as new oriented edges naming the same edges, or as
-    // new copies of the edges: the transfer's mending of the loop grows with
-    // the square of its entries each way (1,000: 3.6 s, 2,000: 16 s; 8,000
-    // not done in 200 s, and 185 s written as new oriented edges; copies of
-    // the edges: 2,000 38 s).
+    // writes them again as new oriented edges naming the same edges, as new
+    // copies of the edges, or as new edges between new vertices at the same
+    // points: the transfer's mending of the loop grows with the square of
+    // its entries each way (1,000: 3.6 s, 2,000: 16 s; 8,000 not done in
+    // 200 s, and 185 s written as new oriented edges; copies of the edges:
+    // 2,000 38 s; new vertices: 4,000 201 s, 8,000 past the reader's 600 s).
     {
         const test::TempFolder scratch;
         models.push_back({"a box whose first loop lists its four edges to 8,000 entries",
-                          test::prismWithRepeatedLoop(8000, scratch.file("box.step")), Verdict::TooLarge});
+                          test::prismWithRepeatedLoop(8000, scratch.file("box.step")), Verdict::TooLarge, true});
         models.push_back({"a box whose first loop names its four edges to 8,000 entries, each a new oriented edge",
                           test::prismWithRepeatedLoop(8000, scratch.file("box.step"), test::LoopRepeat::FreshEntity),
-                          Verdict::TooLarge});
+                          Verdict::TooLarge, true});
         models.push_back({"a box whose first loop has 8,000 entries, each repeat a new copy of one of its edges",
                           test::prismWithRepeatedLoop(8000, scratch.file("box.step"), test::LoopRepeat::CopiedEdge),
-                          Verdict::TooLarge});
+                          Verdict::TooLarge, true});
+        models.push_back({"a box whose first loop has 8,000 entries, each repeat a new edge between new vertices at "
+                          "its edge's points",
+                          test::prismWithRepeatedLoop(8000, scratch.file("box.step"), test::LoopRepeat::NewVertices),
+                          Verdict::TooLarge, true});
     }
     // Assemblies each using the one below twice, a sphere part at the bottom.
     for (int levels : {22, 40}) {
@@ -448,7 +456,17 @@ TEST(StepGraph, CyclesDeepChainsAndMultiplyingModelsAreRefusedBeforeTransfer)
                            }),
                            kRefused);
         folder.write("crafted.step", model.text);
-        expectWithinLimits(readInChild([&folder] { return loadShapeFile(folder.wide("crafted.step")); }), kRefused);
+        // Through the reader program: refused, a loop that piles up for the
+        // read cost, which the program's message names.
+        const bool forCost = model.forReadCost;
+        expectWithinLimits(bounded([&folder, forCost] {
+                               const ShapeFileResult read = loadShapeFile(folder.wide("crafted.step"));
+                               if (read.ok)
+                                   return kRead;
+                               return !forCost || read.failure == ShapeFileFailure::ReadCostBound ? kRefused
+                                                                                                 : kReadDifferently;
+                           }),
+                           kRefused);
     }
 }
 
@@ -689,6 +707,10 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
          test::prismWithRepeatedLoop(1000, scratch.file("box.step"), test::LoopRepeat::FreshEntity)},
         {"a box whose first loop names its four edges to 2,000 entries, each a new oriented edge",
          test::prismWithRepeatedLoop(2000, scratch.file("box.step"), test::LoopRepeat::FreshEntity)},
+        {"a box whose first loop has 1,000 entries, each repeat a new edge between new vertices at its edge's points",
+         test::prismWithRepeatedLoop(1000, scratch.file("box.step"), test::LoopRepeat::NewVertices)},
+        {"a box whose first loop has 2,000 entries, each repeat a new edge between new vertices at its edge's points",
+         test::prismWithRepeatedLoop(2000, scratch.file("box.step"), test::LoopRepeat::NewVertices)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -704,10 +726,11 @@ TEST(StepGraph, ValidFilesReadAsRawOpenCascadeReadsThem)
 }
 
 // Loops that repeat their edges, each repeat drawn at random as the same
-// oriented edge entity listed again or a new one naming the same edge, of
-// sizes drawn at random: the model costs each at least as the same loop
+// oriented edge entity listed again, a new one naming the same edge, a new
+// copy of the edge or a new edge between new vertices at the edge's points,
+// of sizes drawn at random: the model costs each at least as the same loop
 // listing its own entities again, admits it, and each such box is read as
-// raw Open CASCADE reads it (the transfer makes one wire of either).
+// raw Open CASCADE reads it (the transfer makes one wire of each).
 TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawReadsThem)
 {
     const test::TempFolder folder;
@@ -717,7 +740,7 @@ TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawRead
         const unsigned seed = unsigned(random());
         SCOPED_TRACE("entries " + std::to_string(entries) + ", seed " + std::to_string(seed));
         const std::string mixed =
-            test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::Mixed, seed);
+            test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::MixedWays, seed);
         const std::string same = test::prismWithRepeatedLoop(entries, folder.file("box.step"));
         ASSERT_FALSE(mixed.empty());
         const GraphExpansion mixedCost = checkedStep(mixed);
@@ -726,6 +749,33 @@ TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawRead
         EXPECT_GE(mixedCost.cost, checkedStep(same).cost);
         folder.write("loop.step", mixed);
         EXPECT_EQ(readAsRawInChild(folder, "loop.step"), kRead);
+    }
+}
+
+// A loop whose repeats are new edges between new vertices at the points of
+// the edges they repeat piles up where the copied edges' loop of the same
+// length does: it costs at least as much and takes the same verdict, at
+// lengths both sides of the bound (raw Open CASCADE reads the copied form's
+// 2,000 entries in 38 s and its 4,000 in 184 s, the new vertices' 4,000 in
+// 201 s). The same vertices written once more each repeat are no cheaper.
+TEST(StepGraph, LoopsThroughNewVerticesCostAsLoopsOfCopiedEdges)
+{
+    const test::TempFolder folder;
+    for (const int entries : {100, 1000, 2000, 4000, 8000}) {
+        SCOPED_TRACE("entries " + std::to_string(entries));
+        const std::string copied =
+            test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::CopiedEdge);
+        const std::string placed =
+            test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::NewVertices);
+        ASSERT_FALSE(copied.empty());
+        ASSERT_FALSE(placed.empty());
+        const GraphExpansion copiedCost = checkedStep(copied);
+        const GraphExpansion placedCost = checkedStep(placed);
+        EXPECT_EQ(placedCost.verdict, copiedCost.verdict);
+        EXPECT_EQ(placedCost.verdict, entries >= 4000 ? Verdict::TooLarge : Verdict::Fits);
+        // (Past the bound the walk stops where it passes it.)
+        if (copiedCost.verdict == Verdict::Fits)
+            EXPECT_GE(placedCost.cost, copiedCost.cost);
     }
 }
 

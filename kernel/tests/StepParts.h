@@ -32,10 +32,12 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -269,10 +271,13 @@ inline std::string facesOnOneSharedSurface(int faces, int side)
 
 // How a loop lists an oriented edge again: the same ORIENTED_EDGE entity
 // once more, a new ORIENTED_EDGE naming the same EDGE_CURVE the same way (as
-// writers often write a loop), either, drawn at random for each repeat, or
-// a new ORIENTED_EDGE naming a new EDGE_CURVE, a copy of the edge (the same
-// vertices and curve).
-enum class LoopRepeat { SameEntity, FreshEntity, Mixed, CopiedEdge };
+// writers often write a loop), either, drawn at random for each repeat, a
+// new ORIENTED_EDGE naming a new EDGE_CURVE, a copy of the edge (the same
+// vertices and curve), or a new ORIENTED_EDGE naming a new EDGE_CURVE on the
+// same curve between two new VERTEX_POINTs, each at a new CARTESIAN_POINT
+// with the coordinates of the vertex it repeats. MixedWays draws each repeat
+// from all four ways.
+enum class LoopRepeat { SameEntity, FreshEntity, Mixed, CopiedEdge, NewVertices, MixedWays };
 
 // Open CASCADE's STEP text of a box 10 x 10 x 5 whose first edge loop lists
 // its oriented edges again and again, to `entries` entries in all, each
@@ -300,14 +305,19 @@ inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch
         return {};
     // A new entity copies the definition of the one it repeats under a
     // number past the file's last: an oriented edge is written as its head,
-    // the edge it names and its tail.
+    // the edge it names and its tail, an edge curve as its head, its two
+    // vertices and its tail, a vertex as its definition and its point's.
     struct Written {
         std::string head;
         std::string edge;
         std::string tail;
         std::string edgeDefinition;
+        std::string edgeHead;
+        std::string vertices[2];
+        std::string edgeTail;
     };
     std::vector<Written> written;
+    std::map<std::string, std::pair<std::string, std::string>> vertexDefinitions;
     long next = 0;
     if (repeat != LoopRepeat::SameEntity) {
         for (const std::string& edge : edges) {
@@ -315,9 +325,20 @@ inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch
             if (!std::regex_search(text, line, std::regex("\n" + edge + R"( = (ORIENTED_EDGE\('',\*,\*,)(#\d+)(,[^;]*;))")))
                 return {};
             std::smatch named;
-            if (!std::regex_search(text, named, std::regex("\n" + line.str(2) + R"( = (EDGE_CURVE\([^;]*;))")))
+            if (!std::regex_search(text, named,
+                                   std::regex("\n" + line.str(2) + R"( = ((EDGE_CURVE\('',)(#\d+),(#\d+)(,[^;]*;)))")))
                 return {};
-            written.push_back({line.str(1), line.str(2), line.str(3), named.str(1)});
+            written.push_back({line.str(1), line.str(2), line.str(3), named.str(1), named.str(2),
+                               {named.str(3), named.str(4)}, named.str(5)});
+            for (const std::string& vertex : written.back().vertices) {
+                std::smatch point;
+                if (!std::regex_search(text, point, std::regex("\n" + vertex + R"( = (VERTEX_POINT\('',)(#\d+)\);)")))
+                    return {};
+                std::smatch at;
+                if (!std::regex_search(text, at, std::regex("\n" + point.str(2) + R"( = (CARTESIAN_POINT\([^;]*;))")))
+                    return {};
+                vertexDefinitions[vertex] = {point.str(1), at.str(1)};
+            }
         }
         const std::regex numbered(R"(\n#(\d+) =)");
         for (std::sregex_iterator it(text.begin(), text.end(), numbered), end; it != end; ++it)
@@ -329,18 +350,32 @@ inline std::string prismWithRepeatedLoop(int entries, const std::string& scratch
     std::mt19937 random(seed);
     for (int i = 0; i < entries; ++i) {
         const std::size_t k = std::size_t(i) % edges.size();
-        const bool fresh = repeat == LoopRepeat::FreshEntity || repeat == LoopRepeat::CopiedEdge ||
-                           (repeat == LoopRepeat::Mixed && std::bernoulli_distribution(0.5)(random));
-        if (!fresh || i < int(edges.size())) {
+        LoopRepeat way = repeat;
+        if (repeat == LoopRepeat::Mixed)
+            way = std::bernoulli_distribution(0.5)(random) ? LoopRepeat::FreshEntity : LoopRepeat::SameEntity;
+        else if (repeat == LoopRepeat::MixedWays)
+            way = std::array{LoopRepeat::SameEntity, LoopRepeat::FreshEntity, LoopRepeat::CopiedEdge,
+                             LoopRepeat::NewVertices}[std::uniform_int_distribution<int>(0, 3)(random)];
+        if (way == LoopRepeat::SameEntity || i < int(edges.size())) {
             repeated += (i ? "," : "") + edges[k];
             continue;
         }
         const std::string name = "#" + std::to_string(next++);
         repeated += "," + name;
         std::string edge = written[k].edge;
-        if (repeat == LoopRepeat::CopiedEdge) {
+        if (way == LoopRepeat::CopiedEdge) {
             edge = "#" + std::to_string(next++);
             added += edge + " = " + written[k].edgeDefinition + "\n";
+        } else if (way == LoopRepeat::NewVertices) {
+            std::string vertices[2];
+            for (int end = 0; end < 2; ++end) {
+                const auto& [vertex, point] = vertexDefinitions[written[k].vertices[end]];
+                const std::string at = "#" + std::to_string(next++);
+                vertices[end] = "#" + std::to_string(next++);
+                added += at + " = " + point + "\n" + vertices[end] + " = " + vertex + at + ");\n";
+            }
+            edge = "#" + std::to_string(next++);
+            added += edge + " = " + written[k].edgeHead + vertices[0] + "," + vertices[1] + written[k].edgeTail + "\n";
         }
         added += name + " = " + written[k].head + edge + written[k].tail + "\n";
     }
