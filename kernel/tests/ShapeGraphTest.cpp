@@ -758,8 +758,14 @@ TEST(StepGraph, LoopsRepeatingTheirEdgesCostAtLeastAsListedAgainAndReadAsRawRead
 // lengths both sides of the bound (raw Open CASCADE reads the copied form's
 // 2,000 entries in 38 s and its 4,000 in 184 s, the new vertices' 4,000 in
 // 201 s). The same vertices written once more each repeat are no cheaper.
+// Each length is parsed and checked in a child, which keeps the models'
+// memory out of the test's process.
 TEST(StepGraph, LoopsThroughNewVerticesCostAsLoopsOfCopiedEdges)
 {
+    constexpr int kSameVerdict = 0;
+    constexpr int kOtherVerdict = 1;
+    constexpr int kUnexpectedVerdict = 2;
+    constexpr int kCheaper = 3;
     const test::TempFolder folder;
     for (const int entries : {100, 1000, 2000, 4000, 8000}) {
         SCOPED_TRACE("entries " + std::to_string(entries));
@@ -769,13 +775,22 @@ TEST(StepGraph, LoopsThroughNewVerticesCostAsLoopsOfCopiedEdges)
             test::prismWithRepeatedLoop(entries, folder.file("box.step"), test::LoopRepeat::NewVertices);
         ASSERT_FALSE(copied.empty());
         ASSERT_FALSE(placed.empty());
-        const GraphExpansion copiedCost = checkedStep(copied);
-        const GraphExpansion placedCost = checkedStep(placed);
-        EXPECT_EQ(placedCost.verdict, copiedCost.verdict);
-        EXPECT_EQ(placedCost.verdict, entries >= 4000 ? Verdict::TooLarge : Verdict::Fits);
-        // (Past the bound the walk stops where it passes it.)
-        if (copiedCost.verdict == Verdict::Fits)
-            EXPECT_GE(placedCost.cost, copiedCost.cost);
+        const Verdict expected = entries >= 4000 ? Verdict::TooLarge : Verdict::Fits;
+        const orvextest::ChildOutcome outcome = bounded([&copied, &placed, expected] {
+            const GraphExpansion copiedCost = checkedStep(copied);
+            const GraphExpansion placedCost = checkedStep(placed);
+            if (placedCost.verdict != copiedCost.verdict)
+                return kOtherVerdict;
+            if (placedCost.verdict != expected)
+                return kUnexpectedVerdict;
+            // (Past the bound the walk stops where it passes it.)
+            if (copiedCost.verdict == Verdict::Fits && placedCost.cost < copiedCost.cost)
+                return kCheaper;
+            return kSameVerdict;
+        });
+        EXPECT_FALSE(outcome.hung);
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
+        EXPECT_EQ(outcome.code, kSameVerdict);
     }
 }
 
