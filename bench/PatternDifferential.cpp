@@ -1389,6 +1389,15 @@ Stage toolBlendStage(double z, double size, bool chamfer)
     };
 }
 
+// The blend on a copy, when the family has one, told in its description.
+void describeBlend(GeneratedFamily& g, bool ring)
+{
+    if (g.fillet.wanted)
+        g.description += std::string(", a ") + (g.fillet.chamfer ? "chamfer" : "fillet") + " of " +
+                         number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
+                         (ring ? std::string() : ", " + std::to_string(g.fillet.copy2));
+}
+
 GeneratedFamily wideKindFamily(uint64_t seed)
 {
     Random random(seed);
@@ -1706,10 +1715,7 @@ GeneratedFamily wideKindFamily(uint64_t seed)
     case WideKind::Count:
         break;
     }
-    if (g.fillet.wanted)
-        g.description += std::string(", a ") + (g.fillet.chamfer ? "chamfer" : "fillet") + " of " +
-                         number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
-                         (f.circular() ? std::string() : ", " + std::to_string(g.fillet.copy2));
+    describeBlend(g, f.circular());
     g.kind = g.newKind + ": " + toolName(tool) + ", " + tool.depthClass + (f.circular() ? ", ring" : ", grid");
     return g;
 }
@@ -2097,10 +2103,7 @@ GeneratedFamily afterKindFamily(uint64_t seed)
             break;
         }
     }
-    if (g.fillet.wanted)
-        g.description += std::string(", a ") + (g.fillet.chamfer ? "chamfer" : "fillet") + " of " +
-                         number(g.fillet.radius) + " on copy " + std::to_string(g.fillet.copy1) +
-                         (f.circular() ? std::string() : ", " + std::to_string(g.fillet.copy2));
+    describeBlend(g, f.circular());
     if (g.undoAgain)
         g.description += ", the last edit undone and made again";
     g.kind = g.newKind + ": " + toolName(tool) + ", " + tool.depthClass + (f.circular() ? ", ring" : ", grid");

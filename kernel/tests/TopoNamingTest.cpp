@@ -393,22 +393,22 @@ TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShap
 
             TopoNaming naming;
             naming.nameByEnumeration(plate, 2001);
-            TopoDS_Shape top;
-            TopoDS_Shape front;
-            const TopTools_IndexedMapOfShape faces = subShapes(plate, TopAbs_FACE);
-            for (int i = 1; i <= faces.Extent(); ++i) {
-                GProp_GProps props;
-                BRepGProp::SurfaceProperties(faces(i), props);
-                if (props.CentreOfMass().Distance(gp_Pnt(5, 2, 2)) < 1e-9)
-                    top = faces(i);
-            }
-            const TopTools_IndexedMapOfShape edges = subShapes(plate, TopAbs_EDGE);
-            for (int i = 1; i <= edges.Extent(); ++i) {
-                GProp_GProps props;
-                BRepGProp::LinearProperties(edges(i), props);
-                if (props.CentreOfMass().Distance(gp_Pnt(5, 0, 2)) < 1e-9)
-                    front = edges(i);
-            }
+            // The face or edge of the plate whose centre of mass is `at`.
+            const auto centredAt = [&](TopAbs_ShapeEnum type, const gp_Pnt& at) {
+                const TopTools_IndexedMapOfShape shapes = subShapes(plate, type);
+                for (int i = 1; i <= shapes.Extent(); ++i) {
+                    GProp_GProps props;
+                    if (type == TopAbs_FACE)
+                        BRepGProp::SurfaceProperties(shapes(i), props);
+                    else
+                        BRepGProp::LinearProperties(shapes(i), props);
+                    if (props.CentreOfMass().Distance(at) < 1e-9)
+                        return shapes(i);
+                }
+                return TopoDS_Shape();
+            };
+            const TopoDS_Shape top = centredAt(TopAbs_FACE, gp_Pnt(5, 2, 2));
+            const TopoDS_Shape front = centredAt(TopAbs_EDGE, gp_Pnt(5, 0, 2));
             ASSERT_FALSE(top.IsNull());
             ASSERT_FALSE(front.IsNull());
             naming.removeName(top);
