@@ -830,32 +830,31 @@ struct RackModel {
         const TopoDS_Shape source = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
         const TopoDS_Shape cut = BRepAlgoAPI_Cut(host, source).Shape();
         const TopoDS_Shape tool = BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, -depth), true, true).Shape();
-        TopTools_ListOfShape arguments;
-        arguments.Append(cut);
         TopTools_ListOfShape tools;
         for (uint32_t k = 1; k < count; ++k) {
             gp_Trsf place;
             place.SetTranslation(gp_Vec(2.0 * k, 0, 0));
             tools.Append(BRepBuilderAPI_Transform(tool, place, false).Shape());
         }
-        BRepAlgoAPI_Cut operation;
-        operation.SetArguments(arguments);
-        operation.SetTools(tools);
-        operation.Build();
-        require(operation.IsDone(), "raw cut");
-        return operation.Shape();
+        return cutAll(cut, tools);
     }
 
     // `racked` less the n holes' cylinders, each made where it stands, in one
     // general cut.
     TopoDS_Shape rawHoles(const TopoDS_Shape& racked) const
     {
-        TopTools_ListOfShape arguments;
-        arguments.Append(racked);
         TopTools_ListOfShape tools;
         for (uint32_t k = 0; k < count; ++k)
             tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3 + 2.0 * k, 10, -1), gp::DZ()), 1, kThickness + 2)
                              .Shape());
+        return cutAll(racked, tools);
+    }
+
+    // `host` less `tools` in one general cut.
+    static TopoDS_Shape cutAll(const TopoDS_Shape& host, const TopTools_ListOfShape& tools)
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(host);
         BRepAlgoAPI_Cut operation;
         operation.SetArguments(arguments);
         operation.SetTools(tools);

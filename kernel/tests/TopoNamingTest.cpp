@@ -45,6 +45,7 @@
 #include <type_traits>
 
 #include "../naming/SplitOrder.h"
+#include "SolidTestSupport.h"
 
 namespace xj3d {
 namespace {
@@ -393,22 +394,8 @@ TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShap
 
             TopoNaming naming;
             naming.nameByEnumeration(plate, 2001);
-            // The face or edge of the plate whose centre of mass is `at`.
-            const auto centredAt = [&](TopAbs_ShapeEnum type, const gp_Pnt& at) {
-                const TopTools_IndexedMapOfShape shapes = subShapes(plate, type);
-                for (int i = 1; i <= shapes.Extent(); ++i) {
-                    GProp_GProps props;
-                    if (type == TopAbs_FACE)
-                        BRepGProp::SurfaceProperties(shapes(i), props);
-                    else
-                        BRepGProp::LinearProperties(shapes(i), props);
-                    if (props.CentreOfMass().Distance(at) < 1e-9)
-                        return shapes(i);
-                }
-                return TopoDS_Shape();
-            };
-            const TopoDS_Shape top = centredAt(TopAbs_FACE, gp_Pnt(5, 2, 2));
-            const TopoDS_Shape front = centredAt(TopAbs_EDGE, gp_Pnt(5, 0, 2));
+            const TopoDS_Shape top = test::subShapeAt(plate, TopAbs_FACE, gp_Pnt(5, 2, 2));
+            const TopoDS_Shape front = test::subShapeAt(plate, TopAbs_EDGE, gp_Pnt(5, 0, 2));
             ASSERT_FALSE(top.IsNull());
             ASSERT_FALSE(front.IsNull());
             naming.removeName(top);
