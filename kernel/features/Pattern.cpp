@@ -506,28 +506,6 @@ bool hostIsATool(const PatternImpl& pattern)
     return host && !host->getOwner().isNull();
 }
 
-// Whether a dress-up or another pattern follows the pattern in its host's
-// chain. What follows meets the shape the pattern hands on: a fillet,
-// chamfer, shell or draft, and another pattern's copies, can give other
-// pieces, names and errors (a shell can fail) on the one operation's shape
-// than on the loop's, since Open CASCADE takes faces, edges and vertices in
-// the order it is given them and the one operation leaves them in another
-// order than the copies one by one (the general operation's own order,
-// which cannot be told from its history). A tool after the pattern is
-// watched instead (detail::ChainWatch): most cut or add faces whole.
-bool isFollowedByAModification(const PatternImpl& pattern)
-{
-    xjdb::Database* database = pattern.getDatabase();
-    const Solid* host = database ? Solid::cast(database->getElement(pattern.getOwner())) : nullptr;
-    if (!host)
-        return false;
-    const std::vector<ElementId>& chain = host->getModifications();
-    const auto at = std::find(chain.begin(), chain.end(), pattern.getId());
-    return at != chain.end() && std::any_of(std::next(at), chain.end(), [&](const ElementId& id) {
-               return SolidModification::cast(database->getElement(id)) != nullptr;
-           });
-}
-
 }  // namespace
 
 bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& naming,
@@ -643,15 +621,15 @@ ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& na
         detail::noteCombinationWay(CombinationWay::CopyByCopy);
         return combineOneByOne(input, naming, copies, cut, true);
     }
-    // Copy by copy also where a dress-up or a pattern follows this one on its
-    // host, where the host's chain is built again so (a later combination
-    // named by the order of this one's faces: detail::ChainWatch), and where
-    // the host hands its faces on in their order.
-    // And where copies of a lofted or swept source meet one another: the
-    // general operation joins such walls otherwise than the copies one by
-    // one do, into other faces and, now and then, another volume.
-    const bool forced = detail::isCopyByCopyForced() || isFollowedByAModification(*this) ||
-                        detail::isOneOperationRefused() || hostIsATool(*this) ||
+    // Copy by copy also where the host's chain is built again so (an offset
+    // after the pattern that failed on the one operation's faces:
+    // detail::ChainWatch), and where the host hands its faces on in their
+    // order. And where copies of a lofted or swept source meet one another:
+    // the general operation joins such walls otherwise than the copies one
+    // by one do, into other faces and, now and then, another volume. What
+    // follows the pattern does not decide its way: the pieces it splits are
+    // named by what bounds them, whichever way the copies went.
+    const bool forced = detail::isCopyByCopyForced() || detail::isOneOperationRefused() || hostIsATool(*this) ||
                         (hasFreeformFaces(copies.front().shape) &&
                          copyBoxesMeet(copies.front().shape.Located(TopLoc_Location()), placements));
     // Fused copies all but on one another leave faces that the fuse's

@@ -1084,6 +1084,123 @@ private:
         layer.reached.push_back(c);
     }
 
+    // What an edge piece standing after copy k's turn stems from, as copy
+    // k's own boolean tells it: the edges of the running shape before the
+    // turn, the copy's own edges, and the section curves of this turn
+    // (between a face of the running shape and one of the copy). False
+    // where it is none of these.
+    struct EdgeSources {
+        std::vector<TopoName> running;
+        std::vector<TopoName> copy;
+        std::vector<std::pair<TopoName, TopoName>> sections;  // (the running shape's face, the copy's)
+    };
+
+    bool sourcesOfEdgeCell(int e, int k, EdgeSources& out) const
+    {
+        const int before = _edges.before(e);
+        if (before >= 0)
+            out.running.push_back(_edges.elements[before].name);
+        for (int c : *_edgeCellOf.find(_edgeCells[e].shape)) {
+            const Origin& origin = _edgeOrigins[_edgeCells[c].origin];
+            if (origin.entry != k)
+                continue;
+            if (origin.argumentFace < 0) {
+                out.copy.push_back(origin.name);
+                continue;
+            }
+            if (before >= 0)
+                continue;
+            int running = -1;
+            for (int f : _edgeFaces[e]) {
+                if (_faceCells[f].origin == origin.argumentFace && faceStands(f, k - 1)) {
+                    running = _faces.before(f);
+                    break;
+                }
+            }
+            if (running < 0)
+                return false;
+            out.sections.emplace_back(_faces.elements[running].name, _faceOrigins[origin.toolFace].name);
+        }
+        return before >= 0 || !out.copy.empty() || !out.sections.empty();
+    }
+
+    // The key of face element m after copy k's turn, a piece of a face of
+    // the running shape (`ofRunning`) or of the copy: as the copy's boolean
+    // keys the pieces of its argument's and its tool's faces.
+    bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key)
+    {
+        FaceBounds bounds;
+        ++_stamp;
+        for (int f : _faces.elements[m].cells) {
+            for (int e : _faceEdges[f]) {
+                if (!_edgeStanding[e] || _cellStamp[e] == _stamp)
+                    continue;
+                _cellStamp[e] = _stamp;
+                EdgeSources sources;
+                if (!sourcesOfEdgeCell(e, k, sources))
+                    return false;
+                if (!sources.sections.empty()) {
+                    for (const auto& [runningFace, copyFace] : sources.sections)
+                        bounds.otherFaces.push_back(ofRunning ? copyFace : runningFace);
+                    continue;
+                }
+                for (const TopoName& name : sources.running)
+                    (ofRunning ? bounds.ownEdges : bounds.otherEdges).push_back(name);
+                for (const TopoName& name : sources.copy)
+                    (ofRunning ? bounds.otherEdges : bounds.ownEdges).push_back(name);
+            }
+        }
+        key = bounds.key();
+        return true;
+    }
+
+    // The key of edge element m after copy k's turn: what meets it at each
+    // end, each other edge by all it stems from.
+    bool edgeKeyOf(int m, int k, BoundKey& key)
+    {
+        const std::vector<int>& cells = _edges.elements[m].cells;
+        std::map<int, int> atVertex;
+        for (int c : cells) {
+            for (int v : _edgeVertices[c])
+                ++atVertex[v];
+        }
+        std::vector<std::vector<TopoName>> ends;
+        for (const auto& [v, count] : atVertex) {
+            if (count != 1)
+                continue;
+            ends.emplace_back();
+            std::vector<int> others;
+            for (int g : _vertexEdges[v]) {
+                if (!_edgeStanding[g] || std::find(cells.begin(), cells.end(), g) != cells.end())
+                    continue;
+                const int element = _edges.elementOf[g];
+                if (element < 0)
+                    return false;
+                if (std::find(others.begin(), others.end(), element) == others.end())
+                    others.push_back(element);
+            }
+            for (int element : others) {
+                for (int h : _edges.elements[element].cells) {
+                    EdgeSources sources;
+                    if (!sourcesOfEdgeCell(h, k, sources))
+                        return false;
+                    for (const auto& [runningFace, copyFace] : sources.sections)
+                        ends.back().push_back(sectionIdentity(runningFace, copyFace));
+                    if (!sources.sections.empty())
+                        continue;
+                    for (const TopoName& name : sources.running)
+                        ends.back().push_back(edgeIdentity(name));
+                    for (const TopoName& name : sources.copy)
+                        ends.back().push_back(edgeIdentity(name));
+                }
+            }
+        }
+        if (ends.empty() || ends.size() > 2)
+            return false;
+        key = edgeKey(std::move(ends));
+        return true;
+    }
+
     // The names of the elements copy k's turn made, as the boolean comparer
     // and the renaming give them: an element stemming from one element
     // before the turn takes its name, numbered by place among that element's
@@ -1102,18 +1219,29 @@ private:
             for (int old : olds[i])
                 imagesOfOld[old].push_back(made[i]);
         }
-        const auto numberOf = [&](const std::vector<int>& images, int image, const SplitFrame& frame,
-                                  uint32_t& number) {
+        // The ranks of one source's images, by what bounds each, then by
+        // place: once per source and side.
+        std::map<std::pair<int, bool>, std::vector<uint32_t>> ranksOf;
+        const auto numberOf = [&](int source, bool ofRunning, const std::vector<int>& images, int image,
+                                  const SplitFrame& frame, uint32_t& number) {
             number = 0;
             if (images.size() < 2)
                 return true;
-            std::vector<SplitMass> masses;
-            for (int m : images)
-                masses.push_back(inFrame(massOf(layer, m, faces), frame));
-            std::vector<uint32_t> ranks;
-            if (!rankPieces(masses, ranks))
-                return false;
-            number = rankNumber(ranks[std::find(images.begin(), images.end(), image) - images.begin()], frame);
+            auto found = ranksOf.find({source, ofRunning});
+            if (found == ranksOf.end()) {
+                std::vector<BoundKey> keys(images.size());
+                std::vector<SplitMass> masses;
+                for (size_t i = 0; i < images.size(); ++i) {
+                    if (!(faces ? faceKeyOf(images[i], k, ofRunning, keys[i]) : edgeKeyOf(images[i], k, keys[i])))
+                        return false;
+                    masses.push_back(inFrame(massOf(layer, images[i], faces), frame));
+                }
+                std::vector<uint32_t> ranks;
+                if (!rankByBounds(keys, masses, ranks))
+                    return false;
+                found = ranksOf.emplace(std::make_pair(source, ofRunning), std::move(ranks)).first;
+            }
+            number = rankNumber(found->second[std::find(images.begin(), images.end(), image) - images.begin()], frame);
             return true;
         };
         for (size_t i = 0; i < made.size(); ++i) {
@@ -1123,13 +1251,13 @@ private:
                 if (olds[i].size() > 1)
                     return false;
                 const Element& old = layer.elements[olds[i][0]];
-                if (!numberOf(imagesOfOld[olds[i][0]], made[i], _frames[old.stage], number))
+                if (!numberOf(olds[i][0], true, imagesOfOld[olds[i][0]], made[i], _frames[old.stage], number))
                     return false;
                 element.name = old.name;
                 element.stage = old.stage;
             } else if (!tools[i].empty()) {
                 const int tool = *std::max_element(tools[i].begin(), tools[i].end());
-                if (!numberOf(imagesOfTool[tool], made[i], _frames[k], number))
+                if (!numberOf(tool, false, imagesOfTool[tool], made[i], _frames[k], number))
                     return false;
                 element.name = origins[tool].name;
                 element.toolSource = tool;
@@ -1263,9 +1391,7 @@ private:
             }
             std::map<int, std::vector<int>> imagesOfTool;
             imagesOfCopy(_faces, originsOfCopy[k], _faceOrigins, _faceCells, _faceCellOf, true, k, imagesOfTool);
-            if (!nameImages(_faces, made, olds, tools, true, _faceOrigins, imagesOfTool, k))
-                return false;
-            copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
+            const std::vector<int> madeFaces = made;
 
             // Edges: those of every face piece the turn changed.
             seeds.clear();
@@ -1295,6 +1421,11 @@ private:
             regroup(
                 _edges, seeds, [&](int e) { return _edgeStanding[e] != 0; },
                 [&](int e, std::vector<int>& out) { edgeNeighbours(e, k, _edgeStanding, out); }, made);
+            // The faces are named once the edges after the turn are known:
+            // their pieces are told apart by the edges that bound them.
+            if (!nameImages(_faces, madeFaces, olds, tools, true, _faceOrigins, imagesOfTool, k))
+                return false;
+            copyFaces[k - 1] = recordOf(originsOfCopy[k], imagesOfTool);
             std::vector<int> images;
             std::vector<int> sections;
             std::vector<std::vector<int>> edgeOlds;
@@ -1394,7 +1525,7 @@ private:
             out.insert(out.end(), name.begin(), name.end());
             ++out[0];
         };
-        std::vector<std::pair<int, std::vector<const Element*>>> split;
+        std::vector<const Element*> split;
         for (int o : copyOrigins) {
             auto found = imagesOfTool.find(o);
             if (found == imagesOfTool.end())
@@ -1411,15 +1542,15 @@ private:
                 else if (keptWhole(image, o))
                     add(image.name);
             } else {
-                std::sort(named.begin(), named.end(),
-                          [](const Element* a, const Element* b) { return a->name.back() < b->name.back(); });
-                split.emplace_back(o, std::move(named));
+                split.insert(split.end(), named.begin(), named.end());
             }
         }
-        for (const auto& entry : split) {
-            for (const Element* element : entry.second)
-                add(element->name);
-        }
+        // The pieces in the order of their names, as the copy's own boolean
+        // records them.
+        std::stable_sort(split.begin(), split.end(),
+                         [](const Element* a, const Element* b) { return a->name < b->name; });
+        for (const Element* element : split)
+            add(element->name);
         return out[0] == 0 ? std::vector<uint32_t>{} : out;
     }
 
@@ -1456,10 +1587,14 @@ private:
             for (const auto& [argument, edges] : byArgument) {
                 std::vector<uint32_t> numbers(edges.size(), 0);
                 if (edges.size() > 1 && several > 1) {
+                    std::vector<BoundKey> keys(edges.size());
                     std::vector<SplitMass> masses;
-                    for (int m : edges)
-                        masses.push_back(inFrame(massOf(_edges, m, false), _frames[k]));
-                    if (!rankPieces(masses, numbers))
+                    for (size_t i = 0; i < edges.size(); ++i) {
+                        if (!edgeKeyOf(edges[i], k, keys[i]))
+                            return false;
+                        masses.push_back(inFrame(massOf(_edges, edges[i], false), _frames[k]));
+                    }
+                    if (!rankByBounds(keys, masses, numbers))
                         return false;
                     for (uint32_t& number : numbers)
                         number = kGeneratedIndexBase + rankNumber(number, _frames[k]);

@@ -533,6 +533,7 @@ bool isCopyByCopyForced()
     return copyByCopyForced;
 }
 
+
 CombinationWay lastCombinationWay()
 {
     return lastWay;
@@ -564,9 +565,9 @@ ChainWatch::~ChainWatch()
     chain = _outer;
 }
 
-bool ChainWatch::orderMattered() const
+bool ChainWatch::oneOperationTaken() const
 {
-    return chain.orderMattered;
+    return chain.oneOperation;
 }
 
 bool isOneOperationRefused()
@@ -577,40 +578,6 @@ bool isOneOperationRefused()
 void noteOneOperationTaken()
 {
     chain.oneOperation = true;
-}
-
-bool isOrderWatched()
-{
-    return chain.oneOperation && !chain.orderMattered;
-}
-
-void noteOrderMattered()
-{
-    chain.orderMattered = true;
-}
-
-bool splitsOrJoins(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument, const TopoDS_Shape& tool)
-{
-    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-        TopTools_MapOfShape images;
-        for (const TopoDS_Shape* given : {&argument, &tool}) {
-            const TopTools_IndexedMapOfShape olds = mapOf(*given, type);
-            for (int i = 1; i <= olds.Extent(); ++i) {
-                int count = 0;
-                for (TopTools_ListOfShape::Iterator it(operation.Modified(olds(i))); it.More(); it.Next()) {
-                    const TopoDS_Shape& image = it.Value();
-                    if (image.ShapeType() != type)
-                        continue;
-                    if (++count > 1)
-                        return true;
-                    // Joined: one image of two shapes of the argument.
-                    if (given == &argument && !image.IsEqual(olds(i)) && !images.Add(image))
-                        return true;
-                }
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace xj3d::detail

@@ -85,31 +85,26 @@ XJ3D_API bool lastLoopWasInvalid();
 void noteLoopInvalid(bool invalid);
 
 // The rebuild of one host's chain of modifications, watched for a pattern
-// that combined its copies in one operation followed by a combination whose
-// names depend on the order of the running shape's faces and edges: one
-// that splits a face or an edge of its argument or of its tool into several,
-// or joins several into one. Open CASCADE gives such pieces in the order of
-// the faces and edges it was given, and the one operation does not leave
-// them in the order the copies one by one leave them; so such a chain is
-// built again with every pattern's copies one by one
-// (`isOneOperationRefused`). A combination that only cuts or adds faces
-// whole names alike either way and leaves the one operation standing. A
-// watch lives for one pass over the chain; watches nest (a tool's own
-// chain) and each gives back the one around it when it ends.
+// that combined its copies in one operation. What follows names alike after
+// either way (the pieces a later operation splits are told apart by what
+// bounds them), but an offset after it can succeed on the faces in one order
+// and fail in another: a shell that fails there has the chain built again
+// with every pattern's copies one by one (`isOneOperationRefused`), and that
+// outcome stands. A watch lives for one pass over the chain; watches nest (a
+// tool's own chain) and each gives back the one around it when it ends.
 class ChainWatch {
 public:
     struct State {
         bool refused = false;
         bool oneOperation = false;
-        bool orderMattered = false;
     };
 
     explicit ChainWatch(bool refuseOneOperation = false);
     ~ChainWatch();
     ChainWatch(const ChainWatch&) = delete;
     ChainWatch& operator=(const ChainWatch&) = delete;
-    // Whether the chain must be built again with the copies one by one.
-    bool orderMattered() const;
+    // Whether a pattern of the chain took the one operation in this pass.
+    bool oneOperationTaken() const;
 
 private:
     State _outer;
@@ -117,14 +112,6 @@ private:
 bool isOneOperationRefused();
 // A pattern of the chain being rebuilt took the one operation.
 void noteOneOperationTaken();
-// Whether a combination from now on is watched: a pattern earlier in the
-// chain took the one operation.
-bool isOrderWatched();
-void noteOrderMattered();
-// Whether `operation` gives one face or edge as the image of several faces
-// or edges of its argument `argument`, or several faces or edges as the
-// images of one of `argument`'s or `tool`'s.
-bool splitsOrJoins(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& argument, const TopoDS_Shape& tool);
 
 }  // namespace detail
 }  // namespace xj3d

@@ -1,6 +1,7 @@
 #include <xj3d/BooleanTopoShapeComparer.h>
 #include <xj3d/NameList.h>
 #include <xj3d/Pattern.h>
+#include <xj3d/Shell.h>
 #include <xj3d/Solid.h>
 #include <xj3d/SolidImpl.h>
 #include <xj3d/SolidModification.h>
@@ -349,6 +350,7 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (base.IsNull() || !transaction)
         return {false, base};
     const std::vector<ElementId> chain = _modifications;
+    bool offsetFailed = false;
     // One pass over the chain from the base shape.
     const auto applyChain = [&]() {
         TopoDS_Shape running = base;
@@ -370,6 +372,8 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
                 auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
                 const ShapeResult result = impl->modify(running, naming);
                 impl->markShapeDirty();
+                if (!result.success && Shell::cast(element))
+                    offsetFailed = true;
                 running = result.shape;
                 runningIsOwn = false;
                 addEdges(running, held);
@@ -388,8 +392,12 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
         return running;
     };
     // A chain with a pattern may have to be built a second time, its
-    // patterns' copies one by one (detail::ChainWatch): from the names and
-    // errors it started with.
+    // patterns' copies one by one (detail::ChainWatch): where a shell failed
+    // after a pattern took the one operation. Open CASCADE's offset can
+    // succeed on the faces in the order the copies one by one leave them and
+    // fail in the order of the one operation; that second build's outcome
+    // stands. The second build starts from the names and errors the first
+    // started with.
     const bool patterned = std::any_of(chain.begin(), chain.end(), [&](const ElementId& id) {
         return Pattern::cast(database->getElement(id)) != nullptr;
     });
@@ -404,7 +412,7 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     {
         detail::ChainWatch watch;
         TopoDS_Shape running = applyChain();
-        if (!watch.orderMattered() || !namesBefore)
+        if (!offsetFailed || !watch.oneOperationTaken() || !namesBefore)
             return {true, running};
     }
     naming = *namesBefore;
@@ -501,11 +509,9 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
-        if (detail::isOrderWatched() && detail::splitsOrJoins(*operation, argument, toolArgument))
-            detail::noteOrderMattered();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
-                                          argument.IsSame(running) ? runningPlacements : nullptr);
+                                          argument.IsSame(running) ? runningPlacements : nullptr, work);
         comparer.compare();
         work->updateNames(&comparer, element.getId().value());
         onDone(comparer, toolArgument, *work);

@@ -1,12 +1,14 @@
 // Naming through a fuse, cut or common.
 
 #include <xj3d/BooleanTopoShapeComparer.h>
+#include <xj3d/TopoNaming.h>
 
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_NoSuchObject.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -24,12 +26,14 @@ using detail::firstNumber;
 
 BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order,
                                                    const gp_Trsf& toolPlacement,
-                                                   const ShapeMap<gp_Trsf>* argumentPlacements)
+                                                   const ShapeMap<gp_Trsf>* argumentPlacements,
+                                                   const TopoNaming* names)
     : TopoShapeComparer(operation),
       _booleanOperation(&operation),
       _order(order),
       _toolPlacement(toolPlacement),
-      _argumentPlacements(argumentPlacements)
+      _argumentPlacements(argumentPlacements),
+      _names(names)
 {
     if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
         throw Standard_NoSuchObject("NCollection_List::First");
@@ -67,14 +71,150 @@ struct ImageCandidate {
     SourceSlot tool;
 };
 
+}  // namespace
+
+// What bounds each piece of the result, read from the operation and the
+// names the table holds for the old shapes: the key that numbers the pieces
+// of one split face or edge (SplitOrder.h). Without names every piece is
+// alike, and the pieces are told apart by place.
+class BooleanTopoShapeComparer::Bounds {
+public:
+    Bounds(BRepAlgoAPI_BooleanOperation& operation, const TopTools_IndexedMapOfShape& oldEdges,
+           const TopTools_IndexedMapOfShape& oldFaces, const ShapeSet& argumentEdges, const ShapeSet& argumentFaces,
+           const TopoNaming* names)
+        : _operation(operation),
+          _oldEdges(oldEdges),
+          _oldFaces(oldFaces),
+          _argumentEdges(argumentEdges),
+          _argumentFaces(argumentFaces),
+          _names(names)
+    {
+    }
+
+    bool known() const { return _names != nullptr; }
+
+    // The key of `piece`, an image of a face of the argument (or of the
+    // tool, `ofArgument` false).
+    detail::BoundKey faceKey(const TopoDS_Shape& piece, bool ofArgument)
+    {
+        if (!_names)
+            return {};
+        read();
+        detail::FaceBounds bounds;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(piece, TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            if (const Section* section = _sections.find(edges(i))) {
+                for (const TopoDS_Shape& face : ofArgument ? section->tool : section->argument)
+                    bounds.otherFaces.push_back(_names->getName(face));
+                continue;
+            }
+            for (const TopoDS_Shape& source : sourcesOf(edges(i))) {
+                auto& into = _argumentEdges.contains(source) == ofArgument ? bounds.ownEdges : bounds.otherEdges;
+                into.push_back(_names->getName(source));
+            }
+        }
+        return bounds.key();
+    }
+
+    // The key of an edge piece: what meets it at each end.
+    detail::BoundKey edgeKey(const TopoDS_Shape& piece)
+    {
+        if (!_names)
+            return {};
+        read();
+        std::vector<std::vector<std::vector<uint32_t>>> ends;
+        TopTools_IndexedMapOfShape vertices;
+        TopExp::MapShapes(piece, TopAbs_VERTEX, vertices);
+        for (int v = 1; v <= vertices.Extent(); ++v) {
+            ends.emplace_back();
+            const int index = _vertexEdges.FindIndex(vertices(v));
+            if (index == 0)
+                continue;
+            for (const TopoDS_Shape& other : _vertexEdges(index)) {
+                if (!other.IsSame(piece))
+                    identities(other, ends.back());
+            }
+        }
+        return detail::edgeKey(std::move(ends));
+    }
+
+private:
+    struct Section {
+        std::vector<TopoDS_Shape> argument;
+        std::vector<TopoDS_Shape> tool;
+    };
+
+    void read()
+    {
+        if (_read)
+            return;
+        _read = true;
+        for (int i = 1; i <= _oldEdges.Extent(); ++i) {
+            for (const TopoDS_Shape& image : _operation.Modified(_oldEdges(i))) {
+                if (image.ShapeType() == TopAbs_EDGE)
+                    _sources[image].push_back(_oldEdges(i));
+            }
+        }
+        for (int i = 1; i <= _oldFaces.Extent(); ++i) {
+            const TopoDS_Shape& face = _oldFaces(i);
+            for (const TopoDS_Shape& generated : _operation.Generated(face)) {
+                if (generated.ShapeType() != TopAbs_EDGE)
+                    continue;
+                Section& section = _sections[generated];
+                (_argumentFaces.contains(face) ? section.argument : section.tool).push_back(face);
+            }
+        }
+        TopExp::MapShapesAndUniqueAncestors(_operation.Shape(), TopAbs_VERTEX, TopAbs_EDGE, _vertexEdges);
+    }
+
+    // The old edges an edge of the result stems from: itself where it was
+    // there before, else those whose image it is.
+    std::vector<TopoDS_Shape> sourcesOf(const TopoDS_Shape& edge) const
+    {
+        if (const std::vector<TopoDS_Shape>* sources = _sources.find(edge))
+            return *sources;
+        if (_oldEdges.Contains(edge))
+            return {edge};
+        return {};
+    }
+
+    void identities(const TopoDS_Shape& edge, std::vector<std::vector<uint32_t>>& out) const
+    {
+        if (const Section* section = _sections.find(edge)) {
+            for (const TopoDS_Shape& argument : section->argument) {
+                for (const TopoDS_Shape& tool : section->tool)
+                    out.push_back(detail::sectionIdentity(_names->getName(argument), _names->getName(tool)));
+            }
+            return;
+        }
+        for (const TopoDS_Shape& source : sourcesOf(edge))
+            out.push_back(detail::edgeIdentity(_names->getName(source)));
+    }
+
+    BRepAlgoAPI_BooleanOperation& _operation;
+    const TopTools_IndexedMapOfShape& _oldEdges;
+    const TopTools_IndexedMapOfShape& _oldFaces;
+    const ShapeSet& _argumentEdges;
+    const ShapeSet& _argumentFaces;
+    const TopoNaming* _names;
+    bool _read = false;
+    ShapeMap<std::vector<TopoDS_Shape>> _sources;
+    ShapeMap<Section> _sections;
+    TopTools_IndexedDataMapOfShapeListOfShape _vertexEdges;
+};
+
+namespace {
+
 // The images of `old` that name it, each with its number: when there are
-// several, ranked by place in `frame`, after kGeneratedIndexBase for
-// Placed; a single one takes 0 for Placed, and for History 1 where the
-// history lists other images beside it, else 0.
+// several, ranked by what bounds each (then by place in `frame`), after
+// kGeneratedIndexBase for Placed; a single one takes 0 for Placed, and for
+// History 1 where the history lists other images beside it, else 0.
+template <class KeyOf>
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
                                                               BooleanTopoShapeComparer::SplitOrder order,
-                                                              const detail::SplitFrame& frame)
+                                                              const detail::SplitFrame& frame, KeyOf&& keyOf)
 {
     const TopTools_ListOfShape images = operation.Modified(old);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
@@ -89,16 +229,19 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
             numbered.front().second = 0;
         return numbered;
     }
-    // Several pieces are ranked by where they lie: the order of the
-    // history follows the order in which Open CASCADE met the pieces, which
-    // depends on where it allocated what it made on the way and so differs
-    // between two builds of the same shapes (the same rebuild run again, or
-    // run in another process on a document read back).
+    // Several pieces are told apart by what bounds them, and pieces alike
+    // in that by where they lie; never in the order of the history, which
+    // follows the order in which Open CASCADE met the pieces, which depends
+    // on where it allocated what it made on the way and on the order of the
+    // faces it was given.
+    std::vector<detail::BoundKey> keys;
     std::vector<detail::SplitMass> masses;
-    for (const auto& entry : numbered)
+    for (const auto& entry : numbered) {
+        keys.push_back(keyOf(entry.first));
         masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
+    }
     std::vector<uint32_t> ranks;
-    detail::rankPiecesTieBroken(masses, ranks);
+    detail::rankByBounds(keys, masses, ranks);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
     for (size_t i = 0; i < numbered.size(); ++i) {
         const uint32_t number = order == BooleanTopoShapeComparer::SplitOrder::Placed
@@ -110,30 +253,46 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     return numbered;
 }
 
-// An image shared by argument and tool shapes takes the name of the first
-// argument shape that reports it; only an image of tool shapes alone takes the
-// last tool shape's name. The pieces of a tool shape are ranked in
-// `toolFrame`, those of an argument shape in the world, or about the copy
+// Whether `a` has a name, and one less than `b`'s (or `b` none).
+bool lessNamed(const TopoNaming* names, const TopoDS_Shape& a, const TopoDS_Shape& b)
+{
+    if (!names)
+        return false;
+    const TopoName nameA = names->getName(a);
+    if (nameA.empty())
+        return false;
+    const TopoName nameB = names->getName(b);
+    return nameB.empty() || nameA < nameB;
+}
+
+// An image shared by argument and tool shapes takes the name of an argument
+// shape that reports it (of several, the one of the least name, whatever
+// order they come in); only an image of tool shapes alone takes the last
+// tool shape's name. The pieces of a tool shape are ranked in `toolFrame`,
+// those of an argument shape in the world, or about the copy
 // `argumentPlacements` gives for it.
+template <class KeyOf>
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
                         BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame,
-                        const ShapeMap<gp_Trsf>* argumentPlacements)
+                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeyOf&& keyOf)
 {
     ShapeMap<ImageCandidate> candidates;
     const detail::SplitFrame world;
     for (int i = 1; i <= oldIndex.Extent(); ++i) {
         const TopoDS_Shape& old = oldIndex(i);
+        const bool ofArgument = argumentShapes.contains(old);
         detail::SplitFrame frame = toolFrame;
-        if (argumentShapes.contains(old)) {
+        if (ofArgument) {
             const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
             frame = placement ? detail::splitFrameOf(*placement) : world;
         }
-        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame)) {
+        const auto key = [&](const TopoDS_Shape& image) { return keyOf(image, ofArgument); };
+        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, key)) {
             ImageCandidate& candidate = candidates[image];
-            if (!argumentShapes.contains(old))
+            if (!ofArgument)
                 candidate.tool = {old, k};
-            else if (candidate.argument.shape.IsNull())
+            else if (candidate.argument.shape.IsNull() || lessNamed(names, old, candidate.argument.shape))
                 candidate.argument = {old, k};
         }
     }
@@ -152,10 +311,13 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
 void BooleanTopoShapeComparer::matchModified()
 {
     const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement);
+    bounds();
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
-                       _argumentPlacements);
+                       _argumentPlacements, _names,
+                       [&](const TopoDS_Shape& piece, bool) { return _bounds->edgeKey(piece); });
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
-                       _argumentPlacements);
+                       _argumentPlacements, _names,
+                       [&](const TopoDS_Shape& piece, bool ofArgument) { return _bounds->faceKey(piece, ofArgument); });
 }
 
 void BooleanTopoShapeComparer::matchGenerated()
@@ -202,15 +364,19 @@ void BooleanTopoShapeComparer::matchGenerated()
     for (const auto& [pair, edges] : groups) {
         if (edges.size() < 2)
             continue;
-        // Section edges are the tool's: ranked where they lie about it (in
-        // the world but for a pattern's turned copy), not in the order the
-        // history lists them.
+        // Section edges are the tool's: told apart by what meets their
+        // ends, then ranked where they lie about the tool (in the world but
+        // for a pattern's turned copy), not in the order the history lists
+        // them.
         std::vector<uint32_t> numbers(edges.size());
         const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
+        std::vector<detail::BoundKey> keys;
         std::vector<detail::SplitMass> masses;
-        for (const TopoDS_Shape& edge : edges)
+        for (const TopoDS_Shape& edge : edges) {
+            keys.push_back(bounds().edgeKey(edge));
             masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
-        detail::rankPiecesTieBroken(masses, numbers);
+        }
+        detail::rankByBounds(keys, masses, numbers);
         if (_order == SplitOrder::Placed) {
             for (uint32_t& number : numbers)
                 number = kGeneratedIndexBase + detail::rankNumber(number, frame);
@@ -224,6 +390,16 @@ void BooleanTopoShapeComparer::matchGenerated()
         if (!entry.value.argument.IsNull() && !entry.value.tool.IsNull())
             _edgeMatches.fromTwo.set(entry.key, {entry.value.argument, entry.value.tool, 0});
     }
+}
+
+BooleanTopoShapeComparer::~BooleanTopoShapeComparer() = default;
+
+BooleanTopoShapeComparer::Bounds& BooleanTopoShapeComparer::bounds()
+{
+    if (!_bounds)
+        _bounds = std::make_unique<Bounds>(*_booleanOperation, _oldEdgeIndex, _oldFaceIndex, _argumentEdges,
+                                           _argumentFaces, _names);
+    return *_bounds;
 }
 
 }  // namespace xj3d

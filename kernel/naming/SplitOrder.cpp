@@ -71,7 +71,18 @@ SplitMass inFrame(const SplitMass& mass, const SplitFrame& frame)
     return placed;
 }
 
-bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)
+namespace {
+
+// A group of pieces close in place along the direction, and the first of
+// the ranks it holds (0-based).
+struct PlaceGroup {
+    std::vector<size_t> pieces;
+    size_t start = 0;
+};
+
+// Ranks the pieces by place along the direction, then size; the groups it
+// cannot tell apart are left to `untold` (their ranks unset).
+void rankByPlace(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks, std::vector<PlaceGroup>& untold)
 {
     const size_t n = pieces.size();
     std::vector<double> place(n);
@@ -88,16 +99,14 @@ bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ran
         return samePlace(a, b) ? pieces[a].mass < pieces[b].mass : place[a] < place[b];
     };
 
-    // By place; pieces equal in place and size come in the given order, but
-    // they are a tie, whose ranks follow the given order anyway.
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return std::tie(place[a], pieces[a].mass, a) < std::tie(place[b], pieces[b].mass, b);
     });
     ranks.assign(n, 0);
-    bool told = true;
-    for (size_t start = 0; start < n && told;) {
+    untold.clear();
+    for (size_t start = 0; start < n;) {
         size_t end = start + 1;
         while (end < n && samePlace(order[end - 1], order[end]))
             ++end;
@@ -108,6 +117,7 @@ bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ran
         // centres all lie within the tolerance of each other is ranked by
         // size. Where it does not (pairs close in place linked to pairs
         // apart, in a cycle), the group is ranked by size alone.
+        bool told = true;
         std::vector<size_t> ahead(group.size(), 0);
         for (size_t a = 0; a < group.size() && told; ++a) {
             for (size_t b = a + 1; b < group.size(); ++b) {
@@ -118,48 +128,48 @@ bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ran
                 ++ahead[before(group[a], group[b]) ? b : a];
             }
         }
-        if (!told)
-            break;
-        std::vector<size_t> sorted = ahead;
-        std::sort(sorted.begin(), sorted.end());
-        bool ordered = true;
-        for (size_t k = 0; k < sorted.size(); ++k)
-            ordered = ordered && sorted[k] == k;
-        if (ordered) {
-            for (size_t k = 0; k < group.size(); ++k)
-                ranks[group[k]] = static_cast<uint32_t>(start + ahead[k] + 1);
-        } else {
-            std::vector<size_t> bySize = group;
-            std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
-                return std::tie(pieces[a].mass, place[a], a) < std::tie(pieces[b].mass, place[b], b);
-            });
-            for (size_t k = 0; k < bySize.size(); ++k) {
-                if (k > 0 && sameSize(bySize[k - 1], bySize[k]))
-                    told = false;
-                ranks[bySize[k]] = static_cast<uint32_t>(start + k + 1);
+        if (told) {
+            std::vector<size_t> sorted = ahead;
+            std::sort(sorted.begin(), sorted.end());
+            bool ordered = true;
+            for (size_t k = 0; k < sorted.size(); ++k)
+                ordered = ordered && sorted[k] == k;
+            if (ordered) {
+                for (size_t k = 0; k < group.size(); ++k)
+                    ranks[group[k]] = static_cast<uint32_t>(start + ahead[k] + 1);
+            } else {
+                std::vector<size_t> bySize = group;
+                std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+                    return std::tie(pieces[a].mass, place[a], a) < std::tie(pieces[b].mass, place[b], b);
+                });
+                for (size_t k = 0; k < bySize.size() && told; ++k)
+                    told = k == 0 || !sameSize(bySize[k - 1], bySize[k]);
+                if (told) {
+                    for (size_t k = 0; k < bySize.size(); ++k)
+                        ranks[bySize[k]] = static_cast<uint32_t>(start + k + 1);
+                }
             }
         }
+        if (!told)
+            untold.push_back({group, start});
         start = end;
     }
-    if (!told) {
-        for (size_t i = 0; i < n; ++i)
-            ranks[i] = static_cast<uint32_t>(i + 1);
-    }
-    return told;
 }
 
-bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)
+// Ranks a group of pieces place along the direction could not tell apart,
+// in the ranks from `start` on: by x, y, z, then size where these order
+// them within the tolerances, else by their exact values (false then).
+bool rankGroupByCentres(const std::vector<SplitMass>& pieces, const PlaceGroup& group, std::vector<uint32_t>& ranks)
 {
-    if (rankPieces(pieces, ranks))
-        return true;
-    const size_t n = pieces.size();
-    std::vector<gp_XYZ> centre(n);
-    for (size_t i = 0; i < n; ++i)
-        centre[i] = pieces[i].mass > 0 ? pieces[i].moment / pieces[i].mass : gp_XYZ();
+    const auto centreOf = [&](size_t i) {
+        return pieces[i].mass > 0 ? gp_XYZ(pieces[i].moment / pieces[i].mass) : gp_XYZ();
+    };
     // -1 when a comes first, 1 when b does, 0 when they cannot be told apart.
     const auto compare = [&](size_t a, size_t b) {
+        const gp_XYZ ca = centreOf(a);
+        const gp_XYZ cb = centreOf(b);
         for (int axis = 1; axis <= 3; ++axis) {
-            const double d = centre[a].Coord(axis) - centre[b].Coord(axis);
+            const double d = ca.Coord(axis) - cb.Coord(axis);
             if (std::fabs(d) > kPlaceTolerance)
                 return d < 0 ? -1 : 1;
         }
@@ -168,25 +178,147 @@ bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint3
             return d < 0 ? -1 : 1;
         return 0;
     };
+    const std::vector<size_t>& members = group.pieces;
+    const size_t n = members.size();
     std::vector<size_t> ahead(n, 0);
-    for (size_t a = 0; a < n; ++a) {
+    bool told = true;
+    for (size_t a = 0; a < n && told; ++a) {
         for (size_t b = a + 1; b < n; ++b) {
-            const int order = compare(a, b);
-            if (order == 0)
-                return false;
+            const int order = compare(members[a], members[b]);
+            if (order == 0) {
+                told = false;
+                break;
+            }
             ++ahead[order < 0 ? b : a];
         }
     }
-    // Comparing pairs must order them all (no cycle through the tolerances).
-    std::vector<size_t> sorted = ahead;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t k = 0; k < n; ++k) {
-        if (sorted[k] != k)
-            return false;
+    if (told) {
+        // Comparing pairs must order them all (no cycle through the tolerances).
+        std::vector<size_t> sorted = ahead;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t k = 0; k < n && told; ++k)
+            told = sorted[k] == k;
     }
-    for (size_t i = 0; i < n; ++i)
-        ranks[i] = static_cast<uint32_t>(ahead[i] + 1);
-    return true;
+    if (told) {
+        for (size_t k = 0; k < n; ++k)
+            ranks[members[k]] = static_cast<uint32_t>(group.start + ahead[k] + 1);
+        return true;
+    }
+    // The exact values: the same order whatever order the pieces come in,
+    // but for pieces of exactly one centre and size.
+    std::vector<size_t> exact = members;
+    std::stable_sort(exact.begin(), exact.end(), [&](size_t a, size_t b) {
+        const gp_XYZ ca = centreOf(a);
+        const gp_XYZ cb = centreOf(b);
+        return std::make_tuple(ca.X(), ca.Y(), ca.Z(), pieces[a].mass) <
+               std::make_tuple(cb.X(), cb.Y(), cb.Z(), pieces[b].mass);
+    });
+    for (size_t k = 0; k < n; ++k)
+        ranks[exact[k]] = static_cast<uint32_t>(group.start + k + 1);
+    return false;
+}
+
+void appendNames(BoundKey& key, std::vector<std::vector<uint32_t>> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    key.push_back(static_cast<uint32_t>(names.size()));
+    for (const std::vector<uint32_t>& name : names) {
+        key.push_back(static_cast<uint32_t>(name.size()));
+        key.insert(key.end(), name.begin(), name.end());
+    }
+}
+
+}  // namespace
+
+bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)
+{
+    std::vector<PlaceGroup> untold;
+    rankByPlace(pieces, ranks, untold);
+    if (untold.empty())
+        return true;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        ranks[i] = static_cast<uint32_t>(i + 1);
+    return false;
+}
+
+bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks)
+{
+    std::vector<PlaceGroup> untold;
+    rankByPlace(pieces, ranks, untold);
+    bool told = true;
+    for (const PlaceGroup& group : untold)
+        told = rankGroupByCentres(pieces, group, ranks) && told;
+    return told;
+}
+
+std::vector<uint32_t> edgeIdentity(const std::vector<uint32_t>& oldEdgeName)
+{
+    std::vector<uint32_t> identity{1};
+    identity.insert(identity.end(), oldEdgeName.begin(), oldEdgeName.end());
+    return identity;
+}
+
+std::vector<uint32_t> sectionIdentity(const std::vector<uint32_t>& argumentFace, const std::vector<uint32_t>& toolFace)
+{
+    std::vector<uint32_t> identity{2, static_cast<uint32_t>(argumentFace.size())};
+    identity.insert(identity.end(), argumentFace.begin(), argumentFace.end());
+    identity.insert(identity.end(), toolFace.begin(), toolFace.end());
+    return identity;
+}
+
+BoundKey FaceBounds::key() const
+{
+    BoundKey key;
+    appendNames(key, otherFaces);
+    appendNames(key, ownEdges);
+    appendNames(key, otherEdges);
+    return key;
+}
+
+BoundKey edgeKey(std::vector<std::vector<std::vector<uint32_t>>> ends)
+{
+    std::vector<BoundKey> written;
+    for (std::vector<std::vector<uint32_t>>& end : ends) {
+        written.emplace_back();
+        appendNames(written.back(), std::move(end));
+    }
+    // Whichever way the edge runs.
+    std::sort(written.begin(), written.end());
+    BoundKey key{static_cast<uint32_t>(written.size())};
+    for (const BoundKey& end : written)
+        key.insert(key.end(), end.begin(), end.end());
+    return key;
+}
+
+bool rankByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
+                  std::vector<uint32_t>& ranks)
+{
+    const size_t n = pieces.size();
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    ranks.assign(n, 0);
+    bool told = true;
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        while (end < n && keys[order[end]] == keys[order[start]])
+            ++end;
+        if (end - start == 1) {
+            ranks[order[start]] = static_cast<uint32_t>(start + 1);
+        } else {
+            // Alike in all their bounds: by place among themselves.
+            std::vector<SplitMass> tied;
+            for (size_t k = start; k < end; ++k)
+                tied.push_back(pieces[order[k]]);
+            std::vector<uint32_t> tiedRanks;
+            told = rankPiecesTieBroken(tied, tiedRanks) && told;
+            for (size_t k = start; k < end; ++k)
+                ranks[order[k]] = static_cast<uint32_t>(start + tiedRanks[k - start]);
+        }
+        start = end;
+    }
+    return told;
 }
 
 }  // namespace xj3d::detail

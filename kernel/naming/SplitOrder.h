@@ -85,12 +85,53 @@ XJ3D_API const gp_XYZ& splitOrderDirection();
 // of sizes that close); the ranks then follow the given order.
 XJ3D_API bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
 
-// rankPieces, and where it cannot tell two pieces apart, all the pieces
-// ranked by their centres' x, then y, then z, each told apart beyond 1e-6,
-// then by size: pieces alike in place along the direction and in size (a
-// piece and its mirror image across a plane along the direction) still rank
-// the same whatever order they come in. False, the ranks following the
-// given order, only when two pieces have the same centre and size.
+// rankPieces, and where it cannot tell pieces apart, those pieces alone
+// (a group linked by close centres along the direction) ranked among
+// themselves, in the ranks the group holds among the others, by their
+// centres' x, then y, then z, each told apart beyond 1e-6, then by size:
+// pieces alike in place along the direction and in size (a piece and its
+// mirror image across a plane along the direction) still rank the same
+// whatever order they come in, and the other pieces keep their ranks. Where
+// the tolerances leave no order (close centres chained round), the group
+// ranks by the exact values of x, y, z and size. False when that last rank
+// was needed; two pieces of the same centre and size then follow the given
+// order.
 XJ3D_API bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
+
+// What tells a piece of a split face or edge from the others of its
+// source: the names of what bounds it, written out as one vector of
+// values so that two pieces compare as their bounds do.
+//
+// A face piece: the faces of the other shape whose section edges bound it,
+// then the names of its own shape's edges whose pieces it keeps, then the
+// other shape's edges lying on it. An edge piece: its ends, each told by
+// what meets it there (the other edges, each by the names it stems from),
+// never by the edge's orientation. Pieces alike in all of these are told
+// apart by place alone.
+using BoundKey = std::vector<uint32_t>;
+
+// An edge that meets an end, by the name of an old edge it stems from, or
+// by the two faces a section edge runs between.
+XJ3D_API std::vector<uint32_t> edgeIdentity(const std::vector<uint32_t>& oldEdgeName);
+XJ3D_API std::vector<uint32_t> sectionIdentity(const std::vector<uint32_t>& argumentFace,
+                                               const std::vector<uint32_t>& toolFace);
+
+struct FaceBounds {
+    std::vector<std::vector<uint32_t>> otherFaces;
+    std::vector<std::vector<uint32_t>> ownEdges;
+    std::vector<std::vector<uint32_t>> otherEdges;
+
+    XJ3D_API BoundKey key() const;
+};
+
+// The key of an edge piece from the identities met at each of its ends
+// (one end for a closed edge).
+XJ3D_API BoundKey edgeKey(std::vector<std::vector<std::vector<uint32_t>>> ends);
+
+// The 1-based rank of each piece: by its key, and pieces of equal keys among
+// themselves by place (rankPiecesTieBroken), in the ranks their key holds.
+// False where place had to fall back on exact values (rankPiecesTieBroken).
+XJ3D_API bool rankByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
+                           std::vector<uint32_t>& ranks);
 
 }  // namespace xj3d::detail

@@ -611,6 +611,16 @@ std::vector<uint32_t> TopoNaming::encodeNewFaceNames(const ShapeMatches& faceMat
         faces.push_back(entry.key);
     for (const auto& entry : faceMatches.fromMany)
         faces.push_back(entry.key);
+    // In the order of their names: the operation met the faces in the order
+    // of its input's, which two ways of making the same input need not share.
+    std::vector<std::pair<TopoName, TopoDS_Shape>> named;
+    named.reserve(faces.size());
+    for (const TopoDS_Shape& face : faces)
+        named.emplace_back(getName(face), face);
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < named.size(); ++i)
+        faces[i] = named[i].second;
     return encodeNames(*this, faces);
 }
 
@@ -626,10 +636,16 @@ std::vector<uint32_t> TopoNaming::encodeToolFaceNames(const ShapeMatches& faceMa
         else if (const TopoDS_Shape* image = faceMatches.modified.find(face))
             faces.push_back(*image);
     }
+    // The pieces of the tool's faces in the order of their names, which the
+    // order the operation met them in does not decide.
+    std::vector<std::pair<TopoName, TopoDS_Shape>> pieces;
     for (const auto& entry : faceMatches.fromOne) {
         if (toolFaces.Contains(entry.value.source))
-            faces.push_back(entry.key);
+            pieces.emplace_back(getName(entry.key), entry.key);
     }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& piece : pieces)
+        faces.push_back(piece.second);
     return encodeNames(*this, faces);
 }
 

@@ -219,13 +219,16 @@ void TopoShapeComparer::finish()
                 TopoDS_Shape f2 = faces.Last();
                 const int* i1 = oldIndexOfNewFace.find(f1);
                 const int* i2 = oldIndexOfNewFace.find(f2);
-                if (i1 && i2 && *i1 > *i2)
+                if (i1 && i2 ? *i1 > *i2 : f2.TShape().get() < f1.TShape().get())
                     std::swap(f1, f2);
                 const uint32_t k = ++pairCounts[ShapePair(f1, f2)];
-                // Two carried faces: every edge between them is counted
-                // under the same pair, and the name lists the two faces by
-                // their names, not by where the old shape enumerated them.
-                _edgeMatches.fromTwo.set(edge, {f1, f2, k, i1 && i2});
+                // Every edge between two faces is counted under the same
+                // pair, and the name lists the two faces by their names, not
+                // by where the old shape enumerated them nor in the order
+                // the new shape lists the faces of the edge (a face the
+                // operation made has no old place; the order of its edge's
+                // faces follows the order of the operation's input).
+                _edgeMatches.fromTwo.set(edge, {f1, f2, k, true});
                 accounted.add(edge);
             }
         }

@@ -267,7 +267,7 @@ TEST_F(PatternCopyWallHolesTest, TheEdgeIsWhereTheIssueSaysItIs)
 
 // Counts 8, 10, 7 (copy 5 at 225, 180, 257.14 degrees) and back to 8: the
 // fillet stays on the edge below of copy 5, the pattern rebuilt as it goes
-// (the fillet after it has its copies go one by one) or, at every step,
+// (the one operation, whatever follows) or, at every step,
 // rebuilt copy by copy, which give the same shape and names; and with the
 // copies one by one all along.
 TEST_F(PatternCopyWallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountEdits)
@@ -281,8 +281,9 @@ TEST_F(PatternCopyWallHolesTest, AFilletStaysOnItsEdgeOfATurnedCopyThroughCountE
         for (uint32_t count : counts) {
             SCOPED_TRACE(count);
             setCount(count);
-            // The fillet after the pattern has its copies go one by one.
-            EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
+            // The fillet after the pattern leaves it its way.
+            EXPECT_EQ(detail::lastCombinationWay(),
+                      forced ? detail::CombinationWay::CopyByCopy : detail::CombinationWay::OneOperation);
             expectFillet(count, 0);
             if (forced)
                 continue;
@@ -408,8 +409,8 @@ TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfTheWorldsRanking
             SCOPED_TRACE(loop ? "copy by copy" : "one operation");
             if (loop)
                 rebuildCopyByCopy();
-            else  // the fillet after the pattern has its copies go one by one
-                EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
+            else  // the fillet after the pattern leaves it the one operation
+                EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::OneOperation);
             EXPECT_EQ(errorOf(filletId), 0u);
             const TopoDS_Shape shape = host()->getShape();
             EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());

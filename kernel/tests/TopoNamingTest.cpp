@@ -957,5 +957,76 @@ TEST(SplitOrder, PiecesAlikeAlongTheDirectionAreRankedByTheirCentres)
     }
 }
 
+// A tie of place re-ranks only the pieces tied: the others keep the ranks
+// place gives them, and tied pieces rank alike in every order they come in.
+TEST(SplitOrder, ATieRanksOnlyTheTiedPieces)
+{
+    const gp_XYZ d = detail::splitOrderDirection();
+    const gp_XYZ across(d.Y(), -d.X(), 0);
+    const gp_XYZ c(10, -4, 3);
+    const auto at = [](const gp_XYZ& centre, double size) { return detail::SplitMass{size, centre * size}; };
+    // Ranks of the pieces given in every order, mapped back to the listed
+    // order; all must agree.
+    const auto ranksOf = [](const std::vector<detail::SplitMass>& pieces) {
+        std::vector<size_t> order(pieces.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::vector<uint32_t> first;
+        do {
+            std::vector<detail::SplitMass> given;
+            for (size_t i : order)
+                given.push_back(pieces[i]);
+            std::vector<uint32_t> ranks;
+            detail::rankPiecesTieBroken(given, ranks);
+            std::vector<uint32_t> own(pieces.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                own[order[i]] = ranks[i];
+            if (first.empty())
+                first = own;
+            EXPECT_EQ(own, first);
+        } while (std::next_permutation(order.begin(), order.end()));
+        return first;
+    };
+
+    // A and B mirror images across a plane along the direction, C before
+    // them along it and D after: by place C 1, D 4; A and B (tied) 2 and 3
+    // by x, B's the smaller (c - across). Moved by 2e-6 along the direction,
+    // B lies after A by place: still 2 and 3 between C and D, now B 3.
+    const gp_XYZ a = c + across, b = c - across;
+    const detail::SplitMass pieceC = at(c - d * 3 + across * 5, 1), pieceD = at(c + d * 4 - across * 2, 1);
+    EXPECT_EQ(ranksOf({at(a, 2), at(b, 2), pieceC, pieceD}), (std::vector<uint32_t>{3, 2, 1, 4}));
+    EXPECT_EQ(ranksOf({at(a, 2), at(b + d * 2e-6, 2), pieceC, pieceD}), (std::vector<uint32_t>{2, 3, 1, 4}));
+
+    // Three of one size at one place along the direction: x 0, 0.8e-6 and
+    // 1.6e-6 apart and y the other way, so that within the tolerances
+    // neighbours tie both ways and no order holds: the exact x decides.
+    const gp_XYZ step = gp_XYZ(0.8e-6, -0.8e-6 * d.X() / d.Y(), 0);
+    std::vector<uint32_t> ranks;
+    EXPECT_FALSE(detail::rankPiecesTieBroken({at(c, 1), at(c + step, 1), at(c + step * 2, 1)}, ranks));
+    EXPECT_EQ(ranksOf({at(c + step, 1), at(c + step * 2, 1), at(c, 1)}), (std::vector<uint32_t>{2, 3, 1}));
+}
+
+// Pieces are told apart by their bounds first: place only orders pieces
+// alike in them, in the ranks their bounds hold.
+TEST(SplitOrder, BoundsDecideBeforePlace)
+{
+    const auto at = [](double x, double size) { return detail::SplitMass{size, gp_XYZ(x, 0, 0) * size}; };
+    detail::FaceBounds wallA, wallB;
+    wallA.otherFaces = {{1005}};
+    wallB.otherFaces = {{1003}};
+    // An edge of its own face does not re-rank a piece told by another
+    // shape's face.
+    wallA.ownEdges = {{1001, 2}};
+    const std::vector<detail::BoundKey> keys{wallA.key(), wallB.key(), wallB.key()};
+    std::vector<uint32_t> ranks;
+    EXPECT_TRUE(detail::rankByBounds(keys, {at(-5, 1), at(7, 1), at(3, 1)}, ranks));
+    EXPECT_EQ(ranks, (std::vector<uint32_t>{3, 2, 1}));
+    // Edges by their ends, whichever way they run.
+    const std::vector<std::vector<uint32_t>> corner{detail::edgeIdentity({1001})};
+    const std::vector<std::vector<uint32_t>> wall{detail::sectionIdentity({1002}, {1007})};
+    EXPECT_EQ(detail::edgeKey({corner, wall}), detail::edgeKey({wall, corner}));
+    EXPECT_NE(detail::edgeKey({corner, wall}), detail::edgeKey({wall, wall}));
+}
+
 }  // namespace
 }  // namespace xj3d

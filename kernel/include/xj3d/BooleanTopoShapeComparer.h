@@ -5,9 +5,13 @@
 
 #include <gp_Trsf.hxx>
 
+#include <memory>
+
 class BRepAlgoAPI_BooleanOperation;
 
 namespace xj3d {
+
+class TopoNaming;
 
 // Comparer of a fuse, cut or common. The old shape is the compound of the
 // operation's first argument and first tool; what belongs to the argument is
@@ -16,8 +20,10 @@ namespace xj3d {
 class XJ3D_API BooleanTopoShapeComparer : public TopoShapeComparer {
 public:
     // How the pieces of a face or edge that the operation splits are
-    // numbered. Both ways rank them by where they lie (SplitOrder.h), the
-    // same in every rebuild and in every process, never in the order of the
+    // numbered. Both ways tell them apart by what bounds them, given the
+    // names of the old shapes, and pieces alike in that by where they lie
+    // (SplitOrder.h): the same in every rebuild and in every process,
+    // whatever order the faces came in, never in the order of the
     // operation's history, which follows where Open CASCADE allocated what
     // it made. History numbers them 1, 2 ... after the old name, as a tool's
     // boolean always named them; Placed, for a pattern's copies,
@@ -33,11 +39,15 @@ public:
     // then numbered after kTurnedCopyRankBase, SplitOrder.h). The
     // argument's pieces are ranked in the world, but those of a face or edge
     // `argumentPlacements` holds, an earlier copy's, about that copy, placed
-    // as it gives.
+    // as it gives. `names` names the argument's and the tool's faces and
+    // edges (the table the result is renamed in, the tool's names merged);
+    // without it the pieces are told apart by place alone.
     explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation,
                                       SplitOrder order = SplitOrder::History,
                                       const gp_Trsf& toolPlacement = gp_Trsf(),
-                                      const ShapeMap<gp_Trsf>* argumentPlacements = nullptr);
+                                      const ShapeMap<gp_Trsf>* argumentPlacements = nullptr,
+                                      const TopoNaming* names = nullptr);
+    ~BooleanTopoShapeComparer() override;
 
 protected:
     void mapSubShapes() override;
@@ -45,12 +55,17 @@ protected:
     void matchGenerated() override;
 
 private:
+    class Bounds;
+    Bounds& bounds();
+
     BRepAlgoAPI_BooleanOperation* _booleanOperation;
     SplitOrder _order;
     gp_Trsf _toolPlacement;
     const ShapeMap<gp_Trsf>* _argumentPlacements;
     ShapeSet _argumentFaces;
     ShapeSet _argumentEdges;
+    const TopoNaming* _names;
+    std::unique_ptr<Bounds> _bounds;
 };
 
 }  // namespace xj3d

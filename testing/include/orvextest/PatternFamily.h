@@ -534,8 +534,10 @@ inline std::string textOf(const ShapePlace& place)
 }
 
 // Every way in which `one` differs from `other`, a line each; none when the
-// two agree (volumes to a relative 1e-6). Names are compared place by place.
-inline std::vector<std::string> differencesBetween(const PatternOutcome& one, const PatternOutcome& other)
+// two agree (volumes to a relative 1e-6). Names are compared place by place,
+// places paired where they differ by `slack` rounding steps at most.
+inline std::vector<std::string> differencesBetween(const PatternOutcome& one, const PatternOutcome& other,
+                                                   long long slack = 1)
 {
     std::vector<std::string> lines;
     const auto differ = [&](const char* what, auto a, auto b) {
@@ -562,7 +564,7 @@ inline std::vector<std::string> differencesBetween(const PatternOutcome& one, co
         for (auto b = onlyInOther.begin(); b != onlyInOther.end(); ++b) {
             bool near = (*b)[0] == a[0];
             for (size_t k = 1; k < a.size(); ++k)
-                near = near && std::llabs((*b)[k] - a[k]) <= 1;
+                near = near && std::llabs((*b)[k] - a[k]) <= slack;
             if (near) {
                 paired[a] = *b;
                 onlyInOther.erase(b);
