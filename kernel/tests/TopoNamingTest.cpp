@@ -46,6 +46,7 @@
 
 #include "../naming/SplitOrder.h"
 #include "SolidTestSupport.h"
+#include "TwoSlotPlate.h"
 
 namespace xj3d {
 namespace {
@@ -373,24 +374,12 @@ TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
 // the order of the operation's history.
 TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShapes)
 {
-    const auto prism = [] {
-        BRepBuilderAPI_MakePolygon polygon;
-        for (const gp_Pnt& p : {gp_Pnt(10, 4, 0), gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 4, 0)})
-            polygon.Add(p);
-        polygon.Close();
-        const TopoDS_Face base = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
-        return BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 2)).Shape();
-    };
     const std::map<long, uint32_t> expected{{15, 1}, {50, 2}, {85, 3}};
     for (bool asBox : {true, false}) {
         for (bool slotsSwapped : {false, true}) {
             SCOPED_TRACE(std::string(asBox ? "a box" : "a prism") + (slotsSwapped ? ", slots swapped" : ""));
-            const TopoDS_Shape plate = asBox ? box(0, 0, 0, 10, 4, 2) : prism();
-            BRep_Builder builder;
-            TopoDS_Compound slots;
-            builder.MakeCompound(slots);
-            builder.Add(slots, box(slotsSwapped ? 6 : 3, -1, 1, 1, 6, 2));
-            builder.Add(slots, box(slotsSwapped ? 3 : 6, -1, 1, 1, 6, 2));
+            const TopoDS_Shape plate = test::twoSlotPlate(asBox);
+            const TopoDS_Shape slots = test::twoSlots(slotsSwapped);
 
             TopoNaming naming;
             naming.nameByEnumeration(plate, 2001);
