@@ -14,11 +14,14 @@
 // The hole benchmarks are described where they are defined, below.
 
 #include "BenchSmoke.h"
+#include "EdgeThrough.h"
 #include "SolidBenchModel.h"
 
+#include <xj3d/Chamfer.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Move.h>
 #include <xj3d/PatternImpl.h>
 #include <xj3d/SketchCircle.h>
 
@@ -29,12 +32,15 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <OSD.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -46,7 +52,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +83,24 @@ double volumeOf(const TopoDS_Shape& shape)
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
     return props.Mass();
+}
+
+std::vector<xjge::Vector2> rectangle(double x0, double y0, double x1, double y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// A circle on `plane` in a sketch of its own.
+xj3d::Sketch* circleSketch(solidbench::Model& model, xjdb::Transaction& leaf, const xj3d::SketchPlane& plane,
+                           const xjge::Vector2& centre, double radius)
+{
+    xj3d::Sketch* sketch = nullptr;
+    require(xj3d::Sketch::create(&model.db(), plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
+    xj3d::SketchCircle* circle = nullptr;
+    require(xj3d::SketchCircle::create(&model.db(), centre, radius, circle) == 0 && leaf.addElement(circle) == 0 &&
+                sketch->addEntity(circle) == 0,
+            "circle");
+    return sketch;
 }
 
 // The plate, its boss and the pattern, in one leaf.
@@ -217,57 +243,139 @@ constexpr double kHoleRadius = 1;
 constexpr double kRingRadius = 500;
 constexpr double kThickness = 5;
 
-// The plate and its hole in one leaf, then the pattern (made by
-// `addPattern`) in another; the shape each rebuild gives is checked against
-// the raw one.
+// The 0-based index of the edge of `shape` through `point`, which must be
+// there.
+uint32_t edgeIndexThrough(const TopoDS_Shape& shape, const gp_Pnt& point)
+{
+    const std::optional<int> index = benchshape::edgeThrough(shape, point);
+    require(index.has_value(), "no edge there");
+    return static_cast<uint32_t>(*index);
+}
+
+// The plate and its hole in one leaf, then the pattern (`ring` or `grid`) in
+// another, and what follows the pattern, if anything, in a third
+// (`chamferEdgeThrough`, `moveBy`, `cutFromTop`); the shape each rebuild
+// gives is checked against the raw one.
 struct HoleModel {
     // A disc of radius `plateRadius` with the hole at (`holeX`, `holeY`), or
-    // the plate (0, 0)-(`width`, `height`); the hole `depth` deep from the
-    // top.
+    // the plate (0, 0)-(`width`, `height`); the hole of `radius`, `depth`
+    // deep from the top.
     HoleModel(double plateRadius, double width, double height, double holeX, double holeY,
-              double depth = kThickness)
+              double depth = kThickness, double radius = kHoleRadius)
     {
         xjdb::Transaction& leaf = model.begin();
-        xj3d::Sketch* outline = nullptr;
-        if (plateRadius > 0) {
-            require(xj3d::Sketch::create(&model.db(), xj3d::SketchPlane(), outline) == 0 &&
-                        leaf.addElement(outline) == 0,
-                    "sketch");
-            xj3d::SketchCircle* circle = nullptr;
-            require(xj3d::SketchCircle::create(&model.db(), xjge::Vector2(0, 0), plateRadius, circle) == 0 &&
-                        leaf.addElement(circle) == 0 && outline->addEntity(circle) == 0,
-                    "disc");
-        } else {
-            outline = model.polygon(leaf, xj3d::SketchPlane(), {{0, 0}, {width, 0}, {width, height}, {0, height}});
-        }
+        xj3d::Sketch* outline = plateRadius > 0
+                                    ? circleSketch(model, leaf, xj3d::SketchPlane(), {0, 0}, plateRadius)
+                                    : model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, width, height));
         xj3d::Extrusion* plate = model.extrude(leaf, outline, kThickness);
         plateId = plate->getId();
-        const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-        xj3d::Sketch* holeSketch = nullptr;
-        require(xj3d::Sketch::create(&model.db(), top, holeSketch) == 0 && leaf.addElement(holeSketch) == 0, "sketch");
-        xj3d::SketchCircle* circle = nullptr;
-        require(xj3d::SketchCircle::create(&model.db(), xjge::Vector2(holeX, holeY), kHoleRadius, circle) == 0 &&
-                    leaf.addElement(circle) == 0 && holeSketch->addEntity(circle) == 0,
-                "hole circle");
         xj3d::Extrusion* hole = nullptr;
-        require(xj3d::Extrusion::createCut(&model.db(), holeSketch, -depth, plate, hole) == 0 &&
+        require(xj3d::Extrusion::createCut(&model.db(), circleSketch(model, leaf, top(), {holeX, holeY}, radius),
+                                           -depth, plate, hole) == 0 &&
                     leaf.addElement(hole) == 0,
                 "hole");
         holeId = hole->getId();
         model.commit();
         plateFace = solidbench::profileFace(outline);
         holeCylinder =
-            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(holeX, holeY, kThickness - depth), gp::DZ()), kHoleRadius, depth)
-                .Shape();
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(holeX, holeY, kThickness - depth), gp::DZ()), radius, depth).Shape();
+    }
+
+    static xj3d::SketchPlane top()
+    {
+        return xj3d::SketchPlane(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
     }
 
     xj3d::Solid* plate(xjdb::Transaction& leaf) { return xj3d::Extrusion::cast(leaf.openElement(plateId)); }
     const xj3d::Solid* hole() const { return model.extrusion(holeId); }
     TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
 
+    // The hole patterned `count` times round the full turn about z.
+    void ring(uint32_t count)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::CircularPattern* pattern = nullptr;
+        require(xj3d::CircularPattern::create(plate(leaf), hole(), xjge::Vector3(0, 0, 0), xjge::Vector3::kZAxis,
+                                              2 * M_PI, count, false, pattern) == 0 &&
+                    leaf.addElement(pattern) == 0,
+                "pattern");
+        patternId = pattern->getId();
+        model.commit();
+    }
+
+    // The hole patterned c1 x c2 along x and y, `spacing` apart both ways.
+    void grid(uint32_t c1, uint32_t c2, double spacing)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::LinearPattern* pattern = nullptr;
+        require(xj3d::LinearPattern::create(plate(leaf), hole(), xjge::Vector3::kXAxis, c1, spacing,
+                                            xjge::Vector3::kYAxis, c2, spacing, pattern) == 0 &&
+                    leaf.addElement(pattern) == 0,
+                "pattern");
+        patternId = pattern->getId();
+        model.commit();
+    }
+
+    // After the pattern: a chamfer of `distance` on the host's edge through
+    // `point`.
+    void chamferEdgeThrough(const gp_Pnt& point, double distance)
+    {
+        const std::vector<uint32_t> edges{edgeIndexThrough(shape(), point)};
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Chamfer* chamfer = nullptr;
+        require(xj3d::Chamfer::create(&model.db(), plate(leaf), {}, edges, distance, chamfer) == 0 &&
+                    leaf.addElement(chamfer) == 0,
+                "chamfer");
+        model.commit();
+        follow = [point, distance](const TopoDS_Shape& shape) {
+            TopTools_IndexedMapOfShape map;
+            TopExp::MapShapes(shape, TopAbs_EDGE, map);
+            BRepFilletAPI_MakeChamfer made(shape);
+            made.Add(distance, TopoDS::Edge(map(static_cast<int>(edgeIndexThrough(shape, point)) + 1)));
+            made.Build();
+            require(made.IsDone(), "raw chamfer");
+            return made.Shape();
+        };
+    }
+
+    // After the pattern: a Move of the whole host by `vector`.
+    void moveBy(const gp_Vec& vector)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Move* move = nullptr;
+        require(xj3d::Move::create(&model.db(), plate(leaf), xjge::Vector3(vector.X(), vector.Y(), vector.Z()),
+                                   move) == 0 &&
+                    leaf.addElement(move) == 0,
+                "move");
+        model.commit();
+        follow = [vector](const TopoDS_Shape& shape) {
+            gp_Trsf place;
+            place.SetTranslation(vector);
+            return BRepBuilderAPI_Transform(shape, place, true).Shape();
+        };
+    }
+
+    // After the pattern: the profile `sketch` draws on the top face (in the
+    // leaf it is given) cut `depth` deep from it.
+    void cutFromTop(const std::function<xj3d::Sketch*(xjdb::Transaction&)>& sketch, double depth)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        xj3d::Sketch* profile = sketch(leaf);
+        xj3d::Extrusion* cut = nullptr;
+        require(xj3d::Extrusion::createCut(&model.db(), profile, -depth, plate(leaf), cut) == 0 &&
+                    leaf.addElement(cut) == 0,
+                "cut after the pattern");
+        model.commit();
+        const TopoDS_Shape tool =
+            BRepPrimAPI_MakePrism(solidbench::profileFace(profile), gp_Vec(0, 0, -depth), true, true).Shape();
+        follow = [tool](const TopoDS_Shape& shape) {
+            return BRepAlgoAPI_Cut(shape, BRepBuilderAPI_Copy(tool).Shape()).Shape();
+        };
+    }
+
     // Raw Open CASCADE: the plate's prism, the hole cut, then the hole moved
     // by each of `places` and cut in one general cut.
-    TopoDS_Shape raw(const std::vector<gp_Trsf>& places) const
+    TopoDS_Shape rawCut(const std::vector<gp_Trsf>& places) const
     {
         const TopoDS_Shape prism =
             BRepPrimAPI_MakePrism(plateFace, gp_Vec(0, 0, kThickness), true, true).Shape();
@@ -286,9 +394,14 @@ struct HoleModel {
         cut.SetTools(tools);
         cut.Build();
         require(cut.IsDone(), "raw cut");
-        if (!after.IsNull())
-            return BRepAlgoAPI_Cut(cut.Shape(), BRepBuilderAPI_Copy(after).Shape()).Shape();
         return cut.Shape();
+    }
+
+    // The same, then what follows the pattern.
+    TopoDS_Shape raw(const std::vector<gp_Trsf>& places) const
+    {
+        const TopoDS_Shape cut = rawCut(places);
+        return follow ? follow(cut) : cut;
     }
 
     solidbench::Model model;
@@ -297,9 +410,35 @@ struct HoleModel {
     ElementId patternId;
     TopoDS_Face plateFace;
     TopoDS_Shape holeCylinder;
-    // What a cut made after the pattern takes away, when there is one.
-    TopoDS_Shape after;
+    // Raw Open CASCADE's counterpart of what follows the pattern, when
+    // something does, applied to the shape the copies' cut gives.
+    std::function<TopoDS_Shape(const TopoDS_Shape&)> follow;
 };
+
+// The turns of a ring of `count` round the full turn about z, the source's
+// own left out.
+std::vector<gp_Trsf> ringPlaces(uint32_t count, bool clockWise)
+{
+    std::vector<gp_Trsf> places(count - 1);
+    for (uint32_t k = 2; k <= count; ++k)
+        places[k - 2].SetRotation(gp::OZ(), (clockWise ? -1.0 : 1.0) * (k - 1) * 2 * M_PI / count);
+    return places;
+}
+
+// The moves of a c1 x c2 grid along x and y, the source's own left out.
+std::vector<gp_Trsf> gridPlaces(uint32_t c1, double spacing1, uint32_t c2, double spacing2)
+{
+    std::vector<gp_Trsf> places;
+    for (uint32_t j = 0; j < c2; ++j) {
+        for (uint32_t i = 0; i < c1; ++i) {
+            if (i == 0 && j == 0)
+                continue;
+            places.emplace_back();
+            places.back().SetTranslation(gp_Vec(i * spacing1, j * spacing2, 0));
+        }
+    }
+    return places;
+}
 
 // Times `rebuild` (which flips the pattern and gives the copies' places)
 // against the raw cut of the same copies, iteration by iteration.
@@ -338,31 +477,10 @@ void RebuildCircularHoles(benchmark::State& state, double apart, bool followed)
     const auto count = static_cast<uint32_t>(state.range(0));
     const double ring = apart < 2 * kHoleRadius ? count * apart / (2 * M_PI) : kRingRadius;
     HoleModel holes(ring + 10, 0, 0, ring, 0);
-    {
-        xjdb::Transaction& leaf = holes.model.begin();
-        xj3d::CircularPattern* pattern = nullptr;
-        require(xj3d::CircularPattern::create(holes.plate(leaf), holes.hole(), xjge::Vector3(0, 0, 0),
-                                              xjge::Vector3::kZAxis, 2 * M_PI, count, false, pattern) == 0 &&
-                    leaf.addElement(pattern) == 0,
-                "pattern");
-        holes.patternId = pattern->getId();
-        holes.model.commit();
-    }
+    holes.ring(count);
     if (followed) {
-        xjdb::Transaction& leaf = holes.model.begin();
-        const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-        xj3d::Sketch* sketch = nullptr;
-        require(xj3d::Sketch::create(&holes.model.db(), top, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-        xj3d::SketchCircle* circle = nullptr;
-        require(xj3d::SketchCircle::create(&holes.model.db(), xjge::Vector2(0, 0), 5, circle) == 0 &&
-                    leaf.addElement(circle) == 0 && sketch->addEntity(circle) == 0,
-                "pocket circle");
-        xj3d::Extrusion* pocket = nullptr;
-        require(xj3d::Extrusion::createCut(&holes.model.db(), sketch, -2, holes.plate(leaf), pocket) == 0 &&
-                    leaf.addElement(pocket) == 0,
-                "pocket");
-        holes.model.commit();
-        holes.after = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, kThickness - 2), gp::DZ()), 5, 2).Shape();
+        holes.cutFromTop(
+            [&](xjdb::Transaction& leaf) { return circleSketch(holes.model, leaf, HoleModel::top(), {0, 0}, 5); }, 2);
     }
     bool clockWise = false;
     timeAgainstRaw(state, holes, count - 1, [&] {
@@ -371,11 +489,17 @@ void RebuildCircularHoles(benchmark::State& state, double apart, bool followed)
         auto* pattern = xj3d::CircularPattern::cast(leaf.openElement(holes.patternId));
         require(pattern && pattern->setClockWise(clockWise) == 0, "turn");
         holes.model.commit();
-        std::vector<gp_Trsf> places(count - 1);
-        for (uint32_t k = 2; k <= count; ++k)
-            places[k - 2].SetRotation(gp::OZ(), (clockWise ? -1.0 : 1.0) * (k - 1) * 2 * M_PI / count);
-        return places;
+        return ringPlaces(count, clockWise);
     });
+}
+
+// One leaf: the first spacing of `holes`'s linear pattern set to `spacing`.
+void setSpacing1st(HoleModel& holes, double spacing)
+{
+    xjdb::Transaction& leaf = holes.model.begin();
+    auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(holes.patternId));
+    require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
+    holes.model.commit();
 }
 
 // c1 x c2 holes, `apart` between neighbours both ways.
@@ -384,33 +508,12 @@ void RebuildLinearHoles(benchmark::State& state, double apart)
     const auto c1 = static_cast<uint32_t>(state.range(0));
     const auto c2 = static_cast<uint32_t>(state.range(1));
     HoleModel holes(0, apart * c1 + 4, apart * c2 + 4, 3, 3);
-    {
-        xjdb::Transaction& leaf = holes.model.begin();
-        xj3d::LinearPattern* pattern = nullptr;
-        require(xj3d::LinearPattern::create(holes.plate(leaf), holes.hole(), xjge::Vector3::kXAxis, c1, apart,
-                                            xjge::Vector3::kYAxis, c2, apart, pattern) == 0 &&
-                    leaf.addElement(pattern) == 0,
-                "pattern");
-        holes.patternId = pattern->getId();
-        holes.model.commit();
-    }
+    holes.grid(c1, c2, apart);
     double spacing = apart;
     timeAgainstRaw(state, holes, static_cast<size_t>(c1) * c2 - 1, [&] {
         spacing = spacing == apart ? apart * 0.975 : apart;
-        xjdb::Transaction& leaf = holes.model.begin();
-        auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(holes.patternId));
-        require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
-        holes.model.commit();
-        std::vector<gp_Trsf> places;
-        for (uint32_t j = 0; j < c2; ++j) {
-            for (uint32_t i = 0; i < c1; ++i) {
-                if (i == 0 && j == 0)
-                    continue;
-                places.emplace_back();
-                places.back().SetTranslation(gp_Vec(i * spacing, j * apart, 0));
-            }
-        }
-        return places;
+        setSpacing1st(holes, spacing);
+        return gridPlaces(c1, spacing, c2, apart);
     });
 }
 
@@ -422,35 +525,169 @@ void RebuildBlindHoles(benchmark::State& state)
     const auto n = static_cast<uint32_t>(state.range(0));
     constexpr double kSpacing = 3;
     HoleModel holes(0, 130, 130, 2, 2, 3);
-    {
-        xjdb::Transaction& leaf = holes.model.begin();
-        xj3d::LinearPattern* pattern = nullptr;
-        require(xj3d::LinearPattern::create(holes.plate(leaf), holes.hole(), xjge::Vector3::kXAxis, n, kSpacing,
-                                            xjge::Vector3::kYAxis, n, kSpacing, pattern) == 0 &&
-                    leaf.addElement(pattern) == 0,
-                "pattern");
-        holes.patternId = pattern->getId();
-        holes.model.commit();
-    }
+    holes.grid(n, n, kSpacing);
     double spacing = kSpacing;
     timeAgainstRaw(state, holes, static_cast<size_t>(n) * n - 1, [&] {
         spacing = spacing == kSpacing ? kSpacing * 0.975 : kSpacing;
-        xjdb::Transaction& leaf = holes.model.begin();
-        auto* pattern = xj3d::LinearPattern::cast(leaf.openElement(holes.patternId));
-        require(pattern && pattern->setSpacing1st(spacing) == 0, "spacing");
-        holes.model.commit();
-        std::vector<gp_Trsf> places;
-        for (uint32_t j = 0; j < n; ++j) {
-            for (uint32_t i = 0; i < n; ++i) {
-                if (i == 0 && j == 0)
-                    continue;
-                places.emplace_back();
-                places.back().SetTranslation(gp_Vec(i * spacing, j * kSpacing, 0));
-            }
-        }
-        return places;
+        setSpacing1st(holes, spacing);
+        return gridPlaces(n, spacing, n, kSpacing);
     });
     reportWay(state);
+}
+
+// ---- holes with something after the pattern, beside the same edit without ---------
+//
+// DiscHolesThen/<after>/n: a disc of radius 60, 5 thick, with a hole of
+// radius 0.8 through it at (50, 0), patterned n times round the full turn.
+// Each iteration is a count edit in a leaf of its own, to n - 1 and back to
+// n in turn. <after> is what follows the pattern in the disc's chain:
+// nothing, a chamfer of 0.5 on the top rim's edge, a Move of the whole disc
+// by (10, 0, 0), or a round pocket of radius 10, 2 deep, cut from the
+// centre of the top face.
+//
+// PlateHolesThen/<after>/n: a plate (0, 0)-(5n + 10, 20), 5 thick, with a
+// hole of radius 1 through it at (5, 10), patterned n times along x spaced
+// 5; each iteration sets the spacing to 5.001 and back to 5 in turn, in a
+// leaf of its own. <after>: nothing, a chamfer of 0.5 on the plate's far
+// vertical edge (x = 5n + 10, y = 0), a Move of the whole plate by
+// (0, 0, 1), or a slot x 2..3 across the plate, cut 2 deep from the top.
+//
+// The rows with something after the pattern make the same edit, in the same
+// iteration, on a second document with nothing after it: ratio is their
+// time over that bare edit's (bare_ms). In the rows with nothing after,
+// ratio is ours over raw's. raw_ms: raw Open CASCADE making the host,
+// cutting the hole and the same copies in one general cut; with what
+// follows made raw after it, it must give our shape's volume and centre of
+// mass (the bare document's too). The label tells which way the pattern
+// combined its copies in the last edit with its follower.
+
+enum class After { Nothing, Chamfer, Move, Cut };
+
+// Our shape against raw's, by volume and centre of mass.
+void requireAlike(const TopoDS_Shape& ours, const TopoDS_Shape& raw)
+{
+    GProp_GProps mine;
+    BRepGProp::VolumeProperties(ours, mine);
+    GProp_GProps theirs;
+    BRepGProp::VolumeProperties(raw, theirs);
+    require(std::fabs(mine.Mass() - theirs.Mass()) < 1e-6 * theirs.Mass(), "volumes differ");
+    require(mine.CentreOfMass().Distance(theirs.CentreOfMass()) < 1e-6, "centres of mass differ");
+}
+
+// What may follow a row's pattern: the point of the edge a chamfer of 0.5
+// goes on, a Move's vector, and the profile on the top face (sketched in the
+// leaf it is given) a cut takes 2 deep.
+struct Followers {
+    gp_Pnt chamferAt;
+    gp_Vec move;
+    std::function<xj3d::Sketch*(solidbench::Model&, xjdb::Transaction&)> cut;
+};
+
+// Makes the row's document with `make`, then what `after` names after its
+// pattern and, when that is something, the same document again with
+// nothing after it (the bare one). Times `edit` (one edit in a leaf of its
+// own on the document it is given, the first or the second of the pair in
+// turn, giving the copies' places) on the first, beside the same edit on
+// the bare one.
+template <class Make, class Edit>
+void timeBesideBare(benchmark::State& state, After after, const Followers& followers, Make&& make, Edit&& edit)
+{
+    std::optional<HoleModel> holes;
+    std::optional<HoleModel> bare;
+    make(holes);
+    switch (after) {
+    case After::Nothing:
+        break;
+    case After::Chamfer:
+        holes->chamferEdgeThrough(followers.chamferAt, 0.5);
+        break;
+    case After::Move:
+        holes->moveBy(followers.move);
+        break;
+    case After::Cut:
+        holes->cutFromTop([&](xjdb::Transaction& leaf) { return followers.cut(holes->model, leaf); }, 2);
+        break;
+    }
+    if (after != After::Nothing)
+        make(bare);
+    double ours = 0;
+    double bareTime = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    bool first = false;
+    for (auto _ : state) {
+        first = !first;
+        std::vector<gp_Trsf> places;
+        Clock::time_point start = Clock::now();
+        if (bare) {
+            places = edit(*bare, first);
+            bareTime += secondsSince(start);
+        }
+        start = Clock::now();
+        places = edit(*holes, first);
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+        reportWay(state);
+
+        start = Clock::now();
+        const TopoDS_Shape cut = holes->rawCut(places);
+        raw += secondsSince(start);
+        if (bare)
+            requireAlike(bare->shape(), cut);
+        requireAlike(holes->shape(), holes->follow ? holes->follow(cut) : cut);
+        ++rounds;
+    }
+    solidbench::report(state, ours, raw, rounds);
+    if (bare) {
+        state.counters["bare_ms"] = 1e3 * bareTime / static_cast<double>(rounds);
+        state.counters["ratio"] = ours / bareTime;
+    }
+}
+
+void DiscHolesThen(benchmark::State& state, After after)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    constexpr double kDisc = 60;
+    const Followers followers{gp_Pnt(0, kDisc, kThickness), gp_Vec(10, 0, 0),
+                              [](solidbench::Model& model, xjdb::Transaction& leaf) {
+                                  return circleSketch(model, leaf, HoleModel::top(), {0, 0}, 10);
+                              }};
+    timeBesideBare(
+        state, after, followers,
+        [&](std::optional<HoleModel>& made) {
+            made.emplace(kDisc, 0, 0, 50, 0, kThickness, 0.8);
+            made->ring(count);
+        },
+        [&](HoleModel& holes, bool first) {
+            const uint32_t n = first ? count - 1 : count;
+            xjdb::Transaction& leaf = holes.model.begin();
+            auto* pattern = xj3d::CircularPattern::cast(leaf.openElement(holes.patternId));
+            require(pattern && pattern->setInstanceCount(n) == 0, "count");
+            holes.model.commit();
+            return ringPlaces(n, false);
+        });
+}
+
+void PlateHolesThen(benchmark::State& state, After after)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const double width = 5.0 * count + 10;
+    const Followers followers{gp_Pnt(width, 0, kThickness / 2), gp_Vec(0, 0, 1),
+                              [](solidbench::Model& model, xjdb::Transaction& leaf) {
+                                  return model.polygon(leaf, HoleModel::top(), rectangle(2, -1, 3, 21));
+                              }};
+    timeBesideBare(
+        state, after, followers,
+        [&](std::optional<HoleModel>& made) {
+            made.emplace(0, width, 20, 5, 10);
+            made->grid(count, 1, 5);
+        },
+        [&](HoleModel& holes, bool first) {
+            const double spacing = first ? 5.001 : 5;
+            setSpacing1st(holes, spacing);
+            return gridPlaces(count, spacing, 1, 5);
+        });
 }
 
 // Copies 4 apart stand free of each other; 1.5 apart each cuts into the next.
@@ -495,6 +732,35 @@ void registerHoleBenchmarks()
         if (c1 == 5 || all)
             timed(benchmark::RegisterBenchmark("LinearTouchingHoles", RebuildLinearHoles, kTouching)->Args({c1, c2}),
                   1);
+    }
+    // Each size with nothing after the pattern, then with each follower (the
+    // cut after it a pocket on the disc, a slot on the plate).
+    struct Follower {
+        After after;
+        const char* disc;
+        const char* plate;
+    };
+    const Follower followers[] = {{After::Nothing, "nothing", "nothing"},
+                                  {After::Chamfer, "chamfer", "chamfer"},
+                                  {After::Move, "move", "move"},
+                                  {After::Cut, "pocket", "slot"}};
+    for (int count : {100, 300}) {
+        for (const Follower& follower : followers) {
+            if (count == 100 || all)
+                timed(benchmark::RegisterBenchmark((std::string("DiscHolesThen/") + follower.disc).c_str(),
+                                                   DiscHolesThen, follower.after)
+                          ->Arg(count),
+                      2);
+        }
+    }
+    for (int count : {100, 200}) {
+        for (const Follower& follower : followers) {
+            if (count == 100 || all)
+                timed(benchmark::RegisterBenchmark((std::string("PlateHolesThen/") + follower.plate).c_str(),
+                                                   PlateHolesThen, follower.after)
+                          ->Arg(count),
+                      2);
+        }
     }
 }
 
@@ -541,24 +807,6 @@ void registerHoleBenchmarks()
 // of each family (registered for it alone).
 
 enum class Family { Grille, Rack, GearRim, TouchingHoles, OverlappingBosses, SharedWallPockets, BossesGap9, BossesGap8 };
-
-std::vector<xjge::Vector2> rectangle(double x0, double y0, double x1, double y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-// A circle on `plane` in a sketch of its own.
-xj3d::Sketch* circleSketch(solidbench::Model& model, xjdb::Transaction& leaf, const xj3d::SketchPlane& plane,
-                           const xjge::Vector2& centre, double radius)
-{
-    xj3d::Sketch* sketch = nullptr;
-    require(xj3d::Sketch::create(&model.db(), plane, sketch) == 0 && leaf.addElement(sketch) == 0, "sketch");
-    xj3d::SketchCircle* circle = nullptr;
-    require(xj3d::SketchCircle::create(&model.db(), centre, radius, circle) == 0 && leaf.addElement(circle) == 0 &&
-                sketch->addEntity(circle) == 0,
-            "circle");
-    return sketch;
-}
 
 struct FamilyModel {
     FamilyModel(Family family, uint32_t c1, uint32_t c2)
@@ -774,41 +1022,70 @@ void RebuildFamily(benchmark::State& state, Family family)
 // changed) and Open CASCADE's whole check of it.
 
 struct RackModel {
-    RackModel(uint32_t n, bool holes) : count(n)
+    // What the model is made of: the racked plate alone; the racked plate
+    // with the hole and its pattern, in one leaf; or the plate, the notch,
+    // the notch's pattern and the hole each committed in a leaf of its own,
+    // the hole's pattern left to `patternHoles`.
+    enum class Build { Rack, Holes, StepByStep };
+
+    RackModel(uint32_t n, Build build) : count(n)
     {
         const xj3d::SketchPlane top(xjge::Vector3(0, 0, kThickness), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
-        xjdb::Transaction& leaf = model.begin();
-        xj3d::Sketch* outline = model.polygon(leaf, xj3d::SketchPlane(), rectangle(0, 0, 2.0 * n + 4, 20));
-        xj3d::Sketch* notchSketch = model.polygon(leaf, top, rectangle(2, -1, 3, 2));
-        xj3d::Extrusion* plate = model.extrude(leaf, outline, kThickness);
-        plateId = plate->getId();
-        xj3d::Extrusion* notch = nullptr;
-        require(xj3d::Extrusion::createCut(&model.db(), notchSketch, -2, plate, notch) == 0 &&
-                    leaf.addElement(notch) == 0,
-                "notch");
-        xj3d::LinearPattern* notches = nullptr;
-        require(xj3d::LinearPattern::create(plate, notch, xjge::Vector3::kXAxis, n, 2, xjge::Vector3::kYAxis, 1, 2,
-                                            notches) == 0 &&
-                    leaf.addElement(notches) == 0,
-                "notch pattern");
-        patternId = notches->getId();
-        if (holes) {
-            xj3d::Sketch* holeSketch = circleSketch(model, leaf, top, {3, 10}, 1);
-            xj3d::Extrusion* hole = nullptr;
-            require(xj3d::Extrusion::createCut(&model.db(), holeSketch, -kThickness, plate, hole) == 0 &&
-                        leaf.addElement(hole) == 0,
-                    "hole");
-            xj3d::LinearPattern* row = nullptr;
-            require(xj3d::LinearPattern::create(plate, hole, xjge::Vector3::kXAxis, n, 2, xjge::Vector3::kYAxis, 1,
-                                                2, row) == 0 &&
-                        leaf.addElement(row) == 0,
-                    "hole pattern");
-            patternId = row->getId();
+        xjdb::Transaction* leaf = &model.begin();
+        const auto next = [&] {
+            if (build == Build::StepByStep) {
+                model.commit();
+                leaf = &model.begin();
+            }
+        };
+        xj3d::Sketch* outline = model.polygon(*leaf, xj3d::SketchPlane(), rectangle(0, 0, 2.0 * n + 4, 20));
+        plateId = model.extrude(*leaf, outline, kThickness)->getId();
+        next();
+        xj3d::Sketch* notchSketch = model.polygon(*leaf, top, rectangle(2, -1, 3, 2));
+        const ElementId notchId = cutFromTop(*leaf, notchSketch, 2);
+        next();
+        patternId = patternAlongX(*leaf, notchId);
+        if (build != Build::Rack) {
+            next();
+            holeId = cutFromTop(*leaf, circleSketch(model, *leaf, top, {3, 10}, 1), kThickness);
+            if (build == Build::Holes)
+                patternId = patternAlongX(*leaf, holeId);
         }
         model.commit();
         require(!shape().IsNull(), "no plate");
         plateFace = solidbench::profileFace(outline);
         notchFace = solidbench::profileFace(notchSketch);
+    }
+
+    xj3d::Extrusion* plate(xjdb::Transaction& leaf) { return xj3d::Extrusion::cast(leaf.openElement(plateId)); }
+
+    // `profile` cut `depth` deep from the plate's top face.
+    ElementId cutFromTop(xjdb::Transaction& leaf, xj3d::Sketch* profile, double depth)
+    {
+        xj3d::Extrusion* cut = nullptr;
+        require(xj3d::Extrusion::createCut(&model.db(), profile, -depth, plate(leaf), cut) == 0 &&
+                    leaf.addElement(cut) == 0,
+                "cut");
+        return cut->getId();
+    }
+
+    // The cut `sourceId` patterned n times along x, spaced 2.
+    ElementId patternAlongX(xjdb::Transaction& leaf, const ElementId& sourceId)
+    {
+        xj3d::LinearPattern* row = nullptr;
+        require(xj3d::LinearPattern::create(plate(leaf), xj3d::Extrusion::cast(leaf.getElement(sourceId)),
+                                            xjge::Vector3::kXAxis, count, 2, xjge::Vector3::kYAxis, 1, 2, row) == 0 &&
+                    leaf.addElement(row) == 0,
+                "pattern");
+        return row->getId();
+    }
+
+    // The hole's pattern, made and committed in a leaf of its own.
+    void patternHoles()
+    {
+        xjdb::Transaction& leaf = model.begin();
+        patternId = patternAlongX(leaf, holeId);
+        model.commit();
     }
 
     TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
@@ -872,6 +1149,7 @@ struct RackModel {
     solidbench::Model model;
     uint32_t count;
     ElementId plateId;
+    ElementId holeId;
     ElementId patternId;
     TopoDS_Face plateFace;
     TopoDS_Face notchFace;
@@ -880,8 +1158,8 @@ struct RackModel {
 void RebuildRackHoles(benchmark::State& state)
 {
     const auto n = static_cast<uint32_t>(state.range(0));
-    RackModel holed(n, true);
-    RackModel rack(n, false);
+    RackModel holed(n, RackModel::Build::Holes);
+    RackModel rack(n, RackModel::Build::Rack);
     double ours = 0;
     double oursRack = 0;
     double rawRack = 0;
@@ -928,6 +1206,39 @@ void RebuildRackHoles(benchmark::State& state)
     state.counters["holes_ratio"] = (ours - oursRack) / rawHoles;
     state.counters["check_ms"] = ms(check);
     state.counters["analyzer_ms"] = ms(analyzer);
+}
+
+// RackHolePatternCommit/n: the same racked plate and hole, the plate, the
+// notch, the notch's pattern and the hole each committed in a leaf of its
+// own in a fresh document each iteration; timed is the leaf that makes the
+// hole's pattern, to its commit. raw_ms: raw Open CASCADE's one general cut
+// of the n holes' cylinders from the racked plate (which it makes first,
+// untimed); ratio is ours over it. Both wall-clock time; the volumes must
+// agree, and the label tells which way the hole's pattern went.
+void CreateRackHolePattern(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    double ours = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        RackModel rack(n, RackModel::Build::StepByStep);
+        const TopoDS_Shape racked = rack.rawRack();
+        Clock::time_point start = Clock::now();
+        const TopoDS_Shape rawShape = rack.rawHoles(racked);
+        raw += secondsSince(start);
+
+        start = Clock::now();
+        rack.patternHoles();
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+        reportWay(state);
+        ++rounds;
+        const double expected = volumeOf(rawShape);
+        require(std::fabs(volumeOf(rack.shape()) - expected) < 1e-6 * expected, "results differ");
+    }
+    solidbench::report(state, ours, raw, rounds);
 }
 
 // ---- a count edit at the bound beside a fresh rebuild -------------------------------
@@ -1033,6 +1344,10 @@ void registerFamilyBenchmarks()
     for (const int n : {10, 200, 400}) {
         if ((n == 10) == benchsmoke::active())
             timed(benchmark::RegisterBenchmark("RackHoles", RebuildRackHoles)->Arg(n), 2);
+    }
+    for (const int n : {10, 200, 400}) {
+        if ((n == 10) == benchsmoke::active())
+            timed(benchmark::RegisterBenchmark("RackHolePatternCommit", CreateRackHolePattern)->Arg(n), 2);
     }
     // 60 x 30, the bound; the smoke pass makes a small grid.
     const std::pair<uint32_t, uint32_t> grid = benchsmoke::active() ? std::make_pair(10u, 5u) : std::make_pair(bound / 30, 30u);

@@ -173,6 +173,7 @@
 #include <string>
 #include <vector>
 
+#include "EdgeThrough.h"
 #include "PatternCombination.h"
 
 namespace {
@@ -2416,7 +2417,7 @@ public:
     // the host's edge through `point`; false when no edge passes there.
     bool addFillet(const gp_Pnt& point, double radius, bool chamfer = false)
     {
-        const std::optional<int> index = edgeThrough(hostShape(), point);
+        const std::optional<int> index = benchshape::edgeThrough(hostShape(), point);
         if (!index)
             return false;
         bool made = false;
@@ -2453,30 +2454,6 @@ public:
     // nothing (an edit to the value a parameter already has) records no
     // error of its own, and leaves the fillet as it was.
     unsigned filletError() const { return _filletError; }
-
-    // The 0-based index of the edge of `shape` that passes within 1e-6 of
-    // `point`, the nearest one.
-    static std::optional<int> edgeThrough(const TopoDS_Shape& shape, const gp_Pnt& point)
-    {
-        TopTools_IndexedMapOfShape edges;
-        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(point);
-        std::optional<int> best;
-        double nearest = 1e-6;
-        for (int k = 1; k <= edges.Extent(); ++k) {
-            Bnd_Box box;
-            BRepBndLib::Add(edges(k), box);
-            box.Enlarge(1e-5);
-            if (box.IsOut(point))
-                continue;
-            BRepExtrema_DistShapeShape distance(vertex, edges(k));
-            if (distance.IsDone() && distance.Value() <= nearest) {
-                nearest = distance.Value();
-                best = k - 1;
-            }
-        }
-        return best;
-    }
 
 private:
     unsigned errorOf(const xjdb::ElementId& id) const
@@ -2940,7 +2917,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
                 if (one.filletError() == 0) {
                     if (!one.outcome().valid)
                         report(blendName, {"kept without an error, the solid invalid"}, "as made");
-                    else if (Document::edgeThrough(one.hostShape(), point))
+                    else if (benchshape::edgeThrough(one.hostShape(), point))
                         result.lines.push_back(std::string("  ") + blendName +
                                                ": an edge through its point is still sharp as made (the result "
                                                "valid); not followed");
@@ -3034,7 +3011,7 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
             return;
         }
         const TopoDS_Shape shape = document.hostShape();
-        if (const std::optional<int> sharp = Document::edgeThrough(shape, expected)) {
+        if (const std::optional<int> sharp = benchshape::edgeThrough(shape, expected)) {
             // Another copy standing within 1e-5 of the point after the edit
             // (copies all but on one another): the sharp edge may be that
             // copy's, a few precisions from where the blend stands.
