@@ -38,6 +38,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 
@@ -946,8 +947,15 @@ private:
             // (where copies touch it), all joined, would close on
             // themselves, and keep the seam between them.
             if (other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
-                !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage)))
+                !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage))) {
+                // Whether the simplification after a copy's own fuse joins
+                // two pieces of a closed face of the copy or of the running
+                // shape across their seam is not told here: the running
+                // shapes after the copies are then not known.
+                if (_seam[e] && stage > 0 && _faceCells[f].origin == _faceCells[other].origin)
+                    _seamJoined = true;
                 out.push_back(other);
+            }
         }
     }
 
@@ -1097,7 +1105,11 @@ private:
 
     bool sourcesOfEdgeCell(int e, int k, EdgeSources& out) const
     {
-        const int before = _edges.before(e);
+        // A piece of the copy's own is in no edge of the running shape
+        // before its turn, though the seam of its closed face, lying on a
+        // face of the running shape, is grouped with its edges from the
+        // start.
+        const int before = _edgeOrigins[_edgeCells[e].origin].entry == k ? -1 : _edges.before(e);
         if (before >= 0)
             out.running.push_back(_edges.elements[before].name);
         for (int c : *_edgeCellOf.find(_edgeCells[e].shape)) {
@@ -1130,25 +1142,37 @@ private:
     bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key)
     {
         FaceBounds bounds;
-        ++_stamp;
-        for (int f : _faces.elements[m].cells) {
+        // The edges of the face: those that part one of its pieces from
+        // what is not the face, and the seams of its pieces; not those
+        // between two of its pieces (as where a copy only touches the face),
+        // though they stand for a face beside.
+        const std::vector<int>& cells = _faces.elements[m].cells;
+        std::map<int, int> sides;
+        std::set<int> seams;
+        for (int f : cells) {
             for (int e : _faceEdges[f]) {
-                if (!_edgeStanding[e] || _cellStamp[e] == _stamp)
+                if (!_edgeStanding[e])
                     continue;
-                _cellStamp[e] = _stamp;
-                EdgeSources sources;
-                if (!sourcesOfEdgeCell(e, k, sources))
-                    return false;
-                if (!sources.sections.empty()) {
-                    for (const auto& [runningFace, copyFace] : sources.sections)
-                        bounds.otherFaces.push_back(ofRunning ? copyFace : runningFace);
-                    continue;
-                }
-                for (const TopoName& name : sources.running)
-                    (ofRunning ? bounds.ownEdges : bounds.otherEdges).push_back(name);
-                for (const TopoName& name : sources.copy)
-                    (ofRunning ? bounds.otherEdges : bounds.ownEdges).push_back(name);
+                ++sides[e];
+                if (_seam[e] && BRep_Tool::IsClosed(TopoDS::Edge(_edgeCells[e].shape), TopoDS::Face(_faceCells[f].shape)))
+                    seams.insert(e);
             }
+        }
+        for (const auto& [e, count] : sides) {
+            if (count > 1 && seams.count(e) == 0)
+                continue;
+            EdgeSources sources;
+            if (!sourcesOfEdgeCell(e, k, sources))
+                return false;
+            if (!sources.sections.empty()) {
+                for (const auto& [runningFace, copyFace] : sources.sections)
+                    bounds.otherFaces.push_back(ofRunning ? copyFace : runningFace);
+                continue;
+            }
+            for (const TopoName& name : sources.running)
+                (ofRunning ? bounds.ownEdges : bounds.otherEdges).push_back(name);
+            for (const TopoName& name : sources.copy)
+                (ofRunning ? bounds.otherEdges : bounds.ownEdges).push_back(name);
         }
         key = bounds.key();
         return true;
@@ -1383,6 +1407,8 @@ private:
             regroup(
                 _faces, seeds, [&](int f) { return faceStands(f, k); },
                 [&](int f, std::vector<int>& out) { faceNeighbours(f, k, out); }, made);
+            if (_seamJoined)
+                return false;
             std::vector<std::vector<int>> olds(made.size());
             std::vector<std::vector<int>> tools(made.size());
             for (size_t i = 0; i < made.size(); ++i) {
@@ -1707,6 +1733,7 @@ private:
     std::vector<char> _edgeStanding;
     std::vector<int> _cellStamp;
     int _stamp = 0;
+    bool _seamJoined = false;
 };
 
 }  // namespace
