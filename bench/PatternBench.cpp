@@ -217,9 +217,9 @@ void RebuildLinearPattern10x10(benchmark::State& state)
 // then the same n - 1 copies in one general cut.
 //
 // CircularHolesFollowed/n: the same with a round pocket of radius 5, 2 deep,
-// cut from the disc's centre after the pattern. What follows a pattern meets
-// the shape its copies one by one leave, so the copies go one by one; the
-// raw side is the same general cut, then the pocket's.
+// cut from the disc's centre after the pattern. What follows a pattern
+// leaves it its way, the one general operation here; the raw side is the
+// same general cut, then the pocket's.
 //
 // LinearHoles/c1/c2: a plate with a hole of radius 1 at (3, 3), patterned
 // c1 x c2 with spacing 4 both ways; each iteration changes the first
@@ -705,7 +705,7 @@ void registerHoleBenchmarks()
         if (count == 100 || all)
             timed(benchmark::RegisterBenchmark("CircularHoles", RebuildCircularHoles, kApart, false)->Arg(count), 4);
     }
-    // The same with a pocket cut after the pattern: the copies go one by one.
+    // The same with a pocket cut after the pattern.
     for (int count : {100, 300, 1000}) {
         if (count == 100 || all)
             timed(benchmark::RegisterBenchmark("CircularHolesFollowed", RebuildCircularHoles, kApart, true)->Arg(count),

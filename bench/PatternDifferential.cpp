@@ -2578,7 +2578,8 @@ struct FamilyResult {
     int filletChecks = 0;
     int filletElsewhere = 0;
     int filletFailed = 0;
-    int waysDifferences = 0;    // lines between the two ways
+    int waysDifferences = 0;    // lines between the two ways, but for their outcome
+    int outcomeByWay = 0;       // errors of what follows the pattern differing between the two ways
     int reopenDifferences = 0;  // lines between the saved document and the opened one
     int undoDifferences = 0;    // lines between an edit and the same edit undone and made again
     bool reopened = false;
@@ -2813,8 +2814,15 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         if (lines.empty())
             return;
         result.differences += static_cast<int>(lines.size());
-        if (between == kBetweenWays)
-            result.waysDifferences += static_cast<int>(lines.size());
+        if (between == kBetweenWays) {
+            // What follows can succeed after one way and fail after the
+            // other (Open CASCADE's offsets): told apart from names.
+            for (const std::string& line : lines) {
+                const bool outcome = line.rfind("blend error", 0) == 0 || line.rfind("second pattern error", 0) == 0 ||
+                                     line.rfind("error of the feature after the pattern", 0) == 0;
+                ++(outcome ? result.outcomeByWay : result.waysDifferences);
+            }
+        }
         if (between == kBetweenSaved)
             result.reopenDifferences += static_cast<int>(lines.size());
         if (between == kBetweenUndone)
@@ -3193,7 +3201,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
                                result.stepsOneOperation, result.differences, int(result.twiceDiffers),
                                result.filletChecks, result.filletElsewhere, result.filletFailed,
                                result.waysDifferences, result.reopenDifferences, int(result.reopened),
-                               int(result.reopenStopped), result.undoDifferences})
+                               int(result.reopenStopped), result.undoDifferences, result.outcomeByWay})
             text += std::to_string(flag) + " ";
         text += "\n";
         for (const std::string& line : result.lines)
@@ -3218,7 +3226,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     }
     std::istringstream lines(text);
     std::string line;
-    int flags[15] = {};
+    int flags[16] = {};
     std::getline(lines, line);
     std::istringstream head(line);
     for (int& flag : flags)
@@ -3244,6 +3252,7 @@ FamilyResult compareApart(const GeneratedFamily& g, bool verbose, bool selfCheck
     result.reopened = flags[12];
     result.reopenStopped = flags[13];
     result.undoDifferences = flags[14];
+    result.outcomeByWay = flags[15];
     while (std::getline(lines, line))
         result.lines.push_back(line);
     return result;
@@ -3356,6 +3365,7 @@ int main(int argc, char** argv)
         int reopened = 0;
         std::vector<uint64_t> differing;
         std::vector<uint64_t> waysDiffering;
+        std::vector<uint64_t> outcomeByWay;
         std::vector<uint64_t> reopenDiffering;
         std::vector<uint64_t> stopped;  // stopped at the limit, crashed, not built, or the opened document's process
         std::vector<uint64_t> filletElsewhere;
@@ -3398,6 +3408,8 @@ int main(int argc, char** argv)
             kind.differing.push_back(seed);
         if (result.waysDifferences > 0)
             kind.waysDiffering.push_back(seed);
+        if (result.outcomeByWay > 0)
+            kind.outcomeByWay.push_back(seed);
         if (result.reopenDifferences > 0)
             kind.reopenDiffering.push_back(seed);
         kind.reopened += result.reopened;
@@ -3448,17 +3460,17 @@ int main(int argc, char** argv)
     std::printf("\n| kind | families | one operation at the build | loop invalid | differing (seeds) "
                 "| the two ways differing (seeds) | saved and opened | saved / opened differing (seeds) "
                 "| stopped, crashed or not built (seeds) | blend on another edge (seeds) "
-                "| undone and made again differing (seeds) |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| undone and made again differing (seeds) | outcome by the way (seeds) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [name, kind] : byKind)
-        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %d | %zu: %s | %zu: %s | %zu: %s | %zu: %s |\n",
+        std::printf("| %s | %d | %d | %d | %zu: %s | %zu: %s | %d | %zu: %s | %zu: %s | %zu: %s | %zu: %s | %zu: %s |\n",
                     name.c_str(),
                     kind.families, kind.oneOperation, kind.loopInvalid, kind.differing.size(),
                     seedList(kind.differing).c_str(), kind.waysDiffering.size(), seedList(kind.waysDiffering).c_str(),
                     kind.reopened, kind.reopenDiffering.size(), seedList(kind.reopenDiffering).c_str(),
                     kind.stopped.size(), seedList(kind.stopped).c_str(), kind.filletElsewhere.size(),
                     seedList(kind.filletElsewhere).c_str(), kind.undoDiffering.size(),
-                    seedList(kind.undoDiffering).c_str());
+                    seedList(kind.undoDiffering).c_str(), kind.outcomeByWay.size(), seedList(kind.outcomeByWay).c_str());
     return totals.differing > 0 || totals.refused > 0 || totals.filletElsewhere > 0 || totals.reopenStopped > 0 ? 1
                                                                                                                 : 0;
 }

@@ -947,16 +947,35 @@ private:
             // (where copies touch it), all joined, would close on
             // themselves, and keep the seam between them.
             if (other >= 0 && sameSurface(_faceCells[f].origin, _faceCells[other].origin) &&
-                !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage))) {
-                // Whether the simplification after a copy's own fuse joins
-                // two pieces of a closed face of the copy or of the running
-                // shape across their seam is not told here: the running
-                // shapes after the copies are then not known.
-                if (_seam[e] && stage > 0 && _faceCells[f].origin == _faceCells[other].origin)
-                    _seamJoined = true;
+                !(_seam[e] && wouldCloseOnItself(_faceCells[f].origin, stage)))
                 out.push_back(other);
+        }
+    }
+
+    // Whether every face the turn made lies on one side only of each edge
+    // that stands at its pieces but for its seams. Pieces of one closed
+    // face joined across the seam can meet again across an edge that other
+    // faces bound too: the simplification after the copy's own fuse does
+    // not make such a face, and the running shape is then not known.
+    bool partedOnce(const std::vector<int>& made, int stage) const
+    {
+        for (int m : made) {
+            const std::vector<int>& cells = _faces.elements[m].cells;
+            if (cells.size() < 2)
+                continue;
+            for (int f : cells) {
+                for (int e : _faceEdges[f]) {
+                    if (_seam[e] || !edgeStands(e, stage))
+                        continue;
+                    int sides = 0;
+                    for (int g : _edgeFaces[e])
+                        sides += faceStands(g, stage) && _faces.elementOf[g] == m;
+                    if (sides > 1)
+                        return false;
+                }
             }
         }
+        return true;
     }
 
     // The same for edges: of one origin until the vertex between them is
@@ -1407,7 +1426,7 @@ private:
             regroup(
                 _faces, seeds, [&](int f) { return faceStands(f, k); },
                 [&](int f, std::vector<int>& out) { faceNeighbours(f, k, out); }, made);
-            if (_seamJoined)
+            if (_input.fuse && !partedOnce(made, k))
                 return false;
             std::vector<std::vector<int>> olds(made.size());
             std::vector<std::vector<int>> tools(made.size());
@@ -1733,7 +1752,6 @@ private:
     std::vector<char> _edgeStanding;
     std::vector<int> _cellStamp;
     int _stamp = 0;
-    bool _seamJoined = false;
 };
 
 }  // namespace
