@@ -344,71 +344,66 @@ TEST(SplitPieceNumbers, TwoSlotPlateNamesEveryPieceAlikeInFourWays)
     };
 
     std::map<orvextest::ShapePlace, TopoName> first;  // every result name of the first way
-    for (bool asBox : {true, false}) {
-        for (bool slotsSwapped : {false, true}) {
-            SCOPED_TRACE(std::string(asBox ? "a box" : "a prism") + (slotsSwapped ? ", slots swapped" : ""));
-            const TopoDS_Shape plate = test::twoSlotPlate(asBox);
-            const TopoDS_Shape slots = test::twoSlots(slotsSwapped);
-            TopoNaming naming;
-            nameByPlace(naming, plate, 2001);
-            TopoNaming toolNaming;
-            nameByPlace(toolNaming, slots, 4001);
-            naming.copyNamesFrom(toolNaming, slots, slots);
-            std::vector<TopoName> sourceNames;
-            for (const auto& split : splits) {
-                sourceNames.push_back(naming.getName(test::subShapeAt(plate, split.type, split.source)));
-                ASSERT_EQ(sourceNames.back().size(), 2u) << split.what;
-            }
-
-            BRepAlgoAPI_Cut cut(plate, slots);
-            ASSERT_TRUE(cut.IsDone());
-            ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
-            BooleanTopoShapeComparer comparer(cut);
-            comparer.compare();
-            naming.updateNames(&comparer, 3001);
-            std::vector<std::string> lines;
-            EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
-
-            // Each split source's pieces: its name and a number, the numbers
-            // 1, 2 and 3 between them.
-            for (size_t s = 0; s < std::size(splits); ++s) {
-                const auto& split = splits[s];
-                std::set<uint32_t> numbers;
-                for (const gp_Pnt& at : split.pieces) {
-                    const TopoDS_Shape piece = test::subShapeAt(cut.Shape(), split.type, at);
-                    ASSERT_FALSE(piece.IsNull()) << split.what;
-                    const TopoName name = naming.getName(piece);
-                    ASSERT_EQ(name.size(), 3u) << split.what;
-                    EXPECT_TRUE(std::equal(sourceNames[s].begin(), sourceNames[s].end(), name.begin()))
-                        << split.what;
-                    numbers.insert(name.back());
-                }
-                EXPECT_EQ(numbers, std::set<uint32_t>({1, 2, 3})) << split.what;
-            }
-
-            // Every face and edge, split pieces included, named as in the
-            // first way.
-            std::map<orvextest::ShapePlace, TopoName> names;
-            for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-                TopTools_IndexedMapOfShape map;
-                TopExp::MapShapes(cut.Shape(), type, map);
-                const size_t before = names.size();
-                for (int i = 1; i <= map.Extent(); ++i)
-                    names[orvextest::placeOf(map(i))] = naming.getName(map(i));
-                ASSERT_EQ(names.size() - before, static_cast<size_t>(map.Extent())) << "two shapes at one place";
-            }
-            if (first.empty()) {
-                first = names;
-                continue;
-            }
-            EXPECT_EQ(names.size(), first.size());
-            for (const auto& [place, name] : first) {
-                const auto it = names.find(place);
-                ASSERT_NE(it, names.end()) << orvextest::textOf(place);
-                EXPECT_EQ(it->second, name) << orvextest::textOf(place);
-            }
+    test::inEveryWay([&](const TopoDS_Shape& plate, const TopoDS_Shape& slots) {
+        TopoNaming naming;
+        nameByPlace(naming, plate, 2001);
+        TopoNaming toolNaming;
+        nameByPlace(toolNaming, slots, 4001);
+        naming.copyNamesFrom(toolNaming, slots, slots);
+        std::vector<TopoName> sourceNames;
+        for (const auto& split : splits) {
+            sourceNames.push_back(naming.getName(test::subShapeAt(plate, split.type, split.source)));
+            ASSERT_EQ(sourceNames.back().size(), 2u) << split.what;
         }
-    }
+
+        BRepAlgoAPI_Cut cut(plate, slots);
+        ASSERT_TRUE(cut.IsDone());
+        ASSERT_TRUE(BRepCheck_Analyzer(cut.Shape()).IsValid());
+        BooleanTopoShapeComparer comparer(cut);
+        comparer.compare();
+        naming.updateNames(&comparer, 3001);
+        std::vector<std::string> lines;
+        EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+
+        // Each split source's pieces: its name and a number, the numbers
+        // 1, 2 and 3 between them.
+        for (size_t s = 0; s < std::size(splits); ++s) {
+            const auto& split = splits[s];
+            std::set<uint32_t> numbers;
+            for (const gp_Pnt& at : split.pieces) {
+                const TopoDS_Shape piece = test::subShapeAt(cut.Shape(), split.type, at);
+                ASSERT_FALSE(piece.IsNull()) << split.what;
+                const TopoName name = naming.getName(piece);
+                ASSERT_EQ(name.size(), 3u) << split.what;
+                EXPECT_TRUE(std::equal(sourceNames[s].begin(), sourceNames[s].end(), name.begin()))
+                    << split.what;
+                numbers.insert(name.back());
+            }
+            EXPECT_EQ(numbers, std::set<uint32_t>({1, 2, 3})) << split.what;
+        }
+
+        // Every face and edge, split pieces included, named as in the
+        // first way.
+        std::map<orvextest::ShapePlace, TopoName> names;
+        for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+            TopTools_IndexedMapOfShape map;
+            TopExp::MapShapes(cut.Shape(), type, map);
+            const size_t before = names.size();
+            for (int i = 1; i <= map.Extent(); ++i)
+                names[orvextest::placeOf(map(i))] = naming.getName(map(i));
+            ASSERT_EQ(names.size() - before, static_cast<size_t>(map.Extent())) << "two shapes at one place";
+        }
+        if (first.empty()) {
+            first = names;
+            return;
+        }
+        EXPECT_EQ(names.size(), first.size());
+        for (const auto& [place, name] : first) {
+            const auto it = names.find(place);
+            ASSERT_NE(it, names.end()) << orvextest::textOf(place);
+            EXPECT_EQ(it->second, name) << orvextest::textOf(place);
+        }
+    });
 }
 
 }  // namespace

@@ -375,56 +375,50 @@ TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
 TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShapes)
 {
     const std::map<long, uint32_t> expected{{15, 1}, {50, 2}, {85, 3}};
-    for (bool asBox : {true, false}) {
-        for (bool slotsSwapped : {false, true}) {
-            SCOPED_TRACE(std::string(asBox ? "a box" : "a prism") + (slotsSwapped ? ", slots swapped" : ""));
-            const TopoDS_Shape plate = test::twoSlotPlate(asBox);
-            const TopoDS_Shape slots = test::twoSlots(slotsSwapped);
+    test::inEveryWay([&](const TopoDS_Shape& plate, const TopoDS_Shape& slots) {
+        TopoNaming naming;
+        naming.nameByEnumeration(plate, 2001);
+        const TopoDS_Shape top = test::subShapeAt(plate, TopAbs_FACE, gp_Pnt(5, 2, 2));
+        const TopoDS_Shape front = test::subShapeAt(plate, TopAbs_EDGE, gp_Pnt(5, 0, 2));
+        ASSERT_FALSE(top.IsNull());
+        ASSERT_FALSE(front.IsNull());
+        naming.removeName(top);
+        naming.setName(top, {1001});
+        naming.removeName(front);
+        naming.setName(front, {1002});
+        TopoNaming toolNaming;
+        toolNaming.nameByEnumeration(slots, 4001);
+        naming.copyNamesFrom(toolNaming, slots, slots);
 
-            TopoNaming naming;
-            naming.nameByEnumeration(plate, 2001);
-            const TopoDS_Shape top = test::subShapeAt(plate, TopAbs_FACE, gp_Pnt(5, 2, 2));
-            const TopoDS_Shape front = test::subShapeAt(plate, TopAbs_EDGE, gp_Pnt(5, 0, 2));
-            ASSERT_FALSE(top.IsNull());
-            ASSERT_FALSE(front.IsNull());
-            naming.removeName(top);
-            naming.setName(top, {1001});
-            naming.removeName(front);
-            naming.setName(front, {1002});
-            TopoNaming toolNaming;
-            toolNaming.nameByEnumeration(slots, 4001);
-            naming.copyNamesFrom(toolNaming, slots, slots);
+        BRepAlgoAPI_Cut cut(plate, slots);
+        ASSERT_TRUE(cut.IsDone());
+        BooleanTopoShapeComparer comparer(cut);
+        comparer.compare();
+        naming.updateNames(&comparer, 3001);
 
-            BRepAlgoAPI_Cut cut(plate, slots);
-            ASSERT_TRUE(cut.IsDone());
-            BooleanTopoShapeComparer comparer(cut);
-            comparer.compare();
-            naming.updateNames(&comparer, 3001);
-
-            // Piece by tenths of its centre's x: its number after the name.
-            for (const auto& [source, matches, sourceName] :
-                 {std::make_tuple(top, &comparer.faceMatches(), uint32_t{1001}),
-                  std::make_tuple(front, &comparer.edgeMatches(), uint32_t{1002})}) {
-                std::map<long, uint32_t> numbers;
-                for (const auto& entry : matches->fromOne) {
-                    if (!entry.value.source.IsSame(source))
-                        continue;
-                    GProp_GProps props;
-                    if (entry.key.ShapeType() == TopAbs_FACE)
-                        BRepGProp::SurfaceProperties(entry.key, props);
-                    else
-                        BRepGProp::LinearProperties(entry.key, props);
-                    const TopoName name = naming.getName(entry.key);
-                    ASSERT_EQ(name.size(), 2u);
-                    EXPECT_EQ(name[0], sourceName);
-                    numbers[std::lround(props.CentreOfMass().X() * 10)] = name[1];
-                }
-                EXPECT_EQ(numbers, expected) << sourceName;
+        // Piece by tenths of its centre's x: its number after the name.
+        for (const auto& [source, matches, sourceName] :
+             {std::make_tuple(top, &comparer.faceMatches(), uint32_t{1001}),
+              std::make_tuple(front, &comparer.edgeMatches(), uint32_t{1002})}) {
+            std::map<long, uint32_t> numbers;
+            for (const auto& entry : matches->fromOne) {
+                if (!entry.value.source.IsSame(source))
+                    continue;
+                GProp_GProps props;
+                if (entry.key.ShapeType() == TopAbs_FACE)
+                    BRepGProp::SurfaceProperties(entry.key, props);
+                else
+                    BRepGProp::LinearProperties(entry.key, props);
+                const TopoName name = naming.getName(entry.key);
+                ASSERT_EQ(name.size(), 2u);
+                EXPECT_EQ(name[0], sourceName);
+                numbers[std::lround(props.CentreOfMass().X() * 10)] = name[1];
             }
-            std::vector<std::string> lines;
-            EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+            EXPECT_EQ(numbers, expected) << sourceName;
         }
-    }
+        std::vector<std::string> lines;
+        EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
+    });
 }
 
 TEST(TopoNamingComparers, UnionOverACornerNamesEverythingOnce)

@@ -14,6 +14,9 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace xj3d::test {
 
@@ -38,6 +41,18 @@ inline TopoDS_Shape twoSlots(bool swapped)
     builder.Add(slots, BRepPrimAPI_MakeBox(gp_Pnt(swapped ? 6 : 3, -1, 1), 1, 6, 2).Shape());
     builder.Add(slots, BRepPrimAPI_MakeBox(gp_Pnt(swapped ? 3 : 6, -1, 1), 1, 6, 2).Shape());
     return slots;
+}
+
+// Runs `build(plate, slots)` in each of the four ways, traced.
+template <class Build>
+void inEveryWay(Build&& build)
+{
+    for (bool asBox : {true, false}) {
+        for (bool slotsSwapped : {false, true}) {
+            SCOPED_TRACE(std::string(asBox ? "a box" : "a prism") + (slotsSwapped ? ", slots swapped" : ""));
+            build(twoSlotPlate(asBox), twoSlots(slotsSwapped));
+        }
+    }
 }
 
 }  // namespace xj3d::test
