@@ -1155,10 +1155,22 @@ private:
         return before >= 0 || !out.copy.empty() || !out.sections.empty();
     }
 
+    // Whether edge piece e was an edge of the running shape before copy
+    // k's turn (so no section curve of the turn), as sourcesOfEdgeCell
+    // tells it.
+    bool stoodBefore(int e, int k) const
+    {
+        return _edgeOrigins[_edgeCells[e].origin].entry != k && _edges.before(e) >= 0;
+    }
+
     // The key of face element m after copy k's turn, a piece of a face of
     // the running shape (`ofRunning`) or of the copy: as the copy's boolean
     // keys the pieces of its argument's and its tool's faces.
-    bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key)
+    //
+    // With `sectionsOnly`, the key holds the faces of the other shape alone:
+    // pieces all told apart by these rank as by their whole keys, which
+    // begin with them.
+    bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key, bool sectionsOnly = false)
     {
         FaceBounds bounds;
         // The edges of the face: those that part one of its pieces from
@@ -1180,6 +1192,8 @@ private:
         for (const auto& [e, count] : sides) {
             if (count > 1 && seams.count(e) == 0)
                 continue;
+            if (sectionsOnly && stoodBefore(e, k))
+                continue;
             EdgeSources sources;
             if (!sourcesOfEdgeCell(e, k, sources))
                 return false;
@@ -1188,6 +1202,8 @@ private:
                     bounds.otherFaces.push_back(ofRunning ? copyFace : runningFace);
                 continue;
             }
+            if (sectionsOnly)
+                continue;
             for (const TopoName& name : sources.running)
                 (ofRunning ? bounds.ownEdges : bounds.otherEdges).push_back(name);
             for (const TopoName& name : sources.copy)
@@ -1274,8 +1290,17 @@ private:
             if (found == ranksOf.end()) {
                 std::vector<BoundKey> keys(images.size());
                 std::vector<SplitMass> masses;
+                // Faces told apart by the other shape's faces alone need no
+                // more of their bounds (a long face a row of copies splits
+                // one by one has many edges of its own).
+                bool sectionsTell = faces;
+                for (size_t i = 0; i < images.size() && sectionsTell; ++i)
+                    sectionsTell = faceKeyOf(images[i], k, ofRunning, keys[i], true) &&
+                                   std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys[i]) ==
+                                       keys.begin() + static_cast<std::ptrdiff_t>(i);
                 for (size_t i = 0; i < images.size(); ++i) {
-                    if (!(faces ? faceKeyOf(images[i], k, ofRunning, keys[i]) : edgeKeyOf(images[i], k, keys[i])))
+                    if (!sectionsTell &&
+                        !(faces ? faceKeyOf(images[i], k, ofRunning, keys[i]) : edgeKeyOf(images[i], k, keys[i])))
                         return false;
                     masses.push_back(inFrame(massOf(layer, images[i], faces), frame));
                 }
