@@ -4,6 +4,7 @@
 // 1100, whichever way its copies were combined.
 
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Rotate.h>
 #include <xj3d/SketchArc.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -315,25 +316,35 @@ protected:
         double volumeBefore = 0;  // the host with its one boss, before the pattern
     };
 
+    // The sector from angle `from` to `from` + `span`, fused into the host.
+    ElementId addSector(xjdb::Transaction& leaf, Solid* host, double from, double span)
+    {
+        const double to = from + span;
+        Sketch* sector =
+            newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+        addLine(leaf, sector, 10 * std::cos(from), 10 * std::sin(from), 12 * std::cos(from), 12 * std::sin(from));
+        addArc(leaf, sector, 12, from, to);
+        addLine(leaf, sector, 12 * std::cos(to), 12 * std::sin(to), 10 * std::cos(to), 10 * std::sin(to));
+        addArc(leaf, sector, 10, from, to);
+        Extrusion* boss = extrude(leaf, sector, 5);
+        EXPECT_EQ(host->addModification(boss), 0);
+        return boss->getId();
+    }
+
+    ElementId disc(xjdb::Transaction& leaf)
+    {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 30);
+        return extrude(leaf, outline, 5)->getId();
+    }
+
     Built build(uint32_t count, double span)
     {
         Built built;
         ElementId bossId;
         inLeaf([&](xjdb::Transaction& leaf) {
-            Sketch* outline = newSketch(leaf);
-            addCircle(leaf, outline, 0, 0, 30);
-            Extrusion* host = extrude(leaf, outline, 5);
-            built.hostId = host->getId();
-            Sketch* sector = newSketch(
-                leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
-            addLine(leaf, sector, 10, 0, 12, 0);
-            addArc(leaf, sector, 12, 0, span);
-            addLine(leaf, sector, 12 * std::cos(span), 12 * std::sin(span), 10 * std::cos(span),
-                    10 * std::sin(span));
-            addArc(leaf, sector, 10, 0, span);
-            Extrusion* boss = extrude(leaf, sector, 5);
-            EXPECT_EQ(host->addModification(boss), 0);
-            bossId = boss->getId();
+            built.hostId = disc(leaf);
+            bossId = addSector(leaf, opened<Solid>(leaf, built.hostId), 0, span);
         });
         built.volumeBefore = volumeOf(element<Solid>(built.hostId)->getShape());
         inLeaf([&](xjdb::Transaction& leaf) {
@@ -401,6 +412,47 @@ TEST_F(SectorRingTest, AFailedRingKeepsASoundHostWhicheverWay)
                     EXPECT_LT(volume, fullRing);
                 }
             }
+        }
+    }
+}
+
+// The same ring made of tools, each sector a boss of its own: the tools after
+// the first meet the shape the one before made, which the boolean works on
+// in place.
+TEST_F(SectorRingTest, AFailedToolOfARingKeepsASoundHost)
+{
+    for (const uint32_t count : {8u, 12u}) {
+        for (const double share : {1.1, 1.2, 1.5, 1.9}) {
+            SCOPED_TRACE(testing::Message() << count << " sector tools spanning " << share << " steps");
+            const double step = 2 * kPi / count;
+            ElementId hostId;
+            std::vector<ElementId> toolIds;
+            inLeaf([&](xjdb::Transaction& leaf) {
+                hostId = disc(leaf);
+                for (uint32_t k = 0; k < count; ++k) {
+                    toolIds.push_back(addSector(leaf, opened<Solid>(leaf, hostId), 0, share * step));
+                    if (k == 0)
+                        continue;
+                    Rotate* rotate = nullptr;
+                    added(leaf,
+                          Rotate::create(&db, opened<Solid>(leaf, toolIds.back()), Vector3::kZero, Vector3::kZAxis,
+                                         k * step, rotate),
+                          rotate);
+                }
+            });
+            const TopoDS_Shape shape = element<Solid>(hostId)->getShape();
+            ASSERT_FALSE(shape.IsNull());
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            EXPECT_GT(smallestFaceArea(shape), 0);
+            EXPECT_TRUE(test::checksOut(element<Solid>(hostId)));
+            EXPECT_EQ(errorOf(toolIds.front()), 0u);
+            for (const ElementId& id : toolIds)
+                EXPECT_TRUE(errorOf(id) == 0 || errorOf(id) == 1100u) << errorOf(id);
+            // At least the disc with its first sector (5 x 22 x the span),
+            // at most with the whole ring.
+            const double withOne = 5 * kPi * 900 + 5 * 22 * share * step;
+            EXPECT_GE(volumeOf(shape), withOne * (1 - 1e-9));
+            EXPECT_LE(volumeOf(shape), (5 * kPi * 900 + 5 * kPi * 44) * (1 + 1e-9));
         }
     }
 }
