@@ -10,8 +10,6 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
@@ -210,21 +208,6 @@ TEST_F(FailedCombinationTest, ARefusedCopyLeavesTheHostNamedForTheFilletAfterIt)
     }
 }
 
-// The smallest area of a face of `shape`: a face bounded the wrong way round
-// measures below zero.
-double smallestFaceArea(const TopoDS_Shape& shape)
-{
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    double smallest = 0;
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        GProp_GProps area;
-        BRepGProp::SurfaceProperties(faces(i), area);
-        smallest = i == 1 ? area.Mass() : std::min(smallest, area.Mass());
-    }
-    return smallest;
-}
-
 // A boss or cut made after a pattern whose boolean with the host leaves an
 // unsound solid (a face bounded the wrong way round) is a failed
 // combination: 1100 and the host's shape before it, or a sound result. A
@@ -312,7 +295,7 @@ TEST_F(FailedCombinationTest, AToolThatLeavesAnUnsoundSolidFails)
             }
             ASSERT_FALSE(after.IsNull());
             EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
-            EXPECT_GT(smallestFaceArea(after), 0);
+            EXPECT_GT(test::smallestFaceArea(after), 0);
             EXPECT_TRUE(checksOut(element<Solid>(ids.hostId)));
             if (error == 0) {
                 const double with = volumeBefore + c.tools.back().volume;

@@ -18,10 +18,6 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
-#include <GProp_GProps.hxx>
-#include <BRepGProp.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -290,21 +286,6 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
 
 // ---- a ring of sector bosses whose neighbours overlap --------------------------------
 
-// The smallest area of a face of `shape`: a face bounded the wrong way round
-// measures below zero.
-double smallestFaceArea(const TopoDS_Shape& shape)
-{
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    double smallest = 0;
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        GProp_GProps area;
-        BRepGProp::SurfaceProperties(faces(i), area);
-        smallest = i == 1 ? area.Mass() : std::min(smallest, area.Mass());
-    }
-    return smallest;
-}
-
 // A disc of radius 30, 5 thick, with a boss on its top: the sector of the
 // ring between radii 10 and 12 from angle 0 to `span`, 5 high; then a
 // circular pattern of `count` of it over a full turn.
@@ -395,7 +376,7 @@ TEST_F(SectorRingTest, AFailedRingKeepsASoundHostWhicheverWay)
                 const TopoDS_Shape shape = element<Solid>(built.hostId)->getShape();
                 ASSERT_FALSE(shape.IsNull());
                 EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-                EXPECT_GT(smallestFaceArea(shape), 0);
+                EXPECT_GT(test::smallestFaceArea(shape), 0);
                 EXPECT_TRUE(test::checksOut(element<Solid>(built.hostId)));
                 EXPECT_EQ(errorOf(built.hostId), 0u);
                 const unsigned error = errorOf(built.patternId);
@@ -443,7 +424,7 @@ TEST_F(SectorRingTest, AFailedToolOfARingKeepsASoundHost)
             const TopoDS_Shape shape = element<Solid>(hostId)->getShape();
             ASSERT_FALSE(shape.IsNull());
             EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-            EXPECT_GT(smallestFaceArea(shape), 0);
+            EXPECT_GT(test::smallestFaceArea(shape), 0);
             EXPECT_TRUE(test::checksOut(element<Solid>(hostId)));
             EXPECT_EQ(errorOf(toolIds.front()), 0u);
             for (const ElementId& id : toolIds)
