@@ -17,9 +17,11 @@
 #include <Standard_Failure.hxx>
 
 #include <exception>
+#include <optional>
 
 #include "../sketch/FieldTable.h"
 #include "PatternCheck.h"
+#include "ToolBoolean.h"
 #include "../sketch/SketchMath.h"
 
 namespace xj3d {
@@ -37,8 +39,22 @@ DressUpImpl::~DressUpImpl() = default;
 
 ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
+    // An operation that works on its input in place runs on a copy of it,
+    // its names moved onto the copy: where it fails, or leaves no valid
+    // solid, the input goes on as it was.
+    TopoDS_Shape argument = input;
+    std::optional<TopoNaming> moved;
+    if (worksInPlace()) {
+        TopoNaming copyNames;
+        const TopoDS_Shape copy = ownCopy(input, naming, copyNames);
+        if (!copy.IsNull()) {
+            argument = copy;
+            moved = std::move(copyNames);
+        }
+    }
+    const TopoNaming& names = moved ? *moved : naming;
     std::vector<TopoDS_Shape> picked;
-    const unsigned int code = resolve(input, naming, picked);
+    const unsigned int code = resolve(argument, names, picked);
     if (code != 0) {
         if (code != kSilentFailure)
             recordRebuildError(code);
@@ -46,16 +62,16 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
     }
     try {
         OCC_CATCH_SIGNALS
-        const std::unique_ptr<BRepBuilderAPI_MakeShape> operation = build(input, picked);
+        const std::unique_ptr<BRepBuilderAPI_MakeShape> operation = build(argument, picked);
         // Open CASCADE can report a blend done that leaves the solid broken
         // (the edge still sharp, a face too many); that is no result.
         if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
-            detail::isValidResult(input, operation->Shape())) {
-            const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, input);
+            detail::isValidResult(argument, operation->Shape())) {
+            const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's
             // table naming the input shape it goes on with.
-            TopoNaming renamed(naming);
+            TopoNaming renamed(names);
             renamed.updateNames(comparer.get(), getId().value());
             const TopoDS_Shape result = operation->Shape();
             naming = renamed;

@@ -543,54 +543,79 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
                                          const std::vector<Copy>& copies, bool cut, bool checked,
                                          const std::vector<std::vector<size_t>>* allButOn)
 {
-    ShapeResult accumulated{true, input};
-    bool accumulatedIsOwn = false;
-    const Copy* failed = nullptr;
-    std::vector<bool> wentIn(copies.size(), false);
-    // The copy each face and edge of the running shape comes from, by its
-    // move: an earlier copy's pieces that a later one splits are ranked
-    // about the copy they belong to, as its own are.
-    ShapeMap<gp_Trsf> placements;
-    for (size_t i = 0; i < copies.size(); ++i) {
-        const Copy& copy = copies[i];
-        if (failed && failed->row == copy.row)
-            continue;
-        // A copy all but on the source, or on a copy that went in, is not
-        // combined with it (Open CASCADE can run on without end there): it
-        // fails as a failed boolean does.
-        if (allButOn && std::any_of((*allButOn)[i].begin(), (*allButOn)[i].end(),
-                                    [&](size_t under) { return under == 0 || wentIn[under - 1]; })) {
-            recordRebuildError(kErrorShapeFailed);
-            accumulated.success = false;
-            failed = &copy;
-            continue;
-        }
-        std::optional<TopoNaming> before;
-        std::optional<ShapeMap<gp_Trsf>> placementsBefore;
-        std::vector<uint32_t> facesBefore;
-        if (checked) {
-            before = naming;
-            placementsBefore = placements;
-            facesBefore = getNewFaces();
-        }
-        ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                              accumulatedIsOwn, copy.move, &placements);
-        if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
-            recordRebuildError(kErrorShapeFailed);
-            naming = std::move(*before);
-            placements = std::move(*placementsBefore);
-            setNewFaces(facesBefore);
-            result = {false, accumulated.shape};
-        }
-        accumulated.shape = result.shape;
-        accumulatedIsOwn = accumulatedIsOwn || result.success;
-        wentIn[i] = result.success;
-        if (!result.success) {
-            accumulated.success = false;
-            failed = &copy;
-        }
+    // Once a copy went in, the running shape is the loop's own and each
+    // boolean works on it in place: one that fails, or whose result the
+    // check refuses, can leave it changed (a wall of an earlier copy bounded
+    // the wrong way round, for one). What such a copy keeps is then the
+    // shape before it built again: the loop starts over from `input`, the
+    // copies found failing failed at once.
+    std::optional<TopoNaming> namesAtStart;
+    std::vector<uint32_t> facesAtStart;
+    if (checked) {
+        namesAtStart = naming;
+        facesAtStart = getNewFaces();
     }
-    return accumulated;
+    std::vector<bool> refused(copies.size(), false);
+    for (;;) {
+        ShapeResult accumulated{true, input};
+        bool accumulatedIsOwn = false;
+        bool again = false;
+        const Copy* failed = nullptr;
+        std::vector<bool> wentIn(copies.size(), false);
+        // The copy each face and edge of the running shape comes from, by its
+        // move: an earlier copy's pieces that a later one splits are ranked
+        // about the copy they belong to, as its own are.
+        ShapeMap<gp_Trsf> placements;
+        for (size_t i = 0; i < copies.size() && !again; ++i) {
+            const Copy& copy = copies[i];
+            if (failed && failed->row == copy.row)
+                continue;
+            // A copy all but on the source, or on a copy that went in, is not
+            // combined with it (Open CASCADE can run on without end there):
+            // it fails as a failed boolean does.
+            if (refused[i] ||
+                (allButOn && std::any_of((*allButOn)[i].begin(), (*allButOn)[i].end(),
+                                         [&](size_t under) { return under == 0 || wentIn[under - 1]; }))) {
+                recordRebuildError(kErrorShapeFailed);
+                accumulated.success = false;
+                failed = &copy;
+                continue;
+            }
+            std::optional<TopoNaming> before;
+            std::optional<ShapeMap<gp_Trsf>> placementsBefore;
+            std::vector<uint32_t> facesBefore;
+            if (checked) {
+                before = naming;
+                placementsBefore = placements;
+                facesBefore = getNewFaces();
+            }
+            ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
+                                                  accumulatedIsOwn, copy.move, &placements);
+            if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
+                recordRebuildError(kErrorShapeFailed);
+                naming = std::move(*before);
+                placements = std::move(*placementsBefore);
+                setNewFaces(facesBefore);
+                result = {false, accumulated.shape};
+            }
+            if (!result.success && checked && accumulatedIsOwn) {
+                refused[i] = true;
+                again = true;
+                continue;
+            }
+            accumulated.shape = result.shape;
+            accumulatedIsOwn = accumulatedIsOwn || result.success;
+            wentIn[i] = result.success;
+            if (!result.success) {
+                accumulated.success = false;
+                failed = &copy;
+            }
+        }
+        if (!again)
+            return accumulated;
+        naming = *namesAtStart;
+        setNewFaces(facesAtStart);
+    }
 }
 
 ShapeResult PatternImpl::combineCopies(const TopoDS_Shape& input, TopoNaming& naming, const std::vector<Copy>& copies,

@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <memory>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <unordered_set>
@@ -894,14 +895,17 @@ struct AddedFace {
 // time a shape's faces are gone through, measured from `from`, the point
 // BRepGProp measures `result` from (the mean of its vertices, each counted
 // as often as the shape's vertices are gone through): the faces `result`
-// holds with their shares of its volume in `added`; the shares of all the
-// faces `input` holds in `held`, and of those `result` does not hold in
-// `removed`. A face both hold as it is (same face, same place, same side)
-// adds the same share to both, so `result`'s volume, as BRepGProp measures
-// it, is `held` - `removed` + the added shares. False where a face stands
-// on neither side (internal or external) or holds no surface to measure.
+// holds with their shares of its volume in `added`; the rest of its volume
+// in `rest`. A face both hold as it is (same face, same place, same side)
+// adds the same share to both, so the rest is the shares of all the faces
+// `input` holds less those of the faces gone; or, with `input`'s volume
+// known (`inputVolume`, not NaN), that volume less the faces gone, or the
+// shares of the faces kept where they are fewer. `result`'s volume, as
+// BRepGProp measures it, is the rest plus the added shares. False where a
+// face stands on neither side (internal or external) or holds no surface to
+// measure.
 bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::vector<AddedFace>& added,
-                  double& removed, double& inputShares, gp_Pnt& from)
+                  double& rest, gp_Pnt& from, double inputVolume = std::numeric_limits<double>::quiet_NaN())
 {
     const auto measurable = [](const TopoDS_Shape& face) {
         TopLoc_Location location;
@@ -918,12 +922,15 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
         }
     }
     std::vector<TopoDS_Face> fresh;
+    std::vector<TopoDS_Face> kept;
     for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
         int* count = held.ChangeSeek(f.Current());
-        if (count && *count > 0)
+        if (count && *count > 0) {
             --*count;
-        else
+            kept.push_back(TopoDS::Face(f.Current()));
+        } else {
             fresh.push_back(TopoDS::Face(f.Current()));
+        }
     }
     std::vector<std::pair<TopoDS_Face, int>> gone;
     for (NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>::Iterator it(held); it.More();
@@ -946,21 +953,32 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
     if (vertices > 0)
         sum /= vertices;
     from = gp_Pnt(sum);
-    inputShares = 0;
-    if (!input.IsNull()) {
-        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
-            if (!measurable(f.Current()))
-                return false;
-            inputShares += volumeShare(TopoDS::Face(f.Current()), from);
+    rest = 0;
+    size_t goneCount = 0;
+    for (const auto& entry : gone)
+        goneCount += static_cast<size_t>(entry.second);
+    if (!std::isnan(inputVolume) && kept.size() < goneCount) {
+        // The input's volume known, but fewer faces kept than gone: the kept
+        // ones measured.
+        for (const TopoDS_Face& face : kept)
+            rest += volumeShare(face, from);
+    } else {
+        if (!std::isnan(inputVolume)) {
+            rest = inputVolume;
+        } else if (!input.IsNull()) {
+            for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+                if (!measurable(f.Current()))
+                    return false;
+                rest += volumeShare(TopoDS::Face(f.Current()), from);
+            }
         }
+        for (const auto& [face, count] : gone)
+            rest -= count * volumeShare(face, from);
     }
     added.clear();
     added.reserve(fresh.size());
     for (const TopoDS_Face& face : fresh)
         added.push_back({face, volumeShare(face, from)});
-    removed = 0;
-    for (const auto& [face, count] : gone)
-        removed += count * volumeShare(face, from);
     return true;
 }
 
@@ -1027,12 +1045,10 @@ bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
 double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result)
 {
     std::vector<AddedFace> added;
-    double removed = 0;
-    double inputShares = 0;
+    double after = 0;
     gp_Pnt from;
-    if (!changedFaces(input, result, added, removed, inputShares, from))
+    if (!changedFaces(input, result, added, after, from))
         return volumeOf(result);
-    double after = inputShares - removed;
     for (const AddedFace& face : added)
         after += face.share;
     return after;
@@ -1040,20 +1056,27 @@ double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result)
 
 bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
 {
+    double after = 0;
+    return hasSoundMeasures(input, std::numeric_limits<double>::quiet_NaN(), result, cut, after);
+}
+
+bool hasSoundMeasures(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result, bool cut,
+                      double& after)
+{
     if (result.IsNull())
         return false;
     try {
         OCC_CATCH_SIGNALS
         if (!TopExp_Explorer(result, TopAbs_SOLID).More())
             return false;
-        const double before = input.IsNull() ? 0.0 : volumeOf(input);
+        // The input's volume given: the shares of its faces add up to it
+        // wherever they are measured from, so only the faces the result
+        // does not share with it are measured (changedFaces).
+        const bool known = !std::isnan(inputVolume);
+        const double before = known ? inputVolume : input.IsNull() ? 0.0 : volumeOf(input);
         std::vector<AddedFace> added;
-        double removed = 0;
-        double inputShares = 0;
         gp_Pnt from;
-        double after = 0;
-        if (changedFaces(input, result, added, removed, inputShares, from)) {
-            after = inputShares - removed;
+        if (changedFaces(input, result, added, after, from, inputVolume)) {
             for (const AddedFace& face : added)
                 after += face.share;
         } else {

@@ -60,4 +60,11 @@ XJ3D_API double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& resul
 // false.
 XJ3D_API bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut);
 
+// The same with `input`'s volume given as `inputVolume` (NaN: measured), as
+// a chain of combinations carries it from one result to the next; the
+// faces `input` and `result` share are then not measured at all. `after`
+// receives `result`'s volume as the check works it out.
+XJ3D_API bool hasSoundMeasures(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result, bool cut,
+                               double& after);
+
 }  // namespace xj3d::detail

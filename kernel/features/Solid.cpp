@@ -25,6 +25,8 @@
 #include <BRep_ListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <TColStd_MapOfTransient.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -35,11 +37,15 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <set>
 #include <memory>
 #include <optional>
 
 #include "FeatureValues.h"
+#include "PatternCheck.h"
 #include "PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
@@ -351,13 +357,21 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
         return {false, base};
     const std::vector<ElementId> chain = _modifications;
     bool offsetFailed = false;
+    // Tools whose boolean failed on a running shape of the chain's own: it
+    // works on that shape in place and may have left it changed, so the
+    // chain is applied again from the base, those tools failing at once.
+    std::set<ElementId> refusedTools;
     // One pass over the chain from the base shape.
-    const auto applyChain = [&]() {
+    const auto applyOnce = [&](bool& again) {
+        offsetFailed = false;
         TopoDS_Shape running = base;
         // Only the result of a tool combined in this loop is the loop's own:
         // the base may be stored or share a stored shape's parts, a
         // modification may keep what it made.
         bool runningIsOwn = false;
+        // The running shape's volume, carried from tool to tool for their
+        // checks; not known after a modification.
+        double runningVolume = std::numeric_limits<double>::quiet_NaN();
         // Edges the clean-up after each tool must leave alone: those of
         // shapes kept outside this rebuild (the base may be a stored one,
         // each tool keeps its own, a modification may keep what it made).
@@ -376,12 +390,23 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
                     offsetFailed = true;
                 running = result.shape;
                 runningIsOwn = false;
+                runningVolume = std::numeric_limits<double>::quiet_NaN();
                 addEdges(running, held);
             } else if (Solid* tool = Solid::cast(element)) {
                 auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+                if (refusedTools.count(id) != 0) {
+                    xj3d::recordRebuildError(*impl, kErrorShapeFailed);
+                    impl->markShapeDirty();
+                    continue;
+                }
                 addEdges(impl->_shape, held);
-                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn);
+                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn, runningVolume);
                 impl->markShapeDirty();
+                if (!result.success && runningIsOwn && !impl->_shape.IsNull()) {
+                    refusedTools.insert(id);
+                    again = true;
+                    return running;
+                }
                 if (result.success && !result.shape.IsSame(running)) {
                     removeUnusedPCurves(result.shape, held);
                     runningIsOwn = true;
@@ -390,6 +415,16 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
             }
         }
         return running;
+    };
+    const TopoNaming namesAtStart = naming;
+    const auto applyChain = [&]() {
+        for (;;) {
+            bool again = false;
+            TopoDS_Shape running = applyOnce(again);
+            if (!again)
+                return running;
+            naming = namesAtStart;
+        }
     };
     // A chain with a pattern may have to be built a second time, its
     // patterns' copies one by one (detail::ChainWatch): where a shell failed
@@ -438,21 +473,60 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
     }
 }
 
+namespace {
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+// Whether `result`, the fuse or cut of `tool` with `argument` (of volume
+// `volume`, NaN where not known), measures as a sound solid should:
+// hasSoundMeasures; or, for a cut that leaves no solid, the tool holding the
+// whole of `argument` (a cut through all of it), told by their common part.
+// `volume` becomes the result's volume where it passes.
+bool isSoundToolResult(const TopoDS_Shape& argument, const TopoDS_Shape& tool, const TopoDS_Shape& result,
+                       ToolOperation kind, double& volume)
+{
+    if (kind == ToolOperation::Common)
+        return true;
+    const bool cut = kind == ToolOperation::Cut;
+    double after = 0;
+    if (detail::hasSoundMeasures(argument, volume, result, cut, after)) {
+        volume = after;
+        return true;
+    }
+    if (!cut || TopExp_Explorer(result, TopAbs_SOLID).More() || TopExp_Explorer(result, TopAbs_FACE).More())
+        return false;
+    BRepAlgoAPI_Common common(argument, tool);
+    if (!common.IsDone())
+        return false;
+    const double whole = volumeOf(argument);
+    if (!(whole > 0) || std::fabs(volumeOf(common.Shape()) - whole) > 1e-9 * whole)
+        return false;
+    volume = 0;
+    return true;
+}
+
+}  // namespace
+
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
-                             const ShapeMap<gp_Trsf>* runningPlacements)
+                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            runningShape, onDone, order, toolPlacement, runningPlacements);
+                            runningShape, onDone, order, toolPlacement, runningPlacements, check);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
-                             const ShapeMap<gp_Trsf>* runningPlacements)
+                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check)
 {
     // The names reach `naming` only with a result: after a failed
     // combination the host goes on with `running` and the names it had, not
@@ -509,6 +583,8 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             operation->SimplifyResult(true, true, 1e-12);
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
+        if (check && !isSoundToolResult(argument, toolArgument, operation->Shape(), kind, check->volume))
+            return failed();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
                                           argument.IsSame(running) ? runningPlacements : nullptr, work);
@@ -523,17 +599,23 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
     }
 }
 
-ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn)
+ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn,
+                                      double& runningVolume)
 {
     // A tool whose own rebuild failed has recorded its reason already; a
     // boolean with nothing would only overwrite it.
     if (_shape.IsNull())
         return {false, running};
-    return combineToolShape(*this, running, naming, _shape, *_pTopoNaming, isCut(),
-                            runningIsOwn ? RunningShape::Own : RunningShape::Shared,
-                            [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
-                                setNewFaces(names.encodeToolFaceNames(comparer.faceMatches(), tool));
-                            });
+    ResultCheck check{runningVolume};
+    const ShapeResult result = combineToolShape(
+        *this, running, naming, _shape, *_pTopoNaming, isCut(), runningIsOwn ? RunningShape::Own : RunningShape::Shared,
+        [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
+            setNewFaces(names.encodeToolFaceNames(comparer.faceMatches(), tool));
+        },
+        BooleanTopoShapeComparer::SplitOrder::History, gp_Trsf(), nullptr, &check);
+    if (result.success)
+        runningVolume = check.volume;
+    return result;
 }
 
 xj::ErrorStatus SolidImpl::addModification(Solid* tool)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace xj3d {
 
@@ -19,6 +20,17 @@ class TopoNaming;
 class TopoShapeComparer;
 
 enum class ToolOperation { Fuse, Cut, Common };
+
+// A combination's result checked by the measures of a sound solid besides
+// Open CASCADE's own report (a solid there, no face of no area or of an
+// area below zero, the volume up for a fuse and down for a cut:
+// detail::hasSoundMeasures); a cut that leaves nothing where the tool holds
+// the whole running shape passes. `volume` carries the running shape's
+// volume from one combination to the next: NaN where it is not known (it is
+// then measured); the result's after a combination that passed.
+struct ResultCheck {
+    double volume = std::numeric_limits<double>::quiet_NaN();
+};
 
 // Sees the comparer, the tool shape the boolean took (a copy of the one
 // given) and the result's names before they reach the caller's table, for
@@ -39,8 +51,12 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 // and simplifies the result, cuts it from `running` or keeps their common
 // part; the result is renamed in `naming` under `element`'s id and `onDone`
 // sees the comparer. An operation that is not done or raises
-// Standard_Failure records 1100 for `element` and gives {false, running},
-// `naming` left as it was: the host goes on with its shape and its names.
+// Standard_Failure, or whose result fails `check` (where given), records
+// 1100 for `element` and gives {false, running}, `naming` left as it was:
+// the host goes on with its shape and its names. But an `Own` running shape
+// is worked on in place, and a failed boolean can leave it changed (a face
+// bounded the wrong way round): after a failure the caller goes on with it
+// only once it has built it again.
 //
 // The boolean runs on shapes of its own: Open CASCADE's boolean is much
 // faster when it may widen tolerances and add curves on its arguments'
@@ -59,7 +75,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
                              const gp_Trsf& toolPlacement = gp_Trsf(),
-                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr);
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr);
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
@@ -67,6 +83,6 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
                              const gp_Trsf& toolPlacement = gp_Trsf(),
-                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr);
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr);
 
 }  // namespace xj3d

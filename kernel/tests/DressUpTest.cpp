@@ -21,6 +21,8 @@
 #include <xjdb/ParameterValue.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -34,6 +36,8 @@
 #include <regex>
 
 #include "SolidTestSupport.h"
+
+#include <orvextest/PatternFamily.h>
 
 namespace xj3d {
 namespace {
@@ -1111,6 +1115,67 @@ TEST_F(DressUpTest, AFilletOpenCascadeLeavesBrokenFailsAndKeepsTheSolid)
     EXPECT_GT(edgeThrough(after), 0);
     EXPECT_TRUE(implOf(fillet)->getNewFaces().empty());
     EXPECT_TRUE(test::checksOut(cube()));
+}
+
+// A disc of radius 28.26 with a ring of 13 holes of radius 2.5 through it,
+// over 359.99999 degrees (the last copy 3.6e-6 off the first, a sliver
+// between them); a shell 0.3 inward, the bottom open. Open CASCADE's thick
+// solid reports success with an invalid solid, and leaves the solid it was
+// given invalid too: the shell fails with its own error and the disc goes
+// on as it was, valid, for the fillet after it.
+TEST_F(DressUpTest, AShellOpenCascadeLeavesBrokenKeepsTheSolidItWasGiven)
+{
+    orvextest::PatternFamily ring{"holes", true, 28.2593991, 0, true, 20.7593991, 0, 2.5, 0, true, 5, 13, 0, 0, 0};
+    ring.angle = 359.99999 * test::kPi / 180;
+    orvextest::PatternFamilyIds ids;
+    inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, ring); });
+    inLeaf([&](xjdb::Transaction& leaf) { ASSERT_EQ(orvextest::addFamilyPattern(db, leaf, ring, ids), 0); });
+    const Solid* disc = element<Solid>(ids.hostId);
+    const TopoDS_Shape patterned = disc->getShape();
+    ASSERT_TRUE(BRepCheck_Analyzer(patterned).IsValid());
+    // The bottom: the largest face at z = 0.
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(patterned, TopAbs_FACE, faces);
+    uint32_t bottom = 0;
+    double largest = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const Box3 box = test::boundsOf(faces(i));
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(faces(i), area);
+        if (std::fabs(box.zmin) < 1e-6 && std::fabs(box.zmax) < 1e-6 && area.Mass() > largest) {
+            largest = area.Mass();
+            bottom = static_cast<uint32_t>(i - 1);
+        }
+    }
+    ASSERT_GT(largest, 0);
+
+    // Raw Open CASCADE on a copy of the disc: the thick solid it reports
+    // done is invalid, and so is the copy after it.
+    TopoDS_Shape copy = BRepBuilderAPI_Copy(patterned).Shape();
+    TopTools_IndexedMapOfShape copyFaces;
+    TopExp::MapShapes(copy, TopAbs_FACE, copyFaces);
+    TopTools_ListOfShape open;
+    open.Append(copyFaces(static_cast<int>(bottom) + 1));
+    BRepOffsetAPI_MakeThickSolid raw;
+    raw.MakeThickSolidByJoin(copy, open, -0.3, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Intersection, false);
+    raw.Build();
+    ASSERT_TRUE(raw.IsDone());
+    EXPECT_FALSE(BRepCheck_Analyzer(raw.Shape()).IsValid());
+    EXPECT_FALSE(BRepCheck_Analyzer(copy).IsValid());
+
+    ElementId shellId;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Shell* shell = nullptr;
+        shellId = added(leaf, Shell::create(&db, opened(leaf, disc), {bottom}, 0.3, ShellDirection::Inward, shell),
+                        shell)
+                      ->getId();
+    });
+    EXPECT_EQ(errorOf(shellId), kShellCodes.operationFailed);
+    const TopoDS_Shape after = disc->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+    EXPECT_NEAR(test::volumeOf(after), test::volumeOf(patterned), 1e-9 * test::volumeOf(patterned));
+    EXPECT_EQ(test::countOf(after, TopAbs_FACE), test::countOf(patterned, TopAbs_FACE));
+    EXPECT_TRUE(test::checksOut(disc));
 }
 
 }  // namespace

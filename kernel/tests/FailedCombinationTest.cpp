@@ -16,7 +16,10 @@
 
 #include <vector>
 
+#include "PatternCombination.h"
 #include "SolidTestSupport.h"
+
+#include <orvextest/PatternFamily.h>
 
 namespace xj3d {
 namespace {
@@ -202,6 +205,108 @@ TEST_F(FailedCombinationTest, ARefusedCopyLeavesTheHostNamedForTheFilletAfterIt)
         EXPECT_LT(volumeOf(filleted), volumeOf(patterned) - 0.1);
         EXPECT_EQ(countOf(filleted, TopAbs_FACE), countOf(raw.Shape(), TopAbs_FACE));
         EXPECT_TRUE(checksOut(host()));
+    }
+}
+
+// A boss or cut made after a pattern whose boolean with the host leaves an
+// unsound solid (a face bounded the wrong way round) is a failed
+// combination: 1100 and the host's shape before it, or a sound result. A
+// cut through the whole host leaves nothing, and is right.
+TEST_F(FailedCombinationTest, AToolThatLeavesAnUnsoundSolidFails)
+{
+    // A tool on the host's top (z = 5): a boss up from it or a cut down.
+    struct Tool {
+        std::vector<xjge::Vector2> outline;
+        bool cut;
+        double depth;
+        double volume;  // what it adds or takes away on its own
+    };
+    // Pockets 1.5 x 3, 2 deep, on a plate 9 x 5, a row of 2 along x spaced
+    // 1.5000004 (a gap of 4e-7): 9 x 5 x 5 less 2 x 1.5 x 3 x 2.
+    const orvextest::PatternFamily pockets{"pockets", false, 9, 5, false, 1, 1, 2.5, 4, true, 2, 2, 1.5000004, 1, 0};
+    const double plate = 9 * 5 * 5 - 2 * 1.5 * 3 * 2;
+    // A boss 2 high over both pockets.
+    const Tool over{{{1.375, 1.75}, {4.1500004, 1.75}, {4.1500004, 3.25}, {1.375, 3.25}},
+                    false,
+                    2,
+                    (4.1500004 - 1.375) * 1.5 * 2};
+    // A boss 1 high beside them, on the plate's right end.
+    const Tool beside{{{6, 1}, {8, 1}, {8, 4}, {6, 4}}, false, 1, 2 * 3 * 1};
+    // A cut through all of the plate.
+    const Tool through{{{-1, -1}, {10, -1}, {10, 6}, {-1, 6}}, true, 6, -plate};
+    const struct {
+        const char* what;
+        std::vector<Tool> tools;  // made in this order; the last is looked at
+        bool empty;               // the last leaves nothing, and is right
+    } cases[] = {
+        {"a boss over pockets a hair apart", {over}, false},
+        // The boss meets the shape the boss before it made: the boolean
+        // works on that shape in place.
+        {"the same boss after another", {beside, over}, false},
+        {"a cut through the whole plate", {through}, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool forced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (forced ? ", copy by copy" : ""));
+            orvextest::PatternFamilyIds ids;
+            detail::forceCopyByCopy(forced);
+            inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, pockets); });
+            inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(orvextest::addFamilyPattern(db, leaf, pockets, ids), 0); });
+            const TopoDS_Shape patterned = element<Solid>(ids.hostId)->getShape();
+            ASSERT_TRUE(BRepCheck_Analyzer(patterned).IsValid());
+            ASSERT_EQ(errorOf(ids.patternId), 0u);
+            ASSERT_NEAR(volumeOf(patterned), plate, 1e-6 * plate);
+            std::vector<ElementId> toolIds;
+            TopoDS_Shape before = patterned;
+            double volumeBefore = plate;
+            for (const Tool& tool : c.tools) {
+                before = element<Solid>(ids.hostId)->getShape();
+                inLeaf([&](xjdb::Transaction& leaf) {
+                    Sketch* sketch = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis,
+                                                                 xjge::Vector3::kXAxis));
+                    for (size_t k = 0; k < tool.outline.size(); ++k) {
+                        const xjge::Vector2& p = tool.outline[k];
+                        const xjge::Vector2& q = tool.outline[(k + 1) % tool.outline.size()];
+                        addLine(leaf, sketch, p.x(), p.y(), q.x(), q.y());
+                    }
+                    Solid* host = opened<Solid>(leaf, ids.hostId);
+                    Extrusion* made = nullptr;
+                    if (tool.cut) {
+                        added(leaf, Extrusion::createCut(&db, sketch, -tool.depth, host, made), made);
+                    } else {
+                        made = extrude(leaf, sketch, tool.depth);
+                        EXPECT_EQ(host->addModification(made), 0);
+                    }
+                    toolIds.push_back(made->getId());
+                });
+                if (&tool != &c.tools.back())
+                    volumeBefore += tool.volume;
+            }
+            detail::forceCopyByCopy(false);
+            for (size_t k = 0; k + 1 < toolIds.size(); ++k)
+                EXPECT_EQ(errorOf(toolIds[k]), 0u) << "tool " << k;
+            const TopoDS_Shape after = element<Solid>(ids.hostId)->getShape();
+            const unsigned error = errorOf(toolIds.back());
+            if (c.empty) {
+                EXPECT_EQ(error, 0u);
+                EXPECT_EQ(countOf(after, TopAbs_SOLID), 0);
+                EXPECT_EQ(countOf(after, TopAbs_FACE), 0);
+                continue;
+            }
+            ASSERT_FALSE(after.IsNull());
+            EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+            EXPECT_GT(test::smallestFaceArea(after), 0);
+            EXPECT_TRUE(checksOut(element<Solid>(ids.hostId)));
+            if (error == 0) {
+                const double with = volumeBefore + c.tools.back().volume;
+                EXPECT_NEAR(volumeOf(after), with, 1e-6 * with);
+            } else {
+                EXPECT_EQ(error, 1100u);
+                EXPECT_NEAR(volumeOf(after), volumeBefore, 1e-6 * volumeBefore);
+                EXPECT_EQ(countOf(after, TopAbs_FACE), countOf(before, TopAbs_FACE));
+                EXPECT_EQ(countOf(after, TopAbs_EDGE), countOf(before, TopAbs_EDGE));
+            }
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // 1100, whichever way its copies were combined.
 
 #include <xj3d/CircularPattern.h>
+#include <xj3d/Rotate.h>
+#include <xj3d/SketchArc.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -38,6 +40,7 @@ namespace {
 
 using test::kPi;
 using test::volumeOf;
+using xjdb::ElementId;
 using xjge::Vector3;
 using Family = orvextest::PatternFamily;
 using Outcome = orvextest::PatternOutcome;
@@ -278,6 +281,160 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
         for (const std::string& line : orvextest::differencesBetween(chosen, forced))
             text += "\n  " + line;
         EXPECT_TRUE(text.empty()) << "its own way / copy by copy:" << text;
+    }
+}
+
+// ---- a ring of sector bosses whose neighbours overlap --------------------------------
+
+// A disc of radius 30, 5 thick, with a boss on its top: the sector of the
+// ring between radii 10 and 12 from angle 0 to `span`, 5 high; then a
+// circular pattern of `count` of it over a full turn.
+class SectorRingTest : public test::SolidTest {
+protected:
+    struct Built {
+        ElementId hostId;
+        ElementId patternId;
+        double volumeBefore = 0;  // the host with its one boss, before the pattern
+    };
+
+    // The sector from angle `from` to `from` + `span`, fused into the host.
+    ElementId addSector(xjdb::Transaction& leaf, Solid* host, double from, double span)
+    {
+        const double to = from + span;
+        Sketch* sector =
+            newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+        addLine(leaf, sector, 10 * std::cos(from), 10 * std::sin(from), 12 * std::cos(from), 12 * std::sin(from));
+        addArc(leaf, sector, 12, from, to);
+        addLine(leaf, sector, 12 * std::cos(to), 12 * std::sin(to), 10 * std::cos(to), 10 * std::sin(to));
+        addArc(leaf, sector, 10, from, to);
+        Extrusion* boss = extrude(leaf, sector, 5);
+        EXPECT_EQ(host->addModification(boss), 0);
+        return boss->getId();
+    }
+
+    ElementId disc(xjdb::Transaction& leaf)
+    {
+        Sketch* outline = newSketch(leaf);
+        addCircle(leaf, outline, 0, 0, 30);
+        return extrude(leaf, outline, 5)->getId();
+    }
+
+    Built build(uint32_t count, double span)
+    {
+        Built built;
+        ElementId bossId;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            built.hostId = disc(leaf);
+            bossId = addSector(leaf, opened<Solid>(leaf, built.hostId), 0, span);
+        });
+        built.volumeBefore = volumeOf(element<Solid>(built.hostId)->getShape());
+        inLeaf([&](xjdb::Transaction& leaf) {
+            CircularPattern* ring = nullptr;
+            added(leaf,
+                  CircularPattern::create(opened<Solid>(leaf, built.hostId), element<Solid>(bossId),
+                                          Vector3::kZero, Vector3::kZAxis, 2 * kPi, count, false, ring),
+                  ring);
+            built.patternId = ring->getId();
+        });
+        return built;
+    }
+
+private:
+    void addArc(xjdb::Transaction& leaf, Sketch* sketch, double r, double from, double to)
+    {
+        SketchArc* arc = nullptr;
+        added(leaf, SketchArc::create(&db, xjge::Vector2(0, 0), r, from, to, arc), arc);
+        EXPECT_EQ(sketch->addEntity(arc), 0);
+    }
+};
+
+TEST_F(SectorRingTest, AFailedRingKeepsASoundHostWhicheverWay)
+{
+    // Raw Open CASCADE: the disc with one sector boss, and with the whole
+    // ring (every span below covers the turn).
+    const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(30, 5).Shape();
+    const gp_Ax2 top(gp_Pnt(0, 0, 5), gp::DZ());
+    const TopoDS_Shape ring = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(top, 12, 5).Shape(),
+                                              BRepPrimAPI_MakeCylinder(top, 10, 5).Shape())
+                                  .Shape();
+    const double fullRing = volumeOf(BRepAlgoAPI_Fuse(disc, ring).Shape());
+    for (const uint32_t count : {3u, 4u, 6u, 8u, 12u}) {
+        for (const double share : {1.1, 1.2, 1.5, 1.9}) {
+            const double span = share * 2 * kPi / count;
+            const TopoDS_Shape sector =
+                BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(top, 12, 5, span).Shape(),
+                                BRepPrimAPI_MakeCylinder(top, 10, 5, span).Shape())
+                    .Shape();
+            const double withOne = volumeOf(BRepAlgoAPI_Fuse(disc, sector).Shape());
+            for (const bool forced : {false, true}) {
+                SCOPED_TRACE(testing::Message() << count << " sectors spanning " << share << " steps"
+                                                << (forced ? ", copy by copy" : ""));
+                detail::forceCopyByCopy(forced);
+                const Built built = build(count, span);
+                detail::forceCopyByCopy(false);
+                EXPECT_NEAR(built.volumeBefore, withOne, 1e-6 * withOne);
+                const TopoDS_Shape shape = element<Solid>(built.hostId)->getShape();
+                ASSERT_FALSE(shape.IsNull());
+                EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+                EXPECT_GT(test::smallestFaceArea(shape), 0);
+                EXPECT_TRUE(test::checksOut(element<Solid>(built.hostId)));
+                EXPECT_EQ(errorOf(built.hostId), 0u);
+                const unsigned error = errorOf(built.patternId);
+                const double volume = volumeOf(shape);
+                if (count <= 6 || error == 0) {
+                    // The whole ring.
+                    EXPECT_EQ(error, 0u);
+                    EXPECT_NEAR(volume, fullRing, 1e-6 * fullRing);
+                } else {
+                    // Failed: the copies before the failed one kept, the
+                    // host at least as it stood before the pattern.
+                    EXPECT_EQ(error, 1100u);
+                    EXPECT_GE(volume, withOne * (1 - 1e-9));
+                    EXPECT_LT(volume, fullRing);
+                }
+            }
+        }
+    }
+}
+
+// The same ring made of tools, each sector a boss of its own: the tools after
+// the first meet the shape the one before made, which the boolean works on
+// in place.
+TEST_F(SectorRingTest, AFailedToolOfARingKeepsASoundHost)
+{
+    for (const uint32_t count : {8u, 12u}) {
+        for (const double share : {1.1, 1.2, 1.5, 1.9}) {
+            SCOPED_TRACE(testing::Message() << count << " sector tools spanning " << share << " steps");
+            const double step = 2 * kPi / count;
+            ElementId hostId;
+            std::vector<ElementId> toolIds;
+            inLeaf([&](xjdb::Transaction& leaf) {
+                hostId = disc(leaf);
+                for (uint32_t k = 0; k < count; ++k) {
+                    toolIds.push_back(addSector(leaf, opened<Solid>(leaf, hostId), 0, share * step));
+                    if (k == 0)
+                        continue;
+                    Rotate* rotate = nullptr;
+                    added(leaf,
+                          Rotate::create(&db, opened<Solid>(leaf, toolIds.back()), Vector3::kZero, Vector3::kZAxis,
+                                         k * step, rotate),
+                          rotate);
+                }
+            });
+            const TopoDS_Shape shape = element<Solid>(hostId)->getShape();
+            ASSERT_FALSE(shape.IsNull());
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            EXPECT_GT(test::smallestFaceArea(shape), 0);
+            EXPECT_TRUE(test::checksOut(element<Solid>(hostId)));
+            EXPECT_EQ(errorOf(toolIds.front()), 0u);
+            for (const ElementId& id : toolIds)
+                EXPECT_TRUE(errorOf(id) == 0 || errorOf(id) == 1100u) << errorOf(id);
+            // At least the disc with its first sector (5 x 22 x the span),
+            // at most with the whole ring.
+            const double withOne = 5 * kPi * 900 + 5 * 22 * share * step;
+            EXPECT_GE(volumeOf(shape), withOne * (1 - 1e-9));
+            EXPECT_LE(volumeOf(shape), (5 * kPi * 900 + 5 * kPi * 44) * (1 + 1e-9));
+        }
     }
 }
 

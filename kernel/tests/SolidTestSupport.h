@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -52,6 +53,21 @@ inline Box3 boundsOf(const TopoDS_Shape& shape)
     Box3 b{};
     box.Get(b.xmin, b.ymin, b.zmin, b.xmax, b.ymax, b.zmax);
     return b;
+}
+
+// The smallest area of a face of `shape`: a face bounded the wrong way round
+// measures below zero.
+inline double smallestFaceArea(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    double smallest = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(faces(i), area);
+        smallest = i == 1 ? area.Mass() : std::min(smallest, area.Mass());
+    }
+    return smallest;
 }
 
 // The face or edge of `shape` whose centre of mass lies at `p`; null when none

@@ -82,6 +82,9 @@ protected:
                                                             const std::vector<TopoDS_Shape>& picked) const = 0;
     virtual std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
                                                             const TopoDS_Shape& input) const = 0;
+    // Whether the operation can change its input's own vertices and edges
+    // (and leave it broken where it fails): it then runs on a copy.
+    virtual bool worksInPlace() const { return false; }
 
     // Recorded setters shared by the subclasses: equal gives 0; otherwise the
     // key is recorded for undo (a failure is returned, nothing changes), the

@@ -38,6 +38,9 @@ protected:
                          std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
                                                     const std::vector<TopoDS_Shape>& picked) const override;
+    // Open CASCADE's thick solid widens and recomputes the input's edges in
+    // place, and can leave it broken where its own result is refused.
+    bool worksInPlace() const override { return true; }
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
                                                     const TopoDS_Shape& input) const override;
 

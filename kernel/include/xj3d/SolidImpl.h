@@ -59,8 +59,12 @@ public:
     // leaf; failure without applying anything when there is no base shape
     // or no open transaction.
     ShapeResult applyModifications(const TopoDS_Shape& base, TopoNaming& naming);
-    // This solid, as a tool, fused into or cut from the host's running shape.
-    ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn);
+    // This solid, as a tool, fused into or cut from the host's running shape;
+    // a result that does not measure as a sound solid fails as a boolean
+    // that is not done. `runningVolume` is the running shape's volume (NaN
+    // where not known), the result's after a tool that went in.
+    ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn,
+                               double& runningVolume);
 
     uint32_t getSolidFlags() const { return _solidFlags; }
     bool isCut() const { return (_solidFlags & 1u) != 0; }
