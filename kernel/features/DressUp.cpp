@@ -15,6 +15,9 @@
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <GProp_GProps.hxx>
+#include <BRepGProp.hxx>
 
 #include <exception>
 #include <optional>
@@ -36,6 +39,21 @@ DressUpImpl::DressUpImpl(const DressUpCodes& codes) : _codes(codes)
 }
 
 DressUpImpl::~DressUpImpl() = default;
+
+namespace {
+
+// Whether `shape` holds a solid and encloses a volume, not none nor one
+// below zero.
+bool enclosesVolume(const TopoDS_Shape& shape)
+{
+    if (!TopExp_Explorer(shape, TopAbs_SOLID).More())
+        return false;
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass() > 0;
+}
+
+}  // namespace
 
 ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
@@ -64,9 +82,11 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
         OCC_CATCH_SIGNALS
         const std::unique_ptr<BRepBuilderAPI_MakeShape> operation = build(argument, picked);
         // Open CASCADE can report a blend done that leaves the solid broken
-        // (the edge still sharp, a face too many); that is no result.
+        // (the edge still sharp, a face too many), or a shell done that turns
+        // the solid inside out (a volume below zero, every face valid); that
+        // is no result.
         if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
-            detail::isValidResult(argument, operation->Shape())) {
+            detail::isValidResult(argument, operation->Shape()) && enclosesVolume(operation->Shape())) {
             const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's

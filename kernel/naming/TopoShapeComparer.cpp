@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "ComparerSteps.h"
+#include "SplitOrder.h"
 
 namespace xj3d {
 
@@ -56,9 +57,20 @@ void matchImagesNumbered(BRepBuilderAPI_MakeShape& operation, const TopTools_Ind
         if (images.Extent() == 1) {
             matches.modified.set(old, images.First());
         } else if (images.Extent() > 1) {
-            uint32_t b = 0;
-            for (const TopoDS_Shape& image : images)
-                matches.fromOne.set(image, {old, ++b});
+            // Numbered by where they lie, not in the order of the history,
+            // which follows the order of the operation's input: two ways of
+            // making the same input need not share it.
+            std::vector<TopoDS_Shape> pieces(images.begin(), images.end());
+            std::vector<SplitMass> masses;
+            for (const TopoDS_Shape& piece : pieces)
+                masses.push_back(splitMassOf(piece));
+            std::vector<uint32_t> ranks;
+            rankPiecesTieBroken(masses, ranks);
+            std::vector<TopoDS_Shape> ranked(pieces.size());
+            for (size_t k = 0; k < pieces.size(); ++k)
+                ranked[ranks[k] - 1] = pieces[k];
+            for (size_t k = 0; k < ranked.size(); ++k)
+                matches.fromOne.set(ranked[k], {old, static_cast<uint32_t>(k + 1)});
         }
     }
 }
