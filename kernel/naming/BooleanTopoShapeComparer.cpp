@@ -12,6 +12,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,12 +95,16 @@ public:
     bool known() const { return _names != nullptr; }
 
     // The key of `piece`, an image of a face of the argument (or of the
-    // tool, `ofArgument` false).
-    detail::BoundKey faceKey(const TopoDS_Shape& piece, bool ofArgument)
+    // tool, `ofArgument` false). With `sectionsOnly`, of the other shape's
+    // faces alone: pieces all told apart by these rank as by their whole
+    // keys, which begin with them.
+    detail::BoundKey faceKey(const TopoDS_Shape& piece, bool ofArgument, bool sectionsOnly = false)
     {
         if (!_names)
             return {};
-        read();
+        readSections();
+        if (!sectionsOnly)
+            read();
         detail::FaceBounds bounds;
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(piece, TopAbs_EDGE, edges);
@@ -109,6 +114,8 @@ public:
                     bounds.otherFaces.push_back(_names->getName(face));
                 continue;
             }
+            if (sectionsOnly)
+                continue;
             for (const TopoDS_Shape& source : sourcesOf(edges(i))) {
                 auto& into = _argumentEdges.contains(source) == ofArgument ? bounds.ownEdges : bounds.otherEdges;
                 into.push_back(_names->getName(source));
@@ -145,17 +152,29 @@ private:
         std::vector<TopoDS_Shape> tool;
     };
 
+    // The old edges each edge of the result stems from, and what meets at
+    // each vertex of the result.
     void read()
     {
         if (_read)
             return;
         _read = true;
+        readSections();
         for (int i = 1; i <= _oldEdges.Extent(); ++i) {
             for (const TopoDS_Shape& image : _operation.Modified(_oldEdges(i))) {
                 if (image.ShapeType() == TopAbs_EDGE)
                     _sources[image].push_back(_oldEdges(i));
             }
         }
+        TopExp::MapShapesAndUniqueAncestors(_operation.Shape(), TopAbs_VERTEX, TopAbs_EDGE, _vertexEdges);
+    }
+
+    // The section edges and the faces they run between.
+    void readSections()
+    {
+        if (_sectionsRead)
+            return;
+        _sectionsRead = true;
         for (int i = 1; i <= _oldFaces.Extent(); ++i) {
             const TopoDS_Shape& face = _oldFaces(i);
             for (const TopoDS_Shape& generated : _operation.Generated(face)) {
@@ -165,7 +184,6 @@ private:
                 (_argumentFaces.contains(face) ? section.argument : section.tool).push_back(face);
             }
         }
-        TopExp::MapShapesAndUniqueAncestors(_operation.Shape(), TopAbs_VERTEX, TopAbs_EDGE, _vertexEdges);
     }
 
     // The old edges an edge of the result stems from: itself where it was
@@ -199,6 +217,7 @@ private:
     const ShapeSet& _argumentFaces;
     const TopoNaming* _names;
     bool _read = false;
+    bool _sectionsRead = false;
     ShapeMap<std::vector<TopoDS_Shape>> _sources;
     ShapeMap<Section> _sections;
     TopTools_IndexedDataMapOfShapeListOfShape _vertexEdges;
@@ -234,12 +253,22 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     // follows the order in which Open CASCADE met the pieces, which depends
     // on where it allocated what it made on the way and on the order of the
     // faces it was given.
+    // Keys of the other shape's faces alone first, where these tell every
+    // piece apart (edges have none such).
     std::vector<detail::BoundKey> keys;
     std::vector<detail::SplitMass> masses;
-    for (const auto& entry : numbered) {
-        keys.push_back(keyOf(entry.first));
-        masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
+    bool sectionsTell = type == TopAbs_FACE;
+    for (size_t i = 0; i < numbered.size() && sectionsTell; ++i) {
+        keys.push_back(keyOf(numbered[i].first, true));
+        sectionsTell = std::find(keys.begin(), keys.end() - 1, keys.back()) == keys.end() - 1;
     }
+    if (!sectionsTell) {
+        keys.clear();
+        for (const auto& entry : numbered)
+            keys.push_back(keyOf(entry.first, false));
+    }
+    for (const auto& entry : numbered)
+        masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
     std::vector<uint32_t> ranks;
     detail::rankByBounds(keys, masses, ranks);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
@@ -287,7 +316,9 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
             const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
             frame = placement ? detail::splitFrameOf(*placement) : world;
         }
-        const auto key = [&](const TopoDS_Shape& image) { return keyOf(image, ofArgument); };
+        const auto key = [&](const TopoDS_Shape& image, bool sectionsOnly) {
+            return keyOf(image, ofArgument, sectionsOnly);
+        };
         for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, key)) {
             ImageCandidate& candidate = candidates[image];
             if (!ofArgument)
@@ -314,10 +345,12 @@ void BooleanTopoShapeComparer::matchModified()
     bounds();
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape& piece, bool) { return _bounds->edgeKey(piece); });
+                       [&](const TopoDS_Shape& piece, bool, bool) { return _bounds->edgeKey(piece); });
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape& piece, bool ofArgument) { return _bounds->faceKey(piece, ofArgument); });
+                       [&](const TopoDS_Shape& piece, bool ofArgument, bool sectionsOnly) {
+                           return _bounds->faceKey(piece, ofArgument, sectionsOnly);
+                       });
 }
 
 void BooleanTopoShapeComparer::matchGenerated()
