@@ -125,6 +125,7 @@
 #include <xj3d/Fillet.h>
 #include <xj3d/LinearPattern.h>
 #include <xj3d/Shell.h>
+#include <xj3d/SolidImpl.h>
 #include <xj3d/Loft.h>
 #include <xj3d/Sweep.h>
 
@@ -134,6 +135,9 @@
 #include <xjdb/TransactionManagerImpl.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -2338,6 +2342,32 @@ public:
     bool loopInvalid() const { return _loopInvalid; }
 
     TopoDS_Shape hostShape() const { return xj3d::Solid::cast(_db.getElement(_ids.hostId))->getShape(); }
+
+    // Whether the cut made after a pattern of cut copies holds the host's
+    // base whole, so that nothing is the right result: what the pattern
+    // leaves lies within its base. Told by raw Open CASCADE's common part.
+    bool afterCutHoldsTheHost()
+    {
+        const auto* source = xj3d::Solid::cast(_db.getElement(_ids.sourceId));
+        const auto* tool = xj3d::Solid::cast(_db.getElement(_ids.afterId));
+        auto* host = xj3d::Solid::cast(_db.getElement(_ids.hostId));
+        if (!source || !tool || !host || _ids.afterId.isNull() ||
+            !static_cast<const xj3d::SolidImpl*>(source->getImpl())->isCut() ||
+            !static_cast<const xj3d::SolidImpl*>(tool->getImpl())->isCut() || tool->getShape().IsNull())
+            return false;
+        xj3d::TopoNaming scratch;
+        const TopoDS_Shape base = static_cast<xj3d::SolidImpl*>(host->getImpl())->makeShape(scratch);
+        if (base.IsNull())
+            return false;
+        BRepAlgoAPI_Common common(base, tool->getShape());
+        const auto volumeOf = [](const TopoDS_Shape& shape) {
+            GProp_GProps properties;
+            BRepGProp::VolumeProperties(shape, properties);
+            return properties.Mass();
+        };
+        const double whole = volumeOf(base);
+        return common.IsDone() && whole > 0 && std::fabs(volumeOf(common.Shape()) - whole) <= 1e-9 * whole;
+    }
     TopoDS_Shape sourceShape() const { return xj3d::Solid::cast(_db.getElement(_ids.sourceId))->getShape(); }
 
     // The source of the second pattern, when it is on the host.
@@ -2592,12 +2622,15 @@ constexpr const char* kBetweenWays = "one operation / copy by copy";
 constexpr const char* kBetweenSaved = "saved / opened in a second process";
 constexpr const char* kBetweenUndone = "the edit / undone and made again";
 
-// What no result may be without an error: empty (no faces, no volume) or
-// holding a face of no area.
-std::vector<std::string> faultsOf(const PatternOutcome& outcome, const char* which)
+// What no result may be without an error: empty (no faces, no volume; but
+// where the tool of a cut after the pattern holds the whole host), or holding
+// a face of no area.
+std::vector<std::string> faultsOf(const PatternOutcome& outcome, const char* which, bool emptyIsRight = false)
 {
     std::vector<std::string> lines;
     if (outcome.patternError != 0 || outcome.hostError != 0)
+        return lines;
+    if (outcome.faces == 0 && emptyIsRight)
         return lines;
     if (outcome.faces == 0 || !(outcome.volume > 1e-9))
         lines.push_back(std::string(which) + ": an empty result without an error (volume " +
@@ -2873,9 +2906,12 @@ FamilyResult compare(const GeneratedFamily& g, bool verbose, bool selfCheck, boo
         report(step, lines, "first build / second build");
     };
     const auto sound = [&](const std::string& step, const PatternOutcome& first, const PatternOutcome& other) {
-        std::vector<std::string> lines = faultsOf(first, "as built");
+        // Nothing left is right where the cut after the pattern holds the
+        // whole host.
+        const bool emptyIsRight = one.afterCutHoldsTheHost();
+        std::vector<std::string> lines = faultsOf(first, "as built", emptyIsRight);
         if (ways)
-            for (const std::string& line : faultsOf(other, "copy by copy"))
+            for (const std::string& line : faultsOf(other, "copy by copy", emptyIsRight))
                 lines.push_back(line);
         report(step, lines, "results");
     };
