@@ -599,6 +599,22 @@ void TopoNaming::nameNewShapes(const ShapeMatches& matches, uint32_t featureId, 
         nameNewShapes(postponed, featureId, depth + 1);
 }
 
+namespace {
+
+// `shapes` in the order of their names in `naming`.
+void sortByName(const TopoNaming& naming, std::vector<TopoDS_Shape>& shapes)
+{
+    std::vector<std::pair<TopoName, TopoDS_Shape>> named;
+    named.reserve(shapes.size());
+    for (const TopoDS_Shape& shape : shapes)
+        named.emplace_back(naming.getName(shape), shape);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < named.size(); ++i)
+        shapes[i] = named[i].second;
+}
+
+}  // namespace
+
 std::vector<uint32_t> TopoNaming::encodeNewFaceNames(const ShapeMatches& faceMatches) const
 {
     if (faceMatches.fromOne.empty() && faceMatches.fromTwo.empty() && faceMatches.fromMany.empty())
@@ -613,14 +629,7 @@ std::vector<uint32_t> TopoNaming::encodeNewFaceNames(const ShapeMatches& faceMat
         faces.push_back(entry.key);
     // In the order of their names: the operation met the faces in the order
     // of its input's, which two ways of making the same input need not share.
-    std::vector<std::pair<TopoName, TopoDS_Shape>> named;
-    named.reserve(faces.size());
-    for (const TopoDS_Shape& face : faces)
-        named.emplace_back(getName(face), face);
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < named.size(); ++i)
-        faces[i] = named[i].second;
+    sortByName(*this, faces);
     return encodeNames(*this, faces);
 }
 
@@ -638,14 +647,13 @@ std::vector<uint32_t> TopoNaming::encodeToolFaceNames(const ShapeMatches& faceMa
     }
     // The pieces of the tool's faces in the order of their names, which the
     // order the operation met them in does not decide.
-    std::vector<std::pair<TopoName, TopoDS_Shape>> pieces;
+    std::vector<TopoDS_Shape> pieces;
     for (const auto& entry : faceMatches.fromOne) {
         if (toolFaces.Contains(entry.value.source))
-            pieces.emplace_back(getName(entry.key), entry.key);
+            pieces.push_back(entry.key);
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& piece : pieces)
-        faces.push_back(piece.second);
+    sortByName(*this, pieces);
+    faces.insert(faces.end(), pieces.begin(), pieces.end());
     return encodeNames(*this, faces);
 }
 
