@@ -754,8 +754,10 @@ private:
             TopExp::MapShapes(_edgeCells[e].shape, TopAbs_VERTEX, vertices);
             for (int i = 1; i <= vertices.Extent(); ++i) {
                 const int v = *vertexIndex.insert(vertices(i), static_cast<int>(_vertexEdges.size())).first;
-                if (v == static_cast<int>(_vertexEdges.size()))
+                if (v == static_cast<int>(_vertexEdges.size())) {
                     _vertexEdges.emplace_back();
+                    _vertexShapes.push_back(vertices(i));
+                }
                 _vertexEdges[v].push_back(e);
                 _edgeVertices[e].push_back(v);
             }
@@ -1260,6 +1262,138 @@ private:
         return true;
     }
 
+    // The keys of `images`, the pieces copy k's turn split edge `source` into
+    // (an element of the running shape before the turn, `ofRunning`, or an
+    // edge origin of the copy): as the copy's boolean keys the pieces of an
+    // edge, by the ends of the edge each keeps, then by their order along
+    // it. False where the edge cannot be read so.
+    bool edgePieceKeysOf(int source, bool ofRunning, const std::vector<int>& images, int k,
+                         std::vector<BoundKey>& keys)
+    {
+        std::vector<int> cells;
+        if (ofRunning) {
+            cells = _edges.elements[source].cells;
+        } else {
+            for (int c : _edgeOrigins[source].cells)
+                cells.push_back(ownerOf(c));
+        }
+        if (cells.empty())
+            return false;
+        // The edge's ends: the vertices of one of its cells alone (a closed
+        // cell's vertex counts twice).
+        std::map<int, int> atVertex;
+        for (int c : cells) {
+            for (int v : _edgeVertices[c])
+                atVertex[v] += _edgeVertices[c].size() == 1 ? 2 : 1;
+        }
+        std::vector<int> endVertices;
+        for (const auto& [v, count] : atVertex) {
+            if (count == 1)
+                endVertices.push_back(v);
+        }
+        if (endVertices.size() != 0 && endVertices.size() != 2)
+            return false;
+        // The curve the pieces are cut from, and where the edge starts. The
+        // pieces of an edge a fuse joined from several lie on one curve:
+        // along it, from one end, they lie as they do along the joined edge.
+        // A copy's own edge is its own reference, whatever pieces of it lie
+        // on edges that came before.
+        const int origin = ofRunning ? _edgeCells[cells[0]].origin : source;
+        const bool real = origin < static_cast<int>(_edgeOriginShapes.size());
+        const TopoDS_Shape& reference = real ? _edgeOriginShapes[origin] : _edgeCells[cells[0]].shape;
+        const bool joined = ofRunning && std::any_of(cells.begin(), cells.end(), [&](int c) {
+                                return _edgeCells[c].origin != origin;
+                            });
+        if (joined && endVertices.empty())
+            return false;
+        const double period = periodOf(reference);
+        double first = 0;
+        if (endVertices.empty()) {
+            // A closed edge: its one vertex, where its curve's range starts.
+            double last = 0;
+            TopLoc_Location location;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), location, first, last);
+            if (curve.IsNull())
+                return false;
+            if (!real)
+                first = curve->FirstParameter();
+            const gp_Pnt start = curve->Value(first).Transformed(location.Transformation());
+            for (const auto& entry : atVertex) {
+                const TopoDS_Vertex& vertex = TopoDS::Vertex(_vertexShapes[entry.first]);
+                if (start.Distance(BRep_Tool::Pnt(vertex)) <= std::max(BRep_Tool::Tolerance(vertex), kLength))
+                    endVertices.push_back(entry.first);
+            }
+            if (endVertices.size() != 1)
+                return false;
+        }
+        const bool open = endVertices.size() == 2;
+        std::vector<EdgeEnd> ends;
+        for (int v : endVertices) {
+            std::vector<TopoName> neighbours;
+            std::vector<int> seen;
+            for (int g : _vertexEdges[v]) {
+                if (std::find(cells.begin(), cells.end(), g) != cells.end())
+                    continue;
+                if (ofRunning) {
+                    const int element = _edges.before(g);
+                    if (element < 0 || element == source ||
+                        std::find(seen.begin(), seen.end(), element) != seen.end())
+                        continue;
+                    seen.push_back(element);
+                    neighbours.push_back(_edges.elements[element].name);
+                    continue;
+                }
+                for (int r : *_edgeCellOf.find(_edgeCells[g].shape)) {
+                    const int o = _edgeCells[r].origin;
+                    const Origin& other = _edgeOrigins[o];
+                    if (o == source || other.entry != k || other.argumentFace >= 0 ||
+                        std::find(seen.begin(), seen.end(), o) != seen.end())
+                        continue;
+                    seen.push_back(o);
+                    neighbours.push_back(other.name);
+                }
+            }
+            ends.push_back({endIdentity(neighbours), open ? parameterOn(reference, _vertexShapes[v]) : 0.0});
+        }
+        std::vector<EdgePiece> pieces(images.size());
+        for (size_t i = 0; i < images.size(); ++i) {
+            const std::vector<int>& own = _edges.elements[images[i]].cells;
+            // A piece keeps an end of the edge that is one of its own ends: a
+            // fuse that joins the pieces on either side of a closed edge's
+            // vertex makes one edge through it.
+            std::map<int, int> pieceVertices;
+            for (int c : own) {
+                for (int v : _edgeVertices[c])
+                    pieceVertices[v] += _edgeVertices[c].size() == 1 ? 2 : 1;
+            }
+            std::vector<int> pieceEnds;
+            for (const auto& [v, count] : pieceVertices) {
+                if (count == 1)
+                    pieceEnds.push_back(v);
+            }
+            pieces[i].keeps.assign(endVertices.size(), false);
+            for (size_t e = 0; e < endVertices.size(); ++e)
+                pieces[i].keeps[e] = std::find(pieceEnds.begin(), pieceEnds.end(), endVertices[e]) != pieceEnds.end();
+            const double inside = parameterOn(reference, _edgeCells[own[0]].shape);
+            pieces[i].parameter =
+                own.size() == 1 || pieceEnds.size() != 2
+                    ? inside
+                    : middleAlong(parameterOn(reference, _vertexShapes[pieceEnds[0]]),
+                                  parameterOn(reference, _vertexShapes[pieceEnds[1]]), inside, period);
+        }
+        std::vector<size_t> alike;
+        keys = edgePieceKeys(ends, first, period, pieces, alike);
+        for (size_t i : alike) {
+            BoundKey walls;
+            if (!edgeKeyOf(images[i], k, walls))
+                return false;
+            keys[i].insert(keys[i].end(), walls.begin(), walls.end());
+        }
+        return true;
+    }
+
+    int ownerOf(int c) const { return _edgeCells[c].owner ? c : (*_edgeCellOf.find(_edgeCells[c].shape))[0]; }
+
     // The names of the elements copy k's turn made, as the boolean comparer
     // and the renaming give them: an element stemming from one element
     // before the turn takes its name, numbered by place among that element's
@@ -1298,9 +1432,10 @@ private:
                     sectionsTell = faceKeyOf(images[i], k, ofRunning, keys[i], true) &&
                                    std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys[i]) ==
                                        keys.begin() + static_cast<std::ptrdiff_t>(i);
+                if (!faces && !edgePieceKeysOf(source, ofRunning, images, k, keys))
+                    return false;
                 for (size_t i = 0; i < images.size(); ++i) {
-                    if (!sectionsTell &&
-                        !(faces ? faceKeyOf(images[i], k, ofRunning, keys[i]) : edgeKeyOf(images[i], k, keys[i])))
+                    if (faces && !sectionsTell && !faceKeyOf(images[i], k, ofRunning, keys[i]))
                         return false;
                     masses.push_back(inFrame(massOf(layer, images[i], faces), frame));
                 }
@@ -1767,6 +1902,7 @@ private:
     std::vector<std::vector<int>> _edgeFaces;
     std::vector<std::vector<int>> _edgeVertices;
     std::vector<std::vector<int>> _vertexEdges;
+    std::vector<TopoDS_Shape> _vertexShapes;
     std::vector<char> _seam;
     std::vector<std::vector<std::pair<int, int>>> _faceLinks;  // cell -> (cell, time)
     std::vector<std::vector<std::pair<int, int>>> _edgeLinks;

@@ -7,10 +7,16 @@
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_NoSuchObject.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include <algorithm>
 #include <unordered_map>
@@ -124,6 +130,64 @@ public:
         return bounds.key();
     }
 
+    // The keys of the pieces of `old`, an edge of the argument (or of the
+    // tool, `ofArgument` false) the operation split: by the ends of `old`
+    // each keeps, then by their order along it (detail::edgePieceKeys).
+    std::vector<detail::BoundKey> edgePieceKeys(const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces,
+                                                bool ofArgument)
+    {
+        if (!_names)
+            return std::vector<detail::BoundKey>(pieces.size());
+        const TopoDS_Edge& edge = TopoDS::Edge(old);
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(edge, first, last);
+        std::vector<TopoDS_Vertex> endVertices;
+        if (!first.IsNull())
+            endVertices.push_back(first);
+        if (!last.IsNull() && !last.IsSame(first))
+            endVertices.push_back(last);
+        const bool open = endVertices.size() == 2;
+        const TopTools_IndexedDataMapOfShapeListOfShape& around = oldVertexEdges(ofArgument);
+        std::vector<detail::EdgeEnd> ends;
+        std::vector<TopTools_MapOfShape> endImages(endVertices.size());
+        for (size_t e = 0; e < endVertices.size(); ++e) {
+            const TopoDS_Vertex& vertex = endVertices[e];
+            std::vector<std::vector<uint32_t>> neighbours;
+            if (const int index = around.FindIndex(vertex)) {
+                for (const TopoDS_Shape& other : around(index)) {
+                    if (!other.IsSame(old))
+                        neighbours.push_back(_names->getName(other));
+                }
+            }
+            ends.push_back({detail::endIdentity(neighbours), open ? BRep_Tool::Parameter(vertex, edge) : 0.0});
+            endImages[e].Add(vertex);
+            for (const TopoDS_Shape& image : _operation.Modified(vertex))
+                endImages[e].Add(image);
+        }
+        double from = 0;
+        double to = 0;
+        BRep_Tool::Range(edge, from, to);
+        std::vector<detail::EdgePiece> described(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            described[i].keeps.assign(endVertices.size(), false);
+            for (TopExp_Explorer v(pieces[i], TopAbs_VERTEX); v.More(); v.Next()) {
+                for (size_t e = 0; e < endImages.size(); ++e) {
+                    if (endImages[e].Contains(v.Current()))
+                        described[i].keeps[e] = true;
+                }
+            }
+            described[i].parameter = detail::parameterOn(old, pieces[i]);
+        }
+        std::vector<size_t> alike;
+        std::vector<detail::BoundKey> keys = detail::edgePieceKeys(ends, from, detail::periodOf(old), described, alike);
+        for (size_t i : alike) {
+            const detail::BoundKey walls = edgeKey(pieces[i]);
+            keys[i].insert(keys[i].end(), walls.begin(), walls.end());
+        }
+        return keys;
+    }
+
     // The key of an edge piece: what meets it at each end.
     detail::BoundKey edgeKey(const TopoDS_Shape& piece)
     {
@@ -151,6 +215,21 @@ private:
         std::vector<TopoDS_Shape> argument;
         std::vector<TopoDS_Shape> tool;
     };
+
+    // What meets at each vertex of the argument (or of the tool) before the
+    // operation.
+    const TopTools_IndexedDataMapOfShapeListOfShape& oldVertexEdges(bool ofArgument)
+    {
+        TopTools_IndexedDataMapOfShapeListOfShape& map = ofArgument ? _argumentVertexEdges : _toolVertexEdges;
+        bool& mapped = ofArgument ? _argumentVerticesMapped : _toolVerticesMapped;
+        if (!mapped) {
+            mapped = true;
+            const TopoDS_Shape& shape =
+                ofArgument ? _operation.Arguments().First() : _operation.Tools().First();
+            TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, map);
+        }
+        return map;
+    }
 
     // The old edges each edge of the result stems from, and what meets at
     // each vertex of the result.
@@ -221,19 +300,24 @@ private:
     ShapeMap<std::vector<TopoDS_Shape>> _sources;
     ShapeMap<Section> _sections;
     TopTools_IndexedDataMapOfShapeListOfShape _vertexEdges;
+    TopTools_IndexedDataMapOfShapeListOfShape _argumentVertexEdges;
+    TopTools_IndexedDataMapOfShapeListOfShape _toolVertexEdges;
+    bool _argumentVerticesMapped = false;
+    bool _toolVerticesMapped = false;
 };
 
 namespace {
 
 // The images of `old` that name it, each with its number: when there are
-// several, ranked by what bounds each (then by place in `frame`), after
-// kGeneratedIndexBase for Placed; a single one takes 0 for Placed, and for
-// History 1 where the history lists other images beside it, else 0.
-template <class KeyOf>
+// several, ranked by their keys (keysOf, given them all), then by place in
+// `frame`, after kGeneratedIndexBase for Placed; a single one takes 0 for
+// Placed, and for History 1 where the history lists other images beside
+// it, else 0.
+template <class KeysOf>
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
                                                               BooleanTopoShapeComparer::SplitOrder order,
-                                                              const detail::SplitFrame& frame, KeyOf&& keyOf)
+                                                              const detail::SplitFrame& frame, KeysOf&& keysOf)
 {
     const TopTools_ListOfShape images = operation.Modified(old);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
@@ -253,20 +337,12 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     // follows the order in which Open CASCADE met the pieces, which depends
     // on where it allocated what it made on the way and on the order of the
     // faces it was given.
-    // Keys of the other shape's faces alone first, where these tell every
-    // piece apart (edges have none such).
-    std::vector<detail::BoundKey> keys;
+    std::vector<TopoDS_Shape> pieces;
+    pieces.reserve(numbered.size());
+    for (const auto& entry : numbered)
+        pieces.push_back(entry.first);
+    const std::vector<detail::BoundKey> keys = keysOf(pieces);
     std::vector<detail::SplitMass> masses;
-    bool sectionsTell = type == TopAbs_FACE;
-    for (size_t i = 0; i < numbered.size() && sectionsTell; ++i) {
-        keys.push_back(keyOf(numbered[i].first, true));
-        sectionsTell = std::find(keys.begin(), keys.end() - 1, keys.back()) == keys.end() - 1;
-    }
-    if (!sectionsTell) {
-        keys.clear();
-        for (const auto& entry : numbered)
-            keys.push_back(keyOf(entry.first, false));
-    }
     for (const auto& entry : numbered)
         masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
     std::vector<uint32_t> ranks;
@@ -300,11 +376,11 @@ bool lessNamed(const TopoNaming* names, const TopoDS_Shape& a, const TopoDS_Shap
 // tool shape's name. The pieces of a tool shape are ranked in `toolFrame`,
 // those of an argument shape in the world, or about the copy
 // `argumentPlacements` gives for it.
-template <class KeyOf>
+template <class KeysOf>
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
                         BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame,
-                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeyOf&& keyOf)
+                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeysOf&& keysOf)
 {
     ShapeMap<ImageCandidate> candidates;
     const detail::SplitFrame world;
@@ -316,10 +392,8 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
             const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
             frame = placement ? detail::splitFrameOf(*placement) : world;
         }
-        const auto key = [&](const TopoDS_Shape& image, bool sectionsOnly) {
-            return keyOf(image, ofArgument, sectionsOnly);
-        };
-        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, key)) {
+        const auto keys = [&](const std::vector<TopoDS_Shape>& pieces) { return keysOf(old, pieces, ofArgument); };
+        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, keys)) {
             ImageCandidate& candidate = candidates[image];
             if (!ofArgument)
                 candidate.tool = {old, k};
@@ -345,11 +419,26 @@ void BooleanTopoShapeComparer::matchModified()
     bounds();
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape& piece, bool, bool) { return _bounds->edgeKey(piece); });
+                       [&](const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces, bool ofArgument) {
+                           return _bounds->edgePieceKeys(old, pieces, ofArgument);
+                       });
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape& piece, bool ofArgument, bool sectionsOnly) {
-                           return _bounds->faceKey(piece, ofArgument, sectionsOnly);
+                       [&](const TopoDS_Shape&, const std::vector<TopoDS_Shape>& pieces, bool ofArgument) {
+                           // Keys of the other shape's faces alone first, where
+                           // these tell every piece apart: they begin the whole
+                           // keys, so they rank the pieces alike.
+                           std::vector<detail::BoundKey> keys;
+                           for (const TopoDS_Shape& piece : pieces) {
+                               keys.push_back(_bounds->faceKey(piece, ofArgument, true));
+                               if (std::find(keys.begin(), keys.end() - 1, keys.back()) != keys.end() - 1) {
+                                   keys.clear();
+                                   for (const TopoDS_Shape& each : pieces)
+                                       keys.push_back(_bounds->faceKey(each, ofArgument));
+                                   break;
+                               }
+                           }
+                           return keys;
                        });
 }
 

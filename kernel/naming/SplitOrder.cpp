@@ -1,9 +1,16 @@
 #include "SplitOrder.h"
 
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <gp_Mat.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Mat.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -289,6 +296,156 @@ BoundKey edgeKey(std::vector<std::vector<std::vector<uint32_t>>> ends)
     for (const BoundKey& end : written)
         key.insert(key.end(), end.begin(), end.end());
     return key;
+}
+
+BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbourNames)
+{
+    std::vector<std::vector<uint32_t>> identities;
+    identities.reserve(neighbourNames.size());
+    for (const std::vector<uint32_t>& name : neighbourNames)
+        identities.push_back(edgeIdentity(name));
+    BoundKey identity;
+    appendNames(identity, std::move(identities));
+    return identity;
+}
+
+std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double first, double period,
+                                    const std::vector<EdgePiece>& pieces, std::vector<size_t>& alike)
+{
+    const size_t n = pieces.size();
+    // The ends in the order they tell, the lesser first; ends that tell
+    // alike in the order of the curve's parameter.
+    std::vector<size_t> endOrder(ends.size());
+    std::iota(endOrder.begin(), endOrder.end(), 0);
+    std::sort(endOrder.begin(), endOrder.end(), [&](size_t a, size_t b) {
+        return std::tie(ends[a].identity, ends[a].parameter, a) < std::tie(ends[b].identity, ends[b].parameter, b);
+    });
+    const bool fromAnEnd = ends.size() == 2 && ends[0].identity != ends[1].identity;
+    const bool periodic = period > 0;
+    // Where a parameter lies from `from`, forward, within one period.
+    const auto ahead = [&](double u, double from) {
+        const double d = u - from;
+        return periodic ? d - period * std::floor(d / period) : d;
+    };
+    const double origin = fromAnEnd ? ends[endOrder[0]].parameter : first;
+    double sense = 1.0;
+    if (fromAnEnd && n > 0) {
+        const double other = ends[endOrder[1]].parameter;
+        // On a periodic curve the way to the other end is the one that
+        // passes the pieces.
+        sense = periodic ? (ahead(pieces[0].parameter, origin) < ahead(other, origin) ? 1.0 : -1.0)
+                         : (other < origin ? -1.0 : 1.0);
+    }
+    std::vector<double> along(n);
+    for (size_t i = 0; i < n; ++i)
+        along[i] = sense > 0 ? ahead(pieces[i].parameter, origin) : ahead(origin, pieces[i].parameter);
+    // Pieces do not overlap along the edge: their order is what both ways
+    // of making them share, not the exact values.
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return std::tie(along[a], a) < std::tie(along[b], b); });
+    std::vector<uint32_t> place(n, 0);
+    for (size_t k = 1; k < n; ++k)
+        place[order[k]] = along[order[k]] == along[order[k - 1]] ? place[order[k - 1]] : static_cast<uint32_t>(k);
+    std::vector<BoundKey> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        BoundKey& key = keys[i];
+        key.reserve(endOrder.size() + 1);
+        // A piece keeping an end comes before one that does not; pieces
+        // keeping neither follow in their order along the edge. Pieces that
+        // keep the same end (the two beside a closed edge's vertex) are told
+        // by what meets their own ends, then by place: their order along the
+        // curve turns round where the copies about them are mirrored (a
+        // ring's sense turned), where they lie does not.
+        bool keepsAny = false;
+        for (size_t end : endOrder) {
+            const bool keeps = end < pieces[i].keeps.size() && pieces[i].keeps[end];
+            keepsAny = keepsAny || keeps;
+            key.push_back(keeps ? 0u : 1u);
+        }
+        key.push_back(keepsAny ? 0u : place[i] + 1);
+    }
+    alike.clear();
+    std::vector<size_t> byKey(n);
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    for (size_t k = 0; k < n; ++k) {
+        const bool same = (k > 0 && keys[byKey[k]] == keys[byKey[k - 1]]) ||
+                          (k + 1 < n && keys[byKey[k]] == keys[byKey[k + 1]]);
+        if (same)
+            alike.push_back(byKey[k]);
+    }
+    std::sort(alike.begin(), alike.end());
+    return keys;
+}
+
+double middleAlong(double a, double b, double inside, double period)
+{
+    if (!(period > 0))
+        return 0.5 * (a + b);
+    const auto ahead = [period](double u, double from) {
+        const double d = u - from;
+        return d - period * std::floor(d / period);
+    };
+    // The piece runs forward from the end that reaches the inner point
+    // before the other end.
+    if (ahead(inside, a) < ahead(b, a))
+        return a + 0.5 * ahead(b, a);
+    return b + 0.5 * ahead(a, b);
+}
+
+namespace {
+
+// The parameter of a point on `curve` (in its own frame, `location` taken
+// out of the point).
+double projected(gp_Pnt point, const Handle(Geom_Curve)& curve, const TopLoc_Location& location, double otherwise)
+{
+    if (!location.IsIdentity())
+        point.Transform(location.Transformation().Inverted());
+    GeomAPI_ProjectPointOnCurve projection(point, curve);
+    return projection.NbPoints() > 0 ? projection.LowerDistanceParameter() : otherwise;
+}
+
+}  // namespace
+
+double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& shape)
+{
+    TopLoc_Location referenceLocation;
+    double first = 0;
+    double last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), referenceLocation, first, last);
+    if (curve.IsNull())
+        return 0;
+    if (shape.ShapeType() == TopAbs_VERTEX)
+        return projected(BRep_Tool::Pnt(TopoDS::Vertex(shape)), curve, referenceLocation, first);
+    const TopoDS_Edge& edge = TopoDS::Edge(shape);
+    TopLoc_Location location;
+    double from = 0;
+    double to = 0;
+    const Handle(Geom_Curve) own = BRep_Tool::Curve(edge, location, from, to);
+    if (own.IsNull())
+        return first;
+    // Cut from the same curve: its own range is on it.
+    if (own == curve && location.IsEqual(referenceLocation))
+        return 0.5 * (from + to);
+    const double inside = projected(own->Value(0.5 * (from + to)).Transformed(location.Transformation()), curve,
+                                    referenceLocation, first);
+    TopoDS_Vertex start;
+    TopoDS_Vertex end;
+    TopExp::Vertices(edge, start, end);
+    if (start.IsNull() || end.IsNull() || start.IsSame(end))
+        return inside;
+    const double period = curve->IsPeriodic() ? curve->Period() : 0.0;
+    return middleAlong(projected(BRep_Tool::Pnt(start), curve, referenceLocation, first),
+                       projected(BRep_Tool::Pnt(end), curve, referenceLocation, first), inside, period);
+}
+
+double periodOf(const TopoDS_Shape& edge)
+{
+    double first = 0;
+    double last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edge), first, last);
+    return !curve.IsNull() && curve->IsPeriodic() ? curve->Period() : 0.0;
 }
 
 bool rankByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,

@@ -128,6 +128,50 @@ struct FaceBounds {
 // (one end for a closed edge).
 XJ3D_API BoundKey edgeKey(std::vector<std::vector<std::vector<uint32_t>>> ends);
 
+// The pieces of one split edge E are told first by which of E's own ends
+// each keeps, each end told by what meets it there (endIdentity of the names
+// of E's neighbours at it); the pieces that keep neither by their order
+// along E, from the end that tells the lesser (a closed edge, or one whose
+// two ends tell alike, from its vertex, along its curve's parameter); then,
+// among pieces alike in all of that, by what meets their own ends
+// (edgeKey), then by place. Never by E's orientation, nor first by which of
+// the other shape's faces meets a piece's end: a tool turned or moved hands
+// its crossing of E from one wall to another, and the pieces keep their
+// numbers.
+struct EdgeEnd {
+    BoundKey identity;
+    double parameter = 0;  // on E's curve
+};
+
+struct EdgePiece {
+    std::vector<bool> keeps;  // per end of E, whether the piece keeps it
+    double parameter = 0;     // of a point inside the piece, on E's curve
+};
+
+XJ3D_API BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbourNames);
+
+// The keys of E's pieces; `first` is where E's range starts (its vertex,
+// for a closed edge) and `period` its curve's period (0 when it has none).
+// The pieces found alike (the same ends kept, and for those keeping none,
+// the same place along E) are listed in `alike`, their keys to be completed
+// with what meets their own ends.
+XJ3D_API std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double first, double period,
+                                             const std::vector<EdgePiece>& pieces, std::vector<size_t>& alike);
+
+// The parameter on `reference`'s curve of the middle of `piece`, an edge
+// cut from the same curve or lying on it (middleAlong); of a vertex's point
+// for a vertex. On a periodic curve it is known up to the period.
+XJ3D_API double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& pieceOrVertex);
+
+// The middle of a piece whose ends lie at parameters a and b of a curve of
+// `period` (0 when it has none), `inside` the parameter of a point inside
+// it: on a periodic curve the piece runs forward from the end from which
+// `inside` comes before the other end, also across the curve's own seam.
+XJ3D_API double middleAlong(double a, double b, double inside, double period);
+
+// The period of an edge's curve, 0 where it has none.
+XJ3D_API double periodOf(const TopoDS_Shape& edge);
+
 // The 1-based rank of each piece: by its key, and pieces of equal keys among
 // themselves by place (rankPiecesTieBroken), in the ranks their key holds.
 // False where place had to fall back on exact values (rankPiecesTieBroken).

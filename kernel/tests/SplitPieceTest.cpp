@@ -4,7 +4,9 @@
 // one model built in several ways numbers each piece alike.
 
 #include <xj3d/BooleanTopoShapeComparer.h>
+#include <xj3d/Box.h>
 #include <xj3d/Fillet.h>
+#include <xj3d/LinearPattern.h>
 #include <xj3d/NameList.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "PatternCombination.h"
 #include "SolidTestSupport.h"
 #include "TwoSlotPlate.h"
 
@@ -405,6 +408,277 @@ TEST(SplitPieceNumbers, TwoSlotPlateNamesEveryPieceAlikeInFourWays)
         }
     });
 }
+
+// ---- the pieces of an edge a square pocket splits ------------------------------------------
+//
+// A square pocket turned 45 degrees to the axes (a diamond) cut across the
+// plate's front top edge parts it into pieces; a fillet of radius 1 is put
+// on one of them. Whichever of the pocket's walls happens to cross the edge,
+// the pieces are the edge's own: turning or moving the pocket, or editing a
+// pattern of it, never hands the fillet to another piece.
+
+// A diamond's corners counter-clockwise from the right one: half-diagonal
+// `r` about (x, y), turned by `degrees` beyond the square's diamond
+// position. Turned or moved up, the wall from the bottom corner to the
+// right one comes to cross the edge where the wall from the right corner to
+// the top one did: the walls' names then order the pieces the other way.
+std::array<Vector2, 4> diamondCorners(double x, double y, double r, double degrees)
+{
+    std::array<Vector2, 4> corners;
+    for (size_t i = 0; i < 4; ++i) {
+        const double a = (degrees + 90.0 * static_cast<double>(i)) * kPi / 180;
+        corners[i] = {x + r * std::cos(a), y + r * std::sin(a)};
+    }
+    return corners;
+}
+
+class DiamondTest : public test::SolidTest {
+protected:
+    // A box primitive of `width` x `depth` x `height` (its edges' names, longer
+    // than the sections', do not decide first what meets a piece's ends).
+    void makePlate(double width, double depth, double height)
+    {
+        _height = height;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Box* box = nullptr;
+            _plate = added(leaf, Box::create(&db, width, depth, height, box), box)->getId();
+        });
+    }
+
+    void cutDiamond(const std::array<Vector2, 4>& corners, double deep)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch =
+                newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, _height), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+            for (size_t i = 0; i < 4; ++i)
+                _lines.push_back(addLine(leaf, sketch, corners[i].x(), corners[i].y(), corners[(i + 1) % 4].x(),
+                                         corners[(i + 1) % 4].y())
+                                     ->getId());
+            Extrusion* cut = nullptr;
+            _cut =
+                added(leaf, Extrusion::createCut(&db, sketch, -deep, opened<Solid>(leaf, _plate), cut), cut)->getId();
+        });
+        ASSERT_EQ(errorOf(_cut), 0u);
+    }
+
+    void moveDiamond(const std::array<Vector2, 4>& corners)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            for (size_t i = 0; i < 4; ++i) {
+                auto* line = opened<SketchLine>(leaf, _lines[i]);
+                EXPECT_EQ(line->setStartPoint(corners[i]), 0);
+                EXPECT_EQ(line->setEndPoint(corners[(i + 1) % 4]), 0);
+            }
+        });
+    }
+
+    // A fillet of radius 1 on the piece of the front top edge (y = 0 on the
+    // top) that holds x.
+    void filletFrontPieceAt(double x)
+    {
+        const TopoDS_Shape shape = plate()->getShape();
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        int picked = 0;
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            const test::Box3 b = test::boundsOf(edges(i));
+            if (std::fabs(b.ymin) < 1e-7 && std::fabs(b.ymax) < 1e-7 && std::fabs(b.zmin - _height) < 1e-7 &&
+                std::fabs(b.zmax - _height) < 1e-7 && b.xmin < x && x < b.xmax)
+                picked = i;
+        }
+        ASSERT_NE(picked, 0);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Fillet* fillet = nullptr;
+            _fillet = added(leaf,
+                            Fillet::create(&db, opened<Solid>(leaf, _plate), {}, {static_cast<uint32_t>(picked - 1)},
+                                           1.0, fillet),
+                            fillet)
+                          ->getId();
+        });
+        ASSERT_EQ(errorOf(_fillet), 0u);
+    }
+
+    // Whether the fillet rounds the front top edge at x: a point 0.1 in
+    // from both faces there is gone.
+    bool roundedAt(double x) const { return !inside(plate()->getShape(), gp_Pnt(x, 0.1, _height - 0.1)); }
+
+    // The fillet rounds the edge at `on` and not at any of `off`, or failed
+    // with one of its own errors and rounds nothing.
+    void expectRounded(double on, const std::vector<double>& off)
+    {
+        const TopoDS_Shape shape = plate()->getShape();
+        ASSERT_FALSE(shape.IsNull());
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        for (double x : off)
+            EXPECT_FALSE(roundedAt(x)) << "the fillet rounds the piece at x = " << x;
+        const unsigned error = errorOf(_fillet);
+        if (error == 0) {
+            EXPECT_TRUE(roundedAt(on)) << "the fillet leaves the piece at x = " << on;
+        } else {
+            EXPECT_TRUE(error == kFilletCodes.invalidData || error == kFilletCodes.missingEdge ||
+                        error == kFilletCodes.operationFailed)
+                << error;
+            EXPECT_FALSE(roundedAt(on));
+        }
+    }
+
+    const Solid* plate() const { return element<Solid>(_plate); }
+
+    double _height = 0;
+    ElementId _plate;
+    ElementId _cut;
+    ElementId _fillet;
+    std::vector<ElementId> _lines;
+};
+
+// One pocket: a plate 100 x 60 x 10, the diamond of half-diagonal 8 about
+// (50, -2), 3 deep; the edge's pieces run x 0-44 (left) and 56-100 (right),
+// and the fillet is on the right one. Then the diamond turned by 5 ... 85
+// degrees about its centre, or its centre moved to y = -6 ... 6: the fillet
+// stays on the right piece (or fails), never on the left.
+struct DiamondEdit {
+    double degrees;
+    double y;
+};
+
+void PrintTo(const DiamondEdit& e, std::ostream* out)
+{
+    *out << "turned by " << e.degrees << " deg, centre at y = " << e.y;
+}
+
+std::string diamondRowName(const ::testing::TestParamInfo<DiamondEdit>& info)
+{
+    const double y = info.param.y;
+    return "Turned" + numberText(info.param.degrees) + "_AtY" + (y < 0 ? "Minus" : "") + numberText(std::fabs(y));
+}
+
+std::vector<DiamondEdit> diamondEdits()
+{
+    std::vector<DiamondEdit> rows;
+    for (int degrees = 5; degrees <= 85; degrees += 5)
+        rows.push_back({static_cast<double>(degrees), -2});
+    for (int y = -6; y <= 6; ++y) {
+        if (y != -2)
+            rows.push_back({0, static_cast<double>(y)});
+    }
+    return rows;
+}
+
+class DiamondFamily : public DiamondTest, public ::testing::WithParamInterface<DiamondEdit> {};
+
+TEST_P(DiamondFamily, TheFilletStaysOnTheRightPiece)
+{
+    makePlate(100, 60, 10);
+    cutDiamond(diamondCorners(50, -2, 8, 0), 3);
+    filletFrontPieceAt(80);
+    if (HasFatalFailure())
+        return;
+    expectRounded(80, {20});
+    const DiamondEdit& edit = GetParam();
+    moveDiamond(diamondCorners(50, edit.y, 8, edit.degrees));
+    SCOPED_TRACE("edited");
+    expectRounded(80, {20});
+}
+
+INSTANTIATE_TEST_SUITE_P(DiamondEdits, DiamondFamily, ::testing::ValuesIn(diamondEdits()), diamondRowName);
+
+// A row of notches: a plate 60 x 20 x 5, the diamond of half-diagonal 3
+// about (5, -1), 2 deep, in a linear pattern of 5 along X spaced 10; the
+// fillet on the edge's piece between the third and fourth notch. Each edit
+// keeps it on that piece (x = 5 + 2.5 spacing), off its neighbours, in the
+// one general operation and with the copies one by one.
+struct NotchRowEdit {
+    const char* name;
+    double degrees = 0;
+    double y = -1;
+    double halfDiagonal = 3;
+    uint32_t count = 5;
+    double spacing = 10;
+    bool copyByCopy = false;
+};
+
+void PrintTo(const NotchRowEdit& e, std::ostream* out) { *out << e.name << (e.copyByCopy ? " copy by copy" : ""); }
+
+std::vector<NotchRowEdit> notchRowEdits()
+{
+    std::vector<NotchRowEdit> rows;
+    for (bool copyByCopy : {false, true}) {
+        for (double degrees : {10.0, 25.0, 60.0}) {
+            NotchRowEdit row{degrees == 10 ? "Turned10" : degrees == 25 ? "Turned25" : "Turned60"};
+            row.degrees = degrees;
+            rows.push_back(row);
+        }
+        NotchRowEdit moved{"MovedToY1"};
+        moved.y = 1;
+        rows.push_back(moved);
+        NotchRowEdit six{"Count6"};
+        six.count = 6;
+        rows.push_back(six);
+        NotchRowEdit four{"Count4"};
+        four.count = 4;
+        rows.push_back(four);
+        NotchRowEdit spaced{"Spacing11"};
+        spaced.spacing = 11;
+        rows.push_back(spaced);
+        NotchRowEdit wider{"HalfDiagonal4"};
+        wider.halfDiagonal = 4;
+        rows.push_back(wider);
+        for (size_t i = rows.size() - 8; i < rows.size(); ++i)
+            rows[i].copyByCopy = copyByCopy;
+    }
+    return rows;
+}
+
+class NotchRow : public DiamondTest, public ::testing::WithParamInterface<NotchRowEdit> {
+protected:
+    void makeRow()
+    {
+        makePlate(60, 20, 5);
+        cutDiamond(diamondCorners(5, -1, 3, 0), 2);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            LinearPattern* pattern = nullptr;
+            _pattern = added(leaf,
+                             LinearPattern::create(opened<Solid>(leaf, _plate), element<Solid>(_cut),
+                                                   xjge::Vector3::kXAxis, 5, 10, xjge::Vector3::kYAxis, 1, 0, pattern),
+                             pattern)
+                           ->getId();
+        });
+        ASSERT_EQ(errorOf(_pattern), 0u);
+    }
+
+    ElementId _pattern;
+};
+
+TEST_P(NotchRow, TheFilletStaysOnItsPiece)
+{
+    const NotchRowEdit& edit = GetParam();
+    detail::forceCopyByCopy(edit.copyByCopy);
+    struct Reset {
+        ~Reset() { detail::forceCopyByCopy(false); }
+    } reset;
+    makeRow();
+    if (HasFatalFailure())
+        return;
+    filletFrontPieceAt(30);
+    if (HasFatalFailure())
+        return;
+    expectRounded(30, {20, 40});
+    moveDiamond(diamondCorners(5, edit.y, edit.halfDiagonal, edit.degrees));
+    inLeaf([&](xjdb::Transaction& leaf) {
+        auto* pattern = LinearPattern::cast(leaf.openElement(_pattern));
+        EXPECT_EQ(pattern->setCount1st(edit.count), 0);
+        EXPECT_EQ(pattern->setSpacing1st(edit.spacing), 0);
+    });
+    SCOPED_TRACE("edited");
+    EXPECT_EQ(errorOf(_pattern), 0u);
+    const double s = edit.spacing;
+    expectRounded(5 + 2.5 * s, {5 + 1.5 * s, 5 + 3.5 * s});
+}
+
+INSTANTIATE_TEST_SUITE_P(NotchRowEdits, NotchRow, ::testing::ValuesIn(notchRowEdits()),
+                         [](const ::testing::TestParamInfo<NotchRowEdit>& info) {
+                             return std::string(info.param.name) + (info.param.copyByCopy ? "_CopyByCopy" : "");
+                         });
 
 }  // namespace
 }  // namespace xj3d
