@@ -85,8 +85,14 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
         // (the edge still sharp, a face too many), or a shell done that turns
         // the solid inside out (a volume below zero, every face valid); that
         // is no result.
+        //
+        // An operation that works in place can change the faces its result
+        // keeps of its argument (the thick solid widens their tolerances
+        // and can leave their wires open): none of them is taken as it was,
+        // the result is checked whole.
+        const TopoDS_Shape keptFrom = worksInPlace() ? TopoDS_Shape() : argument;
         if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
-            detail::isValidResult(argument, operation->Shape()) && enclosesVolume(operation->Shape())) {
+            detail::isValidResult(keptFrom, operation->Shape()) && enclosesVolume(operation->Shape())) {
             const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's

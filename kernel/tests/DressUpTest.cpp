@@ -29,12 +29,14 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <regex>
 
+#include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
 #include <orvextest/PatternFamily.h>
@@ -1177,6 +1179,127 @@ TEST_F(DressUpTest, AShellOpenCascadeLeavesBrokenKeepsTheSolidItWasGiven)
     EXPECT_EQ(test::countOf(after, TopAbs_FACE), test::countOf(patterned, TopAbs_FACE));
     EXPECT_TRUE(test::checksOut(disc));
 }
+
+
+// A plate 24 x 20 x 5 with rectangular slots 1.2 x 0.8 cut through it, the
+// first with its corner at (9.9322128, 2.7211103), in a row along Y; a shell
+// 0.5 inward, the bottom face open, made on 4 slots spaced 1.2 and the row
+// then edited. Spaced 0.7992, 6 of them (neighbours overlap by 0.0008), Open
+// CASCADE's thick solid reports done a solid whose slot walls are
+// unorientable, their wires open: it widens the tolerances of the faces it
+// keeps to 1e-3, in place, and those are checked too. The shell fails with
+// its own error and the plate goes on as the pattern left it, either way
+// the pattern combines its copies. Spaced 2 (the slots 1.2 apart, more than
+// both walls), the shell stands, as raw Open CASCADE's.
+// The 1-based index of the largest face of `shape` lying at z = 0.
+int bottomFaceOf(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    int bottom = 0;
+    double largest = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const Box3 box = test::boundsOf(faces(i));
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(faces(i), area);
+        if (std::fabs(box.zmin) < 1e-6 && std::fabs(box.zmax) < 1e-6 && area.Mass() > largest) {
+            largest = area.Mass();
+            bottom = i;
+        }
+    }
+    return bottom;
+}
+
+struct SlotShellRow {
+    const char* what;
+    double spacing;
+    uint32_t count;
+    bool copyByCopy;
+    bool fails;
+};
+
+void PrintTo(const SlotShellRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+class SlotRowShell : public DressUpTest, public ::testing::WithParamInterface<SlotShellRow> {};
+
+TEST_P(SlotRowShell, IsCheckedWhole)
+{
+    const SlotShellRow& row = GetParam();
+    constexpr double x0 = 9.9322128;
+    constexpr double y0 = 2.7211103;
+    orvextest::PatternFamily slots{"slots", false, 24, 20, false, x0, y0, x0 + 1.2, y0 + 0.8, true, 6, 4, 1.2, 1, 0};
+    slots.direction1 = xjge::Vector3::kYAxis;
+    slots.direction2 = xjge::Vector3::kXAxis;
+    struct Forced {
+        explicit Forced(bool on) { detail::forceCopyByCopy(on); }
+        ~Forced() { detail::forceCopyByCopy(false); }
+    } forced(row.copyByCopy);
+
+    orvextest::PatternFamilyIds ids;
+    inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, slots); });
+    inLeaf([&](xjdb::Transaction& leaf) { ASSERT_EQ(orvextest::addFamilyPattern(db, leaf, slots, ids), 0); });
+    const Solid* plate = element<Solid>(ids.hostId);
+    const int bottom = bottomFaceOf(plate->getShape());
+    ASSERT_GT(bottom, 0);
+    const Indices open{static_cast<uint32_t>(bottom - 1)};
+    const ElementId shellId = add<Shell>(
+        [&](Solid* s, Shell*& h) { return Shell::create(&db, s, open, 0.5, ShellDirection::Inward, h); }, ids.hostId);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        EXPECT_EQ(LinearPattern::cast(leaf.openElement(ids.patternId))->setSpacing1st(row.spacing), 0);
+    });
+    inLeaf([&](xjdb::Transaction& leaf) {
+        EXPECT_EQ(LinearPattern::cast(leaf.openElement(ids.patternId))->setCount1st(row.count), 0);
+    });
+    if (row.copyByCopy)
+        EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
+
+    // Raw Open CASCADE: the plate less the slots in one operation, and its
+    // thick solid on a copy of it.
+    TopTools_ListOfShape plates;
+    TopTools_ListOfShape cuts;
+    plates.Append(BRepPrimAPI_MakeBox(24, 20, 5).Shape());
+    for (uint32_t i = 0; i < row.count; ++i)
+        cuts.Append(BRepPrimAPI_MakeBox(gp_Pnt(x0, y0 + row.spacing * i, -1), 1.2, 0.8, 7).Shape());
+    BRepAlgoAPI_Cut slotted;
+    slotted.SetArguments(plates);
+    slotted.SetTools(cuts);
+    slotted.Build();
+    ASSERT_TRUE(slotted.IsDone());
+    const double slottedVolume = test::volumeOf(slotted.Shape());
+
+    const TopoDS_Shape after = plate->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+    EXPECT_TRUE(test::checksOut(plate));
+    if (row.fails) {
+        EXPECT_EQ(errorOf(shellId), kShellCodes.operationFailed);
+        EXPECT_NEAR(test::volumeOf(after), slottedVolume, 1e-9 * slottedVolume);
+        return;
+    }
+    const TopoDS_Shape copy = BRepBuilderAPI_Copy(slotted.Shape()).Shape();
+    TopTools_IndexedMapOfShape copyFaces;
+    TopExp::MapShapes(copy, TopAbs_FACE, copyFaces);
+    TopTools_ListOfShape rawOpen;
+    rawOpen.Append(copyFaces(bottomFaceOf(copy)));
+    BRepOffsetAPI_MakeThickSolid raw;
+    raw.MakeThickSolidByJoin(copy, rawOpen, -0.5, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Intersection, false);
+    raw.Build();
+    ASSERT_TRUE(raw.IsDone());
+    ASSERT_TRUE(BRepCheck_Analyzer(raw.Shape()).IsValid());
+    EXPECT_EQ(errorOf(shellId), 0u);
+    EXPECT_NEAR(test::volumeOf(after), test::volumeOf(raw.Shape()), 1e-7 * test::volumeOf(raw.Shape()));
+    EXPECT_LT(test::volumeOf(after), slottedVolume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DressUpTest, SlotRowShell,
+    ::testing::Values(SlotShellRow{"OverlappingOneOperation", 0.7992, 6, false, true},
+                      SlotShellRow{"OverlappingCopyByCopy", 0.7992, 6, true, true},
+                      SlotShellRow{"ApartOneOperation", 2, 4, false, false},
+                      SlotShellRow{"ApartCopyByCopy", 2, 4, true, false}),
+    [](const ::testing::TestParamInfo<SlotShellRow>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace xj3d
