@@ -15,7 +15,7 @@ namespace xj3d {
 using detail::edgeFacesOf;
 using detail::enterEdgesOfGeneratedFace;
 using detail::enterFromOne;
-using detail::firstNumber;
+using detail::numberedByPlace;
 
 ChamferFilletTopoShapeComparer::ChamferFilletTopoShapeComparer(BRepBuilderAPI_MakeShape& operation,
                                                                const TopoDS_Shape& oldShape)
@@ -59,13 +59,10 @@ void ChamferFilletTopoShapeComparer::matchGeneratedFromEdges()
     const TopTools_IndexedDataMapOfShapeListOfShape edgeFaces = edgeFacesOf(_newShape);
     for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
         const TopoDS_Shape& edge = _oldEdgeIndex(i);
-        const TopTools_ListOfShape generated = _operation->Generated(edge);
-        uint32_t k = firstNumber(generated);
-        for (const TopoDS_Shape& shape : generated) {
+        for (const auto& [shape, k] : numberedByPlace(_operation->Generated(edge))) {
             const uint32_t number = k == 0 ? 0 : kGeneratedIndexBase + k;
             enterFromOne(_faceMatches, shape, {edge, number});
             enterEdgesOfGeneratedFace(_edgeMatches, edgeFaces, shape, edge, number, k);
-            ++k;
         }
     }
 }
@@ -74,11 +71,12 @@ void ChamferFilletTopoShapeComparer::matchGeneratedFromVertices()
 {
     for (const auto& entry : _oldVertices) {
         const TopoDS_Shape& vertex = entry.key;
-        const TopTools_ListOfShape generated = _operation->Generated(vertex);
-        uint32_t k = firstNumber(generated);
-        for (const TopoDS_Shape& shape : generated) {
-            if (shape.ShapeType() != TopAbs_FACE)
-                continue;
+        TopTools_ListOfShape faces;
+        for (const TopoDS_Shape& shape : _operation->Generated(vertex)) {
+            if (shape.ShapeType() == TopAbs_FACE)
+                faces.Append(shape);
+        }
+        for (const auto& [shape, k] : numberedByPlace(faces)) {
             if (!_vertexFaces) {
                 _vertexFaces = std::make_unique<ShapeMap<ShapeSet>>();
                 for (TopExp_Explorer faces(_oldShape, TopAbs_FACE); faces.More(); faces.Next()) {
@@ -93,7 +91,6 @@ void ChamferFilletTopoShapeComparer::matchGeneratedFromVertices()
             }
             if (k != 0)
                 corner.number = k;
-            ++k;
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace xj3d::detail {
 
@@ -19,6 +20,12 @@ using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
 // Numbering of several images of one shape: 1, 2 ... when there are several,
 // 0 (the plain name) for a single one.
 uint32_t firstNumber(const TopTools_ListOfShape& images);
+
+// Several shapes an operation made of one old shape, numbered 1, 2 ... by
+// where they lie, not in the order of its history, which follows the order
+// of its input: one solid made two ways need not share it. A single one
+// takes 0.
+std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedByPlace(const TopTools_ListOfShape& shapes);
 
 // Each image of an old shape is entered as that shape modified.
 void matchEveryImage(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,

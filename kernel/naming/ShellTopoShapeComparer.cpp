@@ -9,8 +9,6 @@
 
 namespace xj3d {
 
-using detail::firstNumber;
-
 ShellTopoShapeComparer::ShellTopoShapeComparer(BRepBuilderAPI_MakeShape& operation, const TopoDS_Shape& oldShape)
     : TopoShapeComparer(operation, oldShape)
 {
@@ -23,12 +21,8 @@ void matchShellGenerated(BRepBuilderAPI_MakeShape& operation, const TopTools_Ind
 {
     for (int i = 1; i <= oldIndex.Extent(); ++i) {
         const TopoDS_Shape& old = oldIndex(i);
-        const TopTools_ListOfShape generated = operation.Generated(old);
-        uint32_t k = firstNumber(generated);
-        for (const TopoDS_Shape& shape : generated) {
+        for (const auto& [shape, k] : detail::numberedByPlace(operation.Generated(old)))
             matches.fromOne.set(shape, {old, k == 0 ? 0 : kGeneratedIndexBase + k});
-            ++k;
-        }
     }
 }
 

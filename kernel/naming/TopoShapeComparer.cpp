@@ -48,6 +48,23 @@ void matchEveryImage(BRepBuilderAPI_MakeShape& operation, const TopTools_Indexed
     }
 }
 
+std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedByPlace(const TopTools_ListOfShape& shapes)
+{
+    std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
+    for (const TopoDS_Shape& shape : shapes)
+        numbered.emplace_back(shape, 0);
+    if (numbered.size() < 2)
+        return numbered;
+    std::vector<SplitMass> masses;
+    for (const auto& entry : numbered)
+        masses.push_back(splitMassOf(entry.first));
+    std::vector<uint32_t> ranks;
+    rankPiecesTieBroken(masses, ranks);
+    for (size_t i = 0; i < numbered.size(); ++i)
+        numbered[i].second = ranks[i];
+    return numbered;
+}
+
 void matchImagesNumbered(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                          ShapeMatches& matches)
 {
@@ -56,22 +73,10 @@ void matchImagesNumbered(BRepBuilderAPI_MakeShape& operation, const TopTools_Ind
         const TopTools_ListOfShape images = operation.Modified(old);
         if (images.Extent() == 1) {
             matches.modified.set(old, images.First());
-        } else if (images.Extent() > 1) {
-            // Numbered by where they lie, not in the order of the history,
-            // which follows the order of the operation's input: two ways of
-            // making the same input need not share it.
-            std::vector<TopoDS_Shape> pieces(images.begin(), images.end());
-            std::vector<SplitMass> masses;
-            for (const TopoDS_Shape& piece : pieces)
-                masses.push_back(splitMassOf(piece));
-            std::vector<uint32_t> ranks;
-            rankPiecesTieBroken(masses, ranks);
-            std::vector<TopoDS_Shape> ranked(pieces.size());
-            for (size_t k = 0; k < pieces.size(); ++k)
-                ranked[ranks[k] - 1] = pieces[k];
-            for (size_t k = 0; k < ranked.size(); ++k)
-                matches.fromOne.set(ranked[k], {old, static_cast<uint32_t>(k + 1)});
+            continue;
         }
+        for (const auto& [piece, k] : numberedByPlace(images))
+            matches.fromOne.set(piece, {old, k});
     }
 }
 
@@ -213,8 +218,16 @@ void TopoShapeComparer::finish()
             oldIndexOfNewFace.set(entry.value, index);
     }
 
-    // Hashed for lookup only; the numbering follows the visiting order.
-    std::unordered_map<ShapePair, uint32_t, ShapePairHash, ShapePairIsSame> pairCounts;
+    // Every edge between two faces is counted under the same pair, and the
+    // name lists the two faces by their names, not by where the old shape
+    // enumerated them nor in the order the new shape lists the faces of the
+    // edge (a face the operation made has no old place; the order of its
+    // edge's faces follows the order of the operation's input). The edges of
+    // one pair are numbered 1, 2 ... by where they lie, not in the order
+    // they were met, which follows the new shape's enumeration. The hash only
+    // finds a pair's group; the groups keep the order they were met in.
+    std::unordered_map<ShapePair, size_t, ShapePairHash, ShapePairIsSame> pairIndex;
+    std::vector<std::pair<ShapePair, std::vector<TopoDS_Shape>>> pairs;
     for (const auto& entry : _faceMatches.modified) {
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(entry.value, TopAbs_EDGE, edges);
@@ -233,17 +246,27 @@ void TopoShapeComparer::finish()
                 const int* i2 = oldIndexOfNewFace.find(f2);
                 if (i1 && i2 ? *i1 > *i2 : f2.TShape().get() < f1.TShape().get())
                     std::swap(f1, f2);
-                const uint32_t k = ++pairCounts[ShapePair(f1, f2)];
-                // Every edge between two faces is counted under the same
-                // pair, and the name lists the two faces by their names, not
-                // by where the old shape enumerated them nor in the order
-                // the new shape lists the faces of the edge (a face the
-                // operation made has no old place; the order of its edge's
-                // faces follows the order of the operation's input).
-                _edgeMatches.fromTwo.set(edge, {f1, f2, k, true});
+                const ShapePair pair(f1, f2);
+                auto found = pairIndex.find(pair);
+                if (found == pairIndex.end()) {
+                    found = pairIndex.emplace(pair, pairs.size()).first;
+                    pairs.emplace_back(pair, std::vector<TopoDS_Shape>());
+                }
+                pairs[found->second].second.push_back(edge);
                 accounted.add(edge);
             }
         }
+    }
+    for (const auto& [pair, edges] : pairs) {
+        std::vector<uint32_t> ranks(edges.size(), 1);
+        if (edges.size() > 1) {
+            std::vector<detail::SplitMass> masses;
+            for (const TopoDS_Shape& edge : edges)
+                masses.push_back(detail::splitMassOf(edge));
+            detail::rankPiecesTieBroken(masses, ranks);
+        }
+        for (size_t i = 0; i < edges.size(); ++i)
+            _edgeMatches.fromTwo.set(edges[i], {pair.first, pair.second, ranks[i], true});
     }
 }
 
