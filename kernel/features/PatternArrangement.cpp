@@ -762,6 +762,15 @@ private:
                 _edgeVertices[e].push_back(v);
             }
         }
+        _edgeEntries.assign(_edgeCells.size(), {});
+        for (const auto& entry : _edgeCellOf) {
+            std::vector<int>& entries = _edgeEntries[entry.value[0]];
+            for (int r : entry.value) {
+                const int k = _edgeOrigins[_edgeCells[r].origin].entry;
+                if (std::find(entries.begin(), entries.end(), k) == entries.end())
+                    entries.push_back(k);
+            }
+        }
         _faceLinks.assign(_faceCells.size(), {});
         _edgeLinks.assign(_edgeCells.size(), {});
         for (int pass = 0; pass < 2; ++pass) {
@@ -1157,6 +1166,14 @@ private:
         return before >= 0 || !out.copy.empty() || !out.sections.empty();
     }
 
+    // Whether edge piece e is a piece of an edge of copy k or of a section
+    // curve copy k makes.
+    bool hasPartOf(int e, int k) const
+    {
+        const std::vector<int>& entries = _edgeEntries[e];
+        return std::find(entries.begin(), entries.end(), k) != entries.end();
+    }
+
     // Whether edge piece e was an edge of the running shape before copy
     // k's turn (so no section curve of the turn), as sourcesOfEdgeCell
     // tells it.
@@ -1179,23 +1196,42 @@ private:
         // what is not the face, and the seams of its pieces; not those
         // between two of its pieces (as where a copy only touches the face),
         // though they stand for a face beside.
+        // With `sectionsOnly`, only the edges that copy k has a part in can
+        // count: a long face that a row of copies splits one by one holds
+        // the pieces of every later copy's turn, and its key is made at
+        // every turn.
         const std::vector<int>& cells = _faces.elements[m].cells;
-        std::map<int, int> sides;
-        std::set<int> seams;
+        std::vector<std::pair<int, int>> sides;  // (edge, face piece)
         for (int f : cells) {
             for (int e : _faceEdges[f]) {
-                if (!_edgeStanding[e])
-                    continue;
-                ++sides[e];
-                if (_seam[e] && BRep_Tool::IsClosed(TopoDS::Edge(_edgeCells[e].shape), TopoDS::Face(_faceCells[f].shape)))
-                    seams.insert(e);
+                if (_edgeStanding[e] && (!sectionsOnly || hasPartOf(e, k)))
+                    sides.emplace_back(e, f);
             }
         }
-        for (const auto& [e, count] : sides) {
-            if (count > 1 && seams.count(e) == 0)
+        std::sort(sides.begin(), sides.end());
+        // The pieces of one edge of the running shape that copy k has no part
+        // in all stem from that edge alone: it is read once.
+        std::vector<int> readBefore;
+        for (size_t i = 0; i < sides.size();) {
+            const int e = sides[i].first;
+            size_t end = i;
+            bool seam = false;
+            for (; end < sides.size() && sides[end].first == e; ++end) {
+                seam = seam || (_seam[e] && BRep_Tool::IsClosed(TopoDS::Edge(_edgeCells[e].shape),
+                                                                TopoDS::Face(_faceCells[sides[end].second].shape)));
+            }
+            const size_t count = end - i;
+            i = end;
+            if (count > 1 && !seam)
                 continue;
             if (sectionsOnly && stoodBefore(e, k))
                 continue;
+            if (!hasPartOf(e, k) && stoodBefore(e, k)) {
+                const int before = _edges.before(e);
+                if (std::find(readBefore.begin(), readBefore.end(), before) != readBefore.end())
+                    continue;
+                readBefore.push_back(before);
+            }
             EdgeSources sources;
             if (!sourcesOfEdgeCell(e, k, sources))
                 return false;
@@ -1437,8 +1473,14 @@ private:
                 for (size_t i = 0; i < images.size(); ++i) {
                     if (faces && !sectionsTell && !faceKeyOf(images[i], k, ofRunning, keys[i]))
                         return false;
-                    masses.push_back(inFrame(massOf(layer, images[i], faces), frame));
                 }
+                // Where they lie tells only pieces alike in their keys.
+                std::vector<BoundKey> sorted = keys;
+                std::sort(sorted.begin(), sorted.end());
+                const bool alike = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+                masses.resize(images.size());
+                for (size_t i = 0; i < images.size() && alike; ++i)
+                    masses[i] = inFrame(massOf(layer, images[i], faces), frame);
                 std::vector<uint32_t> ranks;
                 if (!rankByBounds(keys, masses, ranks))
                     return false;
@@ -1902,6 +1944,7 @@ private:
     std::vector<std::vector<int>> _edgeFaces;
     std::vector<std::vector<int>> _edgeVertices;
     std::vector<std::vector<int>> _vertexEdges;
+    std::vector<std::vector<int>> _edgeEntries;  // per edge piece: the host (0) and copies it is a piece of
     std::vector<TopoDS_Shape> _vertexShapes;
     std::vector<char> _seam;
     std::vector<std::vector<std::pair<int, int>>> _faceLinks;  // cell -> (cell, time)
