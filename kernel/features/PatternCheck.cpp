@@ -991,9 +991,20 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
     return true;
 }
 
+// Whether `face` holds a seam: an edge that bounds it on both sides, with
+// two curves in its surface's parameters.
+bool hasSeam(const TopoDS_Face& face)
+{
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        if (BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
+            return true;
+    }
+    return false;
+}
+
 // How far BRepGProp's shares of a volume, measured from `from`, can be off
-// on `faces` beyond rounding: 1e-8 of the sum, over the faces not on a
-// plane, of each face's area times its farthest reach from `from`, over 3
+// on `faces` beyond rounding: 1e-8 of the sum, over the faces that hold a
+// seam, of each face's area times its farthest reach from `from`, over 3
 // (the most a face's share can be, the share being a third of the integral
 // of (x - from) . n over the face). BRepGProp integrates a face over its
 // domain in the surface's parameters, bounded by the edges' curves there;
@@ -1008,18 +1019,16 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
 // measures right. So the bound goes with the whole face's area and reach,
 // not the hole's. Measured on square pockets into a torus across both its
 // seams (radii 1 / 0.3 to 1000 / 300, pockets 0.002 to 1 wide), the error
-// was at most 1.0e-9 of that sum; the bound takes ten times it. A plane
-// face has no seam and, along straight edges, a polynomial integrand that
-// the Gauss rule takes exactly: the check's slack for rounding covers it.
+// was at most 1.0e-9 of that sum; the bound takes ten times it. A face
+// without a seam is left to the check's slack for rounding, as before;
+// measuring its area could cost more than the boolean (a B-spline face).
 // NaN where a face reaches without end.
 double shareReach(const std::vector<TopoDS_Face>& faces, const gp_Pnt& from)
 {
     constexpr double kSeamPrecision = 1e-8;
     double reach = 0;
     for (const TopoDS_Face& face : faces) {
-        TopLoc_Location location;
-        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
-        if (surface.IsNull() || surface->DynamicType() == STANDARD_TYPE(Geom_Plane))
+        if (!hasSeam(face))
             continue;
         Bnd_Box box;
         BRepBndLib::Add(face, box, false);
