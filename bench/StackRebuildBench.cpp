@@ -13,8 +13,18 @@
 // UndoDepthEdit/N: undoing (and redoing) that depth edit.
 // StarExtrusion/N: the rebuild of an extrusion of an N-edge star profile
 // against the raw prism of the same face.
+// SectorRingEdit: a disc of radius 30, 5 thick, with 48 ring-sector bosses
+// (radii 10 to 12, 5 high) on its top, each a tool of the disc's chain turned
+// into place by a Rotate of its own; the disc's radius edited. The sectors
+// span 1.5 angular steps, so that each overlaps its neighbours and some
+// fuses are refused (overlap_ms), beside the same ring with the
+// sectors apart, spanning 0.9 steps (apart_ms), timed in the same rounds;
+// ratio is overlap_ms / apart_ms.
 
 #include "BenchSmoke.h"
+#include <xj3d/Rotate.h>
+#include <xj3d/SketchArc.h>
+#include <xj3d/SketchCircle.h>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
@@ -201,6 +211,125 @@ void StarExtrusion(benchmark::State& state)
     state.counters["ratio"] = runs.ours / runs.raw;
 }
 
+// The disc with its ring of `count` sector tools, each spanning `share`
+// angular steps.
+struct SectorRing {
+    SectorRing(int count, double share)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        Sketch* outline = nullptr;
+        require(Sketch::create(&model.db(), SketchPlane(), outline) == 0 && leaf.addElement(outline) == 0, "sketch");
+        xj3d::SketchCircle* circle = nullptr;
+        require(xj3d::SketchCircle::create(&model.db(), xjge::Vector2(0, 0), 30, circle) == 0 &&
+                    leaf.addElement(circle) == 0 && outline->addEntity(circle) == 0,
+                "circle");
+        circleId = circle->getId();
+        Extrusion* disc = model.extrude(leaf, outline, 5);
+        discId = disc->getId();
+        const double step = 2 * M_PI / count;
+        const double span = share * step;
+        for (int k = 0; k < count; ++k) {
+            Sketch* sector = nullptr;
+            require(Sketch::create(&model.db(),
+                                   SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis),
+                                   sector) == 0 &&
+                        leaf.addElement(sector) == 0,
+                    "sector");
+            line(leaf, sector, {10, 0}, {12, 0});
+            arc(leaf, sector, 12, span);
+            line(leaf, sector, {12 * std::cos(span), 12 * std::sin(span)}, {10 * std::cos(span), 10 * std::sin(span)});
+            arc(leaf, sector, 10, span);
+            Extrusion* boss = model.extrude(leaf, sector, 5);
+            require(disc->addModification(boss) == 0, "tool");
+            toolIds.push_back(boss->getId());
+            if (k == 0)
+                continue;
+            xj3d::Rotate* rotate = nullptr;
+            require(xj3d::Rotate::create(&model.db(), boss, xjge::Vector3::kZero, xjge::Vector3::kZAxis, k * step,
+                                         rotate) == 0 &&
+                        leaf.addElement(rotate) == 0,
+                    "rotate");
+        }
+        model.commit();
+    }
+
+    void setRadius(double radius)
+    {
+        xjdb::Transaction& leaf = model.begin();
+        auto* circle = xj3d::SketchCircle::cast(leaf.openElement(circleId));
+        require(circle && circle->setRadius(radius) == 0, "radius");
+        model.commit();
+    }
+
+    double volume() const { return volumeOf(model.extrusion(discId)->getShape()); }
+
+    // The tools the last rebuild refused (1100).
+    int refused()
+    {
+        const xjdb::ElementErrors errors = model.manager().getElementErrors();
+        return static_cast<int>(std::count_if(toolIds.begin(), toolIds.end(), [&](const ElementId& id) {
+            const auto it = errors.find(id);
+            return it != errors.end() && it->second == 1100;
+        }));
+    }
+
+    Model model;
+    ElementId circleId;
+    ElementId discId;
+    std::vector<ElementId> toolIds;
+
+private:
+    void line(xjdb::Transaction& leaf, Sketch* sketch, const xjge::Vector2& from, const xjge::Vector2& to)
+    {
+        xj3d::SketchLine* made = nullptr;
+        require(xj3d::SketchLine::create(&model.db(), from, to, made) == 0 && leaf.addElement(made) == 0 &&
+                    sketch->addEntity(made) == 0,
+                "line");
+    }
+
+    void arc(xjdb::Transaction& leaf, Sketch* sketch, double radius, double span)
+    {
+        xj3d::SketchArc* made = nullptr;
+        require(xj3d::SketchArc::create(&model.db(), xjge::Vector2(0, 0), radius, 0, span, made) == 0 &&
+                    leaf.addElement(made) == 0 && sketch->addEntity(made) == 0,
+                "arc");
+    }
+};
+
+void SectorRingEdit(benchmark::State& state)
+{
+    SectorRing overlapping(48, 1.5);
+    SectorRing apart(48, 0.9);
+    double overlap = 0;
+    double spaced = 0;
+    int64_t rounds = 0;
+    double radius = 30;
+    for (auto _ : state) {
+        radius = radius == 30 ? 31 : 30;
+        Clock::time_point start = Clock::now();
+        apart.setRadius(radius);
+        spaced += secondsSince(start);
+        start = Clock::now();
+        overlapping.setRadius(radius);
+        const double elapsed = secondsSince(start);
+        overlap += elapsed;
+        ++rounds;
+        state.SetIterationTime(elapsed);
+    }
+    if (radius != 31) {
+        overlapping.setRadius(31);
+        apart.setRadius(31);
+    }
+    // The overlapping ring of radius 31 as the chain built it when each
+    // refused tool cost a pass of its own: 15,491.3, 21 sectors refused.
+    require(std::fabs(overlapping.volume() - 15491.3) < 0.05, "wrong overlapping ring");
+    require(overlapping.refused() == 21 && apart.refused() == 0, "wrong refusals");
+    const double n = static_cast<double>(rounds);
+    state.counters["overlap_ms"] = 1e3 * overlap / n;
+    state.counters["apart_ms"] = 1e3 * spaced / n;
+    state.counters["ratio"] = overlap / spaced;
+}
+
 struct InstallSignalHandler {
     InstallSignalHandler() { OSD::SetSignal(Standard_False); }
 };
@@ -213,6 +342,7 @@ BENCHMARK(StackEdit)->Arg(100)->Iterations(benchsmoke::iterations(6))->UseManual
 BENCHMARK(StackEdit)->Arg(400)->Iterations(benchsmoke::iterations(2))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoDepthEdit)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(StarExtrusion)->Arg(200)->Iterations(benchsmoke::iterations(200))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SectorRingEdit)->Iterations(benchsmoke::iterations(2))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StarExtrusion)->Arg(8000)->Iterations(benchsmoke::iterations(10))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -249,11 +249,13 @@ ShapeMap<gp_Trsf> placementsAfter(const TopoShapeComparer& comparer, const TopoD
 
 ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming,
                                           const TopoDS_Shape& copy, const TopoNaming& copyNaming, bool cut,
-                                          bool accumulatedIsOwn, const gp_Trsf& move, ShapeMap<gp_Trsf>* placements)
+                                          bool accumulatedIsOwn, const gp_Trsf& move, ShapeMap<gp_Trsf>* placements,
+                                          bool keepAccumulated)
 {
     std::optional<ShapeMap<gp_Trsf>> after;
     const ShapeResult result = combineToolShape(
-        *this, accumulated, naming, copy, copyNaming, cut, accumulatedIsOwn ? RunningShape::Own : RunningShape::Shared,
+        *this, accumulated, naming, copy, copyNaming, cut,
+        !accumulatedIsOwn ? RunningShape::Shared : keepAccumulated ? RunningShape::OwnKept : RunningShape::Own,
         [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
             appendToolFaces(comparer, names, tool);
             if (placements)
@@ -548,7 +550,11 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
     // check refuses, can leave it changed (a wall of an earlier copy bounded
     // the wrong way round, for one). What such a copy keeps is then the
     // shape before it built again: the loop starts over from `input`, the
-    // copies found failing failed at once.
+    // copy found failing failing at once. From that copy on, the loop keeps
+    // the running shape as it is through each copy's boolean
+    // (RunningShape::OwnKept): a copy failing there leaves it as it was and
+    // the loop goes on, so that it starts over at most once however many
+    // copies fail.
     std::optional<TopoNaming> namesAtStart;
     std::vector<uint32_t> facesAtStart;
     if (checked) {
@@ -556,6 +562,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
         facesAtStart = getNewFaces();
     }
     std::vector<bool> refused(copies.size(), false);
+    size_t keepFrom = copies.size();
     for (;;) {
         ShapeResult accumulated{true, input};
         bool accumulatedIsOwn = false;
@@ -589,8 +596,9 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
                 placementsBefore = placements;
                 facesBefore = getNewFaces();
             }
+            const bool keep = accumulatedIsOwn && i >= keepFrom;
             ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                                  accumulatedIsOwn, copy.move, &placements);
+                                                  accumulatedIsOwn, copy.move, &placements, keep);
             if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
                 recordRebuildError(kErrorShapeFailed);
                 naming = std::move(*before);
@@ -598,8 +606,9 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
                 setNewFaces(facesBefore);
                 result = {false, accumulated.shape};
             }
-            if (!result.success && checked && accumulatedIsOwn) {
+            if (!result.success && checked && accumulatedIsOwn && !keep) {
                 refused[i] = true;
+                keepFrom = std::min(keepFrom, i);
                 again = true;
                 continue;
             }

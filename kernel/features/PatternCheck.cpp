@@ -1,5 +1,6 @@
 #include "PatternCheck.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Edge.hxx>
 #include <BRepCheck_Face.hxx>
@@ -17,6 +18,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_Curve.hxx>
@@ -903,9 +905,11 @@ struct AddedFace {
 // shares of the faces kept where they are fewer. `result`'s volume, as
 // BRepGProp measures it, is the rest plus the added shares. False where a
 // face stands on neither side (internal or external) or holds no surface to
-// measure.
+// measure. The faces only `input` holds go to `goneFaces` where it is given,
+// each as often as it is gone.
 bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::vector<AddedFace>& added,
-                  double& rest, gp_Pnt& from, double inputVolume = std::numeric_limits<double>::quiet_NaN())
+                  double& rest, gp_Pnt& from, double inputVolume = std::numeric_limits<double>::quiet_NaN(),
+                  std::vector<TopoDS_Face>* goneFaces = nullptr)
 {
     const auto measurable = [](const TopoDS_Shape& face) {
         TopLoc_Location location;
@@ -979,7 +983,71 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
     added.reserve(fresh.size());
     for (const TopoDS_Face& face : fresh)
         added.push_back({face, volumeShare(face, from)});
+    if (goneFaces) {
+        goneFaces->clear();
+        for (const auto& [face, count] : gone)
+            goneFaces->insert(goneFaces->end(), static_cast<size_t>(count), face);
+    }
     return true;
+}
+
+// Whether `face` holds a seam: an edge that bounds it on both sides, with
+// two curves in its surface's parameters.
+bool hasSeam(const TopoDS_Face& face)
+{
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        if (BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
+            return true;
+    }
+    return false;
+}
+
+// How far BRepGProp's shares of a volume, measured from `from`, can be off
+// on `faces` beyond rounding: 1e-8 of the sum, over the faces that hold a
+// seam, of each face's area times its farthest reach from `from`, over 3
+// (the most a face's share can be, the share being a third of the integral
+// of (x - from) . n over the face). BRepGProp integrates a face over its
+// domain in the surface's parameters, bounded by the edges' curves there;
+// on a closed surface (torus, cylinder, sphere, surface of revolution) a
+// hole across the seam is cut by it into pieces that meet the seam's edges
+// only up to the edges' tolerances. There the measure misses by much more
+// than the hole's own size: a pocket 0.1 square across both seams of a
+// torus 100 / 30 measures the face's area 8.8e-5 too large, spread around
+// the whole face (its share off by that area times the torus's outer
+// radius, over 3), whether by the fixed Gauss rule or the adaptive one
+// asked for 1e-12, and the same pocket turned 0.001 rad off the seam
+// measures right. So the bound goes with the whole face's area and reach,
+// not the hole's. Measured on square pockets into a torus across both its
+// seams (radii 1 / 0.3 to 1000 / 300, pockets 0.002 to 1 wide), the error
+// was at most 1.0e-9 of that sum; the bound takes ten times it. A face
+// without a seam is left to the check's slack for rounding, as before;
+// measuring its area could cost more than the boolean (a B-spline face).
+// NaN where a face reaches without end.
+double shareReach(const std::vector<TopoDS_Face>& faces, const gp_Pnt& from)
+{
+    constexpr double kSeamPrecision = 1e-8;
+    double reach = 0;
+    for (const TopoDS_Face& face : faces) {
+        if (!hasSeam(face))
+            continue;
+        Bnd_Box box;
+        BRepBndLib::Add(face, box, false);
+        if (box.IsVoid() || box.IsOpen())
+            return std::numeric_limits<double>::quiet_NaN();
+        double x[2], y[2], z[2];
+        box.Get(x[0], y[0], z[0], x[1], y[1], z[1]);
+        double farthest = 0;
+        for (const double cx : x) {
+            for (const double cy : y) {
+                for (const double cz : z)
+                    farthest = std::max(farthest, from.Distance(gp_Pnt(cx, cy, cz)));
+            }
+        }
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(face, properties);
+        reach += std::fabs(properties.Mass()) * farthest / 3;
+    }
+    return kSeamPrecision * reach;
 }
 
 // Whether the plane face `face`, whose share of the volume measured from
@@ -1075,8 +1143,11 @@ bool hasSoundMeasures(const TopoDS_Shape& input, double inputVolume, const TopoD
         const bool known = !std::isnan(inputVolume);
         const double before = known ? inputVolume : input.IsNull() ? 0.0 : volumeOf(input);
         std::vector<AddedFace> added;
+        std::vector<TopoDS_Face> gone;
         gp_Pnt from;
-        if (changedFaces(input, result, added, after, from, inputVolume)) {
+        bool measuredByFaces = false;
+        if (changedFaces(input, result, added, after, from, inputVolume, &gone)) {
+            measuredByFaces = true;
             for (const AddedFace& face : added)
                 after += face.share;
         } else {
@@ -1085,8 +1156,21 @@ bool hasSoundMeasures(const TopoDS_Shape& input, double inputVolume, const TopoD
         const double slack = 1e-9 * std::max(std::fabs(before), std::fabs(after)) + 1e-12;
         if (!(after > slack))
             return false;
-        if (cut ? after > before + slack : after < before - slack)
-            return false;
+        if (cut ? after > before + slack : after < before - slack) {
+            // A volume moved the wrong way by no more than BRepGProp can
+            // tell on the faces that changed (shareReach) is no fault of
+            // the result: a small pocket across a torus's seams measures as
+            // raising its volume. Measured only here: a volume that moves
+            // the right way needs no more.
+            if (!measuredByFaces)
+                return false;
+            std::vector<TopoDS_Face> changed = std::move(gone);
+            for (const AddedFace& face : added)
+                changed.push_back(face.face);
+            const double wrongWay = cut ? after - before : before - after;
+            if (!(wrongWay <= slack + shareReach(changed, from)))
+                return false;
+        }
         // The faces the host had before are not measured again; a face whose
         // share of the volume already shows it has area is not measured.
         // A face found twice (both sides of it in the result) is measured.

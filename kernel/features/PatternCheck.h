@@ -51,13 +51,16 @@ XJ3D_API double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& resul
 // Whether `result`'s measures fit `input` with copies cut from it (`cut`) or
 // fused into it: a solid, some volume, a volume on the right side of
 // `input`'s (a cut only takes away, a fuse only adds; 1e-9 of the larger of
-// the two allowed either way), and no face of area 1e-12 or less among the
-// faces `input` does not hold as they are. The verdict is the one
-// BRepGProp's volumes of both shapes and areas of those faces give, each
-// measure taken only where it can change the verdict: `result`'s volume as
-// volumeAfter works it out, a face's area bounded from below by its share of
-// that volume before it is measured. A null result or an exception gives
-// false.
+// the two allowed either way, and beyond that, only where the volume moves
+// the wrong way, what BRepGProp's measure of the faces only one of the two
+// holds can be off by: 1e-8 of the sum of those faces' area times their
+// reach from the point measured from, over 3, on the faces that hold a
+// seam), and no face of area 1e-12 or less among the faces `input` does
+// not hold as they are. The verdict is the one BRepGProp's volumes of both
+// shapes and areas of those faces give, each measure taken only where it
+// can change the verdict: `result`'s volume as volumeAfter works it out,
+// a face's area bounded from below by its share of that volume before it
+// is measured. A null result or an exception gives false.
 XJ3D_API bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut);
 
 // The same with `input`'s volume given as `inputVolume` (NaN: measured), as

@@ -360,7 +360,15 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     // Tools whose boolean failed on a running shape of the chain's own: it
     // works on that shape in place and may have left it changed, so the
     // chain is applied again from the base, those tools failing at once.
+    // From the first of them on, that pass keeps the running shape as it is
+    // through each tool's boolean (RunningShape::OwnKept): a tool failing
+    // there leaves it as it was and the pass goes on, so that however many
+    // tools fail, the chain is applied at most twice. The tools before the
+    // first one failing work in place as in the first pass (they gave the
+    // same there); those after it cost the copies of what their booleans
+    // change.
     std::set<ElementId> refusedTools;
+    size_t keepFrom = chain.size();
     // One pass over the chain from the base shape.
     const auto applyOnce = [&](bool& again) {
         offsetFailed = false;
@@ -378,7 +386,8 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
         TColStd_MapOfTransient held;
         if (!makesNewShape())
             addEdges(base, held);
-        for (const ElementId& id : chain) {
+        for (size_t index = 0; index < chain.size(); ++index) {
+            const ElementId& id = chain[index];
             xjdb::Element* element = transaction->openElement(id);
             if (!element)
                 continue;
@@ -400,10 +409,12 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
                     continue;
                 }
                 addEdges(impl->_shape, held);
-                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn, runningVolume);
+                const bool keep = runningIsOwn && index >= keepFrom;
+                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn, runningVolume, keep);
                 impl->markShapeDirty();
-                if (!result.success && runningIsOwn && !impl->_shape.IsNull()) {
+                if (!result.success && runningIsOwn && !keep && !impl->_shape.IsNull()) {
                     refusedTools.insert(id);
+                    keepFrom = std::min(keepFrom, index);
                     again = true;
                     return running;
                 }
@@ -554,6 +565,8 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         return {false, running};
     };
     const bool ownArgument = runningShape == RunningShape::Own || !argument.IsSame(running);
+    // An `OwnKept` running shape is the argument as it is, but not to be
+    // worked on in place.
     TopoDS_Shape toolArgument = ownCopy(tool, toolNaming, *work);
     const bool ownTool = !toolArgument.IsNull();
     if (!ownTool) {
@@ -600,7 +613,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
 }
 
 ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn,
-                                      double& runningVolume)
+                                      double& runningVolume, bool keepRunning)
 {
     // A tool whose own rebuild failed has recorded its reason already; a
     // boolean with nothing would only overwrite it.
@@ -608,7 +621,8 @@ ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& n
         return {false, running};
     ResultCheck check{runningVolume};
     const ShapeResult result = combineToolShape(
-        *this, running, naming, _shape, *_pTopoNaming, isCut(), runningIsOwn ? RunningShape::Own : RunningShape::Shared,
+        *this, running, naming, _shape, *_pTopoNaming, isCut(),
+        !runningIsOwn ? RunningShape::Shared : keepRunning ? RunningShape::OwnKept : RunningShape::Own,
         [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
             setNewFaces(names.encodeToolFaceNames(comparer.faceMatches(), tool));
         },

@@ -40,7 +40,11 @@ using ToolDone = std::function<void(const TopoShapeComparer&, const TopoDS_Shape
 // Whether `running` is a shape the caller's rebuild made and nothing else
 // holds: the result of an earlier combine of the same rebuild. Any other
 // (a stored shape, one sharing sub-shapes with a stored one) is copied first.
-enum class RunningShape { Shared, Own };
+// `OwnKept`: the rebuild's own, but to go on with as it is should this
+// combination fail: the boolean leaves it alone (Open CASCADE's
+// non-destructive mode, which copies only what it would change), instead
+// of working on it in place.
+enum class RunningShape { Shared, Own, OwnKept };
 
 // A copy of `shape` with vertices, edges and faces of its own (the geometry
 // shared), its face and edge names taken from `names` into `into`; null when
@@ -56,7 +60,7 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 // the host goes on with its shape and its names. But an `Own` running shape
 // is worked on in place, and a failed boolean can leave it changed (a face
 // bounded the wrong way round): after a failure the caller goes on with it
-// only once it has built it again.
+// only once it has built it again. An `OwnKept` one is left as it was.
 //
 // The boolean runs on shapes of its own: Open CASCADE's boolean is much
 // faster when it may widen tolerances and add curves on its arguments'

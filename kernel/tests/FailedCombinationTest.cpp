@@ -5,11 +5,16 @@
 #include <xj3d/Fillet.h>
 #include <xj3d/Pattern.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/Torus.h>
 
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
@@ -307,6 +312,71 @@ TEST_F(FailedCombinationTest, AToolThatLeavesAnUnsoundSolidFails)
                 EXPECT_EQ(countOf(after, TopAbs_EDGE), countOf(before, TopAbs_EDGE));
             }
         }
+    }
+}
+
+// A small square pocket cut into a torus's outer equator, sketched on the
+// plane x = const there (across both seams of the torus's surface): the
+// torus's face with the hole in it measures its share of the volume off by
+// more than the pocket takes away, so the volume seems to rise. That is no
+// unsound result: the pocket builds as Open CASCADE's own cut of the same
+// box does.
+TEST_F(FailedCombinationTest, ASmallPocketAcrossATorussSeamsBuilds)
+{
+    const struct {
+        double major, minor;  // the torus's radii
+        double side, depth;   // the pocket's square and depth
+    } cases[] = {{100, 30, 0.1, 0.1}, {10, 3, 0.01, 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "torus " << c.major << " / " << c.minor << ", pocket " << c.side);
+        // Raw Open CASCADE: the torus, and the pocket's box (the square on
+        // the plane x = major + minor, centred on the equator, cut inward
+        // along -x) cut from it.
+        const double x = c.major + c.minor;
+        const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(c.major, c.minor).Shape();
+        const TopoDS_Shape box =
+            BRepPrimAPI_MakeBox(gp_Pnt(x - c.depth, -c.side / 2, -c.side / 2), c.depth, c.side, c.side).Shape();
+        const TopoDS_Shape raw = BRepAlgoAPI_Cut(torus, box).Shape();
+        ASSERT_TRUE(BRepCheck_Analyzer(raw).IsValid());
+        // What the pocket takes away, measured on the small solid the two
+        // have in common: the box less the sliver outside the torus's bulge.
+        // BRepGProp cannot tell it as the difference of the torus's volumes
+        // with and without the pocket (the faces with the hole across the
+        // seams are measured some 3e-3 and 1.5e-5 off), so the pocket is
+        // told by where the solid is and by its floor.
+        const double taken = volumeOf(BRepAlgoAPI_Common(torus, box).Shape());
+        ASSERT_GT(taken, 0.99 * c.side * c.side * c.depth);
+        ASSERT_LE(taken, c.side * c.side * c.depth * (1 + 1e-9));
+
+        ElementId torusId;
+        ElementId pocketId;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Torus* made = nullptr;
+            torusId = added(leaf, Torus::create(&db, c.major, c.minor, made), made)->getId();
+            Sketch* sketch =
+                newSketch(leaf, SketchPlane(xjge::Vector3(x, 0, 0), xjge::Vector3::kXAxis, xjge::Vector3::kYAxis));
+            addRectangle(leaf, sketch, -c.side / 2, -c.side / 2, c.side / 2, c.side / 2);
+            Extrusion* cut = nullptr;
+            pocketId = added(leaf, Extrusion::createCut(&db, sketch, -c.depth, made, cut), cut)->getId();
+        });
+        EXPECT_EQ(errorOf(torusId), 0u);
+        EXPECT_EQ(errorOf(pocketId), 0u);
+        const TopoDS_Shape shape = element<Solid>(torusId)->getShape();
+        ASSERT_FALSE(shape.IsNull());
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_TRUE(checksOut(element<Solid>(torusId)));
+        EXPECT_EQ(countOf(shape, TopAbs_FACE), countOf(raw, TopAbs_FACE));
+        EXPECT_EQ(countOf(shape, TopAbs_EDGE), countOf(raw, TopAbs_EDGE));
+        EXPECT_NEAR(volumeOf(shape), volumeOf(raw), 0.01 * taken);
+        // The pocket is empty, the torus under its floor is not, and the
+        // floor is the square.
+        EXPECT_FALSE(isInside(shape, x - c.depth / 2, 0, 0));
+        EXPECT_TRUE(isInside(shape, x - 1.5 * c.depth, 0, 0));
+        const TopoDS_Shape floor = test::subShapeAt(shape, TopAbs_FACE, gp_Pnt(x - c.depth, 0, 0));
+        ASSERT_FALSE(floor.IsNull());
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(floor, properties);
+        EXPECT_NEAR(properties.Mass(), c.side * c.side, 1e-9 * c.side * c.side);
     }
 }
 

@@ -6,6 +6,9 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/SketchArc.h>
+#include <xj3d/SketchCircle.h>
+#include <xj3d/SolidModification.h>
+#include <xj3d/SolidModificationImpl.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -21,6 +24,7 @@
 #include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 
@@ -286,6 +290,32 @@ TEST(PatternFailureTest, AFailedPatternKeepsWhatItsLoopKeepsWhicheverWay)
 
 // ---- a ring of sector bosses whose neighbours overlap --------------------------------
 
+// The passes over its host's chain: a modification of the chain runs once in
+// each.
+int passes = 0;
+
+class PassCountingModificationImpl : public SolidModificationImpl {
+public:
+    ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override
+    {
+        ++passes;
+        return SolidModificationImpl::modify(input, naming);
+    }
+};
+
+class PassCountingModification : public SolidModification {
+    XJRX_INLINE_CLASS(PassCountingModification, SolidModification, "xj3dtest::PassCountingModification")
+
+public:
+    PassCountingModification() : SolidModification(new PassCountingModificationImpl) {}
+    static PassCountingModification* create(xjdb::Database* database)
+    {
+        auto* made = new PassCountingModification();
+        EXPECT_EQ(made->initForCreate(database), 0);
+        return made;
+    }
+};
+
 // A disc of radius 30, 5 thick, with a boss on its top: the sector of the
 // ring between radii 10 and 12 from angle 0 to `span`, 5 high; then a
 // circular pattern of `count` of it over a full turn.
@@ -436,6 +466,78 @@ TEST_F(SectorRingTest, AFailedToolOfARingKeepsASoundHost)
             EXPECT_LE(volumeOf(shape), (5 * kPi * 900 + 5 * kPi * 44) * (1 + 1e-9));
         }
     }
+}
+
+// A ring of 48 sector tools, each spanning 1.5 steps: each overlaps its
+// neighbours, and 21 of the fuses are refused. An edit of the disc's radius
+// gives the ring the chain gave when each refused tool cost a pass over the
+// chain of its own, in two passes however many are refused.
+TEST_F(SectorRingTest, ManyRefusedToolsCostOneMorePass)
+{
+    const uint32_t count = 48;
+    const double step = 2 * kPi / count;
+    ElementId hostId;
+    ElementId circleId;
+    std::vector<ElementId> toolIds;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        circleId = addCircle(leaf, outline, 0, 0, 30)->getId();
+        Extrusion* disc = extrude(leaf, outline, 5);
+        hostId = disc->getId();
+        // First in the chain: it runs once in every pass.
+        PassCountingModification* counting = PassCountingModification::create(&db);
+        ASSERT_EQ(leaf.addElement(counting), 0);
+        EXPECT_EQ(disc->addModification(counting), 0);
+        for (uint32_t k = 0; k < count; ++k) {
+            toolIds.push_back(addSector(leaf, disc, 0, 1.5 * step));
+            if (k == 0)
+                continue;
+            Rotate* rotate = nullptr;
+            added(leaf,
+                  Rotate::create(&db, opened<Solid>(leaf, toolIds.back()), Vector3::kZero, Vector3::kZAxis, k * step,
+                                 rotate),
+                  rotate);
+        }
+    });
+    passes = 0;
+    inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(opened<SketchCircle>(leaf, circleId)->setRadius(31), 0); });
+    EXPECT_LE(passes, 2);
+    const TopoDS_Shape shape = element<Solid>(hostId)->getShape();
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    EXPECT_GT(test::smallestFaceArea(shape), 0);
+    EXPECT_TRUE(test::checksOut(element<Solid>(hostId)));
+    EXPECT_EQ(errorOf(hostId), 0u);
+    int refused = 0;
+    for (const ElementId& id : toolIds) {
+        EXPECT_TRUE(errorOf(id) == 0 || errorOf(id) == 1100u) << errorOf(id);
+        refused += errorOf(id) == 1100u ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 21);
+    EXPECT_EQ(errorOf(toolIds.front()), 0u);
+    EXPECT_NEAR(volumeOf(shape), 15491.3, 0.05);
+    // Raw Open CASCADE: the disc fused with the sectors that went in.
+    const gp_Ax2 top(gp_Pnt(0, 0, 5), gp::DZ());
+    const TopoDS_Shape sector = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(top, 12, 5, 1.5 * step).Shape(),
+                                                BRepPrimAPI_MakeCylinder(top, 10, 5, 1.5 * step).Shape())
+                                    .Shape();
+    TopTools_ListOfShape arguments;
+    arguments.Append(BRepPrimAPI_MakeCylinder(31, 5).Shape());
+    TopTools_ListOfShape sectors;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (errorOf(toolIds[k]) != 0)
+            continue;
+        gp_Trsf turn;
+        turn.SetRotation(gp::OZ(), k * step);
+        sectors.Append(BRepBuilderAPI_Transform(sector, turn, true).Shape());
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(arguments);
+    fuse.SetTools(sectors);
+    fuse.Build();
+    ASSERT_TRUE(fuse.IsDone());
+    const double raw = volumeOf(fuse.Shape());
+    EXPECT_NEAR(volumeOf(shape), raw, 1e-6 * raw);
 }
 
 }  // namespace

@@ -88,9 +88,12 @@ protected:
     // `placements`, when given, holds the move of the copy each face and edge
     // of `accumulated` comes from (the host's have none), about which their
     // pieces are ranked in turn; it is brought up to the result's on success.
+    // An own `accumulated` is worked on in place unless `keepAccumulated`:
+    // it is then left as it was, whatever the boolean gives.
     ShapeResult combineInstances(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& copy,
                                  const TopoNaming& copyNaming, bool cut, bool accumulatedIsOwn,
-                                 const gp_Trsf& move = gp_Trsf(), ShapeMap<gp_Trsf>* placements = nullptr);
+                                 const gp_Trsf& move = gp_Trsf(), ShapeMap<gp_Trsf>* placements = nullptr,
+                                 bool keepAccumulated = false);
     // The source placed by `transformation`, named after it with the
     // instance key appended, and combined with `accumulated`.
     ShapeResult addInstance(const TopoDS_Shape& accumulated, TopoNaming& naming, const TopoDS_Shape& source,

@@ -62,9 +62,11 @@ public:
     // This solid, as a tool, fused into or cut from the host's running shape;
     // a result that does not measure as a sound solid fails as a boolean
     // that is not done. `runningVolume` is the running shape's volume (NaN
-    // where not known), the result's after a tool that went in.
+    // where not known), the result's after a tool that went in. An own
+    // running shape (`runningIsOwn`) is worked on in place unless
+    // `keepRunning`: it is then left as it was, whatever the boolean gives.
     ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn,
-                               double& runningVolume);
+                               double& runningVolume, bool keepRunning = false);
 
     uint32_t getSolidFlags() const { return _solidFlags; }
     bool isCut() const { return (_solidFlags & 1u) != 0; }
