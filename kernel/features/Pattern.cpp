@@ -444,6 +444,15 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return placed[a].low < placed[b].low; });
 
+    // The source's box bounding its geometry alone (no tolerance, no
+    // enlargement), made when first needed: how far apart it stands from
+    // itself moved is no more than how far apart the copies stand.
+    Bnd_Box exact;
+    const auto exactBoxesApart = [&](const gp_Trsf& move) {
+        if (exact.IsVoid())
+            BRepBndLib::AddOptimal(source, exact, false, false);
+        return exact.IsVoid() ? 0.0 : exact.Distance(exact.Transformed(move));
+    };
     Standing worst = Standing::Apart;
     std::vector<gp_Trsf> tried;
     const auto look = [&](size_t a, size_t b, const gp_Trsf& relative) {
@@ -462,7 +471,14 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
         try {
             OCC_CATCH_SIGNALS
             BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
-            if (!distance.IsDone() || (distance.Value() > kJoined && distance.Value() < kApart))
+            // Open CASCADE measures two solids up to about its confusion
+            // tolerance apart as touching (a vertex of one within that
+            // tolerance of an edge of the other counts as on it): where it
+            // reads them joined, exact boxes further apart than kJoined tell
+            // copies apart by about the tolerance (a row of rectangular
+            // bosses spaced their width plus 1e-7).
+            if (!distance.IsDone() || (distance.Value() > kJoined && distance.Value() < kApart) ||
+                (distance.Value() <= kJoined && exactBoxesApart(relative) > kJoined))
                 worst = Standing::AboutTolerance;
         } catch (const Standard_Failure&) {
             worst = Standing::AboutTolerance;
