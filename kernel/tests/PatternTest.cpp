@@ -656,9 +656,11 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // top and bottom circles into arcs.
         {"gear rim", true, 10, 0, false, 8, -0.5, 11, 0.5, true, 5, 12, 0, 0, 0},
         {"holes a diameter apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent, 3, tangent},
-        // Square bosses each sharing a wall with the next: the walls they
-        // share go, their tops become one face.
+        // Square bosses each sharing a wall with the next, or closer to it
+        // than half Open CASCADE's tolerance: the walls they share go, their
+        // tops become one face.
         {"a row of square bosses sharing their walls", false, 14, 8, false, 2, 2, 4, 4, false, 5, 5, 2, 1, 0},
+        {"a row of square bosses 4e-8 apart", false, 14, 8, false, 2, 2, 4, 4, false, 5, 5, 2 + 4e-8, 1, 0},
         // Square holes corner to corner: each meets the one before it along
         // an edge.
         {"square holes meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, true, 5, 4, std::sqrt(8.0), 1, 0,
