@@ -298,7 +298,8 @@ namespace {
 //   other's edges widened only as far as each turn needs; in one operation,
 //   as far as all of them need: the two ways can then split the faces
 //   differently. Copies closer than a tenth of the tolerance meet in both
-//   ways, copies further apart in neither;
+//   ways (closer than half of it, where Open CASCADE measures them as
+//   touching: see howCopiesStand), copies further apart in neither;
 // - all but on one another: moved apart by less than a thousandth of their
 //   size, and not exactly alike. Combined one by one, their faces leave
 //   slivers between them, and Open CASCADE can take without end over them.
@@ -399,6 +400,16 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
     allButOn.assign(placements.size(), {});
     constexpr double kJoined = 1e-8;
     constexpr double kApart = 1e-5;
+    // Open CASCADE measures two solids up to about its confusion tolerance
+    // apart as touching (a vertex of one within that tolerance of an edge of
+    // the other counts as on it). Walls closer than half the tolerance the
+    // general operation joins as each copy's own boolean does; further
+    // apart it can leave them otherwise (a row of rectangular bosses spaced
+    // their width plus 1e-7: the one operation's record misses the wall each
+    // copy brings and the next one covers). Copies read as joined whose
+    // exact boxes stand further apart than that are about the tolerance
+    // apart.
+    const double kClosed = 0.5 * Precision::Confusion();
     Bnd_Box box;
     BRepBndLib::Add(source, box);
     if (box.IsVoid())
@@ -446,6 +457,15 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return placed[a].low < placed[b].low; });
 
+    // The source's box bounding its geometry alone (no tolerance, no
+    // enlargement), made when first needed: how far apart it stands from
+    // itself moved is no more than how far apart the two copies stand.
+    Bnd_Box exact;
+    const auto exactBoxesApart = [&](const gp_Trsf& move) {
+        if (exact.IsVoid())
+            BRepBndLib::AddOptimal(source, exact, false, false);
+        return exact.IsVoid() ? 0.0 : exact.Distance(exact.Transformed(move));
+    };
     Standing worst = Standing::Apart;
     std::vector<gp_Trsf> tried;
     const auto look = [&](size_t a, size_t b, const gp_Trsf& relative) {
@@ -464,7 +484,8 @@ Standing howCopiesStand(const TopoDS_Shape& source, const std::vector<gp_Trsf>& 
         try {
             OCC_CATCH_SIGNALS
             BRepExtrema_DistShapeShape distance(source, source.Moved(TopLoc_Location(relative)));
-            if (!distance.IsDone() || (distance.Value() > kJoined && distance.Value() < kApart))
+            if (!distance.IsDone() || (distance.Value() > kJoined && distance.Value() < kApart) ||
+                (distance.Value() <= kJoined && exactBoxesApart(relative) > kClosed))
                 worst = Standing::AboutTolerance;
         } catch (const Standard_Failure&) {
             worst = Standing::AboutTolerance;

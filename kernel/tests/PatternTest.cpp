@@ -656,8 +656,11 @@ TEST_F(PatternFamilyTest, CopiesThatSplitOrMeetTakeOneOperationNamedAsTheLoopNam
         // top and bottom circles into arcs.
         {"gear rim", true, 10, 0, false, 8, -0.5, 11, 0.5, true, 5, 12, 0, 0, 0},
         {"holes a diameter apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent, 3, tangent},
-        // At Open CASCADE's confusion tolerance: both ways take them as touching.
-        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, tangent + 1e-7, 3, tangent + 1e-7},
+        // Square bosses each sharing a wall with the next, or closer to it
+        // than half Open CASCADE's tolerance: the walls they share go, their
+        // tops become one face.
+        {"a row of square bosses sharing their walls", false, 14, 8, false, 2, 2, 4, 4, false, 5, 5, 2, 1, 0},
+        {"a row of square bosses 4e-8 apart", false, 14, 8, false, 2, 2, 4, 4, false, 5, 5, 2 + 4e-8, 1, 0},
         // Square holes corner to corner: each meets the one before it along
         // an edge.
         {"square holes meeting along an edge", false, 12, 12, false, 1, 1, 3, 3, true, 5, 4, std::sqrt(8.0), 1, 0,
@@ -850,13 +853,18 @@ TEST_F(PatternFamilyTest, OneOperationSplitsAndRecordsAsEachCopysOwnCombination)
 // Copies apart by about Open CASCADE's tolerance (1e-7) meet or not
 // depending on how far each way widens their edges, and the two ways split
 // their faces differently (4e-7 apart: the one operation halves the holes'
-// bottom circles, the copies one by one keep them whole). Pockets of a cut
-// lying on one another share edges whose names the arrangement cannot tell.
-// All go one by one.
+// bottom circles, the copies one by one keep them whole; square bosses
+// 1e-7 apart: the one operation's record leaves out the walls each copy
+// brings and the next one covers). Open CASCADE measures solids that close
+// as touching; they are told apart all the same. Pockets of a cut lying on
+// one another share edges whose names the arrangement cannot tell. All go
+// one by one.
 TEST_F(PatternFamilyTest, CopiesAgainstEachOtherGoOneByOne)
 {
     const Family families[] = {
         {"holes out through the bottom 4e-7 apart", false, 37, 8, true, 2, 4, 2, 0, true, 7.5, 9, 4 + 4e-7, 1, 0},
+        {"holes 1e-7 apart", false, 10, 8, true, 2, 2, 1, 0, true, 5, 4, 2 + 1e-7, 3, 2 + 1e-7},
+        {"a row of square bosses 1e-7 apart", false, 14, 8, false, 2, 2, 4, 4, false, 5, 5, 2 + 1e-7, 1, 0},
         // Pockets sharing a wall or a floor: whether the later one's cut
         // rebuilds the edges they share decides whose names those take.
         {"pockets sharing their walls", false, 14, 14, false, 2, 2, 4, 4, true, 1, 5, 2, 5, 2},
@@ -1916,7 +1924,3 @@ TEST_F(PatternDocumentTest, NonFiniteFieldsGive1001BeforeAnyBoolean)
 
 }  // namespace
 }  // namespace xj3d
-
-
-
-
