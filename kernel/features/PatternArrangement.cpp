@@ -1315,18 +1315,7 @@ private:
         }
         if (cells.empty())
             return false;
-        // The edge's ends: the vertices of one of its cells alone (a closed
-        // cell's vertex counts twice).
-        std::map<int, int> atVertex;
-        for (int c : cells) {
-            for (int v : _edgeVertices[c])
-                atVertex[v] += _edgeVertices[c].size() == 1 ? 2 : 1;
-        }
-        std::vector<int> endVertices;
-        for (const auto& [v, count] : atVertex) {
-            if (count == 1)
-                endVertices.push_back(v);
-        }
+        std::vector<int> endVertices = endsOf(cells);
         if (endVertices.size() != 0 && endVertices.size() != 2)
             return false;
         // The curve the pieces are cut from, and where the edge starts. The
@@ -1354,10 +1343,15 @@ private:
             if (!real)
                 first = curve->FirstParameter();
             const gp_Pnt start = curve->Value(first).Transformed(location.Transformation());
-            for (const auto& entry : atVertex) {
-                const TopoDS_Vertex& vertex = TopoDS::Vertex(_vertexShapes[entry.first]);
+            std::vector<int> vertices;
+            for (int c : cells)
+                vertices.insert(vertices.end(), _edgeVertices[c].begin(), _edgeVertices[c].end());
+            std::sort(vertices.begin(), vertices.end());
+            vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+            for (int v : vertices) {
+                const TopoDS_Vertex& vertex = TopoDS::Vertex(_vertexShapes[v]);
                 if (start.Distance(BRep_Tool::Pnt(vertex)) <= std::max(BRep_Tool::Tolerance(vertex), kLength))
-                    endVertices.push_back(entry.first);
+                    endVertices.push_back(v);
             }
             if (endVertices.size() != 1)
                 return false;
@@ -1397,16 +1391,7 @@ private:
             // A piece keeps an end of the edge that is one of its own ends: a
             // fuse that joins the pieces on either side of a closed edge's
             // vertex makes one edge through it.
-            std::map<int, int> pieceVertices;
-            for (int c : own) {
-                for (int v : _edgeVertices[c])
-                    pieceVertices[v] += _edgeVertices[c].size() == 1 ? 2 : 1;
-            }
-            std::vector<int> pieceEnds;
-            for (const auto& [v, count] : pieceVertices) {
-                if (count == 1)
-                    pieceEnds.push_back(v);
-            }
+            const std::vector<int> pieceEnds = endsOf(own);
             pieces[i].keeps.assign(endVertices.size(), false);
             for (size_t e = 0; e < endVertices.size(); ++e)
                 pieces[i].keeps[e] = std::find(pieceEnds.begin(), pieceEnds.end(), endVertices[e]) != pieceEnds.end();
@@ -1426,6 +1411,23 @@ private:
             keys[i].insert(keys[i].end(), walls.begin(), walls.end());
         }
         return true;
+    }
+
+    // The ends of the edge made of edge pieces `cells`: the vertices of one
+    // of them alone (a closed piece's vertex counts twice), in their order.
+    std::vector<int> endsOf(const std::vector<int>& cells) const
+    {
+        std::map<int, int> atVertex;
+        for (int c : cells) {
+            for (int v : _edgeVertices[c])
+                atVertex[v] += _edgeVertices[c].size() == 1 ? 2 : 1;
+        }
+        std::vector<int> ends;
+        for (const auto& [v, count] : atVertex) {
+            if (count == 1)
+                ends.push_back(v);
+        }
+        return ends;
     }
 
     int ownerOf(int c) const { return _edgeCells[c].owner ? c : (*_edgeCellOf.find(_edgeCells[c].shape))[0]; }

@@ -1119,6 +1119,25 @@ TEST_F(DressUpTest, AFilletOpenCascadeLeavesBrokenFailsAndKeepsTheSolid)
     EXPECT_TRUE(test::checksOut(cube()));
 }
 
+// The 1-based index of the largest face of `shape` lying at z = 0.
+int bottomFaceOf(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    int bottom = 0;
+    double largest = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const Box3 box = test::boundsOf(faces(i));
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(faces(i), area);
+        if (std::fabs(box.zmin) < 1e-6 && std::fabs(box.zmax) < 1e-6 && area.Mass() > largest) {
+            largest = area.Mass();
+            bottom = i;
+        }
+    }
+    return bottom;
+}
+
 // A disc of radius 28.26 with a ring of 13 holes of radius 2.5 through it,
 // over 359.99999 degrees (the last copy 3.6e-6 off the first, a sliver
 // between them); a shell 0.3 inward, the bottom open. Open CASCADE's thick
@@ -1135,21 +1154,9 @@ TEST_F(DressUpTest, AShellOpenCascadeLeavesBrokenKeepsTheSolidItWasGiven)
     const Solid* disc = element<Solid>(ids.hostId);
     const TopoDS_Shape patterned = disc->getShape();
     ASSERT_TRUE(BRepCheck_Analyzer(patterned).IsValid());
-    // The bottom: the largest face at z = 0.
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(patterned, TopAbs_FACE, faces);
-    uint32_t bottom = 0;
-    double largest = 0;
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        const Box3 box = test::boundsOf(faces(i));
-        GProp_GProps area;
-        BRepGProp::SurfaceProperties(faces(i), area);
-        if (std::fabs(box.zmin) < 1e-6 && std::fabs(box.zmax) < 1e-6 && area.Mass() > largest) {
-            largest = area.Mass();
-            bottom = static_cast<uint32_t>(i - 1);
-        }
-    }
-    ASSERT_GT(largest, 0);
+    const int bottomIndex = bottomFaceOf(patterned);
+    ASSERT_GT(bottomIndex, 0);
+    const auto bottom = static_cast<uint32_t>(bottomIndex - 1);
 
     // Raw Open CASCADE on a copy of the disc: the thick solid it reports
     // done is invalid, and so is the copy after it.
@@ -1191,24 +1198,6 @@ TEST_F(DressUpTest, AShellOpenCascadeLeavesBrokenKeepsTheSolidItWasGiven)
 // its own error and the plate goes on as the pattern left it, either way
 // the pattern combines its copies. Spaced 2 (the slots 1.2 apart, more than
 // both walls), the shell stands, as raw Open CASCADE's.
-// The 1-based index of the largest face of `shape` lying at z = 0.
-int bottomFaceOf(const TopoDS_Shape& shape)
-{
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
-    int bottom = 0;
-    double largest = 0;
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        const Box3 box = test::boundsOf(faces(i));
-        GProp_GProps area;
-        BRepGProp::SurfaceProperties(faces(i), area);
-        if (std::fabs(box.zmin) < 1e-6 && std::fabs(box.zmax) < 1e-6 && area.Mass() > largest) {
-            largest = area.Mass();
-            bottom = i;
-        }
-    }
-    return bottom;
-}
 
 struct SlotShellRow {
     const char* what;

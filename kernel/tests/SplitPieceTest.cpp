@@ -589,11 +589,11 @@ INSTANTIATE_TEST_SUITE_P(DiamondEdits, DiamondFamily, ::testing::ValuesIn(diamon
 // one general operation and with the copies one by one.
 struct NotchRowEdit {
     const char* name;
-    double degrees = 0;
-    double y = -1;
-    double halfDiagonal = 3;
-    uint32_t count = 5;
-    double spacing = 10;
+    double degrees;
+    double y;
+    double halfDiagonal;
+    uint32_t count;
+    double spacing;
     bool copyByCopy = false;
 };
 
@@ -601,30 +601,19 @@ void PrintTo(const NotchRowEdit& e, std::ostream* out) { *out << e.name << (e.co
 
 std::vector<NotchRowEdit> notchRowEdits()
 {
+    // Each from the row as made: turned 0, centre y = -1, half-diagonal 3,
+    // 5 copies spaced 10.
+    const NotchRowEdit edits[] = {
+        {"Turned10", 10, -1, 3, 5, 10},  {"Turned25", 25, -1, 3, 5, 10}, {"Turned60", 60, -1, 3, 5, 10},
+        {"MovedToY1", 0, 1, 3, 5, 10},   {"Count6", 0, -1, 3, 6, 10},    {"Count4", 0, -1, 3, 4, 10},
+        {"Spacing11", 0, -1, 3, 5, 11},  {"HalfDiagonal4", 0, -1, 4, 5, 10},
+    };
     std::vector<NotchRowEdit> rows;
     for (bool copyByCopy : {false, true}) {
-        for (double degrees : {10.0, 25.0, 60.0}) {
-            NotchRowEdit row{degrees == 10 ? "Turned10" : degrees == 25 ? "Turned25" : "Turned60"};
-            row.degrees = degrees;
+        for (NotchRowEdit row : edits) {
+            row.copyByCopy = copyByCopy;
             rows.push_back(row);
         }
-        NotchRowEdit moved{"MovedToY1"};
-        moved.y = 1;
-        rows.push_back(moved);
-        NotchRowEdit six{"Count6"};
-        six.count = 6;
-        rows.push_back(six);
-        NotchRowEdit four{"Count4"};
-        four.count = 4;
-        rows.push_back(four);
-        NotchRowEdit spaced{"Spacing11"};
-        spaced.spacing = 11;
-        rows.push_back(spaced);
-        NotchRowEdit wider{"HalfDiagonal4"};
-        wider.halfDiagonal = 4;
-        rows.push_back(wider);
-        for (size_t i = rows.size() - 8; i < rows.size(); ++i)
-            rows[i].copyByCopy = copyByCopy;
     }
     return rows;
 }
