@@ -1395,12 +1395,12 @@ private:
             pieces[i].keeps.assign(endVertices.size(), false);
             for (size_t e = 0; e < endVertices.size(); ++e)
                 pieces[i].keeps[e] = std::find(pieceEnds.begin(), pieceEnds.end(), endVertices[e]) != pieceEnds.end();
-            const double inside = parameterOn(reference, _edgeCells[own[0]].shape);
-            pieces[i].parameter =
-                own.size() == 1 || pieceEnds.size() != 2
-                    ? inside
-                    : middleAlong(parameterOn(reference, _vertexShapes[pieceEnds[0]]),
-                                  parameterOn(reference, _vertexShapes[pieceEnds[1]]), inside, period);
+            const PieceSpan ofFirstCell = spanOn(reference, _edgeCells[own[0]].shape);
+            pieces[i].span = own.size() == 1 || pieceEnds.size() != 2
+                                 ? ofFirstCell
+                                 : spanAlong(parameterOn(reference, _vertexShapes[pieceEnds[0]]),
+                                             parameterOn(reference, _vertexShapes[pieceEnds[1]]), ofFirstCell.middle,
+                                             period);
         }
         std::vector<size_t> alike;
         keys = edgePieceKeys(ends, first, period, pieces, alike);

@@ -177,7 +177,7 @@ public:
                         described[i].keeps[e] = true;
                 }
             }
-            described[i].parameter = detail::parameterOn(old, pieces[i]);
+            described[i].span = detail::spanOn(old, pieces[i]);
         }
         std::vector<size_t> alike;
         std::vector<detail::BoundKey> keys = detail::edgePieceKeys(ends, from, detail::periodOf(old), described, alike);

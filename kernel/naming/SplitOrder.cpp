@@ -333,12 +333,24 @@ std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double fir
         const double other = ends[endOrder[1]].parameter;
         // On a periodic curve the way to the other end is the one that
         // passes the pieces.
-        sense = periodic ? (ahead(pieces[0].parameter, origin) < ahead(other, origin) ? 1.0 : -1.0)
+        sense = periodic ? (ahead(pieces[0].span.middle, origin) < ahead(other, origin) ? 1.0 : -1.0)
                          : (other < origin ? -1.0 : 1.0);
     }
+    // From an end, pieces lie between the two ends: their middles tell their
+    // order. From a closed edge's vertex, a piece can run across it, its
+    // middle there: the pieces are ordered by where they start, one that
+    // starts at the vertex (up to the measure's precision) first.
     std::vector<double> along(n);
-    for (size_t i = 0; i < n; ++i)
-        along[i] = sense > 0 ? ahead(pieces[i].parameter, origin) : ahead(origin, pieces[i].parameter);
+    for (size_t i = 0; i < n; ++i) {
+        if (fromAnEnd) {
+            const double middle = pieces[i].span.middle;
+            along[i] = sense > 0 ? ahead(middle, origin) : ahead(origin, middle);
+            continue;
+        }
+        along[i] = ahead(pieces[i].span.start, origin);
+        if (periodic && period - along[i] <= 1e-9 * period)
+            along[i] = 0;
+    }
     // Pieces do not overlap along the edge: their order is what both ways
     // of making them share, not the exact values.
     std::vector<size_t> order(n);
@@ -379,10 +391,10 @@ std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double fir
     return keys;
 }
 
-double middleAlong(double a, double b, double inside, double period)
+PieceSpan spanAlong(double a, double b, double inside, double period)
 {
     if (!(period > 0))
-        return 0.5 * (a + b);
+        return {std::min(a, b), 0.5 * (a + b)};
     const auto ahead = [period](double u, double from) {
         const double d = u - from;
         return d - period * std::floor(d / period);
@@ -390,8 +402,8 @@ double middleAlong(double a, double b, double inside, double period)
     // The piece runs forward from the end that reaches the inner point
     // before the other end.
     if (ahead(inside, a) < ahead(b, a))
-        return a + 0.5 * ahead(b, a);
-    return b + 0.5 * ahead(a, b);
+        return {a, a + 0.5 * ahead(b, a)};
+    return {b, b + 0.5 * ahead(a, b)};
 }
 
 namespace {
@@ -408,36 +420,45 @@ double projected(gp_Pnt point, const Handle(Geom_Curve)& curve, const TopLoc_Loc
 
 }  // namespace
 
-double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& shape)
+double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& vertex)
+{
+    TopLoc_Location location;
+    double first = 0;
+    double last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), location, first, last);
+    if (curve.IsNull())
+        return 0;
+    return projected(BRep_Tool::Pnt(TopoDS::Vertex(vertex)), curve, location, first);
+}
+
+PieceSpan spanOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece)
 {
     TopLoc_Location referenceLocation;
     double first = 0;
     double last = 0;
     const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), referenceLocation, first, last);
     if (curve.IsNull())
-        return 0;
-    if (shape.ShapeType() == TopAbs_VERTEX)
-        return projected(BRep_Tool::Pnt(TopoDS::Vertex(shape)), curve, referenceLocation, first);
-    const TopoDS_Edge& edge = TopoDS::Edge(shape);
+        return {};
+    const TopoDS_Edge& edge = TopoDS::Edge(piece);
     TopLoc_Location location;
     double from = 0;
     double to = 0;
     const Handle(Geom_Curve) own = BRep_Tool::Curve(edge, location, from, to);
     if (own.IsNull())
-        return first;
-    // Cut from the same curve: its own range is on it.
+        return {first, first};
+    // Cut from the same curve: its own range is on it, in the curve's sense.
     if (own == curve && location.IsEqual(referenceLocation))
-        return 0.5 * (from + to);
+        return {from, 0.5 * (from + to)};
     const double inside = projected(own->Value(0.5 * (from + to)).Transformed(location.Transformation()), curve,
                                     referenceLocation, first);
     TopoDS_Vertex start;
     TopoDS_Vertex end;
     TopExp::Vertices(edge, start, end);
     if (start.IsNull() || end.IsNull() || start.IsSame(end))
-        return inside;
+        return {inside, inside};
     const double period = curve->IsPeriodic() ? curve->Period() : 0.0;
-    return middleAlong(projected(BRep_Tool::Pnt(start), curve, referenceLocation, first),
-                       projected(BRep_Tool::Pnt(end), curve, referenceLocation, first), inside, period);
+    return spanAlong(projected(BRep_Tool::Pnt(start), curve, referenceLocation, first),
+                     projected(BRep_Tool::Pnt(end), curve, referenceLocation, first), inside, period);
 }
 
 double periodOf(const TopoDS_Shape& edge)

@@ -143,9 +143,16 @@ struct EdgeEnd {
     double parameter = 0;  // on E's curve
 };
 
+// Where a piece lies on E's curve: the parameters of the end it starts from
+// along the curve and of its middle.
+struct PieceSpan {
+    double start = 0;
+    double middle = 0;
+};
+
 struct EdgePiece {
     std::vector<bool> keeps;  // per end of E, whether the piece keeps it
-    double parameter = 0;     // of a point inside the piece, on E's curve
+    PieceSpan span;
 };
 
 XJ3D_API BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbourNames);
@@ -158,16 +165,19 @@ XJ3D_API BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbou
 XJ3D_API std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double first, double period,
                                              const std::vector<EdgePiece>& pieces, std::vector<size_t>& alike);
 
-// The parameter on `reference`'s curve of the middle of `piece`, an edge
-// cut from the same curve or lying on it (middleAlong); of a vertex's point
-// for a vertex. On a periodic curve it is known up to the period.
-XJ3D_API double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& pieceOrVertex);
+// The parameter on `reference`'s curve of a vertex's point; on a periodic
+// curve it is known up to the period.
+XJ3D_API double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& vertex);
 
-// The middle of a piece whose ends lie at parameters a and b of a curve of
-// `period` (0 when it has none), `inside` the parameter of a point inside
-// it: on a periodic curve the piece runs forward from the end from which
+// Where a piece whose ends lie at parameters a and b of a curve of `period`
+// (0 when it has none), `inside` the parameter of a point inside it, lies:
+// on a periodic curve the piece runs forward from the end from which
 // `inside` comes before the other end, also across the curve's own seam.
-XJ3D_API double middleAlong(double a, double b, double inside, double period);
+XJ3D_API PieceSpan spanAlong(double a, double b, double inside, double period);
+
+// Where `piece`, an edge cut from `reference`'s curve or lying on it, lies
+// on that curve.
+XJ3D_API PieceSpan spanOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece);
 
 // The period of an edge's curve, 0 where it has none.
 XJ3D_API double periodOf(const TopoDS_Shape& edge);
