@@ -70,6 +70,7 @@ struct Origin {
     TopoName name;  // the name it enters with (sections: named per piece)
     int argumentFace = -1;
     int toolFace = -1;
+    int lump = -1;  // a copy's face or edge: the lump of the copy it belongs to
     std::vector<int> cells;
     std::vector<Link> links;
 };
@@ -152,6 +153,29 @@ private:
 
     void addOrigins(const TopoDS_Shape& solid, int entry)
     {
+        // A copy's lumps, each one of its solids told by the least name
+        // among its faces, as the copy's own boolean tells them.
+        ShapeMap<int> lumpOf;
+        if (entry > 0) {
+            std::vector<TopoDS_Shape> solids;
+            for (TopExp_Explorer each(solid, TopAbs_SOLID); each.More(); each.Next())
+                solids.push_back(each.Current());
+            if (solids.empty())
+                solids.push_back(solid);
+            for (const TopoDS_Shape& lump : solids) {
+                std::vector<TopoName> names;
+                for (TopExp_Explorer face(lump, TopAbs_FACE); face.More(); face.Next())
+                    names.push_back(_input.names->getName(face.Current()));
+                const int index = static_cast<int>(_lumps.size());
+                _lumps.push_back(lumpIdentity(std::move(names)));
+                for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+                    for (TopExp_Explorer sub(lump, type); sub.More(); sub.Next()) {
+                        if (!lumpOf.find(sub.Current()))
+                            lumpOf.set(sub.Current(), index);
+                    }
+                }
+            }
+        }
         for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
             TopTools_IndexedMapOfShape map;
             TopExp::MapShapes(solid, type, map);
@@ -160,10 +184,18 @@ private:
                 Origin origin;
                 origin.entry = entry;
                 origin.name = _input.names->getName(map(i));
+                const int* lump = lumpOf.find(map(i));
+                origin.lump = lump ? *lump : -1;
                 origins.push_back(std::move(origin));
                 (type == TopAbs_FACE ? _faceOriginShapes : _edgeOriginShapes).push_back(map(i));
             }
         }
+    }
+
+    // The lump a face or edge origin of a copy belongs to.
+    const TopoName& lumpOf(const Origin& origin) const
+    {
+        return origin.lump >= 0 ? _lumps[origin.lump] : wholeShapeLump();
     }
 
     // The pieces each face and edge is split into. A piece that several
@@ -1131,6 +1163,8 @@ private:
         std::vector<TopoName> running;
         std::vector<TopoName> copy;
         std::vector<std::pair<TopoName, TopoName>> sections;  // (the running shape's face, the copy's)
+        std::vector<int> copyOrigins;                         // the copy's edges, as origins
+        std::vector<int> sectionToolFaces;                    // the copy's faces of `sections`, as origins
     };
 
     bool sourcesOfEdgeCell(int e, int k, EdgeSources& out) const
@@ -1148,6 +1182,7 @@ private:
                 continue;
             if (origin.argumentFace < 0) {
                 out.copy.push_back(origin.name);
+                out.copyOrigins.push_back(_edgeCells[c].origin);
                 continue;
             }
             if (before >= 0)
@@ -1162,6 +1197,7 @@ private:
             if (running < 0)
                 return false;
             out.sections.emplace_back(_faces.elements[running].name, _faceOrigins[origin.toolFace].name);
+            out.sectionToolFaces.push_back(origin.toolFace);
         }
         return before >= 0 || !out.copy.empty() || !out.sections.empty();
     }
@@ -1185,26 +1221,18 @@ private:
     // The key of face element m after copy k's turn, a piece of a face of
     // the running shape (`ofRunning`) or of the copy: as the copy's boolean
     // keys the pieces of its argument's and its tool's faces.
-    //
-    // With `sectionsOnly`, the key holds the faces of the other shape alone:
-    // pieces all told apart by these rank as by their whole keys, which
-    // begin with them.
-    bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key, bool sectionsOnly = false)
+    bool faceKeyOf(int m, int k, bool ofRunning, BoundKey& key)
     {
         FaceBounds bounds;
         // The edges of the face: those that part one of its pieces from
         // what is not the face, and the seams of its pieces; not those
         // between two of its pieces (as where a copy only touches the face),
         // though they stand for a face beside.
-        // With `sectionsOnly`, only the edges that copy k has a part in can
-        // count: a long face that a row of copies splits one by one holds
-        // the pieces of every later copy's turn, and its key is made at
-        // every turn.
         const std::vector<int>& cells = _faces.elements[m].cells;
         std::vector<std::pair<int, int>> sides;  // (edge, face piece)
         for (int f : cells) {
             for (int e : _faceEdges[f]) {
-                if (_edgeStanding[e] && (!sectionsOnly || hasPartOf(e, k)))
+                if (_edgeStanding[e])
                     sides.emplace_back(e, f);
             }
         }
@@ -1224,8 +1252,6 @@ private:
             i = end;
             if (count > 1 && !seam)
                 continue;
-            if (sectionsOnly && stoodBefore(e, k))
-                continue;
             if (!hasPartOf(e, k) && stoodBefore(e, k)) {
                 const int before = _edges.before(e);
                 if (std::find(readBefore.begin(), readBefore.end(), before) != readBefore.end())
@@ -1236,12 +1262,10 @@ private:
             if (!sourcesOfEdgeCell(e, k, sources))
                 return false;
             if (!sources.sections.empty()) {
-                for (const auto& [runningFace, copyFace] : sources.sections)
-                    bounds.otherFaces.push_back(ofRunning ? copyFace : runningFace);
+                for (int toolFace : sources.sectionToolFaces)
+                    bounds.otherLumps.push_back(ofRunning ? lumpOf(_faceOrigins[toolFace]) : wholeShapeLump());
                 continue;
             }
-            if (sectionsOnly)
-                continue;
             for (const TopoName& name : sources.running)
                 (ofRunning ? bounds.ownEdges : bounds.otherEdges).push_back(name);
             for (const TopoName& name : sources.copy)
@@ -1300,10 +1324,10 @@ private:
 
     // The keys of `images`, the pieces copy k's turn split edge `source` into
     // (an element of the running shape before the turn, `ofRunning`, or an
-    // edge origin of the copy): as the copy's boolean keys the pieces of an
-    // edge, by the ends of the edge each keeps, then by their order along
-    // it. False where the edge cannot be read so.
-    bool edgePieceKeysOf(int source, bool ofRunning, const std::vector<int>& images, int k,
+    // edge origin of the copy), read in `frame`: as the copy's boolean keys
+    // the pieces of an edge, by what tells each piece's two ends. False
+    // where the edge cannot be read so.
+    bool edgePieceKeysOf(int source, bool ofRunning, const std::vector<int>& images, int k, const SplitFrame& frame,
                          std::vector<BoundKey>& keys)
     {
         std::vector<int> cells;
@@ -1331,10 +1355,12 @@ private:
                             });
         if (joined && endVertices.empty())
             return false;
-        const double period = periodOf(reference);
-        double first = 0;
+        SplitEdge split;
+        split.period = periodOf(reference);
+        split.forward = edgeSenseOf(reference, frame);
         if (endVertices.empty()) {
             // A closed edge: its one vertex, where its curve's range starts.
+            double first = 0;
             double last = 0;
             TopLoc_Location location;
             const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), location, first, last);
@@ -1357,8 +1383,8 @@ private:
                 return false;
         }
         const bool open = endVertices.size() == 2;
-        std::vector<EdgeEnd> ends;
-        for (int v : endVertices) {
+        for (size_t e = 0; open && e < endVertices.size(); ++e) {
+            const int v = endVertices[e];
             std::vector<TopoName> neighbours;
             std::vector<int> seen;
             for (int g : _vertexEdges[v]) {
@@ -1383,32 +1409,64 @@ private:
                     neighbours.push_back(other.name);
                 }
             }
-            ends.push_back({endIdentity(neighbours), open ? parameterOn(reference, _vertexShapes[v]) : 0.0});
+            split.ends.push_back(endIdentity(neighbours));
         }
         std::vector<EdgePiece> pieces(images.size());
         for (size_t i = 0; i < images.size(); ++i) {
             const std::vector<int>& own = _edges.elements[images[i]].cells;
-            // A piece keeps an end of the edge that is one of its own ends: a
-            // fuse that joins the pieces on either side of a closed edge's
-            // vertex makes one edge through it.
+            // A piece's ends are its own: a fuse that joins the pieces on
+            // either side of a closed edge's vertex makes one edge through it.
             const std::vector<int> pieceEnds = endsOf(own);
-            pieces[i].keeps.assign(endVertices.size(), false);
-            for (size_t e = 0; e < endVertices.size(); ++e)
-                pieces[i].keeps[e] = std::find(pieceEnds.begin(), pieceEnds.end(), endVertices[e]) != pieceEnds.end();
-            const PieceSpan ofFirstCell = spanOn(reference, _edgeCells[own[0]].shape);
-            pieces[i].span = own.size() == 1 || pieceEnds.size() != 2
-                                 ? ofFirstCell
-                                 : spanAlong(parameterOn(reference, _vertexShapes[pieceEnds[0]]),
-                                             parameterOn(reference, _vertexShapes[pieceEnds[1]]), ofFirstCell.middle,
-                                             period);
+            if (pieceEnds.size() != 2)
+                return false;
+            pieces[i].inside = parametersOn(reference, _edgeCells[own[0]].shape).inside;
+            for (int side = 0; side < 2; ++side) {
+                const int v = pieceEnds[side];
+                PieceEnd& end = pieces[i].ends[side];
+                end.parameter = parameterOn(reference, _vertexShapes[v]);
+                const auto at = std::find(endVertices.begin(), endVertices.end(), v);
+                if (at != endVertices.end()) {
+                    end.kind = open ? PieceEnd::Kind::Own : PieceEnd::Kind::Closing;
+                    end.own = static_cast<size_t>(at - endVertices.begin());
+                    continue;
+                }
+                end.kind = PieceEnd::Kind::Cut;
+                if (!ofRunning) {
+                    end.lumps.push_back(wholeShapeLump());
+                    continue;
+                }
+                if (!lumpsAt(v, k, end.lumps))
+                    return false;
+            }
         }
         std::vector<size_t> alike;
-        keys = edgePieceKeys(ends, first, period, pieces, alike);
+        keys = edgePieceKeys(split, pieces, alike);
         for (size_t i : alike) {
             BoundKey walls;
             if (!edgeKeyOf(images[i], k, walls))
                 return false;
             keys[i].insert(keys[i].end(), walls.begin(), walls.end());
+        }
+        return true;
+    }
+
+    // The lumps of copy k met at vertex v after its turn, as its boolean
+    // finds them: those of the copy's faces the section edges there run
+    // along, and of the copy's edges there.
+    bool lumpsAt(int v, int k, std::vector<TopoName>& lumps) const
+    {
+        for (int g : _vertexEdges[v]) {
+            if (!_edgeStanding[g] || !_edgeCells[g].owner)
+                continue;
+            EdgeSources sources;
+            if (!sourcesOfEdgeCell(g, k, sources))
+                return false;
+            for (int toolFace : sources.sectionToolFaces)
+                lumps.push_back(lumpOf(_faceOrigins[toolFace]));
+            if (!sources.sections.empty())
+                continue;
+            for (int o : sources.copyOrigins)
+                lumps.push_back(lumpOf(_edgeOrigins[o]));
         }
         return true;
     }
@@ -1434,11 +1492,12 @@ private:
 
     // The names of the elements copy k's turn made, as the boolean comparer
     // and the renaming give them: an element stemming from one element
-    // before the turn takes its name, numbered by place among that element's
-    // images when it has several (in the world for the host's, about the
-    // copy it comes from for a copy's); one stemming from the copy alone
+    // before the turn takes its name, numbered by what bounds it when that
+    // element has several images (read in the world for the host's, about
+    // the copy it comes from for a copy's); one stemming from the copy alone
     // takes the name of the last of the copy's faces or edges it stems from,
-    // numbered by place about the copy among that one's images.
+    // numbered by what bounds it, read about the copy, where that one has
+    // several images.
     // `sourceOf` lists, per made element, its element before and the
     // copy's origins it stems from.
     bool nameImages(Layer& layer, const std::vector<int>& made, const std::vector<std::vector<int>>& olds,
@@ -1450,45 +1509,36 @@ private:
             for (int old : olds[i])
                 imagesOfOld[old].push_back(made[i]);
         }
-        // The ranks of one source's images, by what bounds each, then by
-        // place: once per source and side.
-        std::map<std::pair<int, bool>, std::vector<uint32_t>> ranksOf;
+        // The numbers of one source's images, by what bounds each, those
+        // alike in that by place: once per source and side.
+        std::map<std::pair<int, bool>, std::vector<uint32_t>> numbersOf;
         const auto numberOf = [&](int source, bool ofRunning, const std::vector<int>& images, int image,
                                   const SplitFrame& frame, uint32_t& number) {
             number = 0;
             if (images.size() < 2)
                 return true;
-            auto found = ranksOf.find({source, ofRunning});
-            if (found == ranksOf.end()) {
+            auto found = numbersOf.find({source, ofRunning});
+            if (found == numbersOf.end()) {
                 std::vector<BoundKey> keys(images.size());
-                std::vector<SplitMass> masses;
-                // Faces told apart by the other shape's faces alone need no
-                // more of their bounds (a long face a row of copies splits
-                // one by one has many edges of its own).
-                bool sectionsTell = faces;
-                for (size_t i = 0; i < images.size() && sectionsTell; ++i)
-                    sectionsTell = faceKeyOf(images[i], k, ofRunning, keys[i], true) &&
-                                   std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys[i]) ==
-                                       keys.begin() + static_cast<std::ptrdiff_t>(i);
-                if (!faces && !edgePieceKeysOf(source, ofRunning, images, k, keys))
+                if (!faces && !edgePieceKeysOf(source, ofRunning, images, k, frame, keys))
                     return false;
                 for (size_t i = 0; i < images.size(); ++i) {
-                    if (faces && !sectionsTell && !faceKeyOf(images[i], k, ofRunning, keys[i]))
+                    if (faces && !faceKeyOf(images[i], k, ofRunning, keys[i]))
                         return false;
                 }
                 // Where they lie tells only pieces alike in their keys.
                 std::vector<BoundKey> sorted = keys;
                 std::sort(sorted.begin(), sorted.end());
                 const bool alike = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-                masses.resize(images.size());
+                std::vector<SplitMass> masses(images.size());
                 for (size_t i = 0; i < images.size() && alike; ++i)
                     masses[i] = inFrame(massOf(layer, images[i], faces), frame);
-                std::vector<uint32_t> ranks;
-                if (!rankByBounds(keys, masses, ranks))
+                std::vector<uint32_t> numbers;
+                if (!numberByBounds(keys, masses, numbers))
                     return false;
-                found = ranksOf.emplace(std::make_pair(source, ofRunning), std::move(ranks)).first;
+                found = numbersOf.emplace(std::make_pair(source, ofRunning), std::move(numbers)).first;
             }
-            number = rankNumber(found->second[std::find(images.begin(), images.end(), image) - images.begin()], frame);
+            number = found->second[std::find(images.begin(), images.end(), image) - images.begin()];
             return true;
         };
         for (size_t i = 0; i < made.size(); ++i) {
@@ -1805,8 +1855,9 @@ private:
 
     // A section edge is made by the copy of its later face, between the face
     // of the running shape it crosses and the copy's face: named after the
-    // two, numbered by place about the copy where that pair has several and
-    // the copy's face several section edges in all.
+    // two, numbered by what meets their ends (those alike in that by place
+    // about the copy) where that pair has several and the copy's face
+    // several section edges in all.
     bool nameSections(const std::vector<int>& sections, int k)
     {
         std::map<int, std::map<int, std::vector<int>>> byToolFace;  // tool face -> argument element -> edges
@@ -1843,10 +1894,10 @@ private:
                             return false;
                         masses.push_back(inFrame(massOf(_edges, edges[i], false), _frames[k]));
                     }
-                    if (!rankByBounds(keys, masses, numbers))
+                    if (!numberByBounds(keys, masses, numbers))
                         return false;
                     for (uint32_t& number : numbers)
-                        number = kGeneratedIndexBase + rankNumber(number, _frames[k]);
+                        number += kGeneratedIndexBase;
                 }
                 for (size_t i = 0; i < edges.size(); ++i) {
                     TopoName name = _faces.elements[argument].name;
@@ -1928,6 +1979,7 @@ private:
     std::vector<Origin> _edgeOrigins;
     std::vector<TopoDS_Shape> _faceOriginShapes;
     std::vector<TopoDS_Shape> _edgeOriginShapes;
+    std::vector<TopoName> _lumps;  // the copies' lumps, as Origin::lump gives them
     std::vector<Cell> _faceCells;
     std::vector<Cell> _edgeCells;
     ShapeMap<std::vector<int>> _faceCellOf;  // a piece -> its cells, one per face it lies on

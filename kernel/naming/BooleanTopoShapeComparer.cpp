@@ -101,27 +101,25 @@ public:
     bool known() const { return _names != nullptr; }
 
     // The key of `piece`, an image of a face of the argument (or of the
-    // tool, `ofArgument` false). With `sectionsOnly`, of the other shape's
-    // faces alone: pieces all told apart by these rank as by their whole
-    // keys, which begin with them.
-    detail::BoundKey faceKey(const TopoDS_Shape& piece, bool ofArgument, bool sectionsOnly = false)
+    // tool, `ofArgument` false).
+    detail::BoundKey faceKey(const TopoDS_Shape& piece, bool ofArgument)
     {
         if (!_names)
             return {};
-        readSections();
-        if (!sectionsOnly)
-            read();
+        read();
         detail::FaceBounds bounds;
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(piece, TopAbs_EDGE, edges);
         for (int i = 1; i <= edges.Extent(); ++i) {
             if (const Section* section = _sections.find(edges(i))) {
-                for (const TopoDS_Shape& face : ofArgument ? section->tool : section->argument)
-                    bounds.otherFaces.push_back(_names->getName(face));
+                if (!ofArgument) {
+                    bounds.otherLumps.push_back(detail::wholeShapeLump());
+                    continue;
+                }
+                for (const TopoDS_Shape& face : section->tool)
+                    bounds.otherLumps.push_back(toolLump(face));
                 continue;
             }
-            if (sectionsOnly)
-                continue;
             for (const TopoDS_Shape& source : sourcesOf(edges(i))) {
                 auto& into = _argumentEdges.contains(source) == ofArgument ? bounds.ownEdges : bounds.otherEdges;
                 into.push_back(_names->getName(source));
@@ -131,13 +129,14 @@ public:
     }
 
     // The keys of the pieces of `old`, an edge of the argument (or of the
-    // tool, `ofArgument` false) the operation split: by the ends of `old`
-    // each keeps, then by their order along it (detail::edgePieceKeys).
+    // tool, `ofArgument` false) the operation split, read in `frame`: by
+    // what tells each piece's two ends (detail::edgePieceKeys).
     std::vector<detail::BoundKey> edgePieceKeys(const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces,
-                                                bool ofArgument)
+                                                bool ofArgument, const detail::SplitFrame& frame)
     {
         if (!_names)
             return std::vector<detail::BoundKey>(pieces.size());
+        read();
         const TopoDS_Edge& edge = TopoDS::Edge(old);
         TopoDS_Vertex first;
         TopoDS_Vertex last;
@@ -149,38 +148,48 @@ public:
             endVertices.push_back(last);
         const bool open = endVertices.size() == 2;
         const TopTools_IndexedDataMapOfShapeListOfShape& around = oldVertexEdges(ofArgument);
-        std::vector<detail::EdgeEnd> ends;
+        detail::SplitEdge split;
+        split.period = detail::periodOf(old);
+        split.forward = detail::edgeSenseOf(old, frame);
         std::vector<TopTools_MapOfShape> endImages(endVertices.size());
         for (size_t e = 0; e < endVertices.size(); ++e) {
             const TopoDS_Vertex& vertex = endVertices[e];
-            std::vector<std::vector<uint32_t>> neighbours;
-            if (const int index = around.FindIndex(vertex)) {
-                for (const TopoDS_Shape& other : around(index)) {
-                    if (!other.IsSame(old))
-                        neighbours.push_back(_names->getName(other));
+            if (open) {
+                std::vector<std::vector<uint32_t>> neighbours;
+                if (const int index = around.FindIndex(vertex)) {
+                    for (const TopoDS_Shape& other : around(index)) {
+                        if (!other.IsSame(old))
+                            neighbours.push_back(_names->getName(other));
+                    }
                 }
+                split.ends.push_back(detail::endIdentity(neighbours));
             }
-            ends.push_back({detail::endIdentity(neighbours), open ? BRep_Tool::Parameter(vertex, edge) : 0.0});
             endImages[e].Add(vertex);
             for (const TopoDS_Shape& image : _operation.Modified(vertex))
                 endImages[e].Add(image);
         }
-        double from = 0;
-        double to = 0;
-        BRep_Tool::Range(edge, from, to);
         std::vector<detail::EdgePiece> described(pieces.size());
         for (size_t i = 0; i < pieces.size(); ++i) {
-            described[i].keeps.assign(endVertices.size(), false);
-            for (TopExp_Explorer v(pieces[i], TopAbs_VERTEX); v.More(); v.Next()) {
-                for (size_t e = 0; e < endImages.size(); ++e) {
-                    if (endImages[e].Contains(v.Current()))
-                        described[i].keeps[e] = true;
+            TopoDS_Vertex ends[2];
+            TopExp::Vertices(TopoDS::Edge(pieces[i]), ends[0], ends[1]);
+            const detail::PieceParameters on = detail::parametersOn(old, pieces[i]);
+            described[i].inside = on.inside;
+            for (int side = 0; side < 2; ++side) {
+                detail::PieceEnd& end = described[i].ends[side];
+                end.parameter = side == 0 ? on.first : on.last;
+                end.kind = detail::PieceEnd::Kind::Cut;
+                for (size_t e = 0; e < endImages.size() && !ends[side].IsNull(); ++e) {
+                    if (endImages[e].Contains(ends[side])) {
+                        end.kind = open ? detail::PieceEnd::Kind::Own : detail::PieceEnd::Kind::Closing;
+                        end.own = e;
+                    }
                 }
+                if (end.kind == detail::PieceEnd::Kind::Cut && !ends[side].IsNull())
+                    end.lumps = lumpsAt(ends[side], ofArgument);
             }
-            described[i].span = detail::spanOn(old, pieces[i]);
         }
         std::vector<size_t> alike;
-        std::vector<detail::BoundKey> keys = detail::edgePieceKeys(ends, from, detail::periodOf(old), described, alike);
+        std::vector<detail::BoundKey> keys = detail::edgePieceKeys(split, described, alike);
         for (size_t i : alike) {
             const detail::BoundKey walls = edgeKey(pieces[i]);
             keys[i].insert(keys[i].end(), walls.begin(), walls.end());
@@ -211,6 +220,61 @@ public:
     }
 
 private:
+    // The other shape's lumps met at `vertex` of the result, a vertex of a
+    // piece of an argument's edge (`ofArgument`, the tool's lumps) or of a
+    // tool's edge (the argument, one lump).
+    std::vector<std::vector<uint32_t>> lumpsAt(const TopoDS_Shape& vertex, bool ofArgument)
+    {
+        if (!ofArgument)
+            return {detail::wholeShapeLump()};
+        std::vector<std::vector<uint32_t>> lumps;
+        const int index = _vertexEdges.FindIndex(vertex);
+        if (index == 0)
+            return lumps;
+        for (const TopoDS_Shape& other : _vertexEdges(index)) {
+            if (const Section* section = _sections.find(other)) {
+                for (const TopoDS_Shape& face : section->tool)
+                    lumps.push_back(toolLump(face));
+                continue;
+            }
+            for (const TopoDS_Shape& source : sourcesOf(other)) {
+                if (!_argumentEdges.contains(source))
+                    lumps.push_back(toolLump(source));
+            }
+        }
+        return lumps;
+    }
+
+    // The lump of the tool a face or edge of it belongs to: one solid of
+    // the tool, told by the least name among its faces.
+    const std::vector<uint32_t>& toolLump(const TopoDS_Shape& faceOrEdge)
+    {
+        if (!_lumpsRead) {
+            _lumpsRead = true;
+            const TopoDS_Shape& tool = _operation.Tools().First();
+            std::vector<TopoDS_Shape> solids;
+            for (TopExp_Explorer solid(tool, TopAbs_SOLID); solid.More(); solid.Next())
+                solids.push_back(solid.Current());
+            if (solids.empty())
+                solids.push_back(tool);
+            for (const TopoDS_Shape& solid : solids) {
+                std::vector<std::vector<uint32_t>> names;
+                for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+                    names.push_back(_names->getName(face.Current()));
+                const size_t lump = _lumps.size();
+                _lumps.push_back(detail::lumpIdentity(std::move(names)));
+                for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+                    for (TopExp_Explorer sub(solid, type); sub.More(); sub.Next()) {
+                        if (!_lumpOf.find(sub.Current()))
+                            _lumpOf.set(sub.Current(), lump);
+                    }
+                }
+            }
+        }
+        const size_t* lump = _lumpOf.find(faceOrEdge);
+        return lump ? _lumps[*lump] : detail::wholeShapeLump();
+    }
+
     struct Section {
         std::vector<TopoDS_Shape> argument;
         std::vector<TopoDS_Shape> tool;
@@ -304,15 +368,19 @@ private:
     TopTools_IndexedDataMapOfShapeListOfShape _toolVertexEdges;
     bool _argumentVerticesMapped = false;
     bool _toolVerticesMapped = false;
+    bool _lumpsRead = false;
+    std::vector<std::vector<uint32_t>> _lumps;
+    ShapeMap<size_t> _lumpOf;
 };
 
 namespace {
 
 // The images of `old` that name it, each with its number: when there are
-// several, ranked by their keys (keysOf, given them all), then by place in
-// `frame`, after kGeneratedIndexBase for Placed; a single one takes 0 for
-// Placed, and for History 1 where the history lists other images beside
-// it, else 0.
+// several, by what bounds each (keysOf, given them all; numberByBounds), in
+// the range a tool's numbers take (History) or after kGeneratedIndexBase
+// (Placed); a single one takes 0 for Placed, and for History 1 where the
+// history lists other images beside it, else 0. Pieces alike in their keys
+// are told by place in `frame`.
 template <class KeysOf>
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
@@ -332,11 +400,9 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
             numbered.front().second = 0;
         return numbered;
     }
-    // Several pieces are told apart by what bounds them, and pieces alike
-    // in that by where they lie; never in the order of the history, which
-    // follows the order in which Open CASCADE met the pieces, which depends
-    // on where it allocated what it made on the way and on the order of the
-    // faces it was given.
+    // Several pieces are told apart by what bounds each, never by their
+    // order in the history, which follows the order in which Open CASCADE
+    // met them, nor by their rank among the pieces there are.
     std::vector<TopoDS_Shape> pieces;
     pieces.reserve(numbered.size());
     for (const auto& entry : numbered)
@@ -345,16 +411,12 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     std::vector<detail::SplitMass> masses;
     for (const auto& entry : numbered)
         masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
-    std::vector<uint32_t> ranks;
-    detail::rankByBounds(keys, masses, ranks);
-    std::vector<std::pair<TopoDS_Shape, uint32_t>> ranked(numbered.size());
-    for (size_t i = 0; i < numbered.size(); ++i) {
-        const uint32_t number = order == BooleanTopoShapeComparer::SplitOrder::Placed
-                                    ? kGeneratedIndexBase + detail::rankNumber(ranks[i], frame)
-                                    : ranks[i];
-        ranked[ranks[i] - 1] = {numbered[i].first, number};
-    }
-    numbered.swap(ranked);
+    std::vector<uint32_t> numbers;
+    detail::numberByBounds(keys, masses, numbers);
+    for (size_t i = 0; i < numbered.size(); ++i)
+        numbered[i].second = order == BooleanTopoShapeComparer::SplitOrder::Placed
+                                 ? kGeneratedIndexBase + numbers[i]
+                                 : numbers[i];
     return numbered;
 }
 
@@ -392,7 +454,9 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
             const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
             frame = placement ? detail::splitFrameOf(*placement) : world;
         }
-        const auto keys = [&](const std::vector<TopoDS_Shape>& pieces) { return keysOf(old, pieces, ofArgument); };
+        const auto keys = [&](const std::vector<TopoDS_Shape>& pieces) {
+            return keysOf(old, pieces, ofArgument, frame);
+        };
         for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, keys)) {
             ImageCandidate& candidate = candidates[image];
             if (!ofArgument)
@@ -419,25 +483,17 @@ void BooleanTopoShapeComparer::matchModified()
     bounds();
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces, bool ofArgument) {
-                           return _bounds->edgePieceKeys(old, pieces, ofArgument);
+                       [&](const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
+                           const detail::SplitFrame& frame) {
+                           return _bounds->edgePieceKeys(old, pieces, ofArgument, frame);
                        });
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
                        _argumentPlacements, _names,
-                       [&](const TopoDS_Shape&, const std::vector<TopoDS_Shape>& pieces, bool ofArgument) {
-                           // Keys of the other shape's faces alone first, where
-                           // these tell every piece apart: they begin the whole
-                           // keys, so they rank the pieces alike.
+                       [&](const TopoDS_Shape&, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
+                           const detail::SplitFrame&) {
                            std::vector<detail::BoundKey> keys;
-                           for (const TopoDS_Shape& piece : pieces) {
-                               keys.push_back(_bounds->faceKey(piece, ofArgument, true));
-                               if (std::find(keys.begin(), keys.end() - 1, keys.back()) != keys.end() - 1) {
-                                   keys.clear();
-                                   for (const TopoDS_Shape& each : pieces)
-                                       keys.push_back(_bounds->faceKey(each, ofArgument));
-                                   break;
-                               }
-                           }
+                           for (const TopoDS_Shape& piece : pieces)
+                               keys.push_back(_bounds->faceKey(piece, ofArgument));
                            return keys;
                        });
 }
@@ -486,10 +542,10 @@ void BooleanTopoShapeComparer::matchGenerated()
     for (const auto& [pair, edges] : groups) {
         if (edges.size() < 2)
             continue;
-        // Section edges are the tool's: told apart by what meets their
-        // ends, then ranked where they lie about the tool (in the world but
-        // for a pattern's turned copy), not in the order the history lists
-        // them.
+        // Section edges are the tool's: numbered by what meets their ends,
+        // those alike in that by where they lie about the tool (in the world
+        // but for a pattern's turned copy), not in the order the history
+        // lists them.
         std::vector<uint32_t> numbers(edges.size());
         const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
         std::vector<detail::BoundKey> keys;
@@ -498,10 +554,10 @@ void BooleanTopoShapeComparer::matchGenerated()
             keys.push_back(bounds().edgeKey(edge));
             masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
         }
-        detail::rankByBounds(keys, masses, numbers);
+        detail::numberByBounds(keys, masses, numbers);
         if (_order == SplitOrder::Placed) {
             for (uint32_t& number : numbers)
-                number = kGeneratedIndexBase + detail::rankNumber(number, frame);
+                number += kGeneratedIndexBase;
         }
         for (size_t i = 0; i < edges.size(); ++i) {
             candidates.remove(edges[i]);

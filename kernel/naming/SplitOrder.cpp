@@ -4,7 +4,9 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Conic.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -13,6 +15,7 @@
 #include <gp_Mat.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <tuple>
@@ -277,7 +280,7 @@ std::vector<uint32_t> sectionIdentity(const std::vector<uint32_t>& argumentFace,
 BoundKey FaceBounds::key() const
 {
     BoundKey key;
-    appendNames(key, otherFaces);
+    appendNames(key, otherLumps);
     appendNames(key, ownEdges);
     appendNames(key, otherEdges);
     return key;
@@ -309,73 +312,99 @@ BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbourNames)
     return identity;
 }
 
-std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double first, double period,
-                                    const std::vector<EdgePiece>& pieces, std::vector<size_t>& alike)
+const std::vector<uint32_t>& wholeShapeLump()
+{
+    static const std::vector<uint32_t> lump{0};
+    return lump;
+}
+
+std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames)
+{
+    faceNames.erase(std::remove_if(faceNames.begin(), faceNames.end(),
+                                   [](const std::vector<uint32_t>& name) { return name.empty(); }),
+                    faceNames.end());
+    if (faceNames.empty())
+        return wholeShapeLump();
+    return *std::min_element(faceNames.begin(), faceNames.end());
+}
+
+namespace {
+
+// Written with its length first, so that a key of several parts compares
+// part by part.
+void appendPart(BoundKey& key, const BoundKey& part)
+{
+    key.push_back(static_cast<uint32_t>(part.size()));
+    key.insert(key.end(), part.begin(), part.end());
+}
+
+}  // namespace
+
+std::vector<BoundKey> edgePieceKeys(const SplitEdge& edge, const std::vector<EdgePiece>& pieces,
+                                    std::vector<size_t>& alike)
 {
     const size_t n = pieces.size();
-    // The ends in the order they tell, the lesser first; ends that tell
-    // alike in the order of the curve's parameter.
-    std::vector<size_t> endOrder(ends.size());
-    std::iota(endOrder.begin(), endOrder.end(), 0);
-    std::sort(endOrder.begin(), endOrder.end(), [&](size_t a, size_t b) {
-        return std::tie(ends[a].identity, ends[a].parameter, a) < std::tie(ends[b].identity, ends[b].parameter, b);
-    });
-    const bool fromAnEnd = ends.size() == 2 && ends[0].identity != ends[1].identity;
-    const bool periodic = period > 0;
+    const bool periodic = edge.period > 0;
     // Where a parameter lies from `from`, forward, within one period.
     const auto ahead = [&](double u, double from) {
         const double d = u - from;
-        return periodic ? d - period * std::floor(d / period) : d;
+        return periodic ? d - edge.period * std::floor(d / edge.period) : d;
     };
-    const double origin = fromAnEnd ? ends[endOrder[0]].parameter : first;
-    double sense = 1.0;
-    if (fromAnEnd && n > 0) {
-        const double other = ends[endOrder[1]].parameter;
-        // On a periodic curve the way to the other end is the one that
-        // passes the pieces.
-        sense = periodic ? (ahead(pieces[0].span.middle, origin) < ahead(other, origin) ? 1.0 : -1.0)
-                         : (other < origin ? -1.0 : 1.0);
-    }
-    // From an end, pieces lie between the two ends: their middles tell their
-    // order. From a closed edge's vertex, a piece can run across it, its
-    // middle there: the pieces are ordered by where they start, one that
-    // starts at the vertex (up to the measure's precision) first.
-    std::vector<double> along(n);
+    // Each piece's ends in the sense it is read in: [0] where it starts.
+    std::vector<std::array<const PieceEnd*, 2>> sensed(n);
     for (size_t i = 0; i < n; ++i) {
-        if (fromAnEnd) {
-            const double middle = pieces[i].span.middle;
-            along[i] = sense > 0 ? ahead(middle, origin) : ahead(origin, middle);
-            continue;
-        }
-        along[i] = ahead(pieces[i].span.start, origin);
-        if (periodic && period - along[i] <= 1e-9 * period)
-            along[i] = 0;
+        const PieceEnd& a = pieces[i].ends[0];
+        const PieceEnd& b = pieces[i].ends[1];
+        // Along the parameter the piece runs from the end whose way forward
+        // reaches its inner point before the other end.
+        bool aFirst = periodic ? ahead(pieces[i].inside, a.parameter) < ahead(b.parameter, a.parameter)
+                               : a.parameter <= b.parameter;
+        if (!edge.forward)
+            aFirst = !aFirst;
+        sensed[i] = aFirst ? std::array<const PieceEnd*, 2>{&a, &b} : std::array<const PieceEnd*, 2>{&b, &a};
     }
-    // Pieces do not overlap along the edge: their order is what both ways
-    // of making them share, not the exact values.
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return std::tie(along[a], a) < std::tie(along[b], b); });
-    std::vector<uint32_t> place(n, 0);
-    for (size_t k = 1; k < n; ++k)
-        place[order[k]] = along[order[k]] == along[order[k - 1]] ? place[order[k - 1]] : static_cast<uint32_t>(k);
+    // The two pieces beside a closed edge's vertex: the one that ends there
+    // and the one that starts there.
+    std::vector<size_t> endsAtVertex;
+    std::vector<size_t> startsAtVertex;
+    for (size_t i = 0; i < n; ++i) {
+        if (sensed[i][1]->kind == PieceEnd::Kind::Closing)
+            endsAtVertex.push_back(i);
+        if (sensed[i][0]->kind == PieceEnd::Kind::Closing)
+            startsAtVertex.push_back(i);
+    }
+    const bool arcThroughVertex =
+        endsAtVertex.size() == 1 && startsAtVertex.size() == 1 && endsAtVertex[0] != startsAtVertex[0];
+    const auto told = [&](const PieceEnd& end) {
+        BoundKey identity;
+        if (end.kind == PieceEnd::Kind::Own) {
+            identity.push_back(1);
+            if (end.own < edge.ends.size())
+                identity.insert(identity.end(), edge.ends[end.own].begin(), edge.ends[end.own].end());
+        } else if (end.kind == PieceEnd::Kind::Cut) {
+            identity.push_back(2);
+            appendNames(identity, end.lumps);
+        } else {
+            identity.push_back(3);
+        }
+        return identity;
+    };
     std::vector<BoundKey> keys(n);
     for (size_t i = 0; i < n; ++i) {
-        BoundKey& key = keys[i];
-        key.reserve(endOrder.size() + 1);
-        // A piece keeping an end comes before one that does not; pieces
-        // keeping neither follow in their order along the edge. Pieces that
-        // keep the same end (the two beside a closed edge's vertex) are told
-        // by what meets their own ends, then by place: their order along the
-        // curve turns round where the copies about them are mirrored (a
-        // ring's sense turned), where they lie does not.
-        bool keepsAny = false;
-        for (size_t end : endOrder) {
-            const bool keeps = end < pieces[i].keeps.size() && pieces[i].keeps[end];
-            keepsAny = keepsAny || keeps;
-            key.push_back(keeps ? 0u : 1u);
+        for (int side = 0; side < 2; ++side) {
+            const PieceEnd* end = sensed[i][side];
+            // A closed edge's vertex is no end: the far end of the arc's
+            // other piece is.
+            if (end->kind == PieceEnd::Kind::Closing && arcThroughVertex) {
+                const size_t other = side == 0 ? endsAtVertex[0] : startsAtVertex[0];
+                end = sensed[other][side];
+            }
+            appendPart(keys[i], told(*end));
         }
-        key.push_back(keepsAny ? 0u : place[i] + 1);
+        // The arc's piece after the vertex; the one before it answers to the
+        // arc's own key.
+        if (arcThroughVertex && i == startsAtVertex[0])
+            keys[i].push_back(1);
     }
     alike.clear();
     std::vector<size_t> byKey(n);
@@ -389,21 +418,6 @@ std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double fir
     }
     std::sort(alike.begin(), alike.end());
     return keys;
-}
-
-PieceSpan spanAlong(double a, double b, double inside, double period)
-{
-    if (!(period > 0))
-        return {std::min(a, b), 0.5 * (a + b)};
-    const auto ahead = [period](double u, double from) {
-        const double d = u - from;
-        return d - period * std::floor(d / period);
-    };
-    // The piece runs forward from the end that reaches the inner point
-    // before the other end.
-    if (ahead(inside, a) < ahead(b, a))
-        return {a, a + 0.5 * ahead(b, a)};
-    return {b, b + 0.5 * ahead(a, b)};
 }
 
 namespace {
@@ -431,34 +445,37 @@ double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& vertex)
     return projected(BRep_Tool::Pnt(TopoDS::Vertex(vertex)), curve, location, first);
 }
 
-PieceSpan spanOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece)
+PieceParameters parametersOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece)
 {
     TopLoc_Location referenceLocation;
     double first = 0;
     double last = 0;
     const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(reference), referenceLocation, first, last);
+    PieceParameters out;
     if (curve.IsNull())
-        return {};
+        return out;
     const TopoDS_Edge& edge = TopoDS::Edge(piece);
+    TopoDS_Vertex start;
+    TopoDS_Vertex end;
+    TopExp::Vertices(edge, start, end);
     TopLoc_Location location;
     double from = 0;
     double to = 0;
     const Handle(Geom_Curve) own = BRep_Tool::Curve(edge, location, from, to);
     if (own.IsNull())
-        return {first, first};
-    // Cut from the same curve: its own range is on it, in the curve's sense.
-    if (own == curve && location.IsEqual(referenceLocation))
-        return {from, 0.5 * (from + to)};
-    const double inside = projected(own->Value(0.5 * (from + to)).Transformed(location.Transformation()), curve,
-                                    referenceLocation, first);
-    TopoDS_Vertex start;
-    TopoDS_Vertex end;
-    TopExp::Vertices(edge, start, end);
-    if (start.IsNull() || end.IsNull() || start.IsSame(end))
-        return {inside, inside};
-    const double period = curve->IsPeriodic() ? curve->Period() : 0.0;
-    return spanAlong(projected(BRep_Tool::Pnt(start), curve, referenceLocation, first),
-                     projected(BRep_Tool::Pnt(end), curve, referenceLocation, first), inside, period);
+        return out;
+    // Cut from the same curve: its own parameters are on it.
+    if (own == curve && location.IsEqual(referenceLocation)) {
+        out.inside = 0.5 * (from + to);
+        out.first = start.IsNull() ? from : BRep_Tool::Parameter(start, edge);
+        out.last = end.IsNull() ? to : BRep_Tool::Parameter(end, edge);
+        return out;
+    }
+    out.inside = projected(own->Value(0.5 * (from + to)).Transformed(location.Transformation()), curve,
+                           referenceLocation, first);
+    out.first = start.IsNull() ? out.inside : projected(BRep_Tool::Pnt(start), curve, referenceLocation, first);
+    out.last = end.IsNull() ? out.inside : projected(BRep_Tool::Pnt(end), curve, referenceLocation, first);
+    return out;
 }
 
 double periodOf(const TopoDS_Shape& edge)
@@ -469,32 +486,108 @@ double periodOf(const TopoDS_Shape& edge)
     return !curve.IsNull() && curve->IsPeriodic() ? curve->Period() : 0.0;
 }
 
-bool rankByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
-                  std::vector<uint32_t>& ranks)
+bool edgeSenseOf(const TopoDS_Shape& shape, const SplitFrame& frame)
 {
-    const size_t n = pieces.size();
+    const TopoDS_Edge& edge = TopoDS::Edge(shape);
+    TopLoc_Location location;
+    double first = 0;
+    double last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, location, first, last);
+    if (curve.IsNull())
+        return true;
+    gp_Trsf toFrame = location.Transformation();
+    if (frame.turned)
+        toFrame.PreMultiply(frame.toCopy);
+    const gp_XYZ& along = splitOrderDirection();
+    Handle(Geom_Curve) basis = curve;
+    while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(basis))
+        basis = trimmed->BasisCurve();
+    if (const auto conic = Handle(Geom_Conic)::DownCast(basis)) {
+        // Counter-clockwise about the axis pointed along the direction: the
+        // turn from the centre to a point followed by its tangent.
+        gp_Pnt point;
+        gp_Vec tangent;
+        curve->D1(0.5 * (first + last), point, tangent);
+        gp_Pnt centre = conic->Location();
+        point.Transform(toFrame);
+        centre.Transform(toFrame);
+        tangent.Transform(toFrame);
+        return (point.XYZ() - centre.XYZ()).Crossed(tangent.XYZ()).Dot(along) >= 0;
+    }
+    const gp_XYZ from = curve->Value(first).Transformed(toFrame).XYZ();
+    const gp_XYZ chord = curve->Value(last).Transformed(toFrame).XYZ() - from;
+    if (chord.Modulus() > 1e-7)
+        return chord.Dot(along) >= 0;
+    // A closed curve: the sense its loop turns, from the area its polygon
+    // sweeps about its first point.
+    constexpr int kSamples = 32;
+    gp_XYZ area;
+    gp_XYZ previous = from;
+    for (int i = 1; i <= kSamples; ++i) {
+        const gp_XYZ next = curve->Value(first + (last - first) * i / kSamples).Transformed(toFrame).XYZ();
+        area += (previous - from).Crossed(next - from);
+        previous = next;
+    }
+    return area.Dot(along) >= 0;
+}
+
+namespace {
+
+// FNV-1a over the key's values.
+uint64_t hashOf(const BoundKey& key)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (value >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<uint32_t>(key.size()));
+    for (uint32_t value : key)
+        mix(value);
+    return hash;
+}
+
+// Joined to a key, before a rank, to tell pieces of that key apart.
+constexpr uint32_t kRankMark = 0xffffffffu;
+
+}  // namespace
+
+bool numberByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
+                    std::vector<uint32_t>& numbers)
+{
+    const size_t n = keys.size();
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    ranks.assign(n, 0);
+    std::vector<BoundKey> full(keys);
     bool told = true;
     for (size_t start = 0; start < n;) {
         size_t end = start + 1;
         while (end < n && keys[order[end]] == keys[order[start]])
             ++end;
-        if (end - start == 1) {
-            ranks[order[start]] = static_cast<uint32_t>(start + 1);
-        } else {
+        if (end - start > 1) {
             // Alike in all their bounds: by place among themselves.
             std::vector<SplitMass> tied;
             for (size_t k = start; k < end; ++k)
-                tied.push_back(pieces[order[k]]);
-            std::vector<uint32_t> tiedRanks;
-            told = rankPiecesTieBroken(tied, tiedRanks) && told;
+                tied.push_back(order[k] < pieces.size() ? pieces[order[k]] : SplitMass());
+            std::vector<uint32_t> ranks;
+            told = rankPiecesTieBroken(tied, ranks) && told;
             for (size_t k = start; k < end; ++k)
-                ranks[order[k]] = static_cast<uint32_t>(start + tiedRanks[k - start]);
+                full[order[k]].insert(full[order[k]].end(), {kRankMark, ranks[k - start]});
         }
         start = end;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return full[a] < full[b]; });
+    numbers.assign(n, 0);
+    std::vector<uint32_t> taken;
+    for (size_t i : order) {
+        uint32_t offset = static_cast<uint32_t>(hashOf(full[i]) % kBoundNumberSpan);
+        while (std::find(taken.begin(), taken.end(), offset) != taken.end())
+            offset = (offset + 1) % kBoundNumberSpan;
+        taken.push_back(offset);
+        numbers[i] = kBoundNumberBase + offset;
     }
     return told;
 }

@@ -43,10 +43,9 @@ SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
 // where a later copy splits them again; the pieces of the host's faces and
 // edges are placed in the world.
 //
-// Pieces of a turned copy are numbered after kTurnedCopyRankBase, apart from
-// the numbers ranking in the world gave them: a name a document stored for
-// such a piece, ranked in the world, then finds no piece rather than the one
-// that took its rank in the copy's frame.
+// Pieces of a turned copy were once numbered after kTurnedCopyRankBase by
+// their rank; numbers now come from what bounds a piece (numberByBounds),
+// kept apart from those.
 struct SplitFrame {
     bool turned = false;
     gp_Trsf toCopy;  // from the world into the copy's frame, when turned
@@ -61,12 +60,6 @@ XJ3D_API SplitFrame splitFrameOf(const gp_Trsf& placement);
 
 // `mass` placed in `frame`.
 XJ3D_API SplitMass inFrame(const SplitMass& mass, const SplitFrame& frame);
-
-// The number of the piece of rank `rank` (1-based) in `frame`.
-inline uint32_t rankNumber(uint32_t rank, const SplitFrame& frame)
-{
-    return frame.turned ? kTurnedCopyRankBase + rank : rank;
-}
 
 // The direction along which pieces are placed: irrational ratios, so that
 // centres that differ only across a plane normal to it are not met in
@@ -99,15 +92,14 @@ XJ3D_API bool rankPieces(const std::vector<SplitMass>& pieces, std::vector<uint3
 XJ3D_API bool rankPiecesTieBroken(const std::vector<SplitMass>& pieces, std::vector<uint32_t>& ranks);
 
 // What tells a piece of a split face or edge from the others of its
-// source: the names of what bounds it, written out as one vector of
-// values so that two pieces compare as their bounds do.
+// source: what bounds it, written out as one vector of values so that two
+// pieces compare as their bounds do.
 //
-// A face piece: the faces of the other shape whose section edges bound it,
-// then the names of its own shape's edges whose pieces it keeps, then the
-// other shape's edges lying on it. An edge piece: its ends, each told by
-// what meets it there (the other edges, each by the names it stems from),
-// never by the edge's orientation. Pieces alike in all of these are told
-// apart by place alone.
+// A face piece: the other shape's lumps its section edges run along, then
+// the names of its own shape's edges whose pieces it keeps, then the other
+// shape's edges lying on it. An edge piece: what tells its two ends
+// (edgePieceKeys). Pieces alike in all of these are told apart by the walls
+// met at their ends (edges) and then by place.
 using BoundKey = std::vector<uint32_t>;
 
 // An edge that meets an end, by the name of an old edge it stems from, or
@@ -117,7 +109,7 @@ XJ3D_API std::vector<uint32_t> sectionIdentity(const std::vector<uint32_t>& argu
                                                const std::vector<uint32_t>& toolFace);
 
 struct FaceBounds {
-    std::vector<std::vector<uint32_t>> otherFaces;
+    std::vector<std::vector<uint32_t>> otherLumps;
     std::vector<std::vector<uint32_t>> ownEdges;
     std::vector<std::vector<uint32_t>> otherEdges;
 
@@ -128,64 +120,89 @@ struct FaceBounds {
 // (one end for a closed edge).
 XJ3D_API BoundKey edgeKey(std::vector<std::vector<std::vector<uint32_t>>> ends);
 
-// The pieces of one split edge E are told first by which of E's own ends
-// each keeps, each end told by what meets it there (endIdentity of the names
-// of E's neighbours at it); the pieces that keep neither by their order
-// along E, from the end that tells the lesser (a closed edge, or one whose
-// two ends tell alike, from its vertex, along its curve's parameter); then,
-// among pieces alike in all of that, by what meets their own ends
-// (edgeKey), then by place. Never by E's orientation, nor first by which of
-// the other shape's faces meets a piece's end: a tool turned or moved hands
-// its crossing of E from one wall to another, and the pieces keep their
-// numbers.
-struct EdgeEnd {
-    BoundKey identity;
-    double parameter = 0;  // on E's curve
-};
-
-// Where a piece lies on E's curve: the parameters of the end it starts from
-// along the curve and of its middle.
-struct PieceSpan {
-    double start = 0;
-    double middle = 0;
+// The pieces of one split edge E are each told by what bounds that piece
+// alone, never by which other pieces there are, by E's orientation, or by
+// where a closed E's curve starts: by the ordered pair of what tells its two
+// ends, taken in a sense of E that no edit turns round (edgeSenseOf). An end
+// is one of E's own ends, told by what meets E there (endIdentity of the
+// names of E's neighbours at it), or a place where E meets the other shape,
+// told by the other shape's lumps met there (a lump, one solid, by the least
+// name among its faces; the running shape of a pattern is one lump). A
+// closed E's vertex is no end: the two pieces beside it make one arc, and
+// each takes the far end of the other; the arc's piece after the vertex is
+// marked as such, the one before it answers to the arc's key, as the whole
+// arc does when it no longer holds the vertex. Pieces alike in all that
+// (`alike`) are told by the walls met at their own ends, and then by place.
+struct PieceEnd {
+    enum class Kind : uint8_t { Own, Closing, Cut };
+    Kind kind = Kind::Cut;
+    size_t own = 0;                                 // Own: which of E's ends
+    std::vector<std::vector<uint32_t>> lumps;       // Cut: the other shape's lumps met there
+    double parameter = 0;                           // on E's curve
 };
 
 struct EdgePiece {
-    std::vector<bool> keeps;  // per end of E, whether the piece keeps it
-    PieceSpan span;
+    PieceEnd ends[2];
+    double inside = 0;  // the parameter of a point inside it, on E's curve
+};
+
+struct SplitEdge {
+    std::vector<BoundKey> ends;  // what tells each of E's own ends (none for a closed E)
+    double period = 0;           // of E's curve, 0 where it has none
+    bool forward = true;         // whether E's curve's parameter runs in the sense pieces are read in
 };
 
 XJ3D_API BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbourNames);
 
-// The keys of E's pieces; `first` is where E's range starts (its vertex,
-// for a closed edge) and `period` its curve's period (0 when it has none).
-// The pieces found alike (the same ends kept, and for those keeping none,
-// the same place along E) are listed in `alike`, their keys to be completed
-// with what meets their own ends.
-XJ3D_API std::vector<BoundKey> edgePieceKeys(const std::vector<EdgeEnd>& ends, double first, double period,
-                                             const std::vector<EdgePiece>& pieces, std::vector<size_t>& alike);
+// The lump the running shape of a pattern (or any shape taken whole) is.
+XJ3D_API const std::vector<uint32_t>& wholeShapeLump();
+
+// The least of the names of a lump's faces.
+XJ3D_API std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames);
+
+// The keys of E's pieces; `alike` lists those whose keys others share,
+// their keys to be completed with what meets their own ends.
+XJ3D_API std::vector<BoundKey> edgePieceKeys(const SplitEdge& edge, const std::vector<EdgePiece>& pieces,
+                                             std::vector<size_t>& alike);
+
+// Whether `edge`'s curve's parameter runs in the sense no edit turns round,
+// in `frame`: a conic's counter-clockwise about its axis pointed along
+// splitOrderDirection(); another curve's the one in which its chord points
+// along it (a closed one's: the sense its loop turns about it).
+XJ3D_API bool edgeSenseOf(const TopoDS_Shape& edge, const SplitFrame& frame);
 
 // The parameter on `reference`'s curve of a vertex's point; on a periodic
 // curve it is known up to the period.
 XJ3D_API double parameterOn(const TopoDS_Shape& reference, const TopoDS_Shape& vertex);
 
-// Where a piece whose ends lie at parameters a and b of a curve of `period`
-// (0 when it has none), `inside` the parameter of a point inside it, lies:
-// on a periodic curve the piece runs forward from the end from which
-// `inside` comes before the other end, also across the curve's own seam.
-XJ3D_API PieceSpan spanAlong(double a, double b, double inside, double period);
-
 // Where `piece`, an edge cut from `reference`'s curve or lying on it, lies
-// on that curve.
-XJ3D_API PieceSpan spanOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece);
+// on that curve: the parameters of its vertices (first and last, as
+// TopExp::Vertices gives them) and of a point inside it. On a periodic curve
+// each is known up to the period.
+struct PieceParameters {
+    double first = 0;
+    double last = 0;
+    double inside = 0;
+};
+
+XJ3D_API PieceParameters parametersOn(const TopoDS_Shape& reference, const TopoDS_Shape& piece);
 
 // The period of an edge's curve, 0 where it has none.
 XJ3D_API double periodOf(const TopoDS_Shape& edge);
 
-// The 1-based rank of each piece: by its key, and pieces of equal keys among
-// themselves by place (rankPiecesTieBroken), in the ranks their key holds.
-// False where place had to fall back on exact values (rankPiecesTieBroken).
-XJ3D_API bool rankByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
-                           std::vector<uint32_t>& ranks);
+// The number of each piece, a function of its key alone: a hash of the key
+// in [kBoundNumberBase, kBoundNumberBase + kBoundNumberSpan), below the
+// numbers a pattern adds its own base to and apart from the small numbers
+// (and those after kTurnedCopyRankBase) that ranking pieces once gave, so
+// that a number a document stored under that ranking finds no piece rather
+// than another. Pieces of equal keys are told by place among themselves
+// (rankPiecesTieBroken), their rank joined to the key; two keys whose hashes
+// clash are settled in the order of the keys, the greater taking the next
+// free number. False where place had to fall back on exact values.
+constexpr uint32_t kBoundNumberBase = 2000000;
+constexpr uint32_t kBoundNumberSpan = 7000000;
+
+XJ3D_API bool numberByBounds(const std::vector<BoundKey>& keys, const std::vector<SplitMass>& pieces,
+                             std::vector<uint32_t>& numbers);
 
 }  // namespace xj3d::detail

@@ -989,26 +989,123 @@ TEST(SplitOrder, ATieRanksOnlyTheTiedPieces)
     EXPECT_EQ(ranksOf({at(c + step, 1), at(c + step * 2, 1), at(c, 1)}), (std::vector<uint32_t>{2, 3, 1}));
 }
 
-// Pieces are told apart by their bounds first: place only orders pieces
-// alike in them, in the ranks their bounds hold.
-TEST(SplitOrder, BoundsDecideBeforePlace)
+// A piece's number is a function of its bounds alone: a sibling that
+// appears or vanishes, or pieces given in another order, leave it; place
+// only tells pieces alike in their bounds. Numbers lie in their own range,
+// below the base a pattern adds and above the ranks pieces once took.
+TEST(SplitOrder, ANumberDependsOnlyOnWhatBoundsThePiece)
 {
     const auto at = [](double x, double size) { return detail::SplitMass{size, gp_XYZ(x, 0, 0) * size}; };
-    detail::FaceBounds wallA, wallB;
-    wallA.otherFaces = {{1005}};
-    wallB.otherFaces = {{1003}};
-    // An edge of its own face does not re-rank a piece told by another
-    // shape's face.
+    detail::FaceBounds wallA, wallB, wallC;
+    wallA.otherLumps = {{1005}};
+    wallB.otherLumps = {{1003}};
+    wallC.otherLumps = {{1003}, {1005}};
     wallA.ownEdges = {{1001, 2}};
-    const std::vector<detail::BoundKey> keys{wallA.key(), wallB.key(), wallB.key()};
-    std::vector<uint32_t> ranks;
-    EXPECT_TRUE(detail::rankByBounds(keys, {at(-5, 1), at(7, 1), at(3, 1)}, ranks));
-    EXPECT_EQ(ranks, (std::vector<uint32_t>{3, 2, 1}));
+    std::vector<uint32_t> all;
+    EXPECT_TRUE(detail::numberByBounds({wallA.key(), wallB.key(), wallC.key()}, {at(-5, 1), at(7, 1), at(3, 1)}, all));
+    for (uint32_t number : all) {
+        EXPECT_GE(number, detail::kBoundNumberBase);
+        EXPECT_LT(number, detail::kBoundNumberBase + detail::kBoundNumberSpan);
+        EXPECT_LT(number, kGeneratedIndexBase);
+    }
+    EXPECT_NE(all[0], all[1]);
+    EXPECT_NE(all[1], all[2]);
+    EXPECT_NE(all[0], all[2]);
+    // B vanishes, then comes back after C: A and C keep their numbers.
+    std::vector<uint32_t> fewer;
+    EXPECT_TRUE(detail::numberByBounds({wallC.key(), wallA.key()}, {at(3, 1), at(-5, 1)}, fewer));
+    EXPECT_EQ(fewer, (std::vector<uint32_t>{all[2], all[0]}));
+    std::vector<uint32_t> alone;
+    EXPECT_TRUE(detail::numberByBounds({wallA.key()}, {at(100, 3)}, alone));
+    EXPECT_EQ(alone.front(), all[0]);
+
+    // Pieces alike in their bounds are told by place, whatever order they
+    // come in; one of them alone takes the number of none of them.
+    std::vector<uint32_t> twins;
+    EXPECT_TRUE(detail::numberByBounds({wallB.key(), wallB.key()}, {at(7, 1), at(3, 1)}, twins));
+    std::vector<uint32_t> swapped;
+    EXPECT_TRUE(detail::numberByBounds({wallB.key(), wallB.key()}, {at(3, 1), at(7, 1)}, swapped));
+    EXPECT_NE(twins[0], twins[1]);
+    EXPECT_EQ(twins[0], swapped[1]);
+    EXPECT_EQ(twins[1], swapped[0]);
+    EXPECT_NE(twins[0], all[1]);
+    EXPECT_NE(twins[1], all[1]);
+
     // Edges by their ends, whichever way they run.
     const std::vector<std::vector<uint32_t>> corner{detail::edgeIdentity({1001})};
     const std::vector<std::vector<uint32_t>> wall{detail::sectionIdentity({1002}, {1007})};
     EXPECT_EQ(detail::edgeKey({corner, wall}), detail::edgeKey({wall, corner}));
     EXPECT_NE(detail::edgeKey({corner, wall}), detail::edgeKey({wall, wall}));
+}
+
+// An edge piece is keyed by what tells its ends in a sense no edit turns
+// round: the same whichever way the edge's curve runs and wherever a closed
+// edge's vertex lies. The piece of an arc after a closed edge's vertex is
+// marked; the one before it keys as the whole arc.
+TEST(SplitOrder, AnEdgePieceIsKeyedByItsEnds)
+{
+    using Kind = detail::PieceEnd::Kind;
+    const auto cut = [](double u, uint32_t lump) {
+        detail::PieceEnd end;
+        end.kind = Kind::Cut;
+        end.parameter = u;
+        end.lumps = {{lump}};
+        return end;
+    };
+    const auto own = [](double u, size_t which) {
+        detail::PieceEnd end;
+        end.kind = Kind::Own;
+        end.own = which;
+        end.parameter = u;
+        return end;
+    };
+    const auto piece = [](detail::PieceEnd a, detail::PieceEnd b, double inside) {
+        detail::EdgePiece p;
+        p.ends[0] = a;
+        p.ends[1] = b;
+        p.inside = inside;
+        return p;
+    };
+    // An open edge 0..100, two tools at 30 and 60: three pieces.
+    detail::SplitEdge line;
+    line.ends = {{7}, {9}};
+    std::vector<size_t> alike;
+    const auto three = detail::edgePieceKeys(
+        line, {piece(own(0, 0), cut(28, 1), 14), piece(cut(32, 1), cut(58, 2), 45), piece(cut(62, 2), own(100, 1), 81)},
+        alike);
+    EXPECT_TRUE(alike.empty());
+    // The same edge with its curve the other way round (its parameter u is
+    // 100 - x), read in the same sense; the right tool moved to x = 99, so
+    // that the right piece is gone.
+    detail::SplitEdge reversed = line;
+    reversed.ends = {{9}, {7}};
+    reversed.forward = false;
+    const auto two = detail::edgePieceKeys(
+        reversed, {piece(own(100, 1), cut(72, 1), 86), piece(cut(68, 1), cut(3, 2), 35)}, alike);
+    EXPECT_EQ(two[0], three[0]);
+    EXPECT_EQ(two[1], three[1]);
+
+    // A closed edge (period 360) cut by tools 1 and 2: the arc from 1 to 2
+    // counter-clockwise, and the arc from 2 to 1, whole or through the
+    // vertex at 0.
+    detail::SplitEdge circle;
+    circle.period = 360;
+    detail::PieceEnd vertex;
+    vertex.kind = Kind::Closing;
+    const auto whole = detail::edgePieceKeys(circle, {piece(cut(30, 1), cut(150, 2), 90), piece(cut(150, 2), cut(30, 1), 270)}, alike);
+    detail::PieceEnd atStart = vertex;
+    atStart.parameter = 0;
+    detail::PieceEnd atEnd = vertex;
+    atEnd.parameter = 360;
+    // Both tools turned by 215 degrees: the arc from 1 to 2 now runs across
+    // the vertex, in two pieces.
+    const auto turned = detail::edgePieceKeys(
+        circle, {piece(cut(5, 2), cut(245, 1), 125), piece(cut(245, 1), atEnd, 300), piece(atStart, cut(5, 2), 2.5)},
+        alike);
+    EXPECT_EQ(turned[0], whole[1]);
+    EXPECT_EQ(turned[1], whole[0]);  // before the vertex: the arc's own key
+    EXPECT_NE(turned[2], whole[0]);  // after it: marked
+    EXPECT_TRUE(alike.empty());
 }
 
 }  // namespace

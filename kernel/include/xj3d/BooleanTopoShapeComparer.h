@@ -20,24 +20,23 @@ class TopoNaming;
 class XJ3D_API BooleanTopoShapeComparer : public TopoShapeComparer {
 public:
     // How the pieces of a face or edge that the operation splits are
-    // numbered. Both ways tell them apart by what bounds them, given the
-    // names of the old shapes, and pieces alike in that by where they lie
-    // (SplitOrder.h): the same in every rebuild and in every process,
-    // whatever order the faces came in, never in the order of the
-    // operation's history, which follows where Open CASCADE allocated what
-    // it made. History numbers them 1, 2 ... after the old name, as a tool's
-    // boolean always named them; Placed, for a pattern's copies,
-    // kGeneratedIndexBase + 1, + 2 ..., which names a piece after the
-    // pattern, so that a tool's number is never taken for one of them.
-    // Several section edges of one face pair are numbered the same way.
+    // numbered. Both ways number a piece by what bounds it alone, given the
+    // names of the old shapes (SplitOrder.h): the same in every rebuild and
+    // in every process, whatever order the faces came in and whichever other
+    // pieces there are, never in the order of the operation's history,
+    // which follows where Open CASCADE allocated what it made. History puts
+    // the number after the old name, as a tool's boolean always did; Placed,
+    // for a pattern's copies, after kGeneratedIndexBase, which names a piece
+    // after the pattern, so that a tool's number is never taken for one of
+    // them. Several section edges of one face pair are numbered the same
+    // way.
     enum class SplitOrder { History, Placed };
 
     // Standard_NoSuchObject when the operation has no argument or no tool.
     // Placed, `toolPlacement` is how a pattern placed its copy, the tool:
     // the pieces of the tool's faces and edges and the section edges it
-    // makes are ranked about the copy where it turns or mirrors it (and
-    // then numbered after kTurnedCopyRankBase, SplitOrder.h). The
-    // argument's pieces are ranked in the world, but those of a face or edge
+    // makes are read about the copy where it turns or mirrors it. The
+    // argument's pieces are read in the world, but those of a face or edge
     // `argumentPlacements` holds, an earlier copy's, about that copy, placed
     // as it gives. `names` names the argument's and the tool's faces and
     // edges (the table the result is renamed in, the tool's names merged);
