@@ -1,0 +1,746 @@
+// A blend or a shell put on one piece of an edge or a face that a tool
+// splits, then the tool edited so that a sibling piece appears or vanishes,
+// the tool crosses a closed edge's vertex or a row of copies runs the other
+// way: the blend stays on its piece or fails with one of its own errors. It
+// never lands on another piece without an error, in the document as edited
+// and in the document saved and opened again.
+//
+// Where the pieces lie is worked out from the sketches alone: the edge is
+// sampled, and a sample inside a tool's outline (or inside a neighbouring
+// copy) is gone. A piece is blended when a witness point a little inside both
+// faces at its middle is no longer in the solid.
+
+#include <xj3d/Chamfer.h>
+#include <xj3d/CircularPattern.h>
+#include <xj3d/Fillet.h>
+#include <xj3d/LinearPattern.h>
+#include <xj3d/NameList.h>
+#include <xj3d/Shell.h>
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SolidTestSupport.h"
+
+namespace xj3d {
+namespace {
+
+using test::kPi;
+using xjdb::ElementId;
+using xjge::Vector2;
+using xjge::Vector3;
+
+double radians(double degrees) { return degrees * kPi / 180; }
+
+// A polygon's corners counter-clockwise.
+using Outline = std::vector<Vector2>;
+
+// A rectangle of half-sizes `halfU` by `halfV` about (x, y), turned by
+// `degrees` about its centre.
+Outline rectangle(double x, double y, double halfU, double halfV, double degrees = 0)
+{
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    Outline corners;
+    for (const auto& [u, v] : {std::pair{-halfU, -halfV}, {halfU, -halfV}, {halfU, halfV}, {-halfU, halfV}})
+        corners.emplace_back(x + u * c - v * s, y + u * s + v * c);
+    return corners;
+}
+
+// Whether the point lies strictly inside the polygon (the crossing rule).
+bool holds(const Outline& outline, const Vector2& p)
+{
+    bool in = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const Vector2 &a = outline[i], &b = outline[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) &&
+            p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            in = !in;
+    }
+    return in;
+}
+
+// A piece of an edge, between two of its parameters (a length along a
+// straight edge, degrees about a circle's centre).
+struct Piece {
+    double from, to;
+    double length;
+    double middle() const { return (from + to) / 2; }
+    bool holds(double t, bool closed) const
+    {
+        for (double turn : closed ? std::vector<double>{-360, 0, 360} : std::vector<double>{0})
+            if (t + turn > from && t + turn < to)
+                return true;
+        return false;
+    }
+};
+
+// The pieces left of an edge run over [t0, t1], or of a whole circle
+// (degrees), where `gone` is false; `unit` the length of one parameter unit.
+std::vector<Piece> piecesLeft(double t0, double t1, bool closed, double unit, const std::function<bool(double)>& gone)
+{
+    const int n = 20000;
+    std::vector<bool> cut(n);
+    for (int i = 0; i < n; ++i)
+        cut[i] = gone(t0 + (t1 - t0) * (i + 0.5) / n);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < n;) {
+        if (cut[i]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && !cut[j])
+            ++j;
+        pieces.push_back({t0 + (t1 - t0) * i / n, t0 + (t1 - t0) * j / n, 0});
+        i = j;
+    }
+    // The piece running across a closed edge's start.
+    if (closed && pieces.size() > 1 && !cut.front() && !cut.back()) {
+        pieces.front().from = pieces.back().from - 360;
+        pieces.pop_back();
+    }
+    for (Piece& piece : pieces)
+        piece.length = (piece.to - piece.from) * unit;
+    return pieces;
+}
+
+// How far in from both faces a witness point stands, in blend sizes. Across
+// a square edge a fillet of radius r takes away every point nearer than
+// r (1 - 1/sqrt 2) = 0.29 r to both faces, a chamfer of d every point whose
+// two distances add up to less than d.
+constexpr double kIn = 0.2;
+
+// The witness point of the piece the blend was put on, and those of the other
+// pieces it must not reach.
+struct Witnesses {
+    gp_Pnt intended;
+    std::vector<gp_Pnt> others;
+};
+
+bool inside(const TopoDS_Shape& shape, const gp_Pnt& p)
+{
+    BRepClass3d_SolidClassifier classifier(shape, p, 1e-7);
+    return classifier.State() == TopAbs_IN;
+}
+
+// "kept": the intended piece blended and no other; "error": the blend failed
+// with one of its own codes and blends nothing. Anything else is a failure:
+// "moved" (another piece blended, not the intended one, no error), "both",
+// "none", an error that is not the blend's or one that leaves another piece
+// blended.
+std::string outcomeOf(const TopoDS_Shape& shape, unsigned error, const Witnesses& witnesses, const DressUpCodes& codes)
+{
+    if (shape.IsNull())
+        return "no shape";
+    const bool onIntended = !inside(shape, witnesses.intended);
+    int onOthers = 0;
+    for (const gp_Pnt& p : witnesses.others)
+        onOthers += inside(shape, p) ? 0 : 1;
+    if (error != 0) {
+        const bool own = error == codes.invalidData || error == codes.missingEdge || error == codes.missingFace ||
+                         error == codes.operationFailed;
+        if (!own)
+            return "error " + std::to_string(error) + ", not the blend's";
+        if (onIntended || onOthers > 0)
+            return "error " + std::to_string(error) + " with a piece blended";
+        return "error";
+    }
+    if (onIntended)
+        return onOthers > 0 ? "both" : "kept";
+    return onOthers > 0 ? "moved" : "none";
+}
+
+enum class Tool { Cut, Lug, Boss };  // cut down, fused down (standing out in front), fused up
+
+class SplitEditTest : public test::SolidTest {
+protected:
+    static SketchPlane top(double z) { return SketchPlane(Vector3(0, 0, z), Vector3::kZAxis, Vector3::kXAxis); }
+
+    // A rectangle from the origin extruded `height`.
+    void makePlate(double length, double width, double height)
+    {
+        _height = height;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* outline = newSketch(leaf);
+            addRectangle(leaf, outline, 0, 0, length, width);
+            _host = extrude(leaf, outline, height)->getId();
+        });
+    }
+
+    // A circle about the origin extruded `height`.
+    void makeDisc(double radius, double height)
+    {
+        _height = height;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* outline = newSketch(leaf);
+            addCircle(leaf, outline, 0, 0, radius);
+            _host = extrude(leaf, outline, height)->getId();
+        });
+    }
+
+    // The outlines and circles (x, y, r) sketched on the host's top, in one
+    // sketch, cut `depth` down or fused `depth` down or up.
+    void addTool(const std::vector<Outline>& outlines, const std::vector<std::array<double, 3>>& circles, Tool tool,
+                 double depth)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, top(_height));
+            for (const Outline& outline : outlines) {
+                _outlines.emplace_back();
+                for (size_t i = 0; i < outline.size(); ++i) {
+                    const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+                    _outlines.back().push_back(addLine(leaf, sketch, a.x(), a.y(), b.x(), b.y())->getId());
+                }
+            }
+            for (const auto& c : circles)
+                _circles.push_back(addCircle(leaf, sketch, c[0], c[1], c[2])->getId());
+            if (tool == Tool::Cut) {
+                Extrusion* cut = nullptr;
+                _tool = added(leaf, Extrusion::createCut(&db, sketch, -depth, opened<Solid>(leaf, _host), cut), cut)
+                            ->getId();
+            } else {
+                Extrusion* fused = extrude(leaf, sketch, tool == Tool::Lug ? -depth : depth);
+                EXPECT_EQ(opened<Solid>(leaf, _host)->addModification(fused), 0);
+                _tool = fused->getId();
+            }
+        });
+        ASSERT_EQ(errorOf(_tool), 0u);
+    }
+
+    // The tool's outlines moved, in the open leaf; the sketch keeps its lines.
+    void reshape(xjdb::Transaction& leaf, const std::vector<Outline>& outlines)
+    {
+        ASSERT_EQ(outlines.size(), _outlines.size());
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            const Outline& outline = outlines[k];
+            for (size_t i = 0; i < outline.size(); ++i) {
+                auto* line = opened<SketchLine>(leaf, _outlines[k][i]);
+                EXPECT_EQ(line->setStartPoint(outline[i]), 0);
+                EXPECT_EQ(line->setEndPoint(outline[(i + 1) % outline.size()]), 0);
+            }
+        }
+    }
+
+    void reshape(const std::vector<Outline>& outlines)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) { reshape(leaf, outlines); });
+    }
+
+    // The index of the host's edge or face through `p`, as a pick in the
+    // view gives it.
+    uint32_t indexThrough(TopAbs_ShapeEnum type, const gp_Pnt& p) const
+    {
+        TopTools_IndexedMapOfShape map;
+        TopExp::MapShapes(element<Solid>(_host)->getShape(), type, map);
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+        std::optional<uint32_t> found;
+        double nearest = 1e-6;
+        for (int i = 1; i <= map.Extent(); ++i) {
+            BRepExtrema_DistShapeShape distance(vertex, map(i));
+            if (distance.IsDone() && distance.Value() <= nearest) {
+                nearest = distance.Value();
+                found = static_cast<uint32_t>(i - 1);
+            }
+        }
+        EXPECT_TRUE(found.has_value()) << "nothing through (" << p.X() << ", " << p.Y() << ", " << p.Z() << ")";
+        return found.value_or(0);
+    }
+
+    // A fillet (or chamfer) of `size` on the edge through `p`.
+    void blendEdgeThrough(const gp_Pnt& p, double size, bool chamfer = false)
+    {
+        const uint32_t edge = indexThrough(TopAbs_EDGE, p);
+        _codes = chamfer ? &kChamferCodes : &kFilletCodes;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Solid* host = opened<Solid>(leaf, _host);
+            if (chamfer) {
+                Chamfer* made = nullptr;
+                _blend = added(leaf, Chamfer::create(&db, host, {}, {edge}, size, made), made)->getId();
+            } else {
+                Fillet* made = nullptr;
+                _blend = added(leaf, Fillet::create(&db, host, {}, {edge}, size, made), made)->getId();
+            }
+        });
+    }
+
+    // A shell `thickness` inward, the face through `p` open.
+    void shellOpenThrough(const gp_Pnt& p, double thickness)
+    {
+        const uint32_t face = indexThrough(TopAbs_FACE, p);
+        _codes = &kShellCodes;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Shell* made = nullptr;
+            _blend = added(leaf, Shell::create(&db, opened<Solid>(leaf, _host), {face}, thickness,
+                                               ShellDirection::Inward, made),
+                           made)
+                         ->getId();
+        });
+    }
+
+    std::string outcome(const Witnesses& witnesses) const
+    {
+        return outcomeOf(element<Solid>(_host)->getShape(), errorOf(_blend), witnesses, *_codes);
+    }
+
+    // The document saved and opened in a new database, its outcome there.
+    std::string reopenedOutcome(const Witnesses& witnesses)
+    {
+        test::TempDocument file("split_edit");
+        if (db.xjOut(file.wide()) != 0)
+            return "not saved";
+        xjdb::Database again;
+        if (again.xjIn(file.wide()) != 0)
+            return "not opened";
+        const auto* host = Solid::cast(again.getElement(_host));
+        if (!host)
+            return "no host";
+        const auto errors = xjdb::DatabaseImpl::of(&again)->getTransactionManager()->getElementErrors();
+        const auto it = errors.find(_blend);
+        return outcomeOf(host->getShape(), it == errors.end() ? 0u : it->second, witnesses, *_codes);
+    }
+
+    // The blend on its piece or failed with its own error, here and in the
+    // document saved and opened again.
+    void expectOnItsPiece(const Witnesses& witnesses)
+    {
+        const std::string live = outcome(witnesses);
+        RecordProperty("outcome", live);
+        RecordProperty("blendError", static_cast<int>(errorOf(_blend)));
+        EXPECT_TRUE(live == "kept" || live == "error") << live;
+        const std::string reopened = reopenedOutcome(witnesses);
+        RecordProperty("reopened", reopened);
+        EXPECT_TRUE(reopened == "kept" || reopened == "error") << "reopened: " << reopened;
+    }
+
+    double _height = 0;
+    ElementId _host;
+    ElementId _tool;
+    ElementId _blend;
+    ElementId _pattern;
+    std::vector<std::vector<ElementId>> _outlines;
+    std::vector<ElementId> _circles;
+    const DressUpCodes* _codes = &kFilletCodes;
+};
+
+// ---- pieces of a plate's front top edge ----------------------------------------------------
+//
+// A plate 100 x 60 x 10; tools sketched on its top across the front top
+// edge (y = 0, z = 10), cut 3 deep or fused 3 down as lugs standing out in
+// front. A fillet of radius 0.5 on the piece holding `at`.
+
+constexpr double kLength = 100, kWidth = 60, kHeight = 10, kDeep = 3, kRadius = 0.5;
+
+// Two notches 4 wide and 10 long centred on the edge at x1 and x2.
+std::vector<Outline> twoNotches(double x1, double x2) { return {rectangle(x1, 0, 2, 5), rectangle(x2, 0, 2, 5)}; }
+
+// A square pocket of half-width 5 centred at (x, 0) and a notch 4 wide at 40.
+std::vector<Outline> cornerAndNotch(double x) { return {rectangle(x, 0, 5, 5), rectangle(40, 0, 2, 5)}; }
+
+struct FrontEdit {
+    std::string name;
+    Tool tool;
+    std::vector<Outline> made, edited;
+    double at, atEdited;  // a place on the edge in the intended piece, as made and edited
+};
+
+void PrintTo(const FrontEdit& e, std::ostream* out) { *out << e.name; }
+
+std::vector<FrontEdit> frontEdits()
+{
+    std::vector<FrontEdit> rows;
+    for (Tool tool : {Tool::Cut, Tool::Lug}) {
+        const std::string kind = tool == Tool::Cut ? "Notches" : "Lugs";
+        // The left piece (x 0 to 28), the notch at 60 moved over the end.
+        for (double x2 : {99.0, 100.0})
+            rows.push_back({kind + "_Left_X2To" + std::to_string(static_cast<int>(x2)), tool, twoNotches(30, 60),
+                            twoNotches(30, x2), 14, 14});
+        // The middle piece (x 32 to 58), either notch moved over its end.
+        for (double x1 : {0.0, 1.0})
+            rows.push_back({kind + "_Middle_X1To" + std::to_string(static_cast<int>(x1)), tool, twoNotches(30, 60),
+                            twoNotches(x1, 60), 45, (x1 + 60) / 2});
+        for (double x2 : {99.0, 100.0})
+            rows.push_back({kind + "_Middle_X2To" + std::to_string(static_cast<int>(x2)), tool, twoNotches(30, 60),
+                            twoNotches(30, x2), 45, (30 + x2) / 2});
+    }
+    // The piece between the corner pocket and the notch (x 5 to 38); the
+    // pocket moved off the corner, a piece appearing before it.
+    for (double x : {6.0, 9.0, 12.0})
+        rows.push_back({"CornerPocket_Middle_CentreTo" + std::to_string(static_cast<int>(x)), Tool::Cut,
+                        cornerAndNotch(0), cornerAndNotch(x), 21.5, (x + 5 + 38) / 2});
+    return rows;
+}
+
+// The witnesses of the front top edge's pieces left by `outlines`, the
+// intended one the piece holding x = `at`.
+Witnesses frontWitnesses(const std::vector<Outline>& outlines, double at)
+{
+    const auto gone = [&](double x) {
+        for (const Outline& outline : outlines)
+            if (holds(outline, Vector2(x, 0)))
+                return true;
+        return false;
+    };
+    const double in = kIn * kRadius;
+    Witnesses witnesses;
+    bool found = false;
+    for (const Piece& piece : piecesLeft(0, kLength, false, 1, gone)) {
+        const gp_Pnt p(piece.middle(), in, kHeight - in);
+        if (piece.holds(at, false)) {
+            witnesses.intended = p;
+            found = true;
+        } else if (piece.length > 0.6) {
+            witnesses.others.push_back(p);
+        }
+    }
+    EXPECT_TRUE(found) << "no piece holds x = " << at;
+    return witnesses;
+}
+
+class FrontEdgeEdits : public SplitEditTest, public ::testing::WithParamInterface<FrontEdit> {};
+
+TEST_P(FrontEdgeEdits, TheFilletStaysOnItsPieceOrFails)
+{
+    const FrontEdit& row = GetParam();
+    makePlate(kLength, kWidth, kHeight);
+    addTool(row.made, {}, row.tool, kDeep);
+    if (HasFatalFailure())
+        return;
+    blendEdgeThrough(gp_Pnt(row.at, 0, kHeight), kRadius);
+    ASSERT_EQ(outcome(frontWitnesses(row.made, row.at)), "kept");
+
+    reshape(row.edited);
+    SCOPED_TRACE("edited");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(frontWitnesses(row.edited, row.atEdited));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, FrontEdgeEdits, ::testing::ValuesIn(frontEdits()),
+                         [](const ::testing::TestParamInfo<FrontEdit>& info) { return info.param.name; });
+
+// A document of tests/data.
+std::filesystem::path dataFile(const char* name)
+{
+    std::filesystem::path source = ORVEX_SOURCE_DIR;
+    if (const char* dir = std::getenv("ORVEX_SOURCE_DIR"); dir && *dir)
+        source = dir;
+    return source / "kernel" / "tests" / "data" / name;
+}
+
+// The two notches cut, the fillet on the left piece, in a document saved by
+// the release before pieces were numbered by what bounds them: the plate is
+// element 1006, the notches' lines 1008-1011 (x = 30) and 1012-1015
+// (x = 60), their cut 1016 and the fillet 1017. Opened now, the fillet
+// stands on the left piece or fails with its own error, as made and with
+// the notch at 60 moved to 99.
+TEST_F(SplitEditTest, ADocumentSavedBeforeKeepsTheFilletOnItsPieceOrFails)
+{
+    ASSERT_EQ(db.xjIn(dataFile("two_notch_plate_before.orvt").wstring()), 0);
+    _host = ElementId(1006);
+    _tool = ElementId(1016);
+    _blend = ElementId(1017);
+    _outlines = {{ElementId(1008), ElementId(1009), ElementId(1010), ElementId(1011)},
+                 {ElementId(1012), ElementId(1013), ElementId(1014), ElementId(1015)}};
+    ASSERT_NE(element<Fillet>(_blend), nullptr);
+    {
+        SCOPED_TRACE("opened");
+        EXPECT_EQ(errorOf(_tool), 0u);
+        expectOnItsPiece(frontWitnesses(twoNotches(30, 60), 14));
+    }
+    reshape(twoNotches(30, 99));
+    SCOPED_TRACE("edited");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(frontWitnesses(twoNotches(30, 99), 14));
+}
+
+// ---- a closed edge's vertex --------------------------------------------------------------
+//
+// A disc of radius 20, 5 thick; two radial notches 4 long and 3 wide centred
+// on the rim at 30 and 150 degrees, cut 2 deep; a fillet of radius 0.5 on
+// the rim's arc from 30 to 150 degrees counter-clockwise. Both notches are
+// then turned about the axis, the arc between them coming to run across the
+// rim's vertex or a notch coming to stand on it.
+
+constexpr double kDisc = 20, kDiscHeight = 5;
+
+std::vector<Outline> rimNotches(double turn)
+{
+    std::vector<Outline> outlines;
+    for (double a : {30 + turn, 150 + turn})
+        outlines.push_back(rectangle(kDisc * std::cos(radians(a)), kDisc * std::sin(radians(a)), 2, 1.5, a));
+    return outlines;
+}
+
+Witnesses rimWitnesses(double turn)
+{
+    const std::vector<Outline> outlines = rimNotches(turn);
+    const auto gone = [&](double degrees) {
+        const Vector2 p(kDisc * std::cos(radians(degrees)), kDisc * std::sin(radians(degrees)));
+        for (const Outline& outline : outlines)
+            if (holds(outline, p))
+                return true;
+        return false;
+    };
+    const double in = kIn * kRadius;
+    const auto witness = [&](double degrees) {
+        return gp_Pnt((kDisc - in) * std::cos(radians(degrees)), (kDisc - in) * std::sin(radians(degrees)),
+                      kDiscHeight - in);
+    };
+    Witnesses witnesses;
+    const double at = 90 + turn;
+    for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * kDisc, gone)) {
+        if (piece.holds(at, true))
+            witnesses.intended = witness(piece.middle());
+        else if (piece.length > 0.6)
+            witnesses.others.push_back(witness(piece.middle()));
+    }
+    EXPECT_EQ(witnesses.others.size(), 1u);
+    return witnesses;
+}
+
+class RimEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RimEdits, TheFilletStaysOnItsArcOrFails)
+{
+    makeDisc(kDisc, kDiscHeight);
+    addTool(rimNotches(0), {}, Tool::Cut, 2);
+    if (HasFatalFailure())
+        return;
+    blendEdgeThrough(gp_Pnt(0, kDisc, kDiscHeight), kRadius);
+    ASSERT_EQ(outcome(rimWitnesses(0)), "kept");
+
+    reshape(rimNotches(GetParam()));
+    SCOPED_TRACE("turned");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(rimWitnesses(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, RimEdits, ::testing::Values(215.0, 225.0, 255.0, 285.0, 315.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "TurnedBy" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// ---- copies whose neighbours overlap -------------------------------------------------------
+
+// The witnesses of the rim pieces of round copies of radius `r` about
+// `centres`, at height `z`, what a neighbouring copy or the outside of
+// [xmin, xmax] takes away gone: the intended one copy `copy`'s piece holding
+// the direction `degrees` about its centre. Solid material lies outside the
+// circles (holes) or inside them (bosses).
+Witnesses copyWitnesses(const std::vector<Vector2>& centres, double r, double z, double xmin, double xmax, size_t copy,
+                  double degrees, bool holes, double in)
+{
+    Witnesses witnesses;
+    bool found = false;
+    for (size_t k = 0; k < centres.size(); ++k) {
+        const auto at = [&](double a, double radius) {
+            return centres[k] + Vector2(std::cos(radians(a)), std::sin(radians(a))) * radius;
+        };
+        const auto gone = [&](double a) {
+            const Vector2 p = at(a, r);
+            if (p.x() <= xmin || p.x() >= xmax)
+                return true;
+            for (size_t j = 0; j < centres.size(); ++j)
+                if (j != k && (p - centres[j]).length() < r)
+                    return true;
+            return false;
+        };
+        for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * r, gone)) {
+            const Vector2 p = at(piece.middle(), holes ? r + in : r - in);
+            const gp_Pnt witness(p.x(), p.y(), z - in);
+            if (k == copy && piece.holds(degrees, true)) {
+                witnesses.intended = witness;
+                found = true;
+            } else if (piece.length > 0.6) {
+                witnesses.others.push_back(witness);
+            }
+        }
+    }
+    EXPECT_TRUE(found) << "copy " << copy << " has no piece at " << degrees << " degrees";
+    return witnesses;
+}
+
+// A plate 24 x 20 x 5; a round hole of radius 0.8, 1 deep, at (2.8, 2.8) in
+// a row of 5 along x spaced 0.8, neighbours overlapping; a fillet of
+// radius 0.1 on the top rim's arc of the copy at x = 5.2 (the fourth) on its
+// +y side, between its neighbours. Then the row runs the other way, or the
+// source's circle moves by (-1, 0).
+constexpr double kHole = 0.8, kRowSpacing = 0.8, kRowFillet = 0.1;
+constexpr uint32_t kRowCount = 5;
+constexpr size_t kRowCopy = 3;
+
+struct RowEdit {
+    const char* name;
+    bool reversed;
+    double sourceX;
+};
+
+void PrintTo(const RowEdit& e, std::ostream* out) { *out << e.name; }
+
+Witnesses rowWitnesses(const RowEdit& edit)
+{
+    std::vector<Vector2> centres;
+    for (uint32_t k = 0; k < kRowCount; ++k)
+        centres.emplace_back(edit.sourceX + (edit.reversed ? -1.0 : 1.0) * kRowSpacing * k, 2.8);
+    return copyWitnesses(centres, kHole, 5, 0, 24, kRowCopy, 90, true, kIn * kRowFillet);
+}
+
+class RowEdits : public SplitEditTest, public ::testing::WithParamInterface<RowEdit> {};
+
+TEST_P(RowEdits, TheFilletStaysOnItsCopysArcOrFails)
+{
+    makePlate(24, 20, 5);
+    addTool({}, {{2.8, 2.8, kHole}}, Tool::Cut, 1);
+    if (HasFatalFailure())
+        return;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        LinearPattern* made = nullptr;
+        _pattern = added(leaf,
+                         LinearPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kXAxis,
+                                               kRowCount, kRowSpacing, Vector3::kYAxis, 1, 0, made),
+                         made)
+                       ->getId();
+    });
+    ASSERT_EQ(errorOf(_pattern), 0u);
+    blendEdgeThrough(gp_Pnt(5.2, 2.8 + kHole, 5), kRowFillet);
+    ASSERT_EQ(outcome(rowWitnesses({"made", false, 2.8})), "kept");
+
+    const RowEdit& edit = GetParam();
+    inLeaf([&](xjdb::Transaction& leaf) {
+        if (edit.reversed)
+            EXPECT_EQ(opened<LinearPattern>(leaf, _pattern)->setDirection1st(-Vector3::kXAxis), 0);
+        EXPECT_EQ(opened<SketchCircle>(leaf, _circles[0])->setCenter(Vector2(edit.sourceX, 2.8)), 0);
+    });
+    SCOPED_TRACE("edited");
+    EXPECT_EQ(errorOf(_pattern), 0u);
+    expectOnItsPiece(rowWitnesses(edit));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, RowEdits,
+                         ::testing::Values(RowEdit{"Reversed", true, 2.8}, RowEdit{"SourceMovedBack1", false, 1.8}),
+                         [](const ::testing::TestParamInfo<RowEdit>& info) { return info.param.name; });
+
+// A disc of radius 20, 5 thick; a round boss of radius 3, 3 high, at radius
+// 12 on the +x axis, in a ring of 19 over a full turn (neighbours overlap);
+// a chamfer of 0.2 on the outer top arc of copy 18, the last. Then the
+// count edited.
+constexpr double kBoss = 3, kBossRing = 12, kBossTop = 8, kBossChamfer = 0.2;
+constexpr size_t kBossCopy = 18;
+
+Witnesses ringWitnesses(uint32_t count)
+{
+    std::vector<Vector2> centres;
+    for (uint32_t k = 0; k < count; ++k) {
+        const double a = 2 * kPi * k / count;
+        centres.emplace_back(kBossRing * std::cos(a), kBossRing * std::sin(a));
+    }
+    return copyWitnesses(centres, kBoss, kBossTop, -kDisc, kDisc, kBossCopy, 360.0 * kBossCopy / count, false,
+                      kIn * kBossChamfer);
+}
+
+class RingEdits : public SplitEditTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RingEdits, TheChamferStaysOnItsCopysArcOrFails)
+{
+    makeDisc(kDisc, kDiscHeight);
+    addTool({}, {{kBossRing, 0, kBoss}}, Tool::Boss, kBossTop - kDiscHeight);
+    if (HasFatalFailure())
+        return;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        CircularPattern* made = nullptr;
+        _pattern = added(leaf,
+                         CircularPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kZero,
+                                                 Vector3::kZAxis, 2 * kPi, 19, false, made),
+                         made)
+                       ->getId();
+    });
+    ASSERT_EQ(errorOf(_pattern), 0u);
+    const double a = 2 * kPi * kBossCopy / 19;
+    blendEdgeThrough(gp_Pnt((kBossRing + kBoss) * std::cos(a), (kBossRing + kBoss) * std::sin(a), kBossTop),
+                     kBossChamfer, true);
+    ASSERT_EQ(outcome(ringWitnesses(19)), "kept");
+
+    inLeaf([&](xjdb::Transaction& leaf) {
+        EXPECT_EQ(opened<CircularPattern>(leaf, _pattern)->setInstanceCount(GetParam()), 0);
+    });
+    SCOPED_TRACE("count edited");
+    EXPECT_EQ(errorOf(_pattern), 0u);
+    expectOnItsPiece(ringWitnesses(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, RingEdits, ::testing::Values(20u, 23u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Count" + std::to_string(info.param);
+                         });
+
+// ---- pieces of a face ----------------------------------------------------------------------
+//
+// A plate 60 x 20 x 10 whose top is cut into three strips (x 0-18, 22-38,
+// 42-60) by two slots 4 wide and 3 deep running across it in one sketch; a
+// shell 1 thick inward with the middle strip's top open. One slot is moved
+// over the plate's end, its end strip vanishing, and then back: the shell
+// opens the middle strip (a point just under its top is out of the solid,
+// one under the other strips' tops in the wall) or fails with its own error.
+
+std::vector<Outline> slots(double x1, double x2) { return {rectangle(x1, 10, 2, 15), rectangle(x2, 10, 2, 15)}; }
+
+Witnesses stripWitnesses(double x1, double x2)
+{
+    const auto witness = [](double x) { return gp_Pnt(x, 10, 9.5); };
+    Witnesses witnesses{witness((x1 + x2) / 2), {}};
+    if (x1 - 2 > 0.6)
+        witnesses.others.push_back(witness((x1 - 2) / 2));
+    if (60 - (x2 + 2) > 0.6)
+        witnesses.others.push_back(witness((x2 + 2 + 60) / 2));
+    return witnesses;
+}
+
+struct SlotMove {
+    const char* name;
+    double x1, x2;  // the slots' centres once moved
+};
+
+void PrintTo(const SlotMove& e, std::ostream* out) { *out << e.name; }
+
+class StripEdits : public SplitEditTest, public ::testing::WithParamInterface<SlotMove> {};
+
+TEST_P(StripEdits, TheShellOpensItsStripOrFails)
+{
+    makePlate(60, 20, 10);
+    addTool(slots(20, 40), {}, Tool::Cut, 3);
+    if (HasFatalFailure())
+        return;
+    shellOpenThrough(gp_Pnt(30, 10, 10), 1);
+    ASSERT_EQ(outcome(stripWitnesses(20, 40)), "kept");
+
+    const SlotMove& move = GetParam();
+    reshape(slots(move.x1, move.x2));
+    {
+        SCOPED_TRACE("slot moved over the end");
+        EXPECT_EQ(errorOf(_tool), 0u);
+        expectOnItsPiece(stripWitnesses(move.x1, move.x2));
+    }
+    reshape(slots(20, 40));
+    SCOPED_TRACE("slot moved back");
+    expectOnItsPiece(stripWitnesses(20, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, StripEdits,
+                         ::testing::Values(SlotMove{"RightSlotOverTheEnd", 20, 59},
+                                           SlotMove{"LeftSlotOverTheEnd", 1, 40}),
+                         [](const ::testing::TestParamInfo<SlotMove>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace xj3d
