@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../naming/SplitOrder.h"
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
@@ -367,15 +368,15 @@ TEST_F(PatternCopyWallHolesTest, AStoredFilletFindsItsOwnEdgeOrFailsWithItsOwnEr
     }
 }
 
-// Copies only moved keep the numbers ranking in the world gives their pieces,
-// which documents saved before store, even when the source itself stands
-// turned: a row of the small hole turned a quarter about its own axis, its
+// Copies only moved keep the numbers their pieces' bounds give them, even
+// when the source itself stands turned: a row of the small hole turned a quarter about its own axis, its
 // copy 9 along -X crossing the wall on the other side, at (7.0833, 10 -+
 // 0.9091), then 9.2 along it; a second row 2.5 along Y, its holes crossing
-// the wall too, so that the copies can go in one operation. The ranking direction leans towards +Y, so the edge below comes
-// first: the fillet on it stores the first number after the pattern, and
-// keeps its edge when the spacing changes, in both ways.
-TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfTheWorldsRanking)
+// the wall too, so that the copies can go in one operation. The fillet on
+// the edge below stores a number after the pattern's base, in the range of
+// numbers told by bounds, and keeps its edge when the spacing changes, in
+// both ways.
+TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfItsPieces)
 {
     const ElementId hole = makePlate(kPi / 2);
     inLeaf([&](xjdb::Transaction& leaf) {
@@ -399,7 +400,8 @@ TEST_F(PatternCopyWallHolesTest, ACopyOnlyMovedKeepsTheNumbersOfTheWorldsRanking
     const TopoName stored = filletEdgeName();
     ASSERT_GE(stored.size(), 3u);
     EXPECT_EQ(stored[stored.size() - 2], patternId.value());
-    EXPECT_EQ(stored.back(), kGeneratedIndexBase + 1);
+    EXPECT_GE(stored.back(), kGeneratedIndexBase + detail::kBoundNumberBase);
+    EXPECT_LT(stored.back(), kGeneratedIndexBase + detail::kBoundNumberBase + detail::kBoundNumberSpan);
     for (double spacing : {9.0, 9.2}) {
         SCOPED_TRACE(spacing);
         inLeaf([&](xjdb::Transaction& leaf) {

@@ -25,12 +25,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../naming/SplitOrder.h"
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 #include "TwoSlotPlate.h"
@@ -330,7 +332,7 @@ void nameByPlace(TopoNaming& naming, const TopoDS_Shape& shape, uint32_t first)
 // place, so alike in all four ways. Every face and edge of the result then
 // carries the same name in all four ways. The plate's top face and its top
 // edges along y = 0 and y = 4 each split into three pieces, at x 0-3, 4-6
-// and 7-10: each piece is named after its source with a number, 1, 2 or 3,
+// and 7-10: each piece is named after its source with a number of its own,
 // and each piece takes the same number in every way.
 TEST(SplitPieceNumbers, TwoSlotPlateNamesEveryPieceAlikeInFourWays)
 {
@@ -368,8 +370,8 @@ TEST(SplitPieceNumbers, TwoSlotPlateNamesEveryPieceAlikeInFourWays)
         std::vector<std::string> lines;
         EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
 
-        // Each split source's pieces: its name and a number, the numbers
-        // 1, 2 and 3 between them.
+        // Each split source's pieces: its name and a number, three numbers
+        // between them, in the range pieces are numbered in.
         for (size_t s = 0; s < std::size(splits); ++s) {
             const auto& split = splits[s];
             std::set<uint32_t> numbers;
@@ -382,7 +384,11 @@ TEST(SplitPieceNumbers, TwoSlotPlateNamesEveryPieceAlikeInFourWays)
                     << split.what;
                 numbers.insert(name.back());
             }
-            EXPECT_EQ(numbers, std::set<uint32_t>({1, 2, 3})) << split.what;
+            EXPECT_EQ(numbers.size(), 3u) << split.what;
+            for (uint32_t number : numbers) {
+                EXPECT_GE(number, detail::kBoundNumberBase) << split.what;
+                EXPECT_LT(number, detail::kBoundNumberBase + detail::kBoundNumberSpan) << split.what;
+            }
         }
 
         // Every face and edge, split pieces included, named as in the
@@ -461,7 +467,10 @@ protected:
         ASSERT_EQ(errorOf(_cut), 0u);
     }
 
-    void moveDiamond(const std::array<Vector2, 4>& corners)
+    // The diamond's lines moved onto `corners`, with `more` made in the same
+    // leaf: one edit, whose errors are the ones it records.
+    void moveDiamond(const std::array<Vector2, 4>& corners,
+                     const std::function<void(xjdb::Transaction&)>& more = nullptr)
     {
         inLeaf([&](xjdb::Transaction& leaf) {
             for (size_t i = 0; i < 4; ++i) {
@@ -469,6 +478,8 @@ protected:
                 EXPECT_EQ(line->setStartPoint(corners[i]), 0);
                 EXPECT_EQ(line->setEndPoint(corners[(i + 1) % 4]), 0);
             }
+            if (more)
+                more(leaf);
         });
     }
 
@@ -652,8 +663,10 @@ TEST_P(NotchRow, TheFilletStaysOnItsPiece)
     if (HasFatalFailure())
         return;
     expectRounded(30, {20, 40});
-    moveDiamond(diamondCorners(5, edit.y, edit.halfDiagonal, edit.degrees));
-    inLeaf([&](xjdb::Transaction& leaf) {
+    // The source and the pattern edited in one leaf: a second leaf that
+    // changes nothing would record no error of its own, and the fillet's
+    // error, where it fails, would not be read.
+    moveDiamond(diamondCorners(5, edit.y, edit.halfDiagonal, edit.degrees), [&](xjdb::Transaction& leaf) {
         auto* pattern = LinearPattern::cast(leaf.openElement(_pattern));
         EXPECT_EQ(pattern->setCount1st(edit.count), 0);
         EXPECT_EQ(pattern->setSpacing1st(edit.spacing), 0);

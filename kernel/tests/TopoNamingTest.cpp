@@ -334,17 +334,24 @@ TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
     comparer.compare();
     naming.updateNames(&comparer, 3001);
 
-    // The edge split into three: its name followed by the image's position,
-    // now in the pair table; the old name is gone.
+    // The edge split into three: its name followed by a number of each
+    // piece's own, now in the pair table; the old name is gone.
     EXPECT_TRUE(comparer.edgeMatches().deleted.contains(model.splitEdge));
     std::set<TopoName> images;
     for (const auto& entry : comparer.edgeMatches().fromOne) {
         if (entry.value.source.IsSame(model.splitEdge))
             images.insert(naming.getName(entry.key));
     }
-    EXPECT_EQ(images, std::set<TopoName>({{1001, 1}, {1001, 2}, {1001, 3}}));
+    ASSERT_EQ(images.size(), 3u);
+    for (const TopoName& image : images) {
+        ASSERT_EQ(image.size(), 2u);
+        EXPECT_EQ(image[0], 1001u);
+        EXPECT_GE(image[1], detail::kBoundNumberBase);
+        EXPECT_LT(image[1], detail::kBoundNumberBase + detail::kBoundNumberSpan);
+        EXPECT_FALSE(naming.getShape(TopAbs_EDGE, image).IsNull());
+    }
     EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001}).IsNull());
-    EXPECT_FALSE(naming.getShape(TopAbs_EDGE, {1001, 2}).IsNull());
+    EXPECT_TRUE(naming.getShape(TopAbs_EDGE, {1001, 2}).IsNull());
 
     // A section edge: argument face, 0, tool face, 0, feature id.
     bool sawSection = false;
@@ -370,11 +377,12 @@ TEST(TopoNamingComparers, BooleanSplitAndSectionEdges)
 // and tools in other orders: a box or a prism of a polygon started at
 // another corner and wound the other way, the slots in either order. The
 // top face and its front edge split into three pieces each, at x 0-3, 4-6
-// and 7-10: numbered by where they lie, left to right, in every way, not in
+// and 7-10. Without names to tell them by, the pieces are told by where they
+// lie: each piece takes the same number in every way, not one that follows
 // the order of the operation's history.
 TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShapes)
 {
-    const std::map<long, uint32_t> expected{{15, 1}, {50, 2}, {85, 3}};
+    std::map<uint32_t, std::map<long, uint32_t>> expected;  // per source, of the first way
     test::inEveryWay([&](const TopoDS_Shape& plate, const TopoDS_Shape& slots) {
         TopoNaming naming;
         naming.nameByEnumeration(plate, 2001);
@@ -414,7 +422,14 @@ TEST(TopoNamingComparers, SplitPiecesAreNumberedByPlaceWhateverTheOrderOfTheShap
                 EXPECT_EQ(name[0], sourceName);
                 numbers[std::lround(props.CentreOfMass().X() * 10)] = name[1];
             }
-            EXPECT_EQ(numbers, expected) << sourceName;
+            std::set<uint32_t> distinct;
+            for (const auto& [x, number] : numbers)
+                distinct.insert(number);
+            EXPECT_EQ(distinct.size(), 3u) << sourceName;
+            EXPECT_EQ(numbers.size(), 3u) << sourceName;
+            const auto [first, isFirst] = expected.emplace(sourceName, numbers);
+            if (!isFirst)
+                EXPECT_EQ(numbers, first->second) << sourceName;
         }
         std::vector<std::string> lines;
         EXPECT_TRUE(naming.check(cut.Shape(), lines)) << lines[0] << " / " << lines[1];
