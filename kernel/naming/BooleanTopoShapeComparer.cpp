@@ -251,28 +251,10 @@ private:
     {
         if (!_lumpsRead) {
             _lumpsRead = true;
-            const TopoDS_Shape& tool = _operation.Tools().First();
-            std::vector<TopoDS_Shape> solids;
-            for (TopExp_Explorer solid(tool, TopAbs_SOLID); solid.More(); solid.Next())
-                solids.push_back(solid.Current());
-            if (solids.empty())
-                solids.push_back(tool);
-            for (const TopoDS_Shape& solid : solids) {
-                std::vector<std::vector<uint32_t>> names;
-                for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
-                    names.push_back(_names->getName(face.Current()));
-                const size_t lump = _lumps.size();
-                _lumps.push_back(detail::lumpIdentity(std::move(names)));
-                for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-                    for (TopExp_Explorer sub(solid, type); sub.More(); sub.Next()) {
-                        if (!_lumpOf.find(sub.Current()))
-                            _lumpOf.set(sub.Current(), lump);
-                    }
-                }
-            }
+            _lumps = detail::lumpsOf(_operation.Tools().First(), *_names, _lumpOf);
         }
-        const size_t* lump = _lumpOf.find(faceOrEdge);
-        return lump ? _lumps[*lump] : detail::wholeShapeLump();
+        const int* lump = _lumpOf.find(faceOrEdge);
+        return lump ? _lumps[static_cast<size_t>(*lump)] : detail::wholeShapeLump();
     }
 
     struct Section {
@@ -370,7 +352,7 @@ private:
     bool _toolVerticesMapped = false;
     bool _lumpsRead = false;
     std::vector<std::vector<uint32_t>> _lumps;
-    ShapeMap<size_t> _lumpOf;
+    ShapeMap<int> _lumpOf;
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "SplitOrder.h"
 
+#include <xj3d/TopoNaming.h>
+
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -8,6 +10,7 @@
 #include <Geom_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
@@ -326,6 +329,30 @@ std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames)
     if (faceNames.empty())
         return wholeShapeLump();
     return *std::min_element(faceNames.begin(), faceNames.end());
+}
+
+std::vector<std::vector<uint32_t>> lumpsOf(const TopoDS_Shape& shape, const TopoNaming& names, ShapeMap<int>& lumpOf)
+{
+    std::vector<TopoDS_Shape> solids;
+    for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next())
+        solids.push_back(solid.Current());
+    if (solids.empty())
+        solids.push_back(shape);
+    std::vector<std::vector<uint32_t>> lumps;
+    for (const TopoDS_Shape& solid : solids) {
+        std::vector<std::vector<uint32_t>> faceNames;
+        for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+            faceNames.push_back(names.getName(face.Current()));
+        const int lump = static_cast<int>(lumps.size());
+        lumps.push_back(lumpIdentity(std::move(faceNames)));
+        for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
+            for (TopExp_Explorer sub(solid, type); sub.More(); sub.Next()) {
+                if (!lumpOf.find(sub.Current()))
+                    lumpOf.set(sub.Current(), lump);
+            }
+        }
+    }
+    return lumps;
 }
 
 namespace {

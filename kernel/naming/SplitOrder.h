@@ -8,6 +8,7 @@
 #pragma once
 
 #include <xj3d/Export.h>
+#include <xj3d/ShapeMap.h>
 
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
@@ -16,6 +17,10 @@
 #include <vector>
 
 class TopoDS_Shape;
+
+namespace xj3d {
+class TopoNaming;
+}
 
 namespace xj3d::detail {
 
@@ -159,6 +164,12 @@ XJ3D_API const std::vector<uint32_t>& wholeShapeLump();
 
 // The least of the names of a lump's faces.
 XJ3D_API std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames);
+
+// The lumps of `shape`: each of its solids (the whole shape where it has
+// none), told by lumpIdentity of its faces' names in `names`. `lumpOf` gets
+// the index of each face's and edge's lump.
+XJ3D_API std::vector<std::vector<uint32_t>> lumpsOf(const TopoDS_Shape& shape, const TopoNaming& names,
+                                                    ShapeMap<int>& lumpOf);
 
 // The keys of E's pieces; `alike` lists those whose keys others share,
 // their keys to be completed with what meets their own ends.
