@@ -24,6 +24,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -1289,6 +1290,103 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotShellRow{"ApartOneOperation", 2, 4, false, false},
                       SlotShellRow{"ApartCopyByCopy", 2, 4, true, false}),
     [](const ::testing::TestParamInfo<SlotShellRow>& info) { return info.param.what; });
+
+// A disc of radius 9.6952861, 5 thick, with pockets 2.9613668 x 3 cut
+// through it from the top, in a ring of 16 over 359.99999 degrees about its
+// axis (neighbours 4e-7 apart, the last copy 1.3e-6 off the first, all of
+// them in the one general operation); a chamfer of 0.1 on the bottom edge of
+// copy 8's inner wall. A boss over the ring's inner half first (a cylinder
+// of the ring's radius, 3.95 high) leaves the face under it with its wires
+// wrongly nested, and no check of a boss refuses that: Open CASCADE's
+// chamfer reports done and keeps that face. The chamfer fails with its own
+// error and the solid goes on as it was before it, either way the pattern
+// combines (copy by copy, its loop is refused and the one operation
+// stands). Without the boss the chamfer stands, as raw Open CASCADE's.
+struct RingChamferRow {
+    const char* what;
+    bool boss;
+    bool copyByCopy;
+    bool fails;
+};
+
+void PrintTo(const RingChamferRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+class PocketRingChamfer : public DressUpTest, public ::testing::WithParamInterface<RingChamferRow> {};
+
+TEST_P(PocketRingChamfer, IsCheckedWhole)
+{
+    const RingChamferRow& row = GetParam();
+    constexpr double rim = 9.6952860892437176;
+    constexpr double inner = 5.7339192638159462;  // the pockets' inner walls, at x = inner on copy 0
+    constexpr double outer = 8.6952860892437176;
+    constexpr double angle = 359.99999 * test::kPi / 180;
+    constexpr double ring = (inner + outer) / 2;  // the ring's radius, where the copies' centres stand
+    orvextest::PatternFamily pockets{"pockets", true, rim, 0, false, inner, -1.5, outer, 1.5, true,
+                                     7.3701801754711118, 16, 0, 0, 0};
+    pockets.angle = angle;
+    struct Forced {
+        explicit Forced(bool on) { detail::forceCopyByCopy(on); }
+        ~Forced() { detail::forceCopyByCopy(false); }
+    } forced(row.copyByCopy);
+
+    orvextest::PatternFamilyIds ids;
+    inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, pockets); });
+    inLeaf([&](xjdb::Transaction& leaf) { ASSERT_EQ(orvextest::addFamilyPattern(db, leaf, pockets, ids), 0); });
+    if (row.boss) {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* top = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+            addCircle(leaf, top, 0, 0, ring);
+            Extrusion* boss = nullptr;
+            added(leaf, Extrusion::create(&db, top, 3.95458222, boss), boss);
+            ASSERT_EQ(opened(leaf, element<Solid>(ids.hostId))->addModification(boss), 0);
+        });
+    }
+    const Solid* disc = element<Solid>(ids.hostId);
+    const TopoDS_Shape before = disc->getShape();
+    const gp_Pnt on = gp_Pnt(inner, 0, 0).Rotated(gp::OZ(), 8 * angle / 15);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(before, TopAbs_EDGE, edges);
+    const int index = edges.FindIndex(test::subShapeAt(before, TopAbs_EDGE, on));
+    ASSERT_GT(index, 0);
+
+    // Raw Open CASCADE's chamfer of that edge, on a copy of the solid.
+    const TopoDS_Shape copy = BRepBuilderAPI_Copy(before).Shape();
+    TopTools_IndexedMapOfShape copyEdges;
+    TopExp::MapShapes(copy, TopAbs_EDGE, copyEdges);
+    BRepFilletAPI_MakeChamfer raw(copy);
+    raw.Add(0.1, TopoDS::Edge(copyEdges(index)));
+    raw.Build();
+    ASSERT_TRUE(raw.IsDone());
+    ASSERT_EQ(BRepCheck_Analyzer(raw.Shape()).IsValid(), !row.fails);
+
+    const Indices picked{static_cast<uint32_t>(index - 1)};
+    const ElementId chamfer = add<Chamfer>(
+        [&](Solid* s, Chamfer*& c) { return Chamfer::create(&db, s, {}, picked, 0.1, c); }, ids.hostId);
+    const TopoDS_Shape after = disc->getShape();
+    EXPECT_TRUE(test::checksOut(disc));
+    if (row.fails) {
+        EXPECT_EQ(errorOf(chamfer), kChamferCodes.operationFailed);
+        EXPECT_EQ(test::countOf(after, TopAbs_FACE), test::countOf(before, TopAbs_FACE));
+        EXPECT_FALSE(test::subShapeAt(after, TopAbs_EDGE, on).IsNull());
+        EXPECT_NEAR(test::volumeOf(after), test::volumeOf(copy), 1e-9 * test::volumeOf(copy));
+        EXPECT_TRUE(implOf(chamfer)->getNewFaces().empty());
+        return;
+    }
+    EXPECT_EQ(errorOf(chamfer), 0u);
+    EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+    EXPECT_NEAR(test::volumeOf(after), test::volumeOf(raw.Shape()), 1e-9 * test::volumeOf(raw.Shape()));
+    EXPECT_LT(test::volumeOf(after), test::volumeOf(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DressUpTest, PocketRingChamfer,
+    ::testing::Values(RingChamferRow{"BossOneOperation", true, false, true},
+                      RingChamferRow{"BossCopyByCopy", true, true, true},
+                      RingChamferRow{"NoBossOneOperation", false, false, false}),
+    [](const ::testing::TestParamInfo<RingChamferRow>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace xj3d

@@ -85,6 +85,9 @@ protected:
     // Whether the operation can change its input's own vertices and edges
     // (and leave it broken where it fails): it then runs on a copy.
     virtual bool worksInPlace() const { return false; }
+    // Whether the result is checked whole, no face it keeps of its input
+    // taken as it was: so where the operation works in place.
+    virtual bool checksWhole() const { return worksInPlace(); }
 
     // Recorded setters shared by the subclasses: equal gives 0; otherwise the
     // key is recorded for undo (a failure is returned, nothing changes), the

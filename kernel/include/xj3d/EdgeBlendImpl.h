@@ -45,6 +45,11 @@ protected:
                          std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
                                                     const TopoDS_Shape& input) const override;
+    // A chamfer or fillet keeps most faces of its input as they are, and a
+    // face it keeps broken (a boss or cut is not checked whole, and can
+    // leave a face whose wires are wrongly nested) would pass into a result
+    // reported done: its result is checked whole.
+    bool checksWhole() const override { return true; }
 
 private:
     struct Fields;  // the field list (FieldTable.h)
