@@ -42,7 +42,7 @@
 #include <memory>
 #include <utility>
 
-#include "../naming/SplitOrder.h"
+#include "../../naming/SplitOrder.h"
 
 namespace xj3d::detail {
 
