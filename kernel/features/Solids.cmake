@@ -37,6 +37,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCombination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternArrangement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/FaceChecker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/LinearPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
