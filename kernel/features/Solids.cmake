@@ -36,6 +36,12 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pattern/Pattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCombination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternArrangement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/ArrangementCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CellStages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CellLinks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/RunningShapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/PieceKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CopyNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/FaceChecker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/LinearPattern.cpp
