@@ -40,6 +40,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pattern/CellStages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/CellLinks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/RunningShapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/FuseJoins.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PieceKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/CopyNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCheck.cpp

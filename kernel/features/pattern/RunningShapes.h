@@ -3,17 +3,13 @@
 #pragma once
 
 #include "CellLinks.h"
+#include "FuseJoins.h"
 
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace xj3d::detail::arrangement {
-
-// Surfaces and curves closer than these are one for the simplification that
-// follows a fuse (its angular tolerance, Open CASCADE's confusion).
-constexpr double kAngle = 1e-12;
-constexpr double kLength = 1e-7;
 
 // A face or edge of a running shape: the cells it is made of.
 struct Element {
@@ -68,8 +64,6 @@ private:
     bool isWhole(int element, int origin, int stage) const;
     int onlyOtherFaceAt(int e, int f, int stage) const;
     bool wouldCloseOnItself(int origin, int stage);
-    bool sameSurface(int a, int b);
-    bool sameCurve(int a, int b) const;
     std::vector<int> facesBeside(int e, int stage) const;
     void faceNeighbours(int f, int stage, std::vector<int>& out);
     bool partedOnce(const std::vector<int>& made, int stage) const;
@@ -84,13 +78,13 @@ private:
     const CellStages& _stages;
     const CellLinks& _links;
     const int _copies;
+    FuseJoins _joins;
     // Per stage: the face cells leaving and entering, the cells linked to
     // one whose boundary comes.
     std::vector<std::vector<int>> _leaving;
     std::vector<std::vector<int>> _entering;
     std::vector<std::vector<int>> _faceLinksAt;
     std::vector<std::vector<int>> _edgeLinksAt;
-    std::map<std::pair<int, int>, bool> _sameSurface;
     std::map<std::pair<int, int>, bool> _closesOnItself;
     Layer _faces;
     Layer _edges;
