@@ -23,7 +23,7 @@
 #include <optional>
 
 #include "../sketch/FieldTable.h"
-#include "PatternCheck.h"
+#include "pattern/PatternCheck.h"
 #include "ToolBoolean.h"
 #include "../sketch/SketchMath.h"
 

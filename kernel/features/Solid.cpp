@@ -45,8 +45,8 @@
 #include <optional>
 
 #include "FeatureValues.h"
-#include "PatternCheck.h"
-#include "PatternCombination.h"
+#include "pattern/PatternCheck.h"
+#include "pattern/PatternCombination.h"
 #include "RebuildError.h"
 #include "ToolBoolean.h"
 #include "../sketch/FieldTable.h"

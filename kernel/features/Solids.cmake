@@ -33,12 +33,20 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Move.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Rotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mirror.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Pattern.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PatternCombination.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PatternArrangement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PatternCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LinearPattern.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CircularPattern.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/Pattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCombination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternArrangement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/ArrangementCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CellStages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CellLinks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/RunningShapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/FuseJoins.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/PieceKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CopyNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/PatternCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/FaceChecker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/LinearPattern.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern/CircularPattern.cpp)
 target_link_libraries(xj3d PRIVATE orvex_occt_modeling)
 
 if(TARGET xj3d_tests)
@@ -64,5 +72,5 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/LoftTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/HelixTest.cpp)
   target_link_libraries(xj3d_tests PRIVATE orvex_occt_modeling)
-  target_include_directories(xj3d_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(xj3d_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/pattern)
 endif()

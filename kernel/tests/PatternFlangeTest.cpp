@@ -10,7 +10,7 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/LinearPattern.h>
 
-#include "../features/PatternCombination.h"
+#include "PatternCombination.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>

@@ -47,9 +47,9 @@
 
 #include "PatternCheck.h"
 #include "PatternCombination.h"
-#include "RebuildError.h"
-#include "ToolBoolean.h"
-#include "../sketch/FieldTable.h"
+#include "../RebuildError.h"
+#include "../ToolBoolean.h"
+#include "../../sketch/FieldTable.h"
 
 namespace xj3d {
 

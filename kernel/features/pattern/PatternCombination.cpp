@@ -50,7 +50,7 @@
 #include <utility>
 
 #include "PatternArrangement.h"
-#include "ToolBoolean.h"
+#include "../ToolBoolean.h"
 
 namespace xj3d::detail {
 

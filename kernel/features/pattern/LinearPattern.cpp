@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "CreateModification.h"
-#include "FeatureValues.h"
-#include "RebuildError.h"
-#include "../sketch/FieldTable.h"
+#include "../CreateModification.h"
+#include "../FeatureValues.h"
+#include "../RebuildError.h"
+#include "../../sketch/FieldTable.h"
 
 namespace xj3d {
 
