@@ -63,25 +63,10 @@ private:
         // A copy's lumps, each one of its solids told by the least name
         // among its faces, as the copy's own boolean tells them.
         ShapeMap<int> lumpOf;
+        const int first = static_cast<int>(_table.lumps.size());
         if (entry > 0) {
-            std::vector<TopoDS_Shape> solids;
-            for (TopExp_Explorer each(solid, TopAbs_SOLID); each.More(); each.Next())
-                solids.push_back(each.Current());
-            if (solids.empty())
-                solids.push_back(solid);
-            for (const TopoDS_Shape& lump : solids) {
-                std::vector<TopoName> names;
-                for (TopExp_Explorer face(lump, TopAbs_FACE); face.More(); face.Next())
-                    names.push_back(_input.names->getName(face.Current()));
-                const int index = static_cast<int>(_table.lumps.size());
-                _table.lumps.push_back(lumpIdentity(std::move(names)));
-                for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
-                    for (TopExp_Explorer sub(lump, type); sub.More(); sub.Next()) {
-                        if (!lumpOf.find(sub.Current()))
-                            lumpOf.set(sub.Current(), index);
-                    }
-                }
-            }
+            for (TopoName& lump : lumpsOf(solid, *_input.names, lumpOf))
+                _table.lumps.push_back(std::move(lump));
         }
         for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
             TopTools_IndexedMapOfShape map;
@@ -92,7 +77,7 @@ private:
                 origin.entry = entry;
                 origin.name = _input.names->getName(map(i));
                 const int* lump = lumpOf.find(map(i));
-                origin.lump = lump ? *lump : -1;
+                origin.lump = lump ? first + *lump : -1;
                 origins.push_back(std::move(origin));
                 (type == TopAbs_FACE ? _table.faceOriginShapes : _table.edgeOriginShapes).push_back(map(i));
             }
