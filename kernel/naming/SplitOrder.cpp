@@ -321,16 +321,6 @@ const std::vector<uint32_t>& wholeShapeLump()
     return lump;
 }
 
-std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames)
-{
-    faceNames.erase(std::remove_if(faceNames.begin(), faceNames.end(),
-                                   [](const std::vector<uint32_t>& name) { return name.empty(); }),
-                    faceNames.end());
-    if (faceNames.empty())
-        return wholeShapeLump();
-    return *std::min_element(faceNames.begin(), faceNames.end());
-}
-
 std::vector<std::vector<uint32_t>> lumpsOf(const TopoDS_Shape& shape, const TopoNaming& names, ShapeMap<int>& lumpOf)
 {
     std::vector<TopoDS_Shape> solids;
@@ -340,11 +330,15 @@ std::vector<std::vector<uint32_t>> lumpsOf(const TopoDS_Shape& shape, const Topo
         solids.push_back(shape);
     std::vector<std::vector<uint32_t>> lumps;
     for (const TopoDS_Shape& solid : solids) {
-        std::vector<std::vector<uint32_t>> faceNames;
-        for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
-            faceNames.push_back(names.getName(face.Current()));
+        // The least name among its faces; an unnamed lump is taken whole.
+        std::vector<uint32_t> least;
+        for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next()) {
+            std::vector<uint32_t> name = names.getName(face.Current());
+            if (!name.empty() && (least.empty() || name < least))
+                least = std::move(name);
+        }
         const int lump = static_cast<int>(lumps.size());
-        lumps.push_back(lumpIdentity(std::move(faceNames)));
+        lumps.push_back(least.empty() ? wholeShapeLump() : least);
         for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {
             for (TopExp_Explorer sub(solid, type); sub.More(); sub.Next()) {
                 if (!lumpOf.find(sub.Current()))

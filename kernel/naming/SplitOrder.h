@@ -162,11 +162,8 @@ XJ3D_API BoundKey endIdentity(const std::vector<std::vector<uint32_t>>& neighbou
 // The lump the running shape of a pattern (or any shape taken whole) is.
 XJ3D_API const std::vector<uint32_t>& wholeShapeLump();
 
-// The least of the names of a lump's faces.
-XJ3D_API std::vector<uint32_t> lumpIdentity(std::vector<std::vector<uint32_t>> faceNames);
-
 // The lumps of `shape`: each of its solids (the whole shape where it has
-// none), told by lumpIdentity of its faces' names in `names`. `lumpOf` gets
+// none), told by the least of its faces' names in `names`. `lumpOf` gets
 // the index of each face's and edge's lump.
 XJ3D_API std::vector<std::vector<uint32_t>> lumpsOf(const TopoDS_Shape& shape, const TopoNaming& names,
                                                     ShapeMap<int>& lumpOf);
