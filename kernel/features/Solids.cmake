@@ -11,6 +11,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../naming/ShellTopoShapeComparer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/GeneratedNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../naming/SplitOrder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../naming/PieceNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SolidModification.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DatumPlane.cpp

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "ComparerSteps.h"
-#include "SplitOrder.h"
+#include "PieceNumbers.h"
 
 namespace xj3d {
 
@@ -82,19 +82,25 @@ struct ImageCandidate {
 
 // What bounds each piece of the result, read from the operation and the
 // names the table holds for the old shapes: the key that numbers the pieces
-// of one split face or edge (SplitOrder.h). Without names every piece is
-// alike, and the pieces are told apart by place.
+// of one split face or edge, and where tied pieces lie on the walls that
+// bound them (PieceNumbers.h). Without names every piece is alike, and the
+// pieces are told apart by place. For a pattern's copy (`copies`), the
+// tool's lumps are told by which of the copy's lumps they are, and an end
+// of an argument's edge that an earlier copy made (one `argumentPlacements`
+// holds) only as made by a copy.
 class BooleanTopoShapeComparer::Bounds {
 public:
     Bounds(BRepAlgoAPI_BooleanOperation& operation, const TopTools_IndexedMapOfShape& oldEdges,
            const TopTools_IndexedMapOfShape& oldFaces, const ShapeSet& argumentEdges, const ShapeSet& argumentFaces,
-           const TopoNaming* names)
+           const TopoNaming* names, bool copies, const ShapeMap<gp_Trsf>* argumentPlacements)
         : _operation(operation),
           _oldEdges(oldEdges),
           _oldFaces(oldFaces),
           _argumentEdges(argumentEdges),
           _argumentFaces(argumentFaces),
-          _names(names)
+          _names(names),
+          _copies(copies),
+          _argumentPlacements(argumentPlacements)
     {
     }
 
@@ -158,8 +164,11 @@ public:
                 std::vector<std::vector<uint32_t>> neighbours;
                 if (const int index = around.FindIndex(vertex)) {
                     for (const TopoDS_Shape& other : around(index)) {
-                        if (!other.IsSame(old))
-                            neighbours.push_back(_names->getName(other));
+                        if (other.IsSame(old))
+                            continue;
+                        const bool madeByCopy = _copies && ofArgument && _argumentPlacements &&
+                                                _argumentPlacements->find(other) != nullptr;
+                        neighbours.push_back(madeByCopy ? detail::madeByCopy() : _names->getName(other));
                     }
                 }
                 split.ends.push_back(detail::endIdentity(neighbours));
@@ -169,6 +178,8 @@ public:
                 endImages[e].Add(image);
         }
         std::vector<detail::EdgePiece> described(pieces.size());
+        std::vector<size_t> atVertex;  // the pieces ending at a closed edge's vertex
+        std::vector<TopoDS_Shape> closingVertex(pieces.size());
         for (size_t i = 0; i < pieces.size(); ++i) {
             TopoDS_Vertex ends[2];
             TopExp::Vertices(TopoDS::Edge(pieces[i]), ends[0], ends[1]);
@@ -186,7 +197,18 @@ public:
                 }
                 if (end.kind == detail::PieceEnd::Kind::Cut && !ends[side].IsNull())
                     end.lumps = lumpsAt(ends[side], ofArgument);
+                if (end.kind == detail::PieceEnd::Kind::Closing && closingVertex[i].IsNull()) {
+                    closingVertex[i] = ends[side];
+                    atVertex.push_back(i);
+                }
             }
+        }
+        // The two pieces of an arc through a closed edge's vertex are each
+        // read through the vertex to the other's far end, for the walls met
+        // there and for where they lie.
+        if (atVertex.size() == 2) {
+            for (size_t s = 0; s < 2; ++s)
+                _arcPartners.set(pieces[atVertex[s]], {pieces[atVertex[1 - s]], closingVertex[atVertex[s]]});
         }
         std::vector<size_t> alike;
         std::vector<detail::BoundKey> keys = detail::edgePieceKeys(split, described, alike);
@@ -204,19 +226,107 @@ public:
             return {};
         read();
         std::vector<std::vector<std::vector<uint32_t>>> ends;
-        TopTools_IndexedMapOfShape vertices;
-        TopExp::MapShapes(piece, TopAbs_VERTEX, vertices);
-        for (int v = 1; v <= vertices.Extent(); ++v) {
+        const ArcPartner* partner = _arcPartners.find(piece);
+        for (const TopoDS_Shape& vertex : endsReadThrough(piece)) {
             ends.emplace_back();
-            const int index = _vertexEdges.FindIndex(vertices(v));
+            const int index = _vertexEdges.FindIndex(vertex);
             if (index == 0)
                 continue;
             for (const TopoDS_Shape& other : _vertexEdges(index)) {
-                if (!other.IsSame(piece))
+                if (!other.IsSame(piece) && !(partner && other.IsSame(partner->piece)))
                     identities(other, ends.back());
             }
         }
         return detail::edgeKey(std::move(ends));
+    }
+
+    // The ends of an edge piece: its vertices, but for a piece of an arc
+    // through a closed edge's vertex, its own far end and its partner's.
+    std::vector<TopoDS_Shape> endsReadThrough(const TopoDS_Shape& piece) const
+    {
+        std::vector<TopoDS_Shape> out;
+        const ArcPartner* partner = _arcPartners.find(piece);
+        for (const TopoDS_Shape* edge : {&piece, partner ? &partner->piece : nullptr}) {
+            if (!edge)
+                continue;
+            TopTools_IndexedMapOfShape vertices;
+            TopExp::MapShapes(*edge, TopAbs_VERTEX, vertices);
+            for (int v = 1; v <= vertices.Extent(); ++v) {
+                if (partner && vertices(v).IsSame(partner->vertex))
+                    continue;
+                if (std::none_of(out.begin(), out.end(), [&](const TopoDS_Shape& o) { return o.IsSame(vertices(v)); }))
+                    out.push_back(vertices(v));
+            }
+        }
+        return out;
+    }
+
+    // Where tied `piece`, an image of `old` (a face or edge of the argument,
+    // or of the tool, `ofArgument` false), lies: on the tool's faces its
+    // ends or section edges meet, or on `old`'s own curve or surface for a
+    // tool's; its size and centre in `frame`.
+    detail::TiePlace tiePlace(const TopoDS_Shape& old, const TopoDS_Shape& piece, bool ofArgument,
+                              const detail::SplitFrame& frame)
+    {
+        detail::TiePlace place;
+        detail::SplitMass mass = detail::splitMassOf(piece);
+        if (const ArcPartner* partner = _arcPartners.find(piece))
+            mass.add(detail::splitMassOf(partner->piece));
+        place.mass = detail::inFrame(mass, frame);
+        if (!_names || mass.mass <= 0)
+            return place;
+        read();
+        const gp_XYZ centre = mass.moment / mass.mass;
+        const bool edge = piece.ShapeType() == TopAbs_EDGE;
+        if (!ofArgument) {
+            detail::addWall(place.walls, edge ? detail::placeOnCurve(old, centre)
+                                              : detail::placeOnWall(old, detail::ownWall(), centre, {}));
+            return place;
+        }
+        std::vector<gp_XYZ> ends;
+        std::vector<TopoDS_Shape> boundary;
+        if (edge) {
+            boundary = endsReadThrough(piece);
+            for (const TopoDS_Shape& vertex : boundary)
+                ends.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertex)).XYZ());
+        }
+        std::vector<TopoDS_Shape> walls;
+        const auto addWallsOf = [&](const TopoDS_Shape& section) {
+            if (const Section* found = _sections.find(section)) {
+                for (const TopoDS_Shape& face : found->tool) {
+                    if (std::none_of(walls.begin(), walls.end(), [&](const TopoDS_Shape& w) { return w.IsSame(face); }))
+                        walls.push_back(face);
+                }
+            }
+        };
+        if (edge) {
+            for (const TopoDS_Shape& vertex : boundary) {
+                const int index = _vertexEdges.FindIndex(vertex);
+                if (index == 0)
+                    continue;
+                for (const TopoDS_Shape& other : _vertexEdges(index))
+                    addWallsOf(other);
+            }
+        } else {
+            for (TopExp_Explorer e(piece, TopAbs_EDGE); e.More(); e.Next())
+                addWallsOf(e.Current());
+        }
+        for (const TopoDS_Shape& wall : walls)
+            detail::addWall(place.walls, detail::placeOnWall(wall, _names->getName(wall), centre, ends));
+        return place;
+    }
+
+    // Where a tied section edge lies: on its tool face's own surface.
+    detail::TiePlace sectionPlace(const TopoDS_Shape& toolFace, const TopoDS_Shape& section,
+                                  const detail::SplitFrame& frame)
+    {
+        detail::TiePlace place;
+        const detail::SplitMass mass = detail::splitMassOf(section);
+        place.mass = detail::inFrame(mass, frame);
+        if (_names && mass.mass > 0)
+            detail::addWall(place.walls,
+                            detail::placeOnWall(toolFace, detail::ownWall(), mass.moment / mass.mass, {}));
+        return place;
     }
 
 private:
@@ -252,6 +362,8 @@ private:
         if (!_lumpsRead) {
             _lumpsRead = true;
             _lumps = detail::lumpsOf(_operation.Tools().First(), *_names, _lumpOf);
+            if (_copies)
+                _lumps = detail::copyLumps(_lumps);
         }
         const int* lump = _lumpOf.find(faceOrEdge);
         return lump ? _lumps[static_cast<size_t>(*lump)] : detail::wholeShapeLump();
@@ -260,6 +372,11 @@ private:
     struct Section {
         std::vector<TopoDS_Shape> argument;
         std::vector<TopoDS_Shape> tool;
+    };
+
+    struct ArcPartner {
+        TopoDS_Shape piece;   // the arc's other piece
+        TopoDS_Shape vertex;  // the closed edge's vertex between them
     };
 
     // What meets at each vertex of the argument (or of the tool) before the
@@ -341,10 +458,13 @@ private:
     const ShapeSet& _argumentEdges;
     const ShapeSet& _argumentFaces;
     const TopoNaming* _names;
+    const bool _copies;
+    const ShapeMap<gp_Trsf>* _argumentPlacements;
     bool _read = false;
     bool _sectionsRead = false;
     ShapeMap<std::vector<TopoDS_Shape>> _sources;
     ShapeMap<Section> _sections;
+    ShapeMap<ArcPartner> _arcPartners;
     TopTools_IndexedDataMapOfShapeListOfShape _vertexEdges;
     TopTools_IndexedDataMapOfShapeListOfShape _argumentVertexEdges;
     TopTools_IndexedDataMapOfShapeListOfShape _toolVertexEdges;
@@ -362,12 +482,12 @@ namespace {
 // the range a tool's numbers take (History) or after kGeneratedIndexBase
 // (Placed); a single one takes 0 for Placed, and for History 1 where the
 // history lists other images beside it, else 0. Pieces alike in their keys
-// are told by place in `frame`.
-template <class KeysOf>
+// are told by where they lie (placeOf, given one).
+template <class KeysOf, class PlaceOf>
 std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_MakeShape& operation,
                                                               const TopoDS_Shape& old, TopAbs_ShapeEnum type,
                                                               BooleanTopoShapeComparer::SplitOrder order,
-                                                              const detail::SplitFrame& frame, KeysOf&& keysOf)
+                                                              KeysOf&& keysOf, PlaceOf&& placeOf)
 {
     const TopTools_ListOfShape images = operation.Modified(old);
     std::vector<std::pair<TopoDS_Shape, uint32_t>> numbered;
@@ -390,11 +510,11 @@ std::vector<std::pair<TopoDS_Shape, uint32_t>> numberedImages(BRepBuilderAPI_Mak
     for (const auto& entry : numbered)
         pieces.push_back(entry.first);
     const std::vector<detail::BoundKey> keys = keysOf(pieces);
-    std::vector<detail::SplitMass> masses;
-    for (const auto& entry : numbered)
-        masses.push_back(detail::inFrame(detail::splitMassOf(entry.first), frame));
+    std::vector<detail::TiePlace> places(pieces.size());
+    for (size_t i : detail::tiedPieces(keys))
+        places[i] = placeOf(pieces[i]);
     std::vector<uint32_t> numbers;
-    detail::numberByBounds(keys, masses, numbers);
+    detail::numberByBounds(keys, places, numbers);
     for (size_t i = 0; i < numbered.size(); ++i)
         numbered[i].second = order == BooleanTopoShapeComparer::SplitOrder::Placed
                                  ? kGeneratedIndexBase + numbers[i]
@@ -420,11 +540,12 @@ bool lessNamed(const TopoNaming* names, const TopoDS_Shape& a, const TopoDS_Shap
 // tool shape's name. The pieces of a tool shape are ranked in `toolFrame`,
 // those of an argument shape in the world, or about the copy
 // `argumentPlacements` gives for it.
-template <class KeysOf>
+template <class KeysOf, class PlaceOf>
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
                         BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame,
-                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeysOf&& keysOf)
+                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeysOf&& keysOf,
+                        PlaceOf&& placeOf)
 {
     ShapeMap<ImageCandidate> candidates;
     const detail::SplitFrame world;
@@ -439,7 +560,8 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
         const auto keys = [&](const std::vector<TopoDS_Shape>& pieces) {
             return keysOf(old, pieces, ofArgument, frame);
         };
-        for (const auto& [image, k] : numberedImages(operation, old, type, order, frame, keys)) {
+        const auto place = [&](const TopoDS_Shape& piece) { return placeOf(old, piece, ofArgument, frame); };
+        for (const auto& [image, k] : numberedImages(operation, old, type, order, keys, place)) {
             ImageCandidate& candidate = candidates[image];
             if (!ofArgument)
                 candidate.tool = {old, k};
@@ -463,12 +585,17 @@ void BooleanTopoShapeComparer::matchModified()
 {
     const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement);
     bounds();
+    const auto placeOf = [&](const TopoDS_Shape& old, const TopoDS_Shape& piece, bool ofArgument,
+                             const detail::SplitFrame& frame) {
+        return _bounds->tiePlace(old, piece, ofArgument, frame);
+    };
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
                        _argumentPlacements, _names,
                        [&](const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
                            const detail::SplitFrame& frame) {
                            return _bounds->edgePieceKeys(old, pieces, ofArgument, frame);
-                       });
+                       },
+                       placeOf);
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
                        _argumentPlacements, _names,
                        [&](const TopoDS_Shape&, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
@@ -477,7 +604,8 @@ void BooleanTopoShapeComparer::matchModified()
                            for (const TopoDS_Shape& piece : pieces)
                                keys.push_back(_bounds->faceKey(piece, ofArgument));
                            return keys;
-                       });
+                       },
+                       placeOf);
 }
 
 void BooleanTopoShapeComparer::matchGenerated()
@@ -525,18 +653,17 @@ void BooleanTopoShapeComparer::matchGenerated()
         if (edges.size() < 2)
             continue;
         // Section edges are the tool's: numbered by what meets their ends,
-        // those alike in that by where they lie about the tool (in the world
-        // but for a pattern's turned copy), not in the order the history
-        // lists them.
+        // those alike in that by where they lie on the tool's face, not in
+        // the order the history lists them.
         std::vector<uint32_t> numbers(edges.size());
         const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
         std::vector<detail::BoundKey> keys;
-        std::vector<detail::SplitMass> masses;
-        for (const TopoDS_Shape& edge : edges) {
+        for (const TopoDS_Shape& edge : edges)
             keys.push_back(bounds().edgeKey(edge));
-            masses.push_back(detail::inFrame(detail::splitMassOf(edge), frame));
-        }
-        detail::numberByBounds(keys, masses, numbers);
+        std::vector<detail::TiePlace> places(edges.size());
+        for (size_t i : detail::tiedPieces(keys))
+            places[i] = bounds().sectionPlace(pair.second, edges[i], frame);
+        detail::numberByBounds(keys, places, numbers);
         if (_order == SplitOrder::Placed) {
             for (uint32_t& number : numbers)
                 number += kGeneratedIndexBase;
@@ -558,7 +685,8 @@ BooleanTopoShapeComparer::Bounds& BooleanTopoShapeComparer::bounds()
 {
     if (!_bounds)
         _bounds = std::make_unique<Bounds>(*_booleanOperation, _oldEdgeIndex, _oldFaceIndex, _argumentEdges,
-                                           _argumentFaces, _names);
+                                           _argumentFaces, _names, _order == SplitOrder::Placed,
+                                           _argumentPlacements);
     return *_bounds;
 }
 

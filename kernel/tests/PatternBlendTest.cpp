@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "../naming/SplitOrder.h"
+#include "../naming/PieceNumbers.h"
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 

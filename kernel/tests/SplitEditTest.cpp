@@ -16,6 +16,8 @@
 #include <xj3d/LinearPattern.h>
 #include <xj3d/NameList.h>
 #include <xj3d/Shell.h>
+#include <xj3d/SketchEllipse.h>
+#include <xj3d/SketchSpline.h>
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
 namespace xj3d {
@@ -124,10 +128,12 @@ std::vector<Piece> piecesLeft(double t0, double t1, bool closed, double unit, co
 constexpr double kIn = 0.2;
 
 // The witness point of the piece the blend was put on, and those of the other
-// pieces it must not reach.
+// pieces it must not reach. Across a concave edge (`fills`) a blend adds
+// material: a witness point in the air by the edge comes to lie in the solid.
 struct Witnesses {
     gp_Pnt intended;
     std::vector<gp_Pnt> others;
+    bool fills = false;
 };
 
 bool inside(const TopoDS_Shape& shape, const gp_Pnt& p)
@@ -145,10 +151,11 @@ std::string outcomeOf(const TopoDS_Shape& shape, unsigned error, const Witnesses
 {
     if (shape.IsNull())
         return "no shape";
-    const bool onIntended = !inside(shape, witnesses.intended);
+    const auto blended = [&](const gp_Pnt& p) { return inside(shape, p) == witnesses.fills; };
+    const bool onIntended = blended(witnesses.intended);
     int onOthers = 0;
     for (const gp_Pnt& p : witnesses.others)
-        onOthers += inside(shape, p) ? 0 : 1;
+        onOthers += blended(p) ? 1 : 0;
     if (error != 0) {
         const bool own = error == codes.invalidData || error == codes.missingEdge || error == codes.missingFace ||
                          error == codes.operationFailed;
@@ -218,6 +225,58 @@ protected:
             }
         });
         ASSERT_EQ(errorOf(_tool), 0u);
+    }
+
+    // An ellipse about (x, y) of semi-axes `a`, turned by `degrees`, and
+    // `b`, sketched on the host's top and cut `depth` down.
+    void addEllipseCut(double x, double y, double a, double b, double degrees, double depth)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, top(_height));
+            SketchEllipse* ellipse = nullptr;
+            added(leaf, SketchEllipse::create(&db, Vector2(x, y), majorAxis(a, degrees), b / a, ellipse), ellipse);
+            EXPECT_EQ(sketch->addEntity(ellipse), 0);
+            _curve = ellipse->getId();
+            Extrusion* cut = nullptr;
+            _tool = added(leaf, Extrusion::createCut(&db, sketch, -depth, opened<Solid>(leaf, _host), cut), cut)
+                        ->getId();
+        });
+        ASSERT_EQ(errorOf(_tool), 0u);
+    }
+
+    static Vector2 majorAxis(double a, double degrees)
+    {
+        return Vector2(std::cos(radians(degrees)), std::sin(radians(degrees))) * a;
+    }
+
+    void turnEllipse(double a, double degrees)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            EXPECT_EQ(opened<SketchEllipse>(leaf, _curve)->setMajorAxis(majorAxis(a, degrees)), 0);
+        });
+    }
+
+    // A spline through `points`, closed by a line from its last point back
+    // to its first, sketched on the host's top and cut `depth` down.
+    void addSplineCut(const std::vector<Vector2>& points, double depth)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* sketch = newSketch(leaf, top(_height));
+            SketchSpline* spline = nullptr;
+            added(leaf, SketchSpline::create(&db, points, spline), spline);
+            EXPECT_EQ(sketch->addEntity(spline), 0);
+            _curve = spline->getId();
+            addLine(leaf, sketch, points.back().x(), points.back().y(), points.front().x(), points.front().y());
+            Extrusion* cut = nullptr;
+            _tool = added(leaf, Extrusion::createCut(&db, sketch, -depth, opened<Solid>(leaf, _host), cut), cut)
+                        ->getId();
+        });
+        ASSERT_EQ(errorOf(_tool), 0u);
+    }
+
+    void reshapeSpline(const std::vector<Vector2>& points)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) { EXPECT_EQ(opened<SketchSpline>(leaf, _curve)->setPoints(points), 0); });
     }
 
     // The tool's outlines moved, in the open leaf; the sketch keeps its lines.
@@ -330,6 +389,7 @@ protected:
     ElementId _tool;
     ElementId _blend;
     ElementId _pattern;
+    ElementId _curve;
     std::vector<std::vector<ElementId>> _outlines;
     std::vector<ElementId> _circles;
     const DressUpCodes* _codes = &kFilletCodes;
@@ -741,6 +801,409 @@ INSTANTIATE_TEST_SUITE_P(SplitEdits, StripEdits,
                          ::testing::Values(SlotMove{"RightSlotOverTheEnd", 20, 59},
                                            SlotMove{"LeftSlotOverTheEnd", 1, 40}),
                          [](const ::testing::TestParamInfo<SlotMove>& info) { return info.param.name; });
+
+// ---- pieces a tool tells apart only by where they lie on it --------------------------------
+//
+// Pieces whose ends all meet one wall of the tool: told apart by where they
+// lie on that wall, which turns with the tool, never by a direction fixed in
+// the world; a sibling that comes or goes moves no blend.
+
+// A disc of radius 20, 5 thick; an ellipse of semi-axes 30 and 15 about the
+// axis, cut 2 deep, crosses the rim four times and leaves two arcs, both
+// between the one elliptic wall; a fillet of radius 0.5 on the arc at 90
+// degrees. The ellipse turned by `degrees`: the fillet on the arc at
+// 90 + degrees, or its own error.
+constexpr double kEllipseA = 30, kEllipseB = 15;
+
+Witnesses ellipseRimWitnesses(double degrees)
+{
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    const auto gone = [&](double a) {
+        const double x = kDisc * std::cos(radians(a)), y = kDisc * std::sin(radians(a));
+        const double u = x * c + y * s, v = -x * s + y * c;
+        return (u * u) / (kEllipseA * kEllipseA) + (v * v) / (kEllipseB * kEllipseB) < 1;
+    };
+    const double in = kIn * kRadius;
+    const auto witness = [&](double a) {
+        return gp_Pnt((kDisc - in) * std::cos(radians(a)), (kDisc - in) * std::sin(radians(a)), kDiscHeight - in);
+    };
+    Witnesses witnesses;
+    for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * kDisc, gone)) {
+        if (piece.holds(90 + degrees, true))
+            witnesses.intended = witness(piece.middle());
+        else if (piece.length > 0.6)
+            witnesses.others.push_back(witness(piece.middle()));
+    }
+    EXPECT_EQ(witnesses.others.size(), 1u);
+    return witnesses;
+}
+
+class EllipseRimEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(EllipseRimEdits, TheFilletStaysOnItsArcOrFails)
+{
+    makeDisc(kDisc, kDiscHeight);
+    addEllipseCut(0, 0, kEllipseA, kEllipseB, 0, 2);
+    if (HasFatalFailure())
+        return;
+    blendEdgeThrough(gp_Pnt(0, kDisc, kDiscHeight), kRadius);
+    ASSERT_EQ(outcome(ellipseRimWitnesses(0)), "kept");
+
+    turnEllipse(kEllipseA, GetParam());
+    SCOPED_TRACE("turned");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(ellipseRimWitnesses(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, EllipseRimEdits,
+                         ::testing::Values(10.0, 30.0, 33.0, 35.0, 38.0, 60.0, -10.0, -35.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             const int d = static_cast<int>(info.param);
+                             return std::string("TurnedBy") + (d < 0 ? "Minus" : "") + std::to_string(std::abs(d));
+                         });
+
+// A plate 100 x 60 x 10; a spline through (20, 8), (26, -3), (33, 3), (40,
+// -3), (47, 3), (54, -3), (61, 3), (68, -3), (75, 8), closed by a line, cut
+// 3 deep: it dips across the front top edge four times, leaving three pieces
+// between dips, each with both ends on the spline's wall; a fillet on the
+// middle one (about x = 47). The first dip raised so that it no longer
+// reaches the edge: the fillet stays on the piece about x = 47.
+std::vector<Vector2> dips(double firstDip)
+{
+    return {{20, 8}, {26, firstDip}, {33, 3}, {40, -3}, {47, 3}, {54, -3}, {61, 3}, {68, -3}, {75, 8}};
+}
+
+// The crests' pieces hold x = 33, 47 and 61; the ends' pieces x = 10 and 90.
+Witnesses dipWitnesses()
+{
+    const double in = kIn * kRadius;
+    const auto witness = [&](double x) { return gp_Pnt(x, in, kHeight - in); };
+    return {witness(47), {witness(10), witness(33), witness(61), witness(90)}};
+}
+
+class SplineDipEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SplineDipEdits, TheFilletStaysOnItsPieceOrFails)
+{
+    makePlate(kLength, kWidth, kHeight);
+    addSplineCut(dips(-3), kDeep);
+    if (HasFatalFailure())
+        return;
+    blendEdgeThrough(gp_Pnt(47, 0, kHeight), kRadius);
+    ASSERT_EQ(outcome(dipWitnesses()), "kept");
+
+    reshapeSpline(dips(GetParam()));
+    SCOPED_TRACE("first dip raised");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(dipWitnesses());
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, SplineDipEdits, ::testing::Values(-2.0, 2.0, 4.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             const int y = static_cast<int>(info.param);
+                             return std::string("FirstDipTo") + (y < 0 ? "Minus" : "") + std::to_string(std::abs(y));
+                         });
+
+// A plate 100 x 60 x 10; a comb of five teeth 4 wide in one profile, their
+// spine in front of the plate, cut through it from y = -5 to 10; a shell 1
+// thick inward with the front face's piece between the teeth at 40 and 60
+// open. A tooth moved off the plate, or onto it: the shell opens that piece
+// or fails with its own error.
+std::vector<Outline> comb(const std::array<double, 5>& teeth)
+{
+    Outline outline{{teeth[0] - 2, -8}, {teeth[4] + 2, -8}};
+    for (size_t i = 5; i-- > 0;) {
+        outline.emplace_back(teeth[i] + 2, i == 4 ? 10 : -5);
+        if (i < 4)
+            outline.emplace_back(teeth[i] + 2, 10);
+        outline.emplace_back(teeth[i] - 2, 10);
+        if (i > 0)
+            outline.emplace_back(teeth[i] - 2, -5);
+    }
+    return {outline};
+}
+
+Witnesses combWitnesses(const std::array<double, 5>& teeth)
+{
+    const auto gone = [&](double x) {
+        return std::any_of(teeth.begin(), teeth.end(), [&](double t) { return std::fabs(x - t) < 2; });
+    };
+    Witnesses witnesses;
+    for (const Piece& piece : piecesLeft(0, kLength, false, 1, gone)) {
+        const gp_Pnt p(piece.middle(), 0.5, kHeight / 2);
+        if (piece.holds(50, false))
+            witnesses.intended = p;
+        else if (piece.length > 1.5)
+            witnesses.others.push_back(p);
+    }
+    return witnesses;
+}
+
+struct CombEdit {
+    const char* name;
+    std::array<double, 5> teeth;
+};
+
+void PrintTo(const CombEdit& e, std::ostream* out) { *out << e.name; }
+
+class CombEdits : public SplitEditTest, public ::testing::WithParamInterface<CombEdit> {};
+
+TEST_P(CombEdits, TheShellOpensItsPieceOrFails)
+{
+    const std::array<double, 5> made{-10, 20, 40, 60, 80};
+    makePlate(kLength, kWidth, kHeight);
+    addTool(comb(made), {}, Tool::Cut, kHeight);
+    if (HasFatalFailure())
+        return;
+    shellOpenThrough(gp_Pnt(50, 0, kHeight / 2), 1);
+    ASSERT_EQ(outcome(combWitnesses(made)), "kept");
+
+    reshape(comb(GetParam().teeth));
+    SCOPED_TRACE("tooth moved");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(combWitnesses(GetParam().teeth));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, CombEdits,
+                         ::testing::Values(CombEdit{"ToothOneOffThePlate", {-10, -5, 40, 60, 80}},
+                                           CombEdit{"ToothNoughtOntoThePlate", {8, 20, 40, 60, 80}}),
+                         [](const ::testing::TestParamInfo<CombEdit>& info) { return info.param.name; });
+
+// A plate 100 x 60 x 10 with a round pocket of radius 15, 5 deep, about
+// (50, 30); a bar 40 x 6, 5 high, fused standing on the pocket's floor and
+// turned about the pocket's centre. Each long side of the bar meets the
+// pocket's wall in two vertical section edges, one at each end of the bar;
+// a fillet of radius 0.5 on the one at the bar's +y side and +x end. The
+// bar turned by `degrees`: the fillet stays on that edge (it adds material
+// in the corner of air between the bar and the wall) or fails.
+constexpr double kPocket = 15, kBarHalfLength = 20, kBarHalfWidth = 3;
+
+Witnesses barWitnesses(double degrees)
+{
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    const double along = std::sqrt(kPocket * kPocket - kBarHalfWidth * kBarHalfWidth);
+    const auto witness = [&](double sx, double sy) {
+        // In the bar's frame: the corner on the wall, the way into the air
+        // along the bar's side and along the wall away from the bar.
+        const Vector2 corner(sx * along, sy * kBarHalfWidth);
+        Vector2 wall(-corner.y() / kPocket, corner.x() / kPocket);
+        if (wall.y() * sy < 0)
+            wall = wall * -1.0;
+        Vector2 way = Vector2(-sx, 0) + wall;
+        way = way * (1.0 / way.length());
+        const Vector2 p = corner + way * 0.1;
+        return gp_Pnt(50 + p.x() * c - p.y() * s, 30 + p.x() * s + p.y() * c, 7.5);
+    };
+    Witnesses witnesses{witness(1, 1), {witness(-1, 1), witness(1, -1), witness(-1, -1)}, true};
+    return witnesses;
+}
+
+class BarInPocketEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(BarInPocketEdits, TheFilletStaysOnItsSectionEdgeOrFails)
+{
+    makePlate(kLength, kWidth, kHeight);
+    addTool({}, {{50, 30, kPocket}}, Tool::Cut, 5);
+    if (HasFatalFailure())
+        return;
+    _height = 5;
+    addTool({xj3d::rectangle(50, 30, kBarHalfLength, kBarHalfWidth)}, {}, Tool::Boss, 5);
+    _height = kHeight;
+    if (HasFatalFailure())
+        return;
+    const double along = std::sqrt(kPocket * kPocket - kBarHalfWidth * kBarHalfWidth);
+    blendEdgeThrough(gp_Pnt(50 + along, 30 + kBarHalfWidth, 7.5), kRadius);
+    ASSERT_EQ(outcome(barWitnesses(0)), "kept");
+
+    reshape({xj3d::rectangle(50, 30, kBarHalfLength, kBarHalfWidth, GetParam())});
+    SCOPED_TRACE("turned");
+    EXPECT_EQ(errorOf(_tool), 0u);
+    expectOnItsPiece(barWitnesses(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, BarInPocketEdits,
+                         ::testing::Values(30.0, 125.0, 130.0, 140.0, 160.0, -62.0, -70.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             const int d = static_cast<int>(info.param);
+                             return std::string("TurnedBy") + (d < 0 ? "Minus" : "") + std::to_string(std::abs(d));
+                         });
+
+// Two notches 4 wide and 10 long in one sketch at x = 30 and 60, a fillet
+// on the front top edge's piece between them; both turned together about
+// (45, 0) by `degrees`. At 180 the geometry is the one made, the notches
+// having changed places: the fillet stays on the middle piece or fails with
+// its own error.
+std::vector<Outline> turnedNotches(double degrees)
+{
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    std::vector<Outline> outlines;
+    for (double dx : {-15.0, 15.0})
+        outlines.push_back(rectangle(45 + dx * c, dx * s, 2, 5, degrees));
+    return outlines;
+}
+
+std::vector<FrontEdit> turnedPairEdits()
+{
+    std::vector<FrontEdit> rows;
+    for (int degrees : {165, 170, 175, 180, 185, 190, 195})
+        rows.push_back({"TwoNotches_Middle_TurnedBy" + std::to_string(degrees), Tool::Cut, twoNotches(30, 60),
+                        turnedNotches(degrees), 45, 45});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEditsTurned, FrontEdgeEdits, ::testing::ValuesIn(turnedPairEdits()),
+                         [](const ::testing::TestParamInfo<FrontEdit>& info) { return info.param.name; });
+
+// ---- a pattern's copies edited -------------------------------------------------------------
+
+// The ring of 19 bosses (above), a chamfer on the source's outer top arc or
+// on the last copy's, the count edited: the chamfer stays on that copy's
+// arc, or fails with its own error where the copy is gone.
+struct RingCountEdit {
+    const char* name;
+    size_t copy;
+    uint32_t count;
+};
+
+void PrintTo(const RingCountEdit& e, std::ostream* out) { *out << e.name; }
+
+class RingCountEdits : public SplitEditTest, public ::testing::WithParamInterface<RingCountEdit> {};
+
+TEST_P(RingCountEdits, TheChamferStaysOnItsCopysArcOrFails)
+{
+    const RingCountEdit& edit = GetParam();
+    makeDisc(kDisc, kDiscHeight);
+    addTool({}, {{kBossRing, 0, kBoss}}, Tool::Boss, kBossTop - kDiscHeight);
+    if (HasFatalFailure())
+        return;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        CircularPattern* made = nullptr;
+        _pattern = added(leaf,
+                         CircularPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kZero,
+                                                 Vector3::kZAxis, 2 * kPi, 19, false, made),
+                         made)
+                       ->getId();
+    });
+    ASSERT_EQ(errorOf(_pattern), 0u);
+    const auto witnessesOf = [&](uint32_t count) {
+        std::vector<Vector2> centres;
+        for (uint32_t k = 0; k < count; ++k)
+            centres.emplace_back(kBossRing * std::cos(2 * kPi * k / count), kBossRing * std::sin(2 * kPi * k / count));
+        if (edit.copy < count)
+            return copyWitnesses(centres, kBoss, kBossTop, -kDisc, kDisc, edit.copy, 360.0 * edit.copy / count, false,
+                                 kIn * kBossChamfer);
+        // The copy is gone: no piece is its, every piece another's.
+        Witnesses gone = copyWitnesses(centres, kBoss, kBossTop, -kDisc, kDisc, 0, 0, false, kIn * kBossChamfer);
+        gone.others.push_back(gone.intended);
+        gone.intended = gp_Pnt(0, 0, kDiscHeight / 2);
+        return gone;
+    };
+    const double a = 2 * kPi * static_cast<double>(edit.copy) / 19;
+    blendEdgeThrough(gp_Pnt((kBossRing + kBoss) * std::cos(a), (kBossRing + kBoss) * std::sin(a), kBossTop),
+                     kBossChamfer, true);
+    ASSERT_EQ(outcome(witnessesOf(19)), "kept");
+
+    inLeaf([&](xjdb::Transaction& leaf) {
+        EXPECT_EQ(opened<CircularPattern>(leaf, _pattern)->setInstanceCount(edit.count), 0);
+    });
+    SCOPED_TRACE("count edited");
+    EXPECT_EQ(errorOf(_pattern), 0u);
+    expectOnItsPiece(witnessesOf(edit.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, RingCountEdits,
+                         ::testing::Values(RingCountEdit{"Source_Count17", 0, 17}, RingCountEdit{"Source_Count20", 0, 20},
+                                           RingCountEdit{"Source_Count23", 0, 23}, RingCountEdit{"Last_Count17", 18, 17}),
+                         [](const ::testing::TestParamInfo<RingCountEdit>& info) { return info.param.name; });
+
+// A plate 60 x 20 x 5; a diamond notch of half-diagonal 3 about (5, -1),
+// 2 deep, in a row of 5 along x spaced 10; a fillet of radius 0.5 on the
+// front top edge's piece between the third and fourth notch (x = 30). The
+// source turned about its centre or moved: the fillet stays on that piece
+// or fails with its own error, in the one operation and copy by copy.
+Outline diamond(double x, double y, double r, double degrees)
+{
+    Outline corners;
+    for (int i = 0; i < 4; ++i) {
+        const double a = radians(degrees + 90.0 * i);
+        corners.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
+    }
+    return corners;
+}
+
+struct NotchRowEdit {
+    std::string name;
+    double degrees, y;
+    bool copyByCopy;
+};
+
+void PrintTo(const NotchRowEdit& e, std::ostream* out) { *out << e.name; }
+
+std::vector<NotchRowEdit> notchRowEdits()
+{
+    std::vector<NotchRowEdit> rows;
+    for (bool copyByCopy : {false, true}) {
+        const std::string way = copyByCopy ? "_CopyByCopy" : "";
+        for (int degrees : {10, 25, 60})
+            rows.push_back({"Turned" + std::to_string(degrees) + way, static_cast<double>(degrees), -1, copyByCopy});
+        rows.push_back({"MovedToY1" + way, 0, 1, copyByCopy});
+    }
+    return rows;
+}
+
+Witnesses notchRowWitnesses(double degrees, double y)
+{
+    std::vector<Outline> copies;
+    for (int k = 0; k < 5; ++k)
+        copies.push_back(diamond(5 + 10 * k, y, 3, degrees));
+    const auto gone = [&](double x) {
+        return std::any_of(copies.begin(), copies.end(), [&](const Outline& o) { return holds(o, Vector2(x, 0)); });
+    };
+    const double in = kIn * kRadius;
+    Witnesses witnesses;
+    for (const Piece& piece : piecesLeft(0, 60, false, 1, gone)) {
+        const gp_Pnt p(piece.middle(), in, 5 - in);
+        if (piece.holds(30, false))
+            witnesses.intended = p;
+        else if (piece.length > 0.6)
+            witnesses.others.push_back(p);
+    }
+    return witnesses;
+}
+
+class NotchRowEdits : public SplitEditTest, public ::testing::WithParamInterface<NotchRowEdit> {};
+
+TEST_P(NotchRowEdits, TheFilletStaysOnItsPieceOrFails)
+{
+    const NotchRowEdit& edit = GetParam();
+    detail::forceCopyByCopy(edit.copyByCopy);
+    struct Reset {
+        ~Reset() { detail::forceCopyByCopy(false); }
+    } reset;
+    makePlate(60, 20, 5);
+    addTool({diamond(5, -1, 3, 0)}, {}, Tool::Cut, 2);
+    if (HasFatalFailure())
+        return;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        LinearPattern* made = nullptr;
+        _pattern = added(leaf,
+                         LinearPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kXAxis, 5,
+                                               10, Vector3::kYAxis, 1, 0, made),
+                         made)
+                       ->getId();
+    });
+    ASSERT_EQ(errorOf(_pattern), 0u);
+    blendEdgeThrough(gp_Pnt(30, 0, 5), kRadius);
+    ASSERT_EQ(outcome(notchRowWitnesses(0, -1)), "kept");
+
+    reshape({diamond(5, edit.y, 3, edit.degrees)});
+    SCOPED_TRACE("source edited");
+    EXPECT_EQ(errorOf(_pattern), 0u);
+    expectOnItsPiece(notchRowWitnesses(edit.degrees, edit.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, NotchRowEdits, ::testing::ValuesIn(notchRowEdits()),
+                         [](const ::testing::TestParamInfo<NotchRowEdit>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace xj3d

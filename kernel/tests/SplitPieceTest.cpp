@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "../naming/SplitOrder.h"
+#include "../naming/PieceNumbers.h"
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 #include "TwoSlotPlate.h"

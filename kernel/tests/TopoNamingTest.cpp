@@ -44,7 +44,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "../naming/SplitOrder.h"
+#include "../naming/PieceNumbers.h"
 #include "SolidTestSupport.h"
 #include "TwoSlotPlate.h"
 
@@ -1121,6 +1121,81 @@ TEST(SplitOrder, AnEdgePieceIsKeyedByItsEnds)
     EXPECT_EQ(turned[1], whole[0]);  // before the vertex: the arc's own key
     EXPECT_NE(turned[2], whole[0]);  // after it: marked
     EXPECT_TRUE(alike.empty());
+}
+
+// Pieces whose keys tie are told by where they lie on the wall they all
+// meet, never by where they lie in the world; the number records how many
+// tie, so that a tied sibling that vanishes makes a name find nothing
+// rather than a neighbour. On a B-spline wall the knot spans their ends lie
+// in tell them first, and a sibling's going leaves those numbers.
+TEST(SplitOrder, TiedPiecesAreToldWhereTheyLieOnTheirWall)
+{
+    const detail::BoundKey key{1, 2, 3};
+    const std::vector<uint32_t> wall{1007};
+    const auto on = [&](double u, double x, std::vector<uint32_t> spans = {}) {
+        detail::TiePlace place;
+        detail::WallPlace where;
+        where.wall = wall;
+        where.u = u;
+        where.spans = std::move(spans);
+        place.walls.push_back(where);
+        place.mass = detail::SplitMass{1, gp_XYZ(x, 0, 0)};
+        return place;
+    };
+    std::vector<uint32_t> made;
+    EXPECT_TRUE(detail::numberByBounds({key, key}, {on(1, 10), on(4, -10)}, made));
+    EXPECT_NE(made[0], made[1]);
+    // The tool turned: the pieces trade places in the world, not on the wall.
+    std::vector<uint32_t> turned;
+    EXPECT_TRUE(detail::numberByBounds({key, key}, {on(4, 10), on(1, -10)}, turned));
+    EXPECT_EQ(turned[0], made[1]);
+    EXPECT_EQ(turned[1], made[0]);
+
+    // A third tied piece comes: the others' ranks hold what they depend on,
+    // so neither keeps its number, nor takes another's.
+    std::vector<uint32_t> three;
+    EXPECT_TRUE(detail::numberByBounds({key, key, key}, {on(0.5, 0), on(1, 10), on(4, -10)}, three));
+    for (uint32_t number : three) {
+        EXPECT_NE(number, made[0]);
+        EXPECT_NE(number, made[1]);
+    }
+
+    // On a B-spline wall, by the spans of their ends: the first piece gone,
+    // the others keep their numbers.
+    std::vector<uint32_t> spanned;
+    EXPECT_TRUE(detail::numberByBounds({key, key, key}, {on(1, 0, {1, 2}), on(3, 0, {3, 4}), on(5, 0, {5, 6})},
+                                       spanned));
+    std::vector<uint32_t> fewer;
+    EXPECT_TRUE(detail::numberByBounds({key, key}, {on(3, 0, {3, 4}), on(5, 0, {5, 6})}, fewer));
+    EXPECT_EQ(fewer[0], spanned[1]);
+    EXPECT_EQ(fewer[1], spanned[2]);
+
+    // On different walls, by the walls' names, whatever their place.
+    detail::TiePlace other = on(4, -10);
+    other.walls[0].wall = {1009};
+    std::vector<uint32_t> apart;
+    EXPECT_TRUE(detail::numberByBounds({key, key}, {on(1, 10), other}, apart));
+    std::vector<uint32_t> apartTurned;
+    detail::TiePlace otherTurned = on(1, 10);
+    otherTurned.walls[0].wall = {1009};
+    EXPECT_TRUE(detail::numberByBounds({key, key}, {otherTurned, on(4, -10)}, apartTurned));
+    EXPECT_EQ(apartTurned[0], apart[1]);
+    EXPECT_EQ(apartTurned[1], apart[0]);
+
+    // Only tied pieces need a place.
+    EXPECT_EQ(detail::tiedPieces({key, {9}, key}), (std::vector<size_t>{0, 2}));
+}
+
+// A pattern copy's lumps are told by which of the copy's lumps they are:
+// the same for every copy, whatever part of their names the copy's index
+// makes.
+TEST(SplitOrder, ACopysLumpsAreToldByWhichOfItsLumpsTheyAre)
+{
+    const auto second = detail::copyLumps({{1010, 7, 0, 2}, {1004, 7, 0, 2}});
+    const auto fifth = detail::copyLumps({{1010, 7, 0, 5}, {1004, 7, 0, 5}});
+    EXPECT_EQ(second, fifth);
+    EXPECT_NE(second[0], second[1]);
+    EXPECT_NE(second[0], detail::wholeShapeLump());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <map>
 #include <utility>
 
-#include "../../naming/SplitOrder.h"
+#include "../../naming/PieceNumbers.h"
 
 namespace xj3d::detail::arrangement {
 
@@ -60,12 +60,12 @@ public:
 private:
     void addOrigins(const TopoDS_Shape& solid, int entry)
     {
-        // A copy's lumps, each one of its solids told by the least name
-        // among its faces, as the copy's own boolean tells them.
+        // A copy's lumps, each one of its solids told by which of the
+        // copy's solids it is, as the copy's own boolean tells them.
         ShapeMap<int> lumpOf;
         const int first = static_cast<int>(_table.lumps.size());
         if (entry > 0) {
-            for (TopoName& lump : lumpsOf(solid, *_input.names, lumpOf))
+            for (TopoName& lump : copyLumps(lumpsOf(solid, *_input.names, lumpOf)))
                 _table.lumps.push_back(std::move(lump));
         }
         for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE}) {

@@ -199,14 +199,15 @@ bool CopyNames::nameImages(std::vector<NamedElement>& names, const Layer& layer,
                     return false;
             }
             // Where they lie tells only pieces alike in their keys.
-            std::vector<BoundKey> sorted = keys;
-            std::sort(sorted.begin(), sorted.end());
-            const bool alike = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-            std::vector<SplitMass> masses(images.size());
-            for (size_t i = 0; i < images.size() && alike; ++i)
-                masses[i] = inFrame(massOf(names, layer, images[i], faces), frame);
+            std::vector<TiePlace> places(images.size());
+            for (size_t i : tiedPieces(keys)) {
+                places[i].mass = massOf(names, layer, images[i], faces);
+                if (!_keys.tiePlaceOf(source, ofRunning, images[i], faces, k, places[i]))
+                    return false;
+                places[i].mass = inFrame(places[i].mass, frame);
+            }
             std::vector<uint32_t> numbers;
-            if (!numberByBounds(keys, masses, numbers))
+            if (!numberByBounds(keys, places, numbers))
                 return false;
             found = numbersOf.emplace(std::make_pair(source, ofRunning), std::move(numbers)).first;
         }
@@ -326,13 +327,17 @@ bool CopyNames::nameSections(const std::vector<int>& sections, int k)
             std::vector<uint32_t> numbers(edges.size(), 0);
             if (edges.size() > 1 && several > 1) {
                 std::vector<BoundKey> keys(edges.size());
-                std::vector<SplitMass> masses;
                 for (size_t i = 0; i < edges.size(); ++i) {
                     if (!_keys.edgeKeyOf(edges[i], k, keys[i]))
                         return false;
-                    masses.push_back(inFrame(massOf(_edgeNames, _edges, edges[i], false), _frames[k]));
                 }
-                if (!numberByBounds(keys, masses, numbers))
+                std::vector<TiePlace> places(edges.size());
+                for (size_t i : tiedPieces(keys)) {
+                    places[i].mass = massOf(_edgeNames, _edges, edges[i], false);
+                    _keys.sectionPlaceOf(toolFace, places[i]);
+                    places[i].mass = inFrame(places[i].mass, _frames[k]);
+                }
+                if (!numberByBounds(keys, places, numbers))
                     return false;
                 for (uint32_t& number : numbers)
                     number += kGeneratedIndexBase;

@@ -144,7 +144,13 @@ bool PieceKeys::faceKeyOf(int m, int k, bool ofRunning, BoundKey& key) const
 
 bool PieceKeys::edgeKeyOf(int m, int k, BoundKey& key) const
 {
-    const std::vector<int>& cells = _edges.elements[m].cells;
+    // A piece of an arc through a closed edge's vertex is read through it:
+    // with its partner's cells, the vertex between them is no end.
+    std::vector<int> cells = _edges.elements[m].cells;
+    if (auto partner = _arcPartners.find(m); partner != _arcPartners.end()) {
+        const std::vector<int>& more = _edges.elements[partner->second].cells;
+        cells.insert(cells.end(), more.begin(), more.end());
+    }
     std::map<int, int> atVertex;
     for (int c : cells) {
         for (int v : _table.edgeVertices[c])
@@ -256,7 +262,14 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
                     std::find(seen.begin(), seen.end(), element) != seen.end())
                     continue;
                 seen.push_back(element);
-                neighbours.push_back(_edgeNames[element].name);
+                // What an earlier copy made, or lies on an edge of one, is
+                // told only as made by a copy.
+                bool madeByACopy = false;
+                for (int r : *_table.edgeCellOf.find(_table.edgeCells[g].shape)) {
+                    const int entry = _table.edgeOrigins[_table.edgeCells[r].origin].entry;
+                    madeByACopy = madeByACopy || (entry > 0 && entry < k);
+                }
+                neighbours.push_back(madeByACopy ? madeByCopy() : _edgeNames[element].name);
                 continue;
             }
             for (int r : *_table.edgeCellOf.find(_table.edgeCells[g].shape)) {
@@ -272,6 +285,9 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
         split.ends.push_back(endIdentity(neighbours));
     }
     std::vector<EdgePiece> pieces(images.size());
+    std::vector<size_t> atVertex;  // the pieces ending at a closed edge's vertex
+    for (int image : images)
+        _arcPartners.erase(image);
     for (size_t i = 0; i < images.size(); ++i) {
         const std::vector<int>& own = _edges.elements[images[i]].cells;
         // A piece's ends are its own: a fuse that joins the pieces on
@@ -288,6 +304,8 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
             if (at != endVertices.end()) {
                 end.kind = open ? PieceEnd::Kind::Own : PieceEnd::Kind::Closing;
                 end.own = static_cast<size_t>(at - endVertices.begin());
+                if (!open && (atVertex.empty() || atVertex.back() != i))
+                    atVertex.push_back(i);
                 continue;
             }
             end.kind = PieceEnd::Kind::Cut;
@@ -299,6 +317,13 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
                 return false;
         }
     }
+    // The two pieces of an arc through a closed edge's vertex are each read
+    // through the vertex to the other's far end, for the walls met there
+    // and for where they lie, as the copy's boolean reads them.
+    if (atVertex.size() == 2) {
+        _arcPartners[images[atVertex[0]]] = images[atVertex[1]];
+        _arcPartners[images[atVertex[1]]] = images[atVertex[0]];
+    }
     std::vector<size_t> alike;
     keys = edgePieceKeys(split, pieces, alike);
     for (size_t i : alike) {
@@ -308,6 +333,74 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
         keys[i].insert(keys[i].end(), walls.begin(), walls.end());
     }
     return true;
+}
+
+bool PieceKeys::tiePlaceOf(int source, bool ofRunning, int m, bool faces, int k, TiePlace& place) const
+{
+    if (place.mass.mass <= 0)
+        return true;
+    if (!ofRunning) {
+        if (auto partner = _arcPartners.find(m); !faces && partner != _arcPartners.end()) {
+            for (int c : _edges.elements[partner->second].cells)
+                place.mass.add(splitMassOf(_table.edgeCells[c].shape));
+        }
+        const gp_XYZ centre = place.mass.moment / place.mass.mass;
+        const std::vector<TopoDS_Shape>& shapes = faces ? _table.faceOriginShapes : _table.edgeOriginShapes;
+        if (source < 0 || source >= static_cast<int>(shapes.size()))
+            return false;
+        addWall(place.walls, faces ? placeOnWall(shapes[source], ownWall(), centre, {})
+                                   : placeOnCurve(shapes[source], centre));
+        return true;
+    }
+    std::vector<int> cells = (faces ? _faces : _edges).elements[m].cells;
+    if (auto partner = _arcPartners.find(m); !faces && partner != _arcPartners.end()) {
+        for (int c : _edges.elements[partner->second].cells) {
+            cells.push_back(c);
+            place.mass.add(splitMassOf(_table.edgeCells[c].shape));
+        }
+    }
+    std::vector<int> walls;
+    std::vector<gp_XYZ> ends;
+    const auto addWallsOf = [&](int g) {
+        if (!_shapes.edgeStanding(g) || !_table.edgeCells[g].owner)
+            return true;
+        EdgeSources sources;
+        if (!sourcesOfEdgeCell(g, k, sources))
+            return false;
+        for (int toolFace : sources.sectionToolFaces) {
+            if (std::find(walls.begin(), walls.end(), toolFace) == walls.end())
+                walls.push_back(toolFace);
+        }
+        return true;
+    };
+    if (faces) {
+        for (int f : cells) {
+            for (int e : _table.faceEdges[f]) {
+                if (!addWallsOf(e))
+                    return false;
+            }
+        }
+    } else {
+        for (int v : endsOf(cells)) {
+            ends.push_back(BRep_Tool::Pnt(TopoDS::Vertex(_table.vertexShapes[v])).XYZ());
+            for (int g : _table.vertexEdges[v]) {
+                if (!addWallsOf(g))
+                    return false;
+            }
+        }
+    }
+    const gp_XYZ centre = place.mass.moment / place.mass.mass;
+    for (int toolFace : walls)
+        addWall(place.walls, placeOnWall(_table.faceOriginShapes[toolFace], _table.faceOrigins[toolFace].name, centre,
+                                         ends));
+    return true;
+}
+
+void PieceKeys::sectionPlaceOf(int toolFace, TiePlace& place) const
+{
+    if (place.mass.mass > 0)
+        addWall(place.walls, placeOnWall(_table.faceOriginShapes[toolFace], ownWall(),
+                                         place.mass.moment / place.mass.mass, {}));
 }
 
 // The lumps of copy k met at vertex v after its turn, as its boolean

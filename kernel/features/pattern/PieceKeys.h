@@ -6,9 +6,10 @@
 
 #include <xj3d/TopoNaming.h>
 
+#include <map>
 #include <vector>
 
-#include "../../naming/SplitOrder.h"
+#include "../../naming/PieceNumbers.h"
 
 namespace xj3d::detail::arrangement {
 
@@ -43,6 +44,15 @@ public:
     bool edgePieceKeysOf(int source, bool ofRunning, const std::vector<int>& images, int k, const SplitFrame& frame,
                          std::vector<BoundKey>& keys) const;
 
+    // Where image m, tied with other pieces of `source` after copy k's
+    // turn, lies (PieceNumbers.h), `place.mass` given: as the copy's
+    // boolean places a tied piece, on the copy's faces its ends (an edge's)
+    // or its section edges (a face's) meet, or on the copy's own face or
+    // edge `source` itself. False where it cannot be read so.
+    bool tiePlaceOf(int source, bool ofRunning, int m, bool faces, int k, TiePlace& place) const;
+    // Where a tied section edge m lies: on copy face `toolFace`'s surface.
+    void sectionPlaceOf(int toolFace, TiePlace& place) const;
+
 private:
     struct EdgeSources;
     bool sourcesOfEdgeCell(int e, int k, EdgeSources& out) const;
@@ -57,6 +67,9 @@ private:
     const Layer& _edges;
     const std::vector<NamedElement>& _faceNames;
     const std::vector<NamedElement>& _edgeNames;
+    // Per piece of an arc through a closed edge's vertex, the arc's other
+    // piece, as the last reading of its edge found them.
+    mutable std::map<int, int> _arcPartners;
 };
 
 }  // namespace xj3d::detail::arrangement
