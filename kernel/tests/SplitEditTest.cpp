@@ -372,8 +372,10 @@ protected:
     }
 
     // The blend on its piece or failed with its own error, here and in the
-    // document saved and opened again.
-    void expectOnItsPiece(const Witnesses& witnesses)
+    // document saved and opened again; `expected` where the requirement
+    // decides which: kept where the piece stays and the tool's lumps keep
+    // their places, an error where the piece is gone.
+    void expectOnItsPiece(const Witnesses& witnesses, const std::string& expected = "")
     {
         const std::string live = outcome(witnesses);
         RecordProperty("outcome", live);
@@ -382,6 +384,10 @@ protected:
         const std::string reopened = reopenedOutcome(witnesses);
         RecordProperty("reopened", reopened);
         EXPECT_TRUE(reopened == "kept" || reopened == "error") << "reopened: " << reopened;
+        if (!expected.empty()) {
+            EXPECT_EQ(live, expected);
+            EXPECT_EQ(reopened, expected) << "reopened";
+        }
     }
 
     double _height = 0;
@@ -852,7 +858,7 @@ TEST_P(EllipseRimEdits, TheFilletStaysOnItsArcOrFails)
     turnEllipse(kEllipseA, GetParam());
     SCOPED_TRACE("turned");
     EXPECT_EQ(errorOf(_tool), 0u);
-    expectOnItsPiece(ellipseRimWitnesses(GetParam()));
+    expectOnItsPiece(ellipseRimWitnesses(GetParam()), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, EllipseRimEdits,
@@ -895,7 +901,7 @@ TEST_P(SplineDipEdits, TheFilletStaysOnItsPieceOrFails)
     reshapeSpline(dips(GetParam()));
     SCOPED_TRACE("first dip raised");
     EXPECT_EQ(errorOf(_tool), 0u);
-    expectOnItsPiece(dipWitnesses());
+    expectOnItsPiece(dipWitnesses(), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, SplineDipEdits, ::testing::Values(-2.0, 2.0, 4.0),
@@ -961,7 +967,7 @@ TEST_P(CombEdits, TheShellOpensItsPieceOrFails)
     reshape(comb(GetParam().teeth));
     SCOPED_TRACE("tooth moved");
     EXPECT_EQ(errorOf(_tool), 0u);
-    expectOnItsPiece(combWitnesses(GetParam().teeth));
+    expectOnItsPiece(combWitnesses(GetParam().teeth), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, CombEdits,
@@ -1018,7 +1024,7 @@ TEST_P(BarInPocketEdits, TheFilletStaysOnItsSectionEdgeOrFails)
     reshape({xj3d::rectangle(50, 30, kBarHalfLength, kBarHalfWidth, GetParam())});
     SCOPED_TRACE("turned");
     EXPECT_EQ(errorOf(_tool), 0u);
-    expectOnItsPiece(barWitnesses(GetParam()));
+    expectOnItsPiece(barWitnesses(GetParam()), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, BarInPocketEdits,
@@ -1108,7 +1114,7 @@ TEST_P(RingCountEdits, TheChamferStaysOnItsCopysArcOrFails)
     });
     SCOPED_TRACE("count edited");
     EXPECT_EQ(errorOf(_pattern), 0u);
-    expectOnItsPiece(witnessesOf(edit.count));
+    expectOnItsPiece(witnessesOf(edit.count), edit.copy < edit.count ? "kept" : "error");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, RingCountEdits,
@@ -1199,7 +1205,7 @@ TEST_P(NotchRowEdits, TheFilletStaysOnItsPieceOrFails)
     reshape({diamond(5, edit.y, 3, edit.degrees)});
     SCOPED_TRACE("source edited");
     EXPECT_EQ(errorOf(_pattern), 0u);
-    expectOnItsPiece(notchRowWitnesses(edit.degrees, edit.y));
+    expectOnItsPiece(notchRowWitnesses(edit.degrees, edit.y), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitEdits, NotchRowEdits, ::testing::ValuesIn(notchRowEdits()),
