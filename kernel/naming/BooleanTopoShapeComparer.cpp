@@ -279,8 +279,7 @@ public:
         const gp_XYZ centre = mass.moment / mass.mass;
         const bool edge = piece.ShapeType() == TopAbs_EDGE;
         if (!ofArgument) {
-            detail::addWall(place.walls, edge ? detail::placeOnCurve(old, centre)
-                                              : detail::placeOnWall(old, detail::ownWall(), centre, {}));
+            detail::addWall(place.walls, edge ? detail::placeOnCurve(old, centre) : detail::wallNamed(detail::ownWall()));
             return place;
         }
         std::vector<gp_XYZ> ends;
@@ -311,8 +310,12 @@ public:
             for (TopExp_Explorer e(piece, TopAbs_EDGE); e.More(); e.Next())
                 addWallsOf(e.Current());
         }
-        for (const TopoDS_Shape& wall : walls)
-            detail::addWall(place.walls, detail::placeOnWall(wall, _names->getName(wall), centre, ends));
+        for (const TopoDS_Shape& wall : walls) {
+            if (edge)
+                detail::addWall(place.walls, detail::placeOnWall(wall, _names->getName(wall), centre, ends));
+            else
+                detail::addWall(place.walls, detail::wallNamed(_names->getName(wall)));
+        }
         return place;
     }
 

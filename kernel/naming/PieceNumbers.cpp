@@ -576,6 +576,13 @@ WallPlace placeOnWall(const TopoDS_Shape& wall, const std::vector<uint32_t>& nam
     return place;
 }
 
+WallPlace wallNamed(const std::vector<uint32_t>& name)
+{
+    WallPlace place;
+    place.wall = name;
+    return place;
+}
+
 WallPlace placeOnCurve(const TopoDS_Shape& edge, const gp_XYZ& centre)
 {
     WallPlace place;

@@ -8,13 +8,14 @@
 //
 // Pieces whose keys tie are told apart by what stays with the walls that
 // bound them under a turn or move of the tool: the walls' names where they
-// differ, then, on the one wall they share, the knot spans of a B-spline wall
-// their ends lie in, then where they lie on that wall's own surface (on a
-// tool's own face or edge, its own surface or curve). Where that rank is
-// still needed, the number records how many pieces tie, so that a tied
-// sibling that comes or goes makes a name find nothing rather than a
-// neighbour. Tied pieces on no common wall are ranked by place in the frame
-// of the copy that made them (SplitOrder.h), with the same count.
+// differ, then, for edge pieces on the one wall they share, the knot spans
+// of a B-spline wall their ends lie in, then where they lie on that wall's
+// own surface (a tool's own edge: on its own curve). Where that rank is still
+// needed, the number records how many pieces tie, so that a tied sibling
+// that comes or goes makes a name find nothing rather than a neighbour. Tied
+// pieces on no common wall, and tied face pieces on one wall, are ranked by
+// place in the frame of the copy that made them (SplitOrder.h), with the
+// same count.
 //
 // A pattern's copy is no named thing of its own: its lumps are told by which
 // of the copy's lumps they are, and an end of an edge that an earlier copy
@@ -166,6 +167,11 @@ XJ3D_API const std::vector<uint32_t>& ownWall();
 // surface of `centre` and the knot spans of `ends` (B-spline walls only).
 XJ3D_API WallPlace placeOnWall(const TopoDS_Shape& wall, const std::vector<uint32_t>& name, const gp_XYZ& centre,
                                const std::vector<gp_XYZ>& ends);
+
+// A face piece's wall, `name`, without a place on it: tied face pieces on
+// one wall are ranked by place in their frame, as the surfaces of faces a
+// fuse or a general operation rebuilds need not keep their parameters.
+XJ3D_API WallPlace wallNamed(const std::vector<uint32_t>& name);
 
 // The same on `edge`'s own curve (a tool's edge): its parameter at `centre`.
 XJ3D_API WallPlace placeOnCurve(const TopoDS_Shape& edge, const gp_XYZ& centre);

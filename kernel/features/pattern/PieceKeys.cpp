@@ -348,8 +348,7 @@ bool PieceKeys::tiePlaceOf(int source, bool ofRunning, int m, bool faces, int k,
         const std::vector<TopoDS_Shape>& shapes = faces ? _table.faceOriginShapes : _table.edgeOriginShapes;
         if (source < 0 || source >= static_cast<int>(shapes.size()))
             return false;
-        addWall(place.walls, faces ? placeOnWall(shapes[source], ownWall(), centre, {})
-                                   : placeOnCurve(shapes[source], centre));
+        addWall(place.walls, faces ? wallNamed(ownWall()) : placeOnCurve(shapes[source], centre));
         return true;
     }
     std::vector<int> cells = (faces ? _faces : _edges).elements[m].cells;
@@ -391,8 +390,9 @@ bool PieceKeys::tiePlaceOf(int source, bool ofRunning, int m, bool faces, int k,
     }
     const gp_XYZ centre = place.mass.moment / place.mass.mass;
     for (int toolFace : walls)
-        addWall(place.walls, placeOnWall(_table.faceOriginShapes[toolFace], _table.faceOrigins[toolFace].name, centre,
-                                         ends));
+        addWall(place.walls, faces ? wallNamed(_table.faceOrigins[toolFace].name)
+                                   : placeOnWall(_table.faceOriginShapes[toolFace], _table.faceOrigins[toolFace].name,
+                                                 centre, ends));
     return true;
 }
 
