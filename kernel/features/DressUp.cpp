@@ -89,8 +89,9 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
         // An operation that works in place can change the faces its result
         // keeps of its argument (the thick solid widens their tolerances
         // and can leave their wires open), and a blend's result takes in
-        // its input's faces whatever they are: none of them is taken as it
-        // was, the result is checked whole (checksWhole).
+        // its input's faces whatever they are: the result is checked whole
+        // (checksWhole) where the operation works in place, and a blend's
+        // where its input is not known valid.
         const TopoDS_Shape keptFrom = checksWhole() ? TopoDS_Shape() : argument;
         if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
             detail::isValidResult(keptFrom, operation->Shape()) && enclosesVolume(operation->Shape())) {
