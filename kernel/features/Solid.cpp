@@ -319,6 +319,9 @@ struct ChainStep {
     std::vector<uint32_t> newFaces;
     bool runningIsOwn = false;
     double runningVolume = std::numeric_limits<double>::quiet_NaN();
+    // The volume of `shape` as BRepGProp measures it, once a member after
+    // it asked for it (NaN until then).
+    double shapeVolume = std::numeric_limits<double>::quiet_NaN();
     Checked checked = Checked::IfBase;
     // Up to here: a shell failed; a pattern took the one operation; a
     // pattern was rebuilt, and the way the last one went.
@@ -701,7 +704,19 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                     if (impl->wantsInputChecked() && checked == Checked::IfBase)
                         checked = isBaseValid() ? Checked::Whole : Checked::No;
                     impl->setInputChecked(checked == Checked::Whole);
+                    if (impl->wantsInputVolume()) {
+                        // Measured once for each kept running shape.
+                        double measured = std::numeric_limits<double>::quiet_NaN();
+                        double& volume = record ? record->steps[index].shapeVolume : measured;
+                        if (std::isnan(volume)) {
+                            GProp_GProps properties;
+                            BRepGProp::VolumeProperties(running, properties);
+                            volume = properties.Mass();
+                        }
+                        impl->setInputVolume(volume);
+                    }
                     const ShapeResult result = impl->modify(running, naming);
+                    impl->setInputVolume(std::numeric_limits<double>::quiet_NaN());
                     impl->markShapeDirty();
                     if (!result.success && Shell::cast(element))
                         offsetFailed = true;

@@ -31,6 +31,9 @@ public:
     // A result is checked whole (checksWhole) or where it changed its input.
     bool checkedWhole() const override { return checksWhole(); }
     bool checksWhatItChanges() const override { return true; }
+    // The result's volume is then measured over the faces it changed only,
+    // where the operation does not work in place.
+    bool wantsInputVolume() const override { return !worksInPlace(); }
 
     const DressUpCodes& codes() const { return _codes; }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace xj3d {
@@ -60,6 +61,12 @@ public:
     bool isInputChecked() const { return _inputChecked; }
     // Whether modify looks at isInputChecked (the chain then finds out).
     virtual bool wantsInputChecked() const { return false; }
+    // Set by the owner's chain before modify, where wantsInputVolume: the
+    // input's volume as BRepGProp measures it (NaN: not known). Neither
+    // filed nor recorded.
+    void setInputVolume(double volume) { _inputVolume = volume; }
+    double inputVolume() const { return _inputVolume; }
+    virtual bool wantsInputVolume() const { return false; }
     // Whether modify checked its last result whole (every face valid).
     virtual bool checkedWhole() const { return false; }
     // Whether a result modify gave is checked where it changed its input:
@@ -104,6 +111,7 @@ private:
     xjdb::ElementId _ownerId;
     std::vector<uint32_t> _newFaces;
     bool _inputChecked = false;
+    double _inputVolume = std::numeric_limits<double>::quiet_NaN();
     uint64_t _newFacesWrites = 0;
 };
 
