@@ -322,6 +322,12 @@ struct ChainStep {
     // The volume of `shape` as BRepGProp measures it, once a member after
     // it asked for it (NaN until then).
     double shapeVolume = std::numeric_limits<double>::quiet_NaN();
+    // Whether a rebuild can start after this step: false once the tool
+    // after it worked on `shape` in place (shape and names then dropped).
+    bool resumable = true;
+    // The member, a tool, was refused in its pass (its boolean had failed
+    // on the pass's own running shape before).
+    bool refused = false;
     Checked checked = Checked::IfBase;
     // Up to here: a shell failed; a pattern took the one operation; a
     // pattern was rebuilt, and the way the last one went.
@@ -499,6 +505,19 @@ void SolidImpl::onChainUpdater_Shape(ElemDataPieceType, const xjdb::ElemDataPiec
             while (kept < steps->steps.size() && kept < last->steps.size() &&
                    steps->steps[kept].inputs == last->steps[kept].inputs)
                 ++kept;
+            // The rebuild starts after a step whose shape is as it was made
+            // and that the member after it takes as a rebuild from scratch
+            // takes it: not in place (a tool after a tool's result works on
+            // it in place).
+            const xjdb::Database* database = getDatabase();
+            while (kept > 0) {
+                const ChainStep& step = last->steps[kept - 1];
+                const bool toolNext = kept - 1 < _modifications.size() &&
+                                      Solid::cast(database->getElement(_modifications[kept - 1])) != nullptr;
+                if (step.resumable && !(step.runningIsOwn && toolNext))
+                    break;
+                --kept;
+            }
             for (size_t i = 0; i < kept; ++i)
                 steps->steps[i] = std::move(last->steps[i]);
             if (kept > 0)
@@ -631,14 +650,27 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
         return *known;
     };
     bool offsetFailed = false;
+    // Tools whose boolean failed on a running shape of the chain's own: it
+    // works on that shape in place and may have left it changed, so the
+    // chain is applied again, those tools failing at once. From the first of
+    // them on, that pass keeps the running shape as it is through each
+    // tool's boolean (RunningShape::OwnKept): a tool failing there leaves it
+    // as it was and the pass goes on, so that however many tools fail, the
+    // chain is applied at most twice. The tools before the first one
+    // failing work in place as in the first pass (they gave the same
+    // there); those after it cost the copies of what their booleans change.
+    std::set<ElementId> refusedTools;
+    size_t keepFrom = chain.size();
     // One pass over the chain from the state after member `start` - 1 (the
     // base's for 0), the steps before it given again from `record`, each
-    // step after it kept there. Every shape a step holds is kept as it is:
-    // a tool's boolean leaves the running shape alone (Open CASCADE's
-    // non-destructive mode, which copies only what it would change:
-    // RunningShape::OwnKept) or works on a copy of it (Shared), and the
-    // clean-up after it leaves the edges of the running shape alone.
-    const auto applyFrom = [&](size_t start, ChainSteps* record, const detail::ChainWatch& watch) {
+    // step after it kept there. A kept step's shape is never changed by what
+    // follows it, except by the boolean of a tool right after a tool (the
+    // running shape is then the pass's own and is worked on in place, as
+    // Open CASCADE's boolean is much faster so): that step is then dropped,
+    // and no rebuild starts after it. The clean-up after a tool leaves the
+    // edges of every other kept shape alone.
+    const auto applyFrom = [&](size_t start, ChainSteps* record, const detail::ChainWatch& watch,
+                               bool& again) {
         TopoDS_Shape running = base;
         // Only the result of a tool combined in this pass is the pass's own:
         // the base may be stored or share a stored shape's parts, a
@@ -679,6 +711,14 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                     impl->markShapeDirty();
                 }
             }
+            // The tools the kept pass refused stay refused, and the tools
+            // after the first of them keep the running shape as it is.
+            for (size_t index = 0; index < start; ++index) {
+                if (record->steps[index + 1].refused) {
+                    refusedTools.insert(chain[index]);
+                    keepFrom = std::min(keepFrom, index);
+                }
+            }
             if (at.oneOperation)
                 detail::noteOneOperationTaken();
             if (at.patternSeen) {
@@ -687,9 +727,11 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
             }
         }
         // Edges the clean-up after each tool must leave alone: those of
-        // shapes kept outside this pass (the running shape each step keeps,
-        // each tool's own).
+        // shapes kept outside this pass (the base may be a stored one, each
+        // tool keeps its own, a modification may keep what it made).
         TColStd_MapOfTransient held;
+        if (!makesNewShape())
+            addEdges(base, held);
         for (size_t index = start; index < chain.size(); ++index) {
             const ElementId& id = chain[index];
             std::optional<ErrorCapture> capture;
@@ -732,21 +774,41 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                     running = result.shape;
                     runningIsOwn = false;
                     runningVolume = std::numeric_limits<double>::quiet_NaN();
+                    addEdges(running, held);
                     wroteNewFaces = impl->newFacesWrites() != writes;
                     newFaces = impl->getNewFaces();
                 } else if (Solid* tool = Solid::cast(element)) {
                     auto* impl = static_cast<SolidImpl*>(tool->getImpl());
                     const uint64_t writes = impl->newFacesWrites();
-                    addEdges(impl->_shape, held);
-                    addEdges(running, held);
-                    const ShapeResult result =
-                        impl->applyToolSolid(running, naming, runningIsOwn, runningVolume, true);
-                    impl->markShapeDirty();
-                    if (result.success && !result.shape.IsSame(running)) {
-                        removeUnusedPCurves(result.shape, held);
-                        runningIsOwn = true;
+                    if (refusedTools.count(id) != 0) {
+                        xj3d::recordRebuildError(*impl, kErrorShapeFailed);
+                        impl->markShapeDirty();
+                    } else {
+                        addEdges(impl->_shape, held);
+                        const bool keep = runningIsOwn && index >= keepFrom;
+                        if (record && runningIsOwn && !keep) {
+                            // Worked on in place: the step before is no
+                            // longer the shape it kept.
+                            ChainStep& before = record->steps[index];
+                            before.resumable = false;
+                            before.shape.Nullify();
+                            before.naming.reset();
+                        }
+                        const ShapeResult result =
+                            impl->applyToolSolid(running, naming, runningIsOwn, runningVolume, keep);
+                        impl->markShapeDirty();
+                        if (!result.success && runningIsOwn && !keep && !impl->_shape.IsNull()) {
+                            refusedTools.insert(id);
+                            keepFrom = std::min(keepFrom, index);
+                            again = true;
+                            return running;
+                        }
+                        if (result.success && !result.shape.IsSame(running)) {
+                            removeUnusedPCurves(result.shape, held);
+                            runningIsOwn = true;
+                        }
+                        running = result.shape;
                     }
-                    running = result.shape;
                     wroteNewFaces = impl->newFacesWrites() != writes;
                     newFaces = impl->getNewFaces();
                 }
@@ -756,6 +818,9 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                 step.errors = capture->finish();
                 step.shape = running;
                 step.naming = std::make_shared<const TopoNaming>(naming);
+                step.resumable = true;
+                step.refused = refusedTools.count(id) != 0;
+                step.shapeVolume = std::numeric_limits<double>::quiet_NaN();
                 step.wroteNewFaces = wroteNewFaces;
                 step.newFaces = std::move(newFaces);
                 step.runningIsOwn = runningIsOwn;
@@ -788,9 +853,21 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
         if (leaf)
             errorsBefore = leaf->getElementErrors();
     }
+    // The passes from `start` until one goes through; each starts from the
+    // names the first started with.
+    const auto applyChain = [&](size_t start, ChainSteps* record, const detail::ChainWatch& watch) {
+        const TopoNaming namesAtStart = naming;
+        for (;;) {
+            bool again = false;
+            TopoDS_Shape running = applyFrom(start, record, watch, again);
+            if (!again)
+                return running;
+            naming = namesAtStart;
+        }
+    };
     {
         detail::ChainWatch watch;
-        TopoDS_Shape running = applyFrom(from, steps, watch);
+        TopoDS_Shape running = applyChain(from, steps, watch);
         if (!offsetFailed || !watch.oneOperationTaken() || !namesBefore)
             return {true, running};
     }
@@ -798,7 +875,7 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
     if (leaf)
         leaf->getElementErrors() = *errorsBefore;
     detail::ChainWatch refused(true);
-    return {true, applyFrom(0, nullptr, refused)};
+    return {true, applyChain(0, nullptr, refused)};
 }
 
 TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
