@@ -732,6 +732,14 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
         TColStd_MapOfTransient held;
         if (!makesNewShape())
             addEdges(base, held);
+        // Those the kept members held, as the pass from the base holds them.
+        for (size_t index = 0; index < start; ++index) {
+            const xjdb::Element* element = database->getElement(chain[index]);
+            if (const Solid* tool = Solid::cast(element))
+                addEdges(static_cast<const SolidImpl*>(tool->getImpl())->_shape, held);
+            else if (SolidModification::cast(element))
+                addEdges(record->steps[index + 1].shape, held);
+        }
         for (size_t index = start; index < chain.size(); ++index) {
             const ElementId& id = chain[index];
             std::optional<ErrorCapture> capture;
