@@ -18,11 +18,13 @@
 #include "SolidBenchModel.h"
 
 #include <xj3d/Chamfer.h>
+#include <xj3d/Fillet.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
 #include <xj3d/Move.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/SolidImpl.h>
 #include <xj3d/SketchCircle.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -33,6 +35,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -46,6 +49,7 @@
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +61,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 #include "PatternCheck.h"
@@ -693,6 +698,183 @@ void PlateHolesThen(benchmark::State& state, After after)
 // Copies 4 apart stand free of each other; 1.5 apart each cuts into the next.
 constexpr double kApart = 4;
 constexpr double kTouching = 1.5;
+
+// ---- a blend at the end of a patterned plate -------------------------------------------
+//
+// BlendEditAtEnd/b/c1/c2/d: a plate (0, 0)-(4 c1 + 2, 4 c2 + 2), 5 thick,
+// with a hole of radius 1 at (3, 3), d deep from the top (5: through),
+// patterned c1 x c2 with spacing 4 both ways, then a chamfer (b = 0) or a
+// fillet (b = 1) of 0.5 on the plate's top edge along y = 0. Each iteration
+// changes the blend's size (0.6 and 0.5 in turn) in one leaf: ours_ms is its
+// commit, raw_ms Open CASCADE's blend of the same edge with the same size on
+// the same input (the shape the pattern left), in the same round; ratio is
+// ours over raw. kept_MB is the heap the solid's kept steps hold (the heap
+// in use before and after they are dropped, once after the last round).
+//
+// AddChamferAtEnd/c1/c2: the same plate of through holes; each iteration
+// adds the chamfer of 0.5 in one leaf (add_ms) and undoes it (undo_ms);
+// raw_ms is the raw chamfer, ratio add over raw.
+
+struct BlendAtEnd {
+    BlendAtEnd(uint32_t c1, uint32_t c2, double depth)
+        : holes(0, 4.0 * c1 + 2, 4.0 * c2 + 2, 3, 3, depth),
+          point(2.0 * c1 + 1, 0, kThickness)
+    {
+        holes.grid(c1, c2, 4);
+        input = holes.shape();
+        rawInput = BRepBuilderAPI_Copy(input).Shape();
+        TopTools_IndexedMapOfShape map;
+        TopExp::MapShapes(rawInput, TopAbs_EDGE, map);
+        rawEdge = TopoDS::Edge(map(static_cast<int>(edgeIndexThrough(rawInput, point)) + 1));
+    }
+
+    // The blend on the plate's edge, in a leaf of its own.
+    ElementId add(bool fillet, double size)
+    {
+        const std::vector<uint32_t> edges{edgeIndexThrough(holes.shape(), point)};
+        xjdb::Transaction& leaf = holes.model.begin();
+        ElementId id;
+        if (fillet) {
+            xj3d::Fillet* made = nullptr;
+            require(xj3d::Fillet::create(&holes.model.db(), holes.plate(leaf), {}, edges, size, made) == 0 &&
+                        leaf.addElement(made) == 0,
+                    "fillet");
+            id = made->getId();
+        } else {
+            xj3d::Chamfer* made = nullptr;
+            require(xj3d::Chamfer::create(&holes.model.db(), holes.plate(leaf), {}, edges, size, made) == 0 &&
+                        leaf.addElement(made) == 0,
+                    "chamfer");
+            id = made->getId();
+        }
+        holes.model.commit();
+        return id;
+    }
+
+    void setSize(const ElementId& id, bool fillet, double size)
+    {
+        xjdb::Transaction& leaf = holes.model.begin();
+        if (fillet)
+            require(xj3d::Fillet::cast(leaf.openElement(id))->setRadius(size) == 0, "radius");
+        else
+            require(xj3d::Chamfer::cast(leaf.openElement(id))->setDistance(size) == 0, "distance");
+        holes.model.commit();
+    }
+
+    TopoDS_Shape raw(bool fillet, double size) const
+    {
+        if (fillet) {
+            BRepFilletAPI_MakeFillet made(rawInput);
+            made.Add(size, rawEdge);
+            made.Build();
+            require(made.IsDone(), "raw fillet");
+            return made.Shape();
+        }
+        BRepFilletAPI_MakeChamfer made(rawInput);
+        made.Add(size, rawEdge);
+        made.Build();
+        require(made.IsDone(), "raw chamfer");
+        return made.Shape();
+    }
+
+    // The heap the plate's kept steps hold, by dropping them.
+    double keptMegabytes()
+    {
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks;
+        auto* plate = holes.model.extrusion(holes.plateId);
+        const_cast<xj3d::SolidImpl*>(static_cast<const xj3d::SolidImpl*>(plate->getImpl()))->dropKeptSteps();
+        malloc_trim(0);
+        const size_t after = mallinfo2().uordblks;
+        return before > after ? static_cast<double>(before - after) / (1024.0 * 1024.0) : 0.0;
+    }
+
+    HoleModel holes;
+    gp_Pnt point;
+    TopoDS_Shape input;
+    TopoDS_Shape rawInput;
+    TopoDS_Edge rawEdge;
+};
+
+void BlendEditAtEnd(benchmark::State& state)
+{
+    const bool fillet = state.range(0) != 0;
+    BlendAtEnd model(static_cast<uint32_t>(state.range(1)), static_cast<uint32_t>(state.range(2)),
+                     static_cast<double>(state.range(3)));
+    const ElementId blend = model.add(fillet, 0.5);
+    double ours = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        const double size = rounds % 2 == 0 ? 0.6 : 0.5;
+        Clock::time_point start = Clock::now();
+        model.setSize(blend, fillet, size);
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+        start = Clock::now();
+        const TopoDS_Shape rawShape = model.raw(fillet, size);
+        raw += secondsSince(start);
+        ++rounds;
+        require(std::fabs(volumeOf(model.holes.shape()) - volumeOf(rawShape)) < 1e-6 * volumeOf(rawShape),
+                "results differ");
+    }
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["ratio"] = ours / raw;
+    state.counters["kept_MB"] = model.keptMegabytes();
+}
+
+void AddChamferAtEnd(benchmark::State& state)
+{
+    BlendAtEnd model(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)), kThickness);
+    double add = 0;
+    double undo = 0;
+    double raw = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        model.add(false, 0.5);
+        const double added = secondsSince(start);
+        add += added;
+        const double volume = volumeOf(model.holes.shape());
+        start = Clock::now();
+        require(model.holes.model.manager().undo() == 0, "undo");
+        const double undone = secondsSince(start);
+        undo += undone;
+        state.SetIterationTime(added + undone);
+        start = Clock::now();
+        const TopoDS_Shape rawShape = model.raw(false, 0.5);
+        raw += secondsSince(start);
+        ++rounds;
+        require(std::fabs(volume - volumeOf(rawShape)) < 1e-6 * volumeOf(rawShape), "results differ");
+    }
+    state.counters["add_ms"] = 1e3 * add / static_cast<double>(rounds);
+    state.counters["undo_ms"] = 1e3 * undo / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["ratio"] = add / raw;
+}
+
+const bool blendAtEndRegistered = [] {
+    for (int fillet : {0, 1}) {
+        for (const auto& [c1, c2, depth] :
+             std::vector<std::tuple<int, int, int>>{{10, 10, 5}, {20, 15, 5}, {40, 25, 5}, {40, 40, 3}}) {
+            benchmark::RegisterBenchmark("BlendEditAtEnd", BlendEditAtEnd)
+                ->Args({fillet, c1, c2, depth})
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(benchsmoke::iterations(6));
+        }
+    }
+    for (const auto& [c1, c2] : std::vector<std::pair<int, int>>{{10, 10}, {20, 15}, {40, 25}}) {
+        benchmark::RegisterBenchmark("AddChamferAtEnd", AddChamferAtEnd)
+            ->Args({c1, c2})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(benchsmoke::iterations(4));
+    }
+    return true;
+}();
 
 void registerHoleBenchmarks()
 {

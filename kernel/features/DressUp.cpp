@@ -19,7 +19,9 @@
 #include <GProp_GProps.hxx>
 #include <BRepGProp.hxx>
 
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "../sketch/FieldTable.h"
@@ -42,12 +44,15 @@ DressUpImpl::~DressUpImpl() = default;
 
 namespace {
 
-// Whether `shape` holds a solid and encloses a volume, not none nor one
-// below zero.
-bool enclosesVolume(const TopoDS_Shape& shape)
+// Whether `shape`, made from `input`, holds a solid and encloses a volume,
+// not none nor one below zero. With `input`'s volume known (not NaN), only
+// the faces one of the two holds and the other does not are measured.
+bool enclosesVolume(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& shape)
 {
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More())
         return false;
+    if (!std::isnan(inputVolume))
+        return detail::volumeAfter(input, inputVolume, shape) > 0;
     GProp_GProps properties;
     BRepGProp::VolumeProperties(shape, properties);
     return properties.Mass() > 0;
@@ -89,11 +94,14 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
         // An operation that works in place can change the faces its result
         // keeps of its argument (the thick solid widens their tolerances
         // and can leave their wires open), and a blend's result takes in
-        // its input's faces whatever they are: none of them is taken as it
-        // was, the result is checked whole (checksWhole).
+        // its input's faces whatever they are: the result is checked whole
+        // (checksWhole) where the operation works in place, and a blend's
+        // where its input is not known valid.
         const TopoDS_Shape keptFrom = checksWhole() ? TopoDS_Shape() : argument;
         if (operation && operation->IsDone() && !operation->Shape().IsNull() &&
-            detail::isValidResult(keptFrom, operation->Shape()) && enclosesVolume(operation->Shape())) {
+            detail::isValidResult(keptFrom, operation->Shape()) &&
+            enclosesVolume(argument, worksInPlace() ? std::numeric_limits<double>::quiet_NaN() : inputVolume(),
+                           operation->Shape())) {
             const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's

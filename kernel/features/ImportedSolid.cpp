@@ -195,6 +195,19 @@ TopoDS_Shape ImportedSolidImpl::makeShape(TopoNaming& naming)
     return _initShape;
 }
 
+bool ImportedSolidImpl::describeBase(xjdb::OutFiler& filer, std::vector<TopoDS_Shape>& shapes) const
+{
+    if (_reload || SolidImpl::xjOut(filer) != xjdb::kOk)
+        return false;
+    try {
+        filer << wstringToBase64(_filePath);
+    } catch (...) {
+        return false;
+    }
+    shapes.push_back(_initShape);
+    return true;
+}
+
 std::list<std::string> ImportedSolidImpl::listParameterNames() const
 {
     std::list<std::string> names = SolidImpl::listParameterNames();

@@ -1,6 +1,9 @@
 #include <xj3d/BooleanTopoShapeComparer.h>
+#include <xj3d/Curve.h>
+#include <xj3d/CurveImpl.h>
 #include <xj3d/NameList.h>
 #include <xj3d/Pattern.h>
+#include <xj3d/PatternImpl.h>
 #include <xj3d/Shell.h>
 #include <xj3d/Solid.h>
 #include <xj3d/SolidImpl.h>
@@ -12,6 +15,7 @@
 #include <xjdb/ElemChainUpdaterDataPieces.h>
 #include <xjdb/ErrorCodes.h>
 #include <xjdb/InFiler.h>
+#include <xjdb/MemoryFiler.h>
 #include <xjdb/OutFiler.h>
 #include <xjdb/Transaction.h>
 #include <xjdb/TransactionLeaf.h>
@@ -43,6 +47,7 @@
 #include <set>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include "FeatureValues.h"
 #include "pattern/PatternCheck.h"
@@ -266,22 +271,291 @@ void SolidImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& p
         pieces.addDataPiece(ElemDataPieceType::Shape, ElemDataPiece(id, ElemDataPieceType::Shape));
 }
 
+namespace detail {
+
+// What one link of a solid's rebuild (its base, or one member of its chain)
+// is made from: the filed fields of the elements it reads (itself, what it
+// depends on, and what those depend on; a curve's edge besides), and, of the
+// solids among them (whose shapes it reads, not their fields), their flags,
+// owner, shape and names table. Shapes and tables are told by identity: every rebuild of a
+// solid sets new ones and undo brings back the very ones it had; holding
+// them here keeps them from being freed, so that another can never take
+// their place. Where it cannot be told, it is never equal, not even to
+// itself.
+struct StepInputs {
+    bool known = true;
+    std::vector<uint8_t> bytes;
+    std::vector<TopoDS_Shape> shapes;
+    std::vector<std::shared_ptr<TopoNaming>> namings;
+
+    bool operator==(const StepInputs& other) const
+    {
+        if (!known || !other.known || bytes != other.bytes || namings != other.namings ||
+            shapes.size() != other.shapes.size())
+            return false;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (!shapes[i].IsEqual(other.shapes[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
+// How much of the running shape is known valid: every face (checked whole
+// where it came in, or since), every face if the base is, or not known.
+enum class Checked : uint8_t { Whole, IfBase, No };
+
+// The state of the rebuild after the base or one member of the chain, and
+// what the member's rebuild left outside it, to be given again when the
+// rebuild starts after it.
+struct ChainStep {
+    StepInputs inputs;
+    TopoDS_Shape shape;
+    std::shared_ptr<const TopoNaming> naming;
+    // The element errors the link recorded.
+    xjdb::ElementErrors errors;
+    // The member's new faces, where its rebuild set them.
+    bool wroteNewFaces = false;
+    std::vector<uint32_t> newFaces;
+    bool runningIsOwn = false;
+    double runningVolume = std::numeric_limits<double>::quiet_NaN();
+    // The volume of `shape` as BRepGProp measures it, once a member after
+    // it asked for it (NaN until then).
+    double shapeVolume = std::numeric_limits<double>::quiet_NaN();
+    // Whether a rebuild can start after this step: false once the tool
+    // after it worked on `shape` in place (shape and names then dropped).
+    bool resumable = true;
+    // The member, a tool, was refused in its pass (its boolean had failed
+    // on the pass's own running shape before).
+    bool refused = false;
+    Checked checked = Checked::IfBase;
+    // Up to here: a shell failed; a pattern took the one operation; a
+    // pattern was rebuilt, and the way the last one went.
+    bool offsetFailed = false;
+    bool oneOperation = false;
+    bool patternSeen = false;
+    CombinationWay way = CombinationWay::None;
+    bool loopInvalid = false;
+};
+
+// The kept steps of a solid's last rebuild: [0] after the base, [i + 1]
+// after member i of the chain. The pattern's test hooks that decide how it
+// combines its copies are part of what every step is made from.
+struct ChainSteps {
+    bool copyByCopyForced = false;
+    bool oneOperationRefused = false;
+    std::vector<ChainStep> steps;
+    // Whether the base is valid throughout: checked once, where a blend
+    // first needs it.
+    std::optional<bool> baseValid;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Checked;
+using detail::ChainStep;
+using detail::ChainSteps;
+using detail::StepInputs;
+
+// Writes what `start` (with what it depends on, and so on) is made from into
+// `filer` and `inputs`, leaving out `skip` (the solid being rebuilt).
+void describeElements(const xjdb::Database& database, std::vector<ElementId> pending, const ElementId& skip,
+                      xjdb::MemoryFiler& filer, StepInputs& inputs)
+{
+    std::set<ElementId> seen;
+    while (!pending.empty() && inputs.known) {
+        const ElementId id = pending.back();
+        pending.pop_back();
+        if (id.isNull() || id == skip || !seen.insert(id).second)
+            continue;
+        filer << id;
+        const xjdb::Element* element = database.getElement(id);
+        if (!element) {
+            filer << false;
+            continue;
+        }
+        filer << true << element->isErased()
+              << static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&element->getClassInfo()));
+        if (const Solid* solid = Solid::cast(element)) {
+            const auto* impl = static_cast<const SolidImpl*>(solid->getImpl());
+            filer << impl->getSolidFlags() << impl->getOwner();
+            inputs.shapes.push_back(impl->currentShape());
+            inputs.namings.push_back(impl->getTopoNaming());
+            continue;
+        }
+        if (element->xjOut(filer) != xjdb::kOk) {
+            inputs.known = false;
+            return;
+        }
+        // A curve's edge is made from its fields but not filed with them
+        // (it can be set on its own): told by identity too.
+        if (const Curve* curve = Curve::cast(element))
+            inputs.shapes.push_back(static_cast<const CurveImpl*>(curve->getImpl())->getEdge());
+        std::set<ElementId> dependencies;
+        element->getImpl()->reportDependencies(dependencies);
+        pending.insert(pending.end(), dependencies.begin(), dependencies.end());
+    }
+}
+
+// Takes the errors a link of the rebuild records apart from those the leaf
+// held before it, then gives the leaf both, as if recorded straight into it.
+class ErrorCapture {
+public:
+    explicit ErrorCapture(xjdb::TransactionLeaf* leaf) : _leaf(leaf)
+    {
+        if (_leaf)
+            _saved.swap(_leaf->getElementErrors());
+    }
+    ~ErrorCapture() { finish(); }
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+    xjdb::ElementErrors finish()
+    {
+        xjdb::ElementErrors made;
+        if (!_leaf)
+            return made;
+        made.swap(_leaf->getElementErrors());
+        _leaf->getElementErrors().swap(_saved);
+        for (const auto& [id, code] : made)
+            _leaf->getElementErrors()[id] = code;
+        _leaf = nullptr;
+        return made;
+    }
+
+private:
+    xjdb::TransactionLeaf* _leaf;
+    xjdb::ElementErrors _saved;
+};
+
+xjdb::TransactionLeaf* currentLeaf(const xjdb::Database* database)
+{
+    return database ? dynamic_cast<xjdb::TransactionLeaf*>(database->getTransactionManager()->getCurrentTransaction())
+                    : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ChainSteps> SolidImpl::describeSteps()
+{
+    const xjdb::Database* database = getDatabase();
+    if (!database || !currentLeaf(database))
+        return nullptr;
+    auto steps = std::make_shared<ChainSteps>();
+    steps->copyByCopyForced = detail::isCopyByCopyForced();
+    steps->oneOperationRefused = detail::isOneOperationRefused();
+    steps->steps.resize(_modifications.size() + 1);
+    {
+        // The base: this solid's fields and what it depends on, its chain
+        // (and its owner) left out.
+        StepInputs& inputs = steps->steps[0].inputs;
+        xjdb::MemoryFiler filer;
+        filer << static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&typeid(*this)));
+        std::vector<ElementId> chain;
+        chain.swap(_modifications);
+        std::set<ElementId> dependencies;
+        bool described = false;
+        try {
+            described = describeBase(filer, inputs.shapes);
+            reportDependencies(dependencies);
+        } catch (...) {
+            chain.swap(_modifications);
+            throw;
+        }
+        chain.swap(_modifications);
+        dependencies.erase(_ownerId);
+        inputs.known = described;
+        describeElements(*database, std::vector<ElementId>(dependencies.begin(), dependencies.end()), getId(),
+                         filer, inputs);
+        inputs.bytes = filer.data();
+    }
+    for (size_t i = 0; i < _modifications.size(); ++i) {
+        StepInputs& inputs = steps->steps[i + 1].inputs;
+        xjdb::MemoryFiler filer;
+        filer << static_cast<uint32_t>(i);
+        describeElements(*database, {_modifications[i]}, getId(), filer, inputs);
+        inputs.bytes = filer.data();
+    }
+    return steps;
+}
+
+bool SolidImpl::describeBase(xjdb::OutFiler& filer, std::vector<TopoDS_Shape>&) const
+{
+    return xjOut(filer) == xjdb::kOk;
+}
+
+void SolidImpl::dropKeptSteps()
+{
+    _steps.reset();
+}
+
 void SolidImpl::onChainUpdater_Shape(ElemDataPieceType, const xjdb::ElemDataPieceXValue&)
 {
     try {
         OCC_CATCH_SIGNALS
-        auto naming = std::make_shared<TopoNaming>();
-        const TopoDS_Shape base = makeShape(*naming);
-        if (base.IsNull()) {
-            // The subclass recorded why; names of a half-built base would
-            // point at shapes the solid does not have.
-            setShape(TopoDS_Shape());
-            setTopoNaming(std::make_shared<TopoNaming>());
-            return;
+        // The steps of the last rebuild whose inputs are all unchanged, from
+        // the base on, are taken over; the rebuild starts after the last.
+        std::shared_ptr<ChainSteps> steps = describeSteps();
+        std::shared_ptr<ChainSteps> last = std::move(_steps);
+        size_t kept = 0;
+        if (steps && last && last->copyByCopyForced == steps->copyByCopyForced &&
+            last->oneOperationRefused == steps->oneOperationRefused) {
+            while (kept < steps->steps.size() && kept < last->steps.size() &&
+                   steps->steps[kept].inputs == last->steps[kept].inputs)
+                ++kept;
+            // The rebuild starts after a step whose shape is as it was made
+            // and that the member after it takes as a rebuild from scratch
+            // takes it: not in place (a tool after a tool's result works on
+            // it in place).
+            const xjdb::Database* database = getDatabase();
+            while (kept > 0) {
+                const ChainStep& step = last->steps[kept - 1];
+                const bool toolNext = kept - 1 < _modifications.size() &&
+                                      Solid::cast(database->getElement(_modifications[kept - 1])) != nullptr;
+                if (step.resumable && !(step.runningIsOwn && toolNext))
+                    break;
+                --kept;
+            }
+            for (size_t i = 0; i < kept; ++i)
+                steps->steps[i] = std::move(last->steps[i]);
+            if (kept > 0)
+                steps->baseValid = last->baseValid;
         }
-        const ShapeResult result = applyModifications(base, *naming);
+        last.reset();
+        auto naming = std::make_shared<TopoNaming>();
+        TopoDS_Shape base;
+        if (kept == 0) {
+            ErrorCapture capture(currentLeaf(getDatabase()));
+            base = makeShape(*naming);
+            xjdb::ElementErrors errors = capture.finish();
+            if (base.IsNull()) {
+                // The subclass recorded why; names of a half-built base would
+                // point at shapes the solid does not have.
+                setShape(TopoDS_Shape());
+                setTopoNaming(std::make_shared<TopoNaming>());
+                return;
+            }
+            if (steps) {
+                ChainStep& step = steps->steps[0];
+                step.shape = base;
+                step.naming = std::make_shared<const TopoNaming>(*naming);
+                step.errors = std::move(errors);
+            }
+        } else {
+            const ChainStep& step = steps->steps[0];
+            if (xjdb::TransactionLeaf* leaf = currentLeaf(getDatabase())) {
+                for (const auto& [id, code] : step.errors)
+                    leaf->setElementError(id, code);
+            }
+            base = step.shape;
+            *naming = *step.naming;
+        }
+        const ShapeResult result = runChain(base, *naming, steps.get(), kept == 0 ? 0 : kept - 1);
         setShape(result.shape);
         setTopoNaming(naming);
+        _steps = std::move(steps);
     } catch (const Standard_Failure&) {
         failRebuild();
     } catch (const std::exception&) {
@@ -348,6 +622,11 @@ void removeUnusedPCurves(const TopoDS_Shape& shape, const TColStd_MapOfTransient
 
 ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& naming)
 {
+    return runChain(base, naming, nullptr, 0);
+}
+
+ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, ChainSteps* steps, size_t from)
+{
     if (_modifications.empty())
         return {true, base};
     xjdb::Database* database = getDatabase();
@@ -356,86 +635,213 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (base.IsNull() || !transaction)
         return {false, base};
     const std::vector<ElementId> chain = _modifications;
+    auto* leaf = dynamic_cast<xjdb::TransactionLeaf*>(transaction);
+    if (!leaf || !steps || steps->steps.size() != chain.size() + 1)
+        steps = nullptr;
+    if (!steps)
+        from = 0;
+    // Whether every face of the base is valid, checked once where a blend
+    // first needs to know it.
+    std::optional<bool> baseValid;
+    const auto isBaseValid = [&]() {
+        std::optional<bool>& known = steps ? steps->baseValid : baseValid;
+        if (!known)
+            known = detail::isValidResult(TopoDS_Shape(), base);
+        return *known;
+    };
     bool offsetFailed = false;
     // Tools whose boolean failed on a running shape of the chain's own: it
     // works on that shape in place and may have left it changed, so the
-    // chain is applied again from the base, those tools failing at once.
-    // From the first of them on, that pass keeps the running shape as it is
-    // through each tool's boolean (RunningShape::OwnKept): a tool failing
-    // there leaves it as it was and the pass goes on, so that however many
-    // tools fail, the chain is applied at most twice. The tools before the
-    // first one failing work in place as in the first pass (they gave the
-    // same there); those after it cost the copies of what their booleans
-    // change.
+    // chain is applied again, those tools failing at once. From the first of
+    // them on, that pass keeps the running shape as it is through each
+    // tool's boolean (RunningShape::OwnKept): a tool failing there leaves it
+    // as it was and the pass goes on, so that however many tools fail, the
+    // chain is applied at most twice. The tools before the first one
+    // failing work in place as in the first pass (they gave the same
+    // there); those after it cost the copies of what their booleans change.
     std::set<ElementId> refusedTools;
     size_t keepFrom = chain.size();
-    // One pass over the chain from the base shape.
-    const auto applyOnce = [&](bool& again) {
-        offsetFailed = false;
+    // One pass over the chain from the state after member `start` - 1 (the
+    // base's for 0), the steps before it given again from `record`, each
+    // step after it kept there. A kept step's shape is never changed by what
+    // follows it, except by the boolean of a tool right after a tool (the
+    // running shape is then the pass's own and is worked on in place, as
+    // Open CASCADE's boolean is much faster so): that step is then dropped,
+    // and no rebuild starts after it. The clean-up after a tool leaves the
+    // edges of every other kept shape alone.
+    const auto applyFrom = [&](size_t start, ChainSteps* record, const detail::ChainWatch& watch,
+                               bool& again) {
         TopoDS_Shape running = base;
-        // Only the result of a tool combined in this loop is the loop's own:
+        // Only the result of a tool combined in this pass is the pass's own:
         // the base may be stored or share a stored shape's parts, a
         // modification may keep what it made.
         bool runningIsOwn = false;
         // The running shape's volume, carried from tool to tool for their
         // checks; not known after a modification.
         double runningVolume = std::numeric_limits<double>::quiet_NaN();
+        Checked checked = Checked::IfBase;
+        bool patternSeen = false;
+        offsetFailed = false;
+        if (start > 0) {
+            const ChainStep& at = record->steps[start];
+            running = at.shape;
+            naming = *at.naming;
+            runningIsOwn = at.runningIsOwn;
+            runningVolume = at.runningVolume;
+            checked = at.checked;
+            offsetFailed = at.offsetFailed;
+            patternSeen = at.patternSeen;
+            // What the kept members' rebuilds recorded and set, again.
+            for (size_t index = 0; index < start; ++index) {
+                const ChainStep& step = record->steps[index + 1];
+                for (const auto& [id, code] : step.errors)
+                    leaf->setElementError(id, code);
+                xjdb::Element* element = transaction->openElement(chain[index]);
+                if (!element)
+                    continue;
+                if (SolidModification* modification = SolidModification::cast(element)) {
+                    auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
+                    if (step.wroteNewFaces)
+                        impl->setNewFaces(step.newFaces);
+                    impl->markShapeDirty();
+                } else if (Solid* tool = Solid::cast(element)) {
+                    auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+                    if (step.wroteNewFaces)
+                        impl->setNewFaces(step.newFaces);
+                    impl->markShapeDirty();
+                }
+            }
+            // The tools the kept pass refused stay refused, and the tools
+            // after the first of them keep the running shape as it is.
+            for (size_t index = 0; index < start; ++index) {
+                if (record->steps[index + 1].refused) {
+                    refusedTools.insert(chain[index]);
+                    keepFrom = std::min(keepFrom, index);
+                }
+            }
+            if (at.oneOperation)
+                detail::noteOneOperationTaken();
+            if (at.patternSeen) {
+                detail::noteCombinationWay(at.way);
+                detail::noteLoopInvalid(at.loopInvalid);
+            }
+        }
         // Edges the clean-up after each tool must leave alone: those of
-        // shapes kept outside this rebuild (the base may be a stored one,
-        // each tool keeps its own, a modification may keep what it made).
+        // shapes kept outside this pass (the base may be a stored one, each
+        // tool keeps its own, a modification may keep what it made).
         TColStd_MapOfTransient held;
         if (!makesNewShape())
             addEdges(base, held);
-        for (size_t index = 0; index < chain.size(); ++index) {
+        // Those the kept members held, as the pass from the base holds them.
+        for (size_t index = 0; index < start; ++index) {
+            const xjdb::Element* element = database->getElement(chain[index]);
+            if (const Solid* tool = Solid::cast(element))
+                addEdges(static_cast<const SolidImpl*>(tool->getImpl())->_shape, held);
+            else if (SolidModification::cast(element))
+                addEdges(record->steps[index + 1].shape, held);
+        }
+        for (size_t index = start; index < chain.size(); ++index) {
             const ElementId& id = chain[index];
-            xjdb::Element* element = transaction->openElement(id);
-            if (!element)
-                continue;
-            if (SolidModification* modification = SolidModification::cast(element)) {
-                auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
-                const ShapeResult result = impl->modify(running, naming);
-                impl->markShapeDirty();
-                if (!result.success && Shell::cast(element))
-                    offsetFailed = true;
-                running = result.shape;
-                runningIsOwn = false;
-                runningVolume = std::numeric_limits<double>::quiet_NaN();
-                addEdges(running, held);
-            } else if (Solid* tool = Solid::cast(element)) {
-                auto* impl = static_cast<SolidImpl*>(tool->getImpl());
-                if (refusedTools.count(id) != 0) {
-                    xj3d::recordRebuildError(*impl, kErrorShapeFailed);
+            std::optional<ErrorCapture> capture;
+            if (record)
+                capture.emplace(leaf);
+            bool wroteNewFaces = false;
+            std::vector<uint32_t> newFaces;
+            if (xjdb::Element* element = transaction->openElement(id)) {
+                if (SolidModification* modification = SolidModification::cast(element)) {
+                    auto* impl = static_cast<SolidModificationImpl*>(modification->getImpl());
+                    const uint64_t writes = impl->newFacesWrites();
+                    if (impl->wantsInputChecked() && checked == Checked::IfBase)
+                        checked = isBaseValid() ? Checked::Whole : Checked::No;
+                    impl->setInputChecked(checked == Checked::Whole);
+                    if (impl->wantsInputVolume()) {
+                        // Measured once for each kept running shape.
+                        double measured = std::numeric_limits<double>::quiet_NaN();
+                        double& volume = record ? record->steps[index].shapeVolume : measured;
+                        if (std::isnan(volume)) {
+                            GProp_GProps properties;
+                            BRepGProp::VolumeProperties(running, properties);
+                            volume = properties.Mass();
+                        }
+                        impl->setInputVolume(volume);
+                    }
+                    const ShapeResult result = impl->modify(running, naming);
+                    impl->setInputVolume(std::numeric_limits<double>::quiet_NaN());
                     impl->markShapeDirty();
-                    continue;
+                    if (!result.success && Shell::cast(element))
+                        offsetFailed = true;
+                    if (Pattern::cast(element))
+                        patternSeen = true;
+                    if (!result.shape.IsEqual(running)) {
+                        if (impl->checkedWhole())
+                            checked = Checked::Whole;
+                        else if (!impl->checksWhatItChanges())
+                            checked = Checked::No;
+                    }
+                    impl->setInputChecked(false);
+                    running = result.shape;
+                    runningIsOwn = false;
+                    runningVolume = std::numeric_limits<double>::quiet_NaN();
+                    addEdges(running, held);
+                    wroteNewFaces = impl->newFacesWrites() != writes;
+                    newFaces = impl->getNewFaces();
+                } else if (Solid* tool = Solid::cast(element)) {
+                    auto* impl = static_cast<SolidImpl*>(tool->getImpl());
+                    const uint64_t writes = impl->newFacesWrites();
+                    if (refusedTools.count(id) != 0) {
+                        xj3d::recordRebuildError(*impl, kErrorShapeFailed);
+                        impl->markShapeDirty();
+                    } else {
+                        addEdges(impl->_shape, held);
+                        const bool keep = runningIsOwn && index >= keepFrom;
+                        if (record && runningIsOwn && !keep) {
+                            // Worked on in place: the step before is no
+                            // longer the shape it kept.
+                            ChainStep& before = record->steps[index];
+                            before.resumable = false;
+                            before.shape.Nullify();
+                            before.naming.reset();
+                        }
+                        const ShapeResult result =
+                            impl->applyToolSolid(running, naming, runningIsOwn, runningVolume, keep);
+                        impl->markShapeDirty();
+                        if (!result.success && runningIsOwn && !keep && !impl->_shape.IsNull()) {
+                            refusedTools.insert(id);
+                            keepFrom = std::min(keepFrom, index);
+                            again = true;
+                            return running;
+                        }
+                        if (result.success && !result.shape.IsSame(running)) {
+                            removeUnusedPCurves(result.shape, held);
+                            runningIsOwn = true;
+                        }
+                        running = result.shape;
+                    }
+                    wroteNewFaces = impl->newFacesWrites() != writes;
+                    newFaces = impl->getNewFaces();
                 }
-                addEdges(impl->_shape, held);
-                const bool keep = runningIsOwn && index >= keepFrom;
-                const ShapeResult result = impl->applyToolSolid(running, naming, runningIsOwn, runningVolume, keep);
-                impl->markShapeDirty();
-                if (!result.success && runningIsOwn && !keep && !impl->_shape.IsNull()) {
-                    refusedTools.insert(id);
-                    keepFrom = std::min(keepFrom, index);
-                    again = true;
-                    return running;
-                }
-                if (result.success && !result.shape.IsSame(running)) {
-                    removeUnusedPCurves(result.shape, held);
-                    runningIsOwn = true;
-                }
-                running = result.shape;
+            }
+            if (record) {
+                ChainStep& step = record->steps[index + 1];
+                step.errors = capture->finish();
+                step.shape = running;
+                step.naming = std::make_shared<const TopoNaming>(naming);
+                step.resumable = true;
+                step.refused = refusedTools.count(id) != 0;
+                step.shapeVolume = std::numeric_limits<double>::quiet_NaN();
+                step.wroteNewFaces = wroteNewFaces;
+                step.newFaces = std::move(newFaces);
+                step.runningIsOwn = runningIsOwn;
+                step.runningVolume = runningVolume;
+                step.checked = checked;
+                step.offsetFailed = offsetFailed;
+                step.oneOperation = watch.oneOperationTaken();
+                step.patternSeen = patternSeen;
+                step.way = detail::lastCombinationWay();
+                step.loopInvalid = detail::lastLoopWasInvalid();
             }
         }
         return running;
-    };
-    const TopoNaming namesAtStart = naming;
-    const auto applyChain = [&]() {
-        for (;;) {
-            bool again = false;
-            TopoDS_Shape running = applyOnce(again);
-            if (!again)
-                return running;
-            naming = namesAtStart;
-        }
     };
     // A chain with a pattern may have to be built a second time, its
     // patterns' copies one by one (detail::ChainWatch): where a shell failed
@@ -443,11 +849,11 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     // succeed on the faces in the order the copies one by one leave them and
     // fail in the order of the one operation; that second build's outcome
     // stands. The second build starts from the names and errors the first
-    // started with.
+    // started with, from the base, and keeps no steps (they are the first
+    // build's).
     const bool patterned = std::any_of(chain.begin(), chain.end(), [&](const ElementId& id) {
         return Pattern::cast(database->getElement(id)) != nullptr;
     });
-    auto* leaf = patterned ? dynamic_cast<xjdb::TransactionLeaf*>(transaction) : nullptr;
     std::optional<TopoNaming> namesBefore;
     std::optional<xjdb::ElementErrors> errorsBefore;
     if (patterned) {
@@ -455,9 +861,21 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
         if (leaf)
             errorsBefore = leaf->getElementErrors();
     }
+    // The passes from `start` until one goes through; each starts from the
+    // names the first started with.
+    const auto applyChain = [&](size_t start, ChainSteps* record, const detail::ChainWatch& watch) {
+        const TopoNaming namesAtStart = naming;
+        for (;;) {
+            bool again = false;
+            TopoDS_Shape running = applyFrom(start, record, watch, again);
+            if (!again)
+                return running;
+            naming = namesAtStart;
+        }
+    };
     {
         detail::ChainWatch watch;
-        TopoDS_Shape running = applyChain();
+        TopoDS_Shape running = applyChain(from, steps, watch);
         if (!offsetFailed || !watch.oneOperationTaken() || !namesBefore)
             return {true, running};
     }
@@ -465,7 +883,7 @@ ShapeResult SolidImpl::applyModifications(const TopoDS_Shape& base, TopoNaming& 
     if (leaf)
         leaf->getElementErrors() = *errorsBefore;
     detail::ChainWatch refused(true);
-    return {true, applyChain()};
+    return {true, applyChain(0, nullptr, refused)};
 }
 
 TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNaming& into)
@@ -597,6 +1015,12 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
         if (!operation->IsDone() || operation->Shape().IsNull())
             return failed();
         if (check && !isSoundToolResult(argument, toolArgument, operation->Shape(), kind, check->volume))
+            return failed();
+        // Then the faces the boolean changed or made, as a pattern's result is
+        // checked: Open CASCADE can report done a result with a face whose
+        // wires are wrongly nested. A cut through all of it leaves nothing to
+        // check.
+        if (check && check->volume != 0 && !detail::isValidResult(argument, operation->Shape()))
             return failed();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
@@ -731,6 +1155,7 @@ xj::ErrorStatus SolidImpl::setTopoNaming(const std::shared_ptr<TopoNaming>& nami
 
 xj::ErrorStatus SolidImpl::setNewFaces(const std::vector<uint32_t>& names)
 {
+    ++_newFacesWrites;
     if (names == _newFaces)
         return xjdb::kOk;
     const xj::ErrorStatus status = recordUndoField("_newFaces");

@@ -110,6 +110,7 @@ xj::ErrorStatus SolidModificationImpl::setOwnerId(const ElementId& id)
 
 xj::ErrorStatus SolidModificationImpl::setNewFaces(const std::vector<uint32_t>& names)
 {
+    ++_newFacesWrites;
     if (names == _newFaces)
         return xjdb::kOk;
     const xj::ErrorStatus status = recordUndoField("_newFaces");

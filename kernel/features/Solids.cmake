@@ -55,6 +55,7 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/TopoNamingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ExtrusionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/SolidChainTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/RebuildFromStepTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/ToolStackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/DatumPlaneTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/StoredFrameTest.cpp

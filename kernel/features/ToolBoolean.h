@@ -24,8 +24,9 @@ enum class ToolOperation { Fuse, Cut, Common };
 // A combination's result checked by the measures of a sound solid besides
 // Open CASCADE's own report (a solid there, no face of no area or of an
 // area below zero, the volume up for a fuse and down for a cut:
-// detail::hasSoundMeasures); a cut that leaves nothing where the tool holds
-// the whole running shape passes. `volume` carries the running shape's
+// detail::hasSoundMeasures), then by the validity of the faces the boolean
+// changed or made (detail::isValidResult against its argument); a cut that
+// leaves nothing where the tool holds the whole running shape passes. `volume` carries the running shape's
 // volume from one combination to the next: NaN where it is not known (it is
 // then measured); the result's after a combination that passed.
 struct ResultCheck {

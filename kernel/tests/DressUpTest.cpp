@@ -1297,11 +1297,11 @@ INSTANTIATE_TEST_SUITE_P(
 // them in the one general operation); a chamfer of 0.1 on the bottom edge of
 // copy 8's inner wall. A boss over the ring's inner half first (a cylinder
 // of the ring's radius, 3.95 high) leaves the face under it with its wires
-// wrongly nested, and no check of a boss refuses that: Open CASCADE's
-// chamfer reports done and keeps that face. The chamfer fails with its own
-// error and the solid goes on as it was before it, either way the pattern
-// combines (copy by copy, its loop is refused and the one operation
-// stands). Without the boss the chamfer stands, as raw Open CASCADE's.
+// wrongly nested: the check of the faces the boss changed refuses it, the
+// boss fails with its own error and the solid goes on as it was before it,
+// either way the pattern combines (copy by copy, its loop is refused and the
+// one operation stands). The chamfer then stands on that solid, as raw Open
+// CASCADE's, with the boss or without it.
 struct RingChamferRow {
     const char* what;
     bool boss;
@@ -1335,14 +1335,21 @@ TEST_P(PocketRingChamfer, IsCheckedWhole)
     orvextest::PatternFamilyIds ids;
     inLeaf([&](xjdb::Transaction& leaf) { ids = orvextest::buildFamilyHostAndTool(db, leaf, pockets); });
     inLeaf([&](xjdb::Transaction& leaf) { ASSERT_EQ(orvextest::addFamilyPattern(db, leaf, pockets, ids), 0); });
+    const double ringed = test::volumeOf(element<Solid>(ids.hostId)->getShape());
+    const int ringedFaces = test::countOf(element<Solid>(ids.hostId)->getShape(), TopAbs_FACE);
     if (row.boss) {
+        ElementId bossId;
         inLeaf([&](xjdb::Transaction& leaf) {
             Sketch* top = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
             addCircle(leaf, top, 0, 0, ring);
             Extrusion* boss = nullptr;
             added(leaf, Extrusion::create(&db, top, 3.95458222, boss), boss);
             ASSERT_EQ(opened(leaf, element<Solid>(ids.hostId))->addModification(boss), 0);
+            bossId = boss->getId();
         });
+        EXPECT_EQ(errorOf(bossId), 1100u);
+        EXPECT_NEAR(test::volumeOf(element<Solid>(ids.hostId)->getShape()), ringed, 1e-9 * ringed);
+        EXPECT_EQ(test::countOf(element<Solid>(ids.hostId)->getShape(), TopAbs_FACE), ringedFaces);
     }
     const Solid* disc = element<Solid>(ids.hostId);
     const TopoDS_Shape before = disc->getShape();
@@ -1383,8 +1390,8 @@ TEST_P(PocketRingChamfer, IsCheckedWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     DressUpTest, PocketRingChamfer,
-    ::testing::Values(RingChamferRow{"BossOneOperation", true, false, true},
-                      RingChamferRow{"BossCopyByCopy", true, true, true},
+    ::testing::Values(RingChamferRow{"BossOneOperation", true, false, false},
+                      RingChamferRow{"BossCopyByCopy", true, true, false},
                       RingChamferRow{"NoBossOneOperation", false, false, false}),
     [](const ::testing::TestParamInfo<RingChamferRow>& info) { return info.param.what; });
 

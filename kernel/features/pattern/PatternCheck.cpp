@@ -523,6 +523,18 @@ double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result)
     return after;
 }
 
+double volumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result)
+{
+    std::vector<AddedFace> added;
+    double after = 0;
+    gp_Pnt from;
+    if (!changedFaces(input, result, added, after, from, inputVolume))
+        return volumeOf(result);
+    for (const AddedFace& face : added)
+        after += face.share;
+    return after;
+}
+
 bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)
 {
     double after = 0;

@@ -47,6 +47,9 @@ XJ3D_API bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& resul
 // `result` from. Where a face stands on neither side or holds no surface,
 // `result` is measured whole.
 XJ3D_API double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& result);
+// The same with `input`'s volume given as `inputVolume`: only the faces
+// one of the two holds and the other does not are measured.
+XJ3D_API double volumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result);
 
 // Whether `result`'s measures fit `input` with copies cut from it (`cut`) or
 // fused into it: a solid, some volume, a volume on the right side of

@@ -28,6 +28,12 @@ public:
     // Never throws: a failure records this feature's code and hands the input
     // shape on, with the table and the new faces as they were.
     ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) final;
+    // A result is checked whole (checksWhole) or where it changed its input.
+    bool checkedWhole() const override { return checksWhole(); }
+    bool checksWhatItChanges() const override { return true; }
+    // The result's volume is then measured over the faces it changed only,
+    // where the operation does not work in place.
+    bool wantsInputVolume() const override { return !worksInPlace(); }
 
     const DressUpCodes& codes() const { return _codes; }
 

@@ -37,6 +37,8 @@ public:
     xj::ErrorStatus storeCreated(const std::vector<uint32_t>& edgeNames, const std::vector<uint32_t>& faceNames,
                                  double size);
 
+    bool wantsInputChecked() const override { return true; }
+
 protected:
     EdgeBlendImpl(const DressUpCodes& codes, const char* sizeKey, const char* parameter);
     ~EdgeBlendImpl() override;
@@ -45,11 +47,12 @@ protected:
                          std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
                                                     const TopoDS_Shape& input) const override;
-    // A chamfer or fillet keeps most faces of its input as they are, and a
-    // face it keeps broken (a boss or cut is not checked whole, and can
-    // leave a face whose wires are wrongly nested) would pass into a result
-    // reported done: its result is checked whole.
-    bool checksWhole() const override { return true; }
+    // A chamfer or fillet keeps most faces of its input as they are: where
+    // the input is known valid (each step before it checked what it
+    // changed), only the faces it made and changed are checked; otherwise
+    // (a solid that came in unchecked) the result is checked whole, so that
+    // no face kept broken passes into a result reported done.
+    bool checksWhole() const override { return !isInputChecked(); }
 
 private:
     struct Fields;  // the field list (FieldTable.h)

@@ -23,6 +23,9 @@ public:
     // 1080, 1081 or 101 for this element in the open leaf on failure; names the
     // faces and edges by enumeration.
     TopoDS_Shape makeShape(TopoNaming& naming) override;
+    // The path and the stored shape as it is (not its text); false while a
+    // read of the file is due.
+    bool describeBase(xjdb::OutFiler& filer, std::vector<TopoDS_Shape>& shapes) const override;
 
     xj::ErrorStatus setFilePath(const std::wstring& path);
     // The solids of the file as one compound: 1080 when it cannot be read,

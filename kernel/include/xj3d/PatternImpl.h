@@ -39,6 +39,9 @@ public:
     // host class that cannot be patterned or of another owner; 101 without a
     // shape), then adds the copies.
     ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override;
+    // Every way of combining the copies checks what it changed
+    // (detail::isValidResult against its input).
+    bool checksWhatItChanges() const override { return true; }
 
     // True for a tool solid whose owner is a solid of a class whose tools
     // can be patterned. The pattern commands ask it of a picked solid.

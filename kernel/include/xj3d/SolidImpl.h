@@ -9,7 +9,15 @@
 #include <memory>
 #include <vector>
 
+namespace xjdb {
+class OutFiler;
+}
+
 namespace xj3d {
+
+namespace detail {
+struct ChainSteps;
+}
 
 class Solid;
 class SolidModification;
@@ -48,6 +56,11 @@ public:
     // shape shares: the chain's clean-up after each tool may then change its
     // edges. The base returns a shape it may keep.
     virtual bool makesNewShape() const { return false; }
+    // Writes what makeShape builds from, for the kept steps of the solid's
+    // rebuild (the chain is left out: the caller empties it first): the
+    // filed fields, and in `shapes` the stored shapes it takes as they are.
+    // False where that cannot be told; the base is then built again.
+    virtual bool describeBase(xjdb::OutFiler& filer, std::vector<TopoDS_Shape>& shapes) const;
 
     xj::ErrorStatus addModification(Solid* tool);
     xj::ErrorStatus addModification(SolidModification* modification);
@@ -59,6 +72,8 @@ public:
     // leaf; failure without applying anything when there is no base shape
     // or no open transaction.
     ShapeResult applyModifications(const TopoDS_Shape& base, TopoNaming& naming);
+    // Forgets the kept steps: the next rebuild starts from scratch.
+    void dropKeptSteps();
     // This solid, as a tool, fused into or cut from the host's running shape;
     // a result that does not measure as a sound solid fails as a boolean
     // that is not done. `runningVolume` is the running shape's volume (NaN
@@ -73,6 +88,8 @@ public:
     const std::vector<xjdb::ElementId>& getModifications() const { return _modifications; }
     const std::shared_ptr<TopoNaming>& getTopoNaming() const { return _pTopoNaming; }
     const std::vector<uint32_t>& getNewFaces() const { return _newFaces; }
+    // Counts the writes of the new faces, equal values included.
+    uint64_t newFacesWrites() const { return _newFacesWrites; }
 
     // Recorded setters: compare, record for undo (a failure is returned and
     // nothing changes), assign, mark.
@@ -96,6 +113,13 @@ private:
 
     // Error 1100, a null shape and an empty table.
     void failRebuild();
+    // The chain applied to `base` from member `from` on, the members before
+    // it taken from `steps` (kept from an earlier rebuild, which then also
+    // receives the new ones); all of it without `steps`.
+    ShapeResult runChain(const TopoDS_Shape& base, TopoNaming& naming, detail::ChainSteps* steps, size_t from);
+    // What the base and each member of the chain are made from, for the
+    // kept steps; null without an open leaf.
+    std::shared_ptr<detail::ChainSteps> describeSteps();
 
     uint32_t _solidFlags = 0;
     xjdb::ElementId _ownerId;
@@ -103,6 +127,12 @@ private:
     std::vector<xjdb::ElementId> _modifications;
     std::vector<uint32_t> _newFaces;
     TopoDS_Shape _shape;
+    // The running shape and names after the base and after each member of
+    // the chain, as the last rebuild made them, each with what it was made
+    // from: the next rebuild starts after the last of them whose inputs are
+    // all unchanged. Neither filed nor recorded for undo: keyed by content.
+    std::shared_ptr<detail::ChainSteps> _steps;
+    uint64_t _newFacesWrites = 0;
 };
 
 }  // namespace xj3d

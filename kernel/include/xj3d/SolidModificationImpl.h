@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace xj3d {
@@ -52,6 +53,30 @@ public:
 
     void markShapeDirty();
 
+    // Set by the owner's chain before modify: whether every face of the
+    // input is known valid (checked where the shape came in, and each step
+    // since checked what it changed). Not filed, not recorded: it only
+    // decides how much of a result modify checks.
+    void setInputChecked(bool checked) { _inputChecked = checked; }
+    bool isInputChecked() const { return _inputChecked; }
+    // Whether modify looks at isInputChecked (the chain then finds out).
+    virtual bool wantsInputChecked() const { return false; }
+    // Set by the owner's chain before modify, where wantsInputVolume: the
+    // input's volume as BRepGProp measures it (NaN: not known). Neither
+    // filed nor recorded.
+    void setInputVolume(double volume) { _inputVolume = volume; }
+    double inputVolume() const { return _inputVolume; }
+    virtual bool wantsInputVolume() const { return false; }
+    // Whether modify checked its last result whole (every face valid).
+    virtual bool checkedWhole() const { return false; }
+    // Whether a result modify gave is checked where it changed its input:
+    // valid wherever the input was.
+    virtual bool checksWhatItChanges() const { return false; }
+    // Counts the writes of the new faces, equal values included: the
+    // owner's kept steps tell from it whether a rebuild of this member set
+    // them.
+    uint64_t newFacesWrites() const { return _newFacesWrites; }
+
 protected:
     ~SolidModificationImpl() override;
 
@@ -85,6 +110,9 @@ private:
 
     xjdb::ElementId _ownerId;
     std::vector<uint32_t> _newFaces;
+    bool _inputChecked = false;
+    double _inputVolume = std::numeric_limits<double>::quiet_NaN();
+    uint64_t _newFacesWrites = 0;
 };
 
 }  // namespace xj3d
