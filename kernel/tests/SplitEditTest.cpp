@@ -549,6 +549,27 @@ std::vector<Outline> rimNotches(double turn)
     return outlines;
 }
 
+// The witnesses of a fillet on the disc's top rim, on the arc left at `at`
+// degrees, where the rim's points for which `gone` holds are cut away; the
+// rim keeps one other arc.
+Witnesses rimArcWitnesses(double at, const std::function<bool(double)>& gone)
+{
+    const double in = kIn * kRadius;
+    const auto witness = [&](double degrees) {
+        return gp_Pnt((kDisc - in) * std::cos(radians(degrees)), (kDisc - in) * std::sin(radians(degrees)),
+                      kDiscHeight - in);
+    };
+    Witnesses witnesses;
+    for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * kDisc, gone)) {
+        if (piece.holds(at, true))
+            witnesses.intended = witness(piece.middle());
+        else if (piece.length > 0.6)
+            witnesses.others.push_back(witness(piece.middle()));
+    }
+    EXPECT_EQ(witnesses.others.size(), 1u);
+    return witnesses;
+}
+
 Witnesses rimWitnesses(double turn)
 {
     const std::vector<Outline> outlines = rimNotches(turn);
@@ -559,21 +580,7 @@ Witnesses rimWitnesses(double turn)
                 return true;
         return false;
     };
-    const double in = kIn * kRadius;
-    const auto witness = [&](double degrees) {
-        return gp_Pnt((kDisc - in) * std::cos(radians(degrees)), (kDisc - in) * std::sin(radians(degrees)),
-                      kDiscHeight - in);
-    };
-    Witnesses witnesses;
-    const double at = 90 + turn;
-    for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * kDisc, gone)) {
-        if (piece.holds(at, true))
-            witnesses.intended = witness(piece.middle());
-        else if (piece.length > 0.6)
-            witnesses.others.push_back(witness(piece.middle()));
-    }
-    EXPECT_EQ(witnesses.others.size(), 1u);
-    return witnesses;
+    return rimArcWitnesses(90 + turn, gone);
 }
 
 class RimEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
@@ -829,19 +836,7 @@ Witnesses ellipseRimWitnesses(double degrees)
         const double u = x * c + y * s, v = -x * s + y * c;
         return (u * u) / (kEllipseA * kEllipseA) + (v * v) / (kEllipseB * kEllipseB) < 1;
     };
-    const double in = kIn * kRadius;
-    const auto witness = [&](double a) {
-        return gp_Pnt((kDisc - in) * std::cos(radians(a)), (kDisc - in) * std::sin(radians(a)), kDiscHeight - in);
-    };
-    Witnesses witnesses;
-    for (const Piece& piece : piecesLeft(0, 360, true, radians(1) * kDisc, gone)) {
-        if (piece.holds(90 + degrees, true))
-            witnesses.intended = witness(piece.middle());
-        else if (piece.length > 0.6)
-            witnesses.others.push_back(witness(piece.middle()));
-    }
-    EXPECT_EQ(witnesses.others.size(), 1u);
-    return witnesses;
+    return rimArcWitnesses(90 + degrees, gone);
 }
 
 class EllipseRimEdits : public SplitEditTest, public ::testing::WithParamInterface<double> {};
