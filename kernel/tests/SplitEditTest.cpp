@@ -723,23 +723,34 @@ Witnesses ringWitnesses(uint32_t count)
                       kIn * kBossChamfer);
 }
 
-class RingEdits : public SplitEditTest, public ::testing::WithParamInterface<uint32_t> {};
+// The disc with the ring of 19 bosses about its axis, a circular pattern.
+class BossRingTest : public SplitEditTest {
+protected:
+    void makeBossRing()
+    {
+        makeDisc(kDisc, kDiscHeight);
+        addTool({}, {{kBossRing, 0, kBoss}}, Tool::Boss, kBossTop - kDiscHeight);
+        if (HasFatalFailure())
+            return;
+        inLeaf([&](xjdb::Transaction& leaf) {
+            CircularPattern* made = nullptr;
+            _pattern = added(leaf,
+                             CircularPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kZero,
+                                                     Vector3::kZAxis, 2 * kPi, 19, false, made),
+                             made)
+                           ->getId();
+        });
+        ASSERT_EQ(errorOf(_pattern), 0u);
+    }
+};
+
+class RingEdits : public BossRingTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(RingEdits, TheChamferStaysOnItsCopysArcOrFails)
 {
-    makeDisc(kDisc, kDiscHeight);
-    addTool({}, {{kBossRing, 0, kBoss}}, Tool::Boss, kBossTop - kDiscHeight);
+    makeBossRing();
     if (HasFatalFailure())
         return;
-    inLeaf([&](xjdb::Transaction& leaf) {
-        CircularPattern* made = nullptr;
-        _pattern = added(leaf,
-                         CircularPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kZero,
-                                                 Vector3::kZAxis, 2 * kPi, 19, false, made),
-                         made)
-                       ->getId();
-    });
-    ASSERT_EQ(errorOf(_pattern), 0u);
     const double a = 2 * kPi * kBossCopy / 19;
     blendEdgeThrough(gp_Pnt((kBossRing + kBoss) * std::cos(a), (kBossRing + kBoss) * std::sin(a), kBossTop),
                      kBossChamfer, true);
@@ -1068,24 +1079,14 @@ struct RingCountEdit {
 
 void PrintTo(const RingCountEdit& e, std::ostream* out) { *out << e.name; }
 
-class RingCountEdits : public SplitEditTest, public ::testing::WithParamInterface<RingCountEdit> {};
+class RingCountEdits : public BossRingTest, public ::testing::WithParamInterface<RingCountEdit> {};
 
 TEST_P(RingCountEdits, TheChamferStaysOnItsCopysArcOrFails)
 {
     const RingCountEdit& edit = GetParam();
-    makeDisc(kDisc, kDiscHeight);
-    addTool({}, {{kBossRing, 0, kBoss}}, Tool::Boss, kBossTop - kDiscHeight);
+    makeBossRing();
     if (HasFatalFailure())
         return;
-    inLeaf([&](xjdb::Transaction& leaf) {
-        CircularPattern* made = nullptr;
-        _pattern = added(leaf,
-                         CircularPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kZero,
-                                                 Vector3::kZAxis, 2 * kPi, 19, false, made),
-                         made)
-                       ->getId();
-    });
-    ASSERT_EQ(errorOf(_pattern), 0u);
     const auto witnessesOf = [&](uint32_t count) {
         std::vector<Vector2> centres;
         for (uint32_t k = 0; k < count; ++k)
