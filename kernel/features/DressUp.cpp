@@ -52,7 +52,7 @@ bool enclosesVolume(const TopoDS_Shape& input, double inputVolume, const TopoDS_
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More())
         return false;
     if (!std::isnan(inputVolume))
-        return detail::volumeAfter(input, inputVolume, shape) > 0;
+        return detail::hasVolumeAfter(input, inputVolume, shape);
     GProp_GProps properties;
     BRepGProp::VolumeProperties(shape, properties);
     return properties.Mass() > 0;

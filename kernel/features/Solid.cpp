@@ -584,6 +584,31 @@ void addEdges(const TopoDS_Shape& shape, TColStd_MapOfTransient& edges)
         edges.Add(explorer.Current().TShape());
 }
 
+// The edges of the shapes added, gathered only once a tool is about to be
+// combined (gather): a rebuild that runs no tool (a blend edited at the
+// chain's end) never needs them, and going through every edge of a
+// patterned solid costs more than the rest of its own bookkeeping. Gathered
+// before each tool's boolean, they are the edges the shapes held when added,
+// before a boolean working in place could change what those shapes share.
+class HeldEdges {
+public:
+    void add(const TopoDS_Shape& shape) { _pending.push_back(shape); }
+
+    void gather()
+    {
+        for (const TopoDS_Shape& shape : _pending)
+            addEdges(shape, _edges);
+        _pending.clear();
+    }
+
+    // The edges gathered so far.
+    const TColStd_MapOfTransient& edges() const { return _edges; }
+
+private:
+    std::vector<TopoDS_Shape> _pending;
+    TColStd_MapOfTransient _edges;
+};
+
 // Drops the curves of `shape`'s edges that lie on surfaces none of its faces
 // uses, as BRepTools::RemoveUnusedPCurves does, but only on edges outside
 // `held`. A simplified fuse leaves the curves of the merged-away faces on the
@@ -729,16 +754,16 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
         // Edges the clean-up after each tool must leave alone: those of
         // shapes kept outside this pass (the base may be a stored one, each
         // tool keeps its own, a modification may keep what it made).
-        TColStd_MapOfTransient held;
+        HeldEdges held;
         if (!makesNewShape())
-            addEdges(base, held);
+            held.add(base);
         // Those the kept members held, as the pass from the base holds them.
         for (size_t index = 0; index < start; ++index) {
             const xjdb::Element* element = database->getElement(chain[index]);
             if (const Solid* tool = Solid::cast(element))
-                addEdges(static_cast<const SolidImpl*>(tool->getImpl())->_shape, held);
+                held.add(static_cast<const SolidImpl*>(tool->getImpl())->_shape);
             else if (SolidModification::cast(element))
-                addEdges(record->steps[index + 1].shape, held);
+                held.add(record->steps[index + 1].shape);
         }
         for (size_t index = start; index < chain.size(); ++index) {
             const ElementId& id = chain[index];
@@ -782,7 +807,7 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                     running = result.shape;
                     runningIsOwn = false;
                     runningVolume = std::numeric_limits<double>::quiet_NaN();
-                    addEdges(running, held);
+                    held.add(running);
                     wroteNewFaces = impl->newFacesWrites() != writes;
                     newFaces = impl->getNewFaces();
                 } else if (Solid* tool = Solid::cast(element)) {
@@ -792,7 +817,8 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                         xj3d::recordRebuildError(*impl, kErrorShapeFailed);
                         impl->markShapeDirty();
                     } else {
-                        addEdges(impl->_shape, held);
+                        held.add(impl->_shape);
+                        held.gather();
                         const bool keep = runningIsOwn && index >= keepFrom;
                         if (record && runningIsOwn && !keep) {
                             // Worked on in place: the step before is no
@@ -812,7 +838,7 @@ ShapeResult SolidImpl::runChain(const TopoDS_Shape& base, TopoNaming& naming, Ch
                             return running;
                         }
                         if (result.success && !result.shape.IsSame(running)) {
-                            removeUnusedPCurves(result.shape, held);
+                            removeUnusedPCurves(result.shape, held.edges());
                             runningIsOwn = true;
                         }
                         running = result.shape;

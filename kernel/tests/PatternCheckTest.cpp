@@ -20,6 +20,8 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -52,6 +54,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -862,6 +865,111 @@ TEST(PatternCheckTest, MeasuresAgreeWithBRepGPropOnSeededFamilies)
     }
     EXPECT_GE(sound, 40);
     EXPECT_GE(unsound, 40);
+}
+
+// A plate with a grid of round holes (through or blind) whose edges on the
+// top face are blended, one to three of them (its outer edges, the holes'
+// rims), by a chamfer or a fillet of a size the seed draws; null where Open
+// CASCADE's blend fails.
+Case blendedPlate(std::mt19937& rng, uint32_t seed)
+{
+    const int nx = std::uniform_int_distribution<int>(2, 9)(rng);
+    const int ny = std::uniform_int_distribution<int>(1, 6)(rng);
+    const double spacing = std::uniform_real_distribution<double>(2.2, 4)(rng);
+    const double thickness = std::uniform_real_distribution<double>(1, 5)(rng);
+    const double depth = rng() % 2 ? thickness + 1 : thickness / 2;
+    const TopoDS_Shape plate =
+        BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(nx * spacing + 2, ny * spacing + 2, thickness)).Shape();
+    const TopoDS_Shape hole =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, thickness - depth), gp::DZ()), 0.8, depth + 1).Shape();
+    std::vector<gp_Trsf> places;
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j)
+            places.push_back(moved(1 + spacing / 2 + i * spacing, 1 + spacing / 2 + j * spacing, 0));
+    }
+    const TopoDS_Shape input = combineAtOnce(plate, copiesOf(hole, places), true);
+    const bool fillet = rng() % 2 == 0;
+    const double size = std::uniform_real_distribution<double>(0.05, 0.7)(rng);
+    std::string what = "seed " + std::to_string(seed) + " plate of " + std::to_string(nx * ny) +
+                       (depth > thickness ? " holes" : " blind holes") + (fillet ? ", fillet " : ", chamfer ") +
+                       std::to_string(size);
+    if (input.IsNull())
+        return {what, input, TopoDS_Shape()};
+    std::vector<TopoDS_Edge> top;
+    for (TopExp_Explorer e(input, TopAbs_EDGE); e.More(); e.Next()) {
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(TopoDS::Edge(e.Current()), first, last);
+        if (!first.IsNull() && std::fabs(BRep_Tool::Pnt(first).Z() - thickness) < 1e-7 &&
+            std::fabs(BRep_Tool::Pnt(last).Z() - thickness) < 1e-7)
+            top.push_back(TopoDS::Edge(e.Current()));
+    }
+    const int count = std::uniform_int_distribution<int>(1, 3)(rng);
+    try {
+        OCC_CATCH_SIGNALS
+        std::unique_ptr<BRepFilletAPI_MakeFillet> rounded;
+        std::unique_ptr<BRepFilletAPI_MakeChamfer> chamfered;
+        if (fillet)
+            rounded = std::make_unique<BRepFilletAPI_MakeFillet>(input);
+        else
+            chamfered = std::make_unique<BRepFilletAPI_MakeChamfer>(input);
+        for (int k = 0; k < count && !top.empty(); ++k) {
+            const TopoDS_Edge& edge = top[rng() % top.size()];
+            what += k == 0 ? " on edges" : ",";
+            what += " at " + std::to_string(BRep_Tool::Pnt(TopExp::FirstVertex(edge)).X()) + " " +
+                    std::to_string(BRep_Tool::Pnt(TopExp::FirstVertex(edge)).Y());
+            if (fillet)
+                rounded->Add(size, edge);
+            else
+                chamfered->Add(size, edge);
+        }
+        BRepBuilderAPI_MakeShape& made = fillet ? static_cast<BRepBuilderAPI_MakeShape&>(*rounded)
+                                                : static_cast<BRepBuilderAPI_MakeShape&>(*chamfered);
+        made.Build();
+        return {what, input, made.IsDone() ? made.Shape() : TopoDS_Shape()};
+    } catch (const Standard_Failure&) {
+        return {what, input, TopoDS_Shape()};
+    }
+}
+
+// Whether a blend's result encloses a volume is volumeAfter's verdict,
+// whatever the input's volume is taken to be: on blended plates (a plane
+// face whose outer wire or a hole the blend changed stands in place of the
+// face before it, on the same plane) and on the seeded families, with the
+// input's volume set so that the result's comes out just below zero, at
+// zero, just above and well above, either side of where the faces whose
+// shares are bounded instead of measured could tip the verdict.
+TEST(PatternCheckTest, VolumeAboveZeroIsVolumeAftersVerdict)
+{
+    int above = 0;
+    int below = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Case> cases;
+        for (int k = 0; k < 3; ++k)
+            cases.push_back(blendedPlate(rng, seed));
+        if (seed <= 12) {
+            const std::vector<Case> family = seededCases(seed);
+            cases.insert(cases.end(), family.begin(), family.end());
+        }
+        for (const Case& c : cases) {
+            if (c.result.IsNull() || c.input.IsNull())
+                continue;
+            const double before = wholeVolume(c.input);
+            const double after = detail::volumeAfter(c.input, before, c.result);
+            const double scale = std::max(std::fabs(before), 1.0);
+            for (const double target : {-1e-3, -1e-9, 0.0, 1e-9, 1e-3, 0.5}) {
+                const double taken = before - after + target * scale;
+                const bool measured = detail::volumeAfter(c.input, taken, c.result) > 0;
+                (measured ? above : below) += 1;
+                EXPECT_EQ(detail::hasVolumeAfter(c.input, taken, c.result), measured)
+                    << c.what << ", the result's volume taken as " << target * scale;
+            }
+            EXPECT_EQ(detail::hasVolumeAfter(c.input, before, c.result), wholeVolume(c.result) > 0) << c.what;
+        }
+    }
+    EXPECT_GE(above, 100);
+    EXPECT_GE(below, 100);
 }
 
 // A 10 x 10 x 10 box with one face bounded the wrong way round (area -100)

@@ -100,6 +100,7 @@ struct ShellEdges {
         }
         for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
             const TopoDS_Shape& face = f.Current();
+            ++faceUses;
             if (!oriented(face))
                 continue;
             if (!faces.Add(face))
@@ -130,18 +131,24 @@ struct ShellEdges {
     std::vector<std::vector<Use>> uses;
     bool redundant = false;
     bool sharedByMany = false;
+    // The shell's faces, each time it holds one, whatever their orientation.
+    int faceUses = 0;
 };
 
-// BRepCheck_Shell's closure and orientation of a shell whose edges some are
-// shared by three faces or more (copies tangent along a line), worked out as
-// it works them out, but its faces' connected sets counted once instead of
-// once for each such edge: no face twice; every face reached from the first
-// through the edges; where an edge is shared by three faces or more, one
-// connected set only; an edge used once is degenerate (an edge that has
-// two curves on its face but is used once by it is refused, as a face's
-// seam used forward and reversed counts as two uses); an edge of two uses,
-// used the two ways round; an edge of more, used as often forward as
-// reversed.
+// BRepCheck_Shell's closure and orientation of a shell, worked out as it
+// works them out, at the cost of one pass over the faces' edges:
+// BRepCheck_Shell looks each edge up again among all the edges of both faces
+// that use it, which on a face holding many holes (a plate patterned with a
+// thousand) costs that face's edges once per hole. Its faces' connected sets
+// are counted once, where an edge is shared by three faces or more (copies
+// tangent along a line), instead of once for each such edge. No face twice;
+// every face reached from the first through the edges; where an edge is
+// shared by three faces or more, one connected set only; an edge used once
+// is degenerate (an edge that has two curves on its face but is used once by
+// it is refused, as a face's seam used forward and reversed counts as two
+// uses); an edge of two uses on two faces, used the two ways round (two
+// uses on one face, the edge closed on it, are not compared); an edge of
+// more, used as often forward as reversed.
 bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
 {
     if (around.redundant)
@@ -196,9 +203,9 @@ bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
         if (uses.size() == 1)
             return false;
         if (uses.size() == 2) {
-            // The second use against the first: on two faces, each face's
-            // one use; on one face (the edge closed on it), its two uses.
-            if (uses[1].orientation == uses[0].orientation)
+            // On two faces, each face's one use against the other's; on one
+            // face (the edge closed on it), BRepCheck_Shell compares nothing.
+            if (uses[1].face != uses[0].face && uses[1].orientation == uses[0].orientation)
                 return false;
             continue;
         }
@@ -231,19 +238,21 @@ bool closedAndOriented(const TopoDS_Shell& shell, const ShellEdges& around)
 // shell closed and oriented, and in its solid; each solid alone.
 bool soundShells(const TopoDS_Shape& result)
 {
-    const auto shellSound = [](const TopoDS_Shell& shell, const TopoDS_Shape& solid) {
-        Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
-        if (!clean(check))
-            return false;
-        // In its solid, a shell is checked closed again.
+    // BRepCheck_Shell's own closure and orientation statuses are what
+    // closedAndOriented works out; in its solid a shell is checked for those
+    // again, and found in it, as it is here.
+    // BRepCheck_Shell's own first check (some face, every face reached from
+    // the first through any of their edges) is implied by closedAndOriented
+    // where every face is held forward or reversed: it reaches them all
+    // through fewer edges, and refuses a face held twice.
+    const auto shellSound = [](const TopoDS_Shell& shell) {
         const ShellEdges around(shell);
-        if (around.sharedByMany)
-            return closedAndOriented(shell, around);
-        if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError)
-            return false;
-        if (!solid.IsNull())
-            check->InContext(solid);
-        return clean(check);
+        if (around.faceUses == 0 || around.faces.Extent() != around.faceUses) {
+            Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
+            if (!clean(check))
+                return false;
+        }
+        return closedAndOriented(shell, around);
     };
     for (TopExp_Explorer s(result, TopAbs_SOLID); s.More(); s.Next()) {
         const TopoDS_Solid& solid = TopoDS::Solid(s.Current());
@@ -251,12 +260,12 @@ bool soundShells(const TopoDS_Shape& result)
         if (!clean(check))
             return false;
         for (TopExp_Explorer shell(solid, TopAbs_SHELL); shell.More(); shell.Next()) {
-            if (!shellSound(TopoDS::Shell(shell.Current()), solid))
+            if (!shellSound(TopoDS::Shell(shell.Current())))
                 return false;
         }
     }
     for (TopExp_Explorer shell(result, TopAbs_SHELL, TopAbs_SOLID); shell.More(); shell.Next()) {
-        if (!shellSound(TopoDS::Shell(shell.Current()), TopoDS_Shape()))
+        if (!shellSound(TopoDS::Shell(shell.Current())))
             return false;
     }
     return true;
@@ -294,10 +303,73 @@ struct AddedFace {
     double share = 0;
 };
 
+// Whether a face stands on one side (forward or reversed) and holds a
+// surface: a face BRepGProp can give a share of a volume.
+bool measurable(const TopoDS_Shape& face)
+{
+    TopLoc_Location location;
+    return (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED) &&
+           !BRep_Tool::Surface(TopoDS::Face(face), location).IsNull();
+}
+
+// The faces of `result` and `input` (null for none), each time a shape's
+// faces are gone through: those `result` holds as `input` held them (same
+// face, same place, same side) in `kept`, its others in `fresh`, and
+// `input`'s faces `result` does not hold in `gone`, each with how often it
+// is gone. False where a fresh or gone face is not measurable.
+bool splitFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::vector<TopoDS_Face>& fresh,
+                std::vector<TopoDS_Face>& kept, std::vector<std::pair<TopoDS_Face, int>>& gone)
+{
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher> held;
+    if (!input.IsNull()) {
+        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+            if (int* count = held.ChangeSeek(f.Current()))
+                ++*count;
+            else
+                held.Bind(f.Current(), 1);
+        }
+    }
+    for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
+        int* count = held.ChangeSeek(f.Current());
+        if (count && *count > 0) {
+            --*count;
+            kept.push_back(TopoDS::Face(f.Current()));
+        } else {
+            fresh.push_back(TopoDS::Face(f.Current()));
+        }
+    }
+    for (NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>::Iterator it(held); it.More();
+         it.Next()) {
+        if (it.Value() > 0)
+            gone.emplace_back(TopoDS::Face(it.Key()), it.Value());
+    }
+    for (const TopoDS_Face& face : fresh) {
+        if (!measurable(face))
+            return false;
+    }
+    for (const auto& [face, count] : gone) {
+        if (!measurable(face))
+            return false;
+    }
+    return true;
+}
+
+// The point BRepGProp measures `shape`'s volume from: the mean of its
+// vertices, each counted as often as the shape's vertices are gone through.
+gp_Pnt measuredFrom(const TopoDS_Shape& shape)
+{
+    gp_XYZ sum(0, 0, 0);
+    int vertices = 0;
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next(), ++vertices)
+        sum += BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ();
+    if (vertices > 0)
+        sum /= vertices;
+    return gp_Pnt(sum);
+}
+
 // The faces only one of `input` (null for none) and `result` holds, each
 // time a shape's faces are gone through, measured from `from`, the point
-// BRepGProp measures `result` from (the mean of its vertices, each counted
-// as often as the shape's vertices are gone through): the faces `result`
+// BRepGProp measures `result` from (measuredFrom): the faces `result`
 // holds with their shares of its volume in `added`; the rest of its volume
 // in `rest`. A face both hold as it is (same face, same place, same side)
 // adds the same share to both, so the rest is the shares of all the faces
@@ -312,52 +384,12 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
                   double& rest, gp_Pnt& from, double inputVolume = std::numeric_limits<double>::quiet_NaN(),
                   std::vector<TopoDS_Face>* goneFaces = nullptr)
 {
-    const auto measurable = [](const TopoDS_Shape& face) {
-        TopLoc_Location location;
-        return (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED) &&
-               !BRep_Tool::Surface(TopoDS::Face(face), location).IsNull();
-    };
-    NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher> held;
-    if (!input.IsNull()) {
-        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
-            if (int* count = held.ChangeSeek(f.Current()))
-                ++*count;
-            else
-                held.Bind(f.Current(), 1);
-        }
-    }
     std::vector<TopoDS_Face> fresh;
     std::vector<TopoDS_Face> kept;
-    for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
-        int* count = held.ChangeSeek(f.Current());
-        if (count && *count > 0) {
-            --*count;
-            kept.push_back(TopoDS::Face(f.Current()));
-        } else {
-            fresh.push_back(TopoDS::Face(f.Current()));
-        }
-    }
     std::vector<std::pair<TopoDS_Face, int>> gone;
-    for (NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>::Iterator it(held); it.More();
-         it.Next()) {
-        if (it.Value() > 0)
-            gone.emplace_back(TopoDS::Face(it.Key()), it.Value());
-    }
-    for (const TopoDS_Face& face : fresh) {
-        if (!measurable(face))
-            return false;
-    }
-    for (const auto& [face, count] : gone) {
-        if (!measurable(face))
-            return false;
-    }
-    gp_XYZ sum(0, 0, 0);
-    int vertices = 0;
-    for (TopExp_Explorer v(result, TopAbs_VERTEX); v.More(); v.Next(), ++vertices)
-        sum += BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ();
-    if (vertices > 0)
-        sum /= vertices;
-    from = gp_Pnt(sum);
+    if (!splitFaces(input, result, fresh, kept, gone))
+        return false;
+    from = measuredFrom(result);
     rest = 0;
     size_t goneCount = 0;
     for (const auto& entry : gone)
@@ -390,6 +422,65 @@ bool changedFaces(const TopoDS_Shape& input, const TopoDS_Shape& result, std::ve
             goneFaces->insert(goneFaces->end(), static_cast<size_t>(count), face);
     }
     return true;
+}
+
+// The most `face`'s share of a volume measured from `from` can differ from
+// `before`'s, both plane faces on the same surface in the same place and on
+// the same side: a third of the distance from `from` to the plane times the
+// area of the box (in the plane's parameters, lengths on it) of the edges
+// one of the two holds and the other does not. The two faces' boundaries
+// differ by a closed chain of those edges, which winds round no point
+// outside their box, so the two faces cover the same points outside it.
+// NaN where that is not known: another surface, a placement that scales,
+// an edge with no curve on the plane.
+double planeShareShift(const TopoDS_Face& face, const TopoDS_Face& before, const gp_Pnt& from)
+{
+    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+    TopLoc_Location location;
+    TopLoc_Location beforeLocation;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull() || surface != BRep_Tool::Surface(before, beforeLocation) || location != beforeLocation ||
+        face.Orientation() != before.Orientation() || !isRigid(location) ||
+        surface->DynamicType() != STANDARD_TYPE(Geom_Plane))
+        return kUnknown;
+    // Each edge counted once for each use by `face`, less once for each by
+    // `before`, turned as the face uses it.
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher> uses;
+    const auto count = [&uses](const TopoDS_Face& holder, int by) {
+        for (TopExp_Explorer e(holder.Oriented(TopAbs_FORWARD), TopAbs_EDGE); e.More(); e.Next()) {
+            if (int* held = uses.ChangeSeek(e.Current()))
+                *held += by;
+            else
+                uses.Bind(e.Current(), by);
+        }
+    };
+    count(face, 1);
+    count(before, -1);
+    Bnd_Box2d box;
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const TopoDS_Face beforeForward = TopoDS::Face(before.Oriented(TopAbs_FORWARD));
+    for (NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>::Iterator it(uses); it.More();
+         it.Next()) {
+        if (it.Value() == 0)
+            continue;
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Key());
+        double first = 0;
+        double last = 0;
+        Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, it.Value() > 0 ? forward : beforeForward,
+                                                               first, last);
+        if (curve.IsNull() || Precision::IsInfinite(first) || Precision::IsInfinite(last))
+            return kUnknown;
+        BndLib_Add2dCurve::Add(Geom2dAdaptor_Curve(curve, first, last), 0.0, box);
+    }
+    if (box.IsVoid())
+        return 0;
+    double umin = 0;
+    double vmin = 0;
+    double umax = 0;
+    double vmax = 0;
+    box.Get(umin, vmin, umax, vmax);
+    const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface)->Pln().Transformed(location.Transformation());
+    return std::fabs(plane.Distance(from)) * (umax - umin) * (vmax - vmin) / 3;
 }
 
 // Whether `face` holds a seam: an edge that bounds it on both sides, with
@@ -533,6 +624,49 @@ double volumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_S
     for (const AddedFace& face : added)
         after += face.share;
     return after;
+}
+
+bool hasVolumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result)
+{
+    const auto measured = [&]() { return volumeAfter(input, inputVolume, result) > 0; };
+    if (std::isnan(inputVolume) || input.IsNull())
+        return measured();
+    std::vector<TopoDS_Face> fresh;
+    std::vector<TopoDS_Face> kept;
+    std::vector<std::pair<TopoDS_Face, int>> gone;
+    if (!splitFaces(input, result, fresh, kept, gone))
+        return measured();
+    size_t goneCount = 0;
+    for (const auto& entry : gone)
+        goneCount += static_cast<size_t>(entry.second);
+    if (kept.size() < goneCount)
+        return measured();
+    const gp_Pnt from = measuredFrom(result);
+    // A fresh plane face in place of one gone on the same plane: how much
+    // its share can differ from that face's, instead of both shares.
+    double low = inputVolume;
+    std::vector<char> paired(gone.size(), 0);
+    for (const TopoDS_Face& face : fresh) {
+        double shift = std::numeric_limits<double>::quiet_NaN();
+        for (size_t g = 0; g < gone.size() && std::isnan(shift); ++g) {
+            if (paired[g] || gone[g].second != 1)
+                continue;
+            shift = planeShareShift(face, gone[g].first, from);
+            if (!std::isnan(shift))
+                paired[g] = 1;
+        }
+        low += std::isnan(shift) ? volumeShare(face, from) : -shift;
+    }
+    for (size_t g = 0; g < gone.size(); ++g) {
+        if (!paired[g])
+            low -= gone[g].second * volumeShare(gone[g].first, from);
+    }
+    // Beyond what the measures' integration can be off by, the volume is
+    // above zero whatever the pairs' shares are; otherwise it is measured.
+    constexpr double kClear = 1e-6;
+    if (low > kClear * std::fabs(inputVolume))
+        return true;
+    return measured();
 }
 
 bool hasSoundMeasures(const TopoDS_Shape& input, const TopoDS_Shape& result, bool cut)

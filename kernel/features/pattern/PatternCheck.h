@@ -51,6 +51,16 @@ XJ3D_API double volumeAfter(const TopoDS_Shape& input, const TopoDS_Shape& resul
 // one of the two holds and the other does not are measured.
 XJ3D_API double volumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result);
 
+// Whether volumeAfter(input, inputVolume, result) is above zero, as a
+// blend's result must be: a fresh plane face in place of one gone on the
+// same plane (same surface, same place, same side) changes the volume by no
+// more than a third of the plane's distance from the point measured from
+// times the area of the box of the edges the two do not share, so where the
+// volume clears zero (by 1e-6 of `inputVolume`) whatever the pair's shares
+// are, neither face is measured; otherwise the volume is measured as
+// volumeAfter measures it. `inputVolume` NaN: measured.
+XJ3D_API bool hasVolumeAfter(const TopoDS_Shape& input, double inputVolume, const TopoDS_Shape& result);
+
 // Whether `result`'s measures fit `input` with copies cut from it (`cut`) or
 // fused into it: a solid, some volume, a volume on the right side of
 // `input`'s (a cut only takes away, a fuse only adds; 1e-9 of the larger of
