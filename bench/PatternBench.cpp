@@ -19,6 +19,7 @@
 
 #include <xj3d/Chamfer.h>
 #include <xj3d/Fillet.h>
+#include <xj3d/ImportedSolid.h>
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Limits.h>
 #include <xj3d/LinearPattern.h>
@@ -42,7 +43,9 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <OSD.hxx>
+#include <STEPControl_Writer.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
@@ -855,6 +858,124 @@ void AddChamferAtEnd(benchmark::State& state)
     state.counters["ratio"] = add / raw;
 }
 
+// ImportedBlendEdit/b/c1/c2: the plate of BlendEditAtEnd/b/c1/c2/3 (blind
+// holes) as the pattern left it, written to a STEP file and read back as an
+// imported solid (a solid of its own, no chain before the blend); then the
+// blend on the same edge, its size edited as there. raw_ms is Open
+// CASCADE's blend of the edge on a copy of the imported shape (as the other
+// rows take theirs), raw_as_read_ms the same on the imported shape itself,
+// which Open CASCADE blends several times slower than the copy.
+void ImportedBlendEdit(benchmark::State& state)
+{
+    const bool fillet = state.range(0) != 0;
+    const auto c1 = static_cast<uint32_t>(state.range(1));
+    const auto c2 = static_cast<uint32_t>(state.range(2));
+    TopoDS_Shape plate;
+    {
+        HoleModel holes(0, 4.0 * c1 + 2, 4.0 * c2 + 2, 3, 3, 3);
+        holes.grid(c1, c2, 4);
+        plate = holes.shape();
+    }
+    char folder[] = "/tmp/orvex-bench-XXXXXX";
+    require(mkdtemp(folder) != nullptr, "temporary folder");
+    const std::string path = std::string(folder) + "/plate.step";
+    {
+        STEPControl_Writer writer;
+        require(writer.Transfer(plate, STEPControl_AsIs) == IFSelect_RetDone &&
+                    writer.Write(path.c_str()) == IFSelect_RetDone,
+                "step written");
+    }
+    solidbench::Model model;
+    xjdb::Transaction& leaf = model.begin();
+    xj3d::ImportedSolid* imported = nullptr;
+    require(xj3d::ImportedSolid::create(&model.db(), std::wstring(path.begin(), path.end()), imported) == 0 &&
+                leaf.addElement(imported) == 0,
+            "import");
+    const ElementId solidId = imported->getId();
+    model.commit();
+    std::remove(path.c_str());
+    rmdir(folder);
+    const auto solid = [&]() { return xj3d::ImportedSolid::cast(model.db().getElement(solidId)); };
+    const TopoDS_Shape input = solid()->getShape();
+    int faces = 0;
+    for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next())
+        ++faces;
+    const gp_Pnt point(2.0 * c1 + 1, 0, kThickness);
+    const TopoDS_Shape rawInput = BRepBuilderAPI_Copy(input).Shape();
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(rawInput, TopAbs_EDGE, map);
+    const TopoDS_Edge rawEdge = TopoDS::Edge(map(static_cast<int>(edgeIndexThrough(rawInput, point)) + 1));
+    TopTools_IndexedMapOfShape inputEdges;
+    TopExp::MapShapes(input, TopAbs_EDGE, inputEdges);
+    const TopoDS_Edge inputEdge = TopoDS::Edge(inputEdges(static_cast<int>(edgeIndexThrough(input, point)) + 1));
+    ElementId blend;
+    {
+        const std::vector<uint32_t> edges{edgeIndexThrough(input, point)};
+        xjdb::Transaction& adding = model.begin();
+        auto* host = xj3d::ImportedSolid::cast(adding.openElement(solidId));
+        if (fillet) {
+            xj3d::Fillet* made = nullptr;
+            require(xj3d::Fillet::create(&model.db(), host, {}, edges, 0.5, made) == 0 &&
+                        adding.addElement(made) == 0,
+                    "fillet");
+            blend = made->getId();
+        } else {
+            xj3d::Chamfer* made = nullptr;
+            require(xj3d::Chamfer::create(&model.db(), host, {}, edges, 0.5, made) == 0 &&
+                        adding.addElement(made) == 0,
+                    "chamfer");
+            blend = made->getId();
+        }
+        model.commit();
+    }
+    double ours = 0;
+    double raw = 0;
+    double rawAsRead = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        const double size = rounds % 2 == 0 ? 0.6 : 0.5;
+        Clock::time_point start = Clock::now();
+        xjdb::Transaction& editing = model.begin();
+        if (fillet)
+            require(xj3d::Fillet::cast(editing.openElement(blend))->setRadius(size) == 0, "radius");
+        else
+            require(xj3d::Chamfer::cast(editing.openElement(blend))->setDistance(size) == 0, "distance");
+        model.commit();
+        const double elapsed = secondsSince(start);
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
+        const auto rawBlend = [&](const TopoDS_Shape& on, const TopoDS_Edge& edge) {
+            if (fillet) {
+                BRepFilletAPI_MakeFillet made(on);
+                made.Add(size, edge);
+                made.Build();
+                require(made.IsDone(), "raw fillet");
+                return made.Shape();
+            }
+            BRepFilletAPI_MakeChamfer made(on);
+            made.Add(size, edge);
+            made.Build();
+            require(made.IsDone(), "raw chamfer");
+            return made.Shape();
+        };
+        start = Clock::now();
+        rawBlend(input, inputEdge);
+        rawAsRead += secondsSince(start);
+        start = Clock::now();
+        const TopoDS_Shape rawShape = rawBlend(rawInput, rawEdge);
+        raw += secondsSince(start);
+        ++rounds;
+        require(std::fabs(volumeOf(solid()->getShape()) - volumeOf(rawShape)) < 1e-6 * volumeOf(rawShape),
+                "results differ");
+    }
+    state.counters["faces"] = faces;
+    state.counters["ours_ms"] = 1e3 * ours / static_cast<double>(rounds);
+    state.counters["raw_ms"] = 1e3 * raw / static_cast<double>(rounds);
+    state.counters["raw_as_read_ms"] = 1e3 * rawAsRead / static_cast<double>(rounds);
+    state.counters["ratio"] = ours / raw;
+    state.counters["ratio_as_read"] = ours / rawAsRead;
+}
+
 const bool blendAtEndRegistered = [] {
     for (int fillet : {0, 1}) {
         for (const auto& [c1, c2, depth] :
@@ -865,6 +986,13 @@ const bool blendAtEndRegistered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(benchsmoke::iterations(6));
         }
+    }
+    for (int fillet : {0, 1}) {
+        benchmark::RegisterBenchmark("ImportedBlendEdit", ImportedBlendEdit)
+            ->Args({fillet, 40, 40})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(benchsmoke::iterations(4));
     }
     for (const auto& [c1, c2] : std::vector<std::pair<int, int>>{{10, 10}, {20, 15}, {40, 25}}) {
         benchmark::RegisterBenchmark("AddChamferAtEnd", AddChamferAtEnd)
