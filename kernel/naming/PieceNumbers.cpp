@@ -502,12 +502,20 @@ const std::vector<uint32_t>& ownWall()
 
 namespace {
 
-// `value` brought into [from, from + period) on a periodic parameter.
+// A place on a periodic curve or surface closer to its seam than this share
+// of the period is on the seam: a piece that the seam halves (a ring's copy
+// turns its seam onto its axis of symmetry) has its centre found a hair to
+// either side of it, as the two ends of the period.
+constexpr double kSeamShare = 1e-5;
+
+// `value` brought into [from, from + period) on a periodic parameter, a
+// value on the seam to `from`.
 double inPeriod(double value, bool periodic, double from, double period)
 {
     if (!periodic || period <= 0)
         return value;
-    return value - period * std::floor((value - from) / period);
+    const double in = value - period * std::floor((value - from) / period);
+    return in > from + period * (1 - kSeamShare) ? from : in;
 }
 
 // The index of the knot span of `knots` holding `u`.

@@ -164,7 +164,9 @@ struct TiePlace {
 XJ3D_API const std::vector<uint32_t>& ownWall();
 
 // `place` set on `wall`, the face named `name`: the parameters on its
-// surface of `centre` and the knot spans of `ends` (B-spline walls only).
+// surface of `centre` and the knot spans of `ends` (B-spline walls only). A
+// periodic parameter is read from the seam on, a centre a hair before the
+// seam taken as on it.
 XJ3D_API WallPlace placeOnWall(const TopoDS_Shape& wall, const std::vector<uint32_t>& name, const gp_XYZ& centre,
                                const std::vector<gp_XYZ>& ends);
 

@@ -761,7 +761,11 @@ TopoDS_Shape rawSlot(double x0, double y0, double x1, double y1, double z0, doub
 //   slot bosses sharing their walls, 10003283);
 // - a copy's face lying whole on a face of the host, named as the host's
 //   piece, among the copy's new faces (a second row of pockets against the
-//   plate's back face, 10004049).
+//   plate's back face, 10004049);
+// - an edge of the host that a fuse's simplification joins to a copy's,
+//   the host's still where a later copy splits an edge that ends on it
+//   (rows of bosses sharing their walls, flush with the plate's face,
+//   30014535).
 // Each takes the one operation with the names and new-face record of the
 // copies one by one and the volume of raw Open CASCADE's general operation.
 TEST_F(PatternFamilyTest, OneOperationSplitsAndRecordsAsEachCopysOwnCombination)
@@ -834,6 +838,29 @@ TEST_F(PatternFamilyTest, OneOperationSplitsAndRecordsAsEachCopysOwnCombination)
                                  }
                              }
                              return rawGeneralVolume(plate, pocket, moves, true);
+                         }});
+    }
+    {
+        // The fuse's simplification joins the source's right wall to the
+        // copies' beside it, and the last column stands flush with the
+        // plate's right face: the plate's right top edge meets that joined
+        // edge between the rows.
+        Family f{"boss rows sharing their walls, 6 x 2, flush with the plate's right face", false, 17.14424088,
+                 9.404550924, false, 2.03038672, 3, 4.549362413, 4.5, false, 3, 6, 2.518975693, 2, 2.904550924};
+        f.layout = orvextest::FamilyLayout::Linear;
+        f.size = f.x0 + 5 * f.spacing1 + (f.x1 - f.x0);
+        cases.push_back({f, [f] {
+                             const TopoDS_Shape plate = BRepPrimAPI_MakeBox(f.size, f.width, 5).Shape();
+                             const TopoDS_Shape boss =
+                                 BRepPrimAPI_MakeBox(gp_Pnt(f.x0, f.y0, 5), gp_Pnt(f.x1, f.y1, 5 + f.depth)).Shape();
+                             std::vector<gp_Trsf> moves;
+                             for (uint32_t j = 0; j < f.count2; ++j) {
+                                 for (uint32_t i = 0; i < f.count1; ++i) {
+                                     moves.emplace_back();
+                                     moves.back().SetTranslation(gp_Vec(i * f.spacing1, j * f.spacing2, 0));
+                                 }
+                             }
+                             return rawGeneralVolume(plate, boss, moves, false);
                          }});
     }
     for (const Case& c : cases) {

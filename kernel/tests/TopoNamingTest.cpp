@@ -23,6 +23,10 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Circ.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepGProp.hxx>
@@ -1184,6 +1188,45 @@ TEST(SplitOrder, TiedPiecesAreToldWhereTheyLieOnTheirWall)
 
     // Only tied pieces need a place.
     EXPECT_EQ(detail::tiedPieces({key, {9}, key}), (std::vector<size_t>{0, 2}));
+}
+
+// A tool's closed edge or face has its seam where its own frame puts it: a
+// ring's copy turns it onto the copy's axis of symmetry, where a piece the
+// seam halves has its centre found a hair to one side or the other of it,
+// as each way of combining the copies splits it. Tied pieces are numbered
+// alike either way: on the tool's own circle, and on a cylinder wall.
+TEST(SplitOrder, APieceTheSeamHalvesIsNumberedAlikeOnEitherSideOfIt)
+{
+    const double r = 2;
+    const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp::XOY(), r)).Edge();
+    TopoDS_Face wall;
+    for (TopExp_Explorer face(BRepPrimAPI_MakeCylinder(r, 5).Shape(), TopAbs_FACE); face.More(); face.Next()) {
+        if (BRep_Tool::Surface(TopoDS::Face(face.Current()))->IsUPeriodic())
+            wall = TopoDS::Face(face.Current());
+    }
+    ASSERT_FALSE(wall.IsNull());
+    // The arc about the seam (angle 0) and the one opposite it, their
+    // centres inside the circle as an arc's centre of mass is.
+    const auto centreAt = [&](double angle, double z) {
+        return gp_XYZ(0.8 * r * std::cos(angle), 0.8 * r * std::sin(angle), z);
+    };
+    const detail::BoundKey key{1, 2, 3};
+    for (bool onWall : {false, true}) {
+        SCOPED_TRACE(onWall ? "on a cylinder wall" : "on the tool's own circle");
+        const auto placeAt = [&](double angle) {
+            detail::TiePlace place;
+            const gp_XYZ centre = centreAt(angle, 1);
+            place.walls.push_back(onWall ? detail::placeOnWall(wall, {1007}, centre, {}) : detail::placeOnCurve(circle, centre));
+            place.mass = detail::SplitMass{1, centre};
+            return place;
+        };
+        std::vector<uint32_t> after;
+        EXPECT_TRUE(detail::numberByBounds({key, key}, {placeAt(1e-7), placeAt(M_PI)}, after));
+        std::vector<uint32_t> before;
+        EXPECT_TRUE(detail::numberByBounds({key, key}, {placeAt(-1e-7), placeAt(M_PI)}, before));
+        EXPECT_NE(after[0], after[1]);
+        EXPECT_EQ(before, after);
+    }
 }
 
 // A pattern copy's lumps are told by which of the copy's lumps they are:

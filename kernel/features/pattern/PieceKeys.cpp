@@ -262,12 +262,18 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
                     std::find(seen.begin(), seen.end(), element) != seen.end())
                     continue;
                 seen.push_back(element);
-                // What an earlier copy made, or lies on an edge of one, is
-                // told only as made by a copy.
-                bool madeByACopy = false;
-                for (int r : *_table.edgeCellOf.find(_table.edgeCells[g].shape)) {
-                    const int entry = _table.edgeOrigins[_table.edgeCells[r].origin].entry;
-                    madeByACopy = madeByACopy || (entry > 0 && entry < k);
+                // What an earlier copy made, or lies on edges of earlier
+                // copies from end to end, is told only as made by a copy. An
+                // edge of the host that a fuse's simplification joined to a
+                // copy's stays the host's, as the copy's boolean names it.
+                bool madeByACopy = true;
+                for (int c : _edges.elements[element].cells) {
+                    bool onACopy = false;
+                    for (int r : *_table.edgeCellOf.find(_table.edgeCells[c].shape)) {
+                        const int entry = _table.edgeOrigins[_table.edgeCells[r].origin].entry;
+                        onACopy = onACopy || (entry > 0 && entry < k);
+                    }
+                    madeByACopy = madeByACopy && onACopy;
                 }
                 neighbours.push_back(madeByACopy ? madeByCopy() : _edgeNames[element].name);
                 continue;
