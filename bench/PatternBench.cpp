@@ -253,6 +253,15 @@ constexpr double kThickness = 5;
 
 // The 0-based index of the edge of `shape` through `point`, which must be
 // there.
+// Drops the steps `solid` kept from its last rebuild, so that the next one
+// runs its whole chain from its base again, as a rebuild from scratch (an
+// opened document's) does.
+void dropKeptSteps(const xj3d::Solid* solid)
+{
+    require(solid != nullptr, "solid");
+    const_cast<xj3d::SolidImpl*>(static_cast<const xj3d::SolidImpl*>(solid->getImpl()))->dropKeptSteps();
+}
+
 uint32_t edgeIndexThrough(const TopoDS_Shape& shape, const gp_Pnt& point)
 {
     const std::optional<int> index = benchshape::edgeThrough(shape, point);
@@ -785,8 +794,7 @@ struct BlendAtEnd {
     {
         malloc_trim(0);
         const size_t before = mallinfo2().uordblks;
-        auto* plate = holes.model.extrusion(holes.plateId);
-        const_cast<xj3d::SolidImpl*>(static_cast<const xj3d::SolidImpl*>(plate->getImpl()))->dropKeptSteps();
+        dropKeptSteps(holes.model.extrusion(holes.plateId));
         malloc_trim(0);
         const size_t after = mallinfo2().uordblks;
         return before > after ? static_cast<double>(before - after) / (1024.0 * 1024.0) : 0.0;
@@ -1219,14 +1227,15 @@ struct FamilyModel {
 
     TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
 
-    // One leaf that only marks the pattern's shape dirty: the host rebuilds
-    // the whole chain on commit.
+    // One leaf that only marks the pattern's shape dirty, the host's kept
+    // steps dropped: the host rebuilds the whole chain on commit.
     void rebuild()
     {
         xjdb::Transaction& leaf = model.begin();
         xjdb::Element* pattern = leaf.openElement(patternId);
         require(pattern != nullptr, "pattern");
         static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+        dropKeptSteps(model.extrusion(plateId));
         model.commit();
     }
 
@@ -1400,13 +1409,15 @@ struct RackModel {
 
     TopoDS_Shape shape() const { return model.extrusion(plateId)->getShape(); }
 
-    // One leaf that marks the last pattern dirty: the whole chain rebuilds.
+    // One leaf that marks the last pattern dirty, the host's kept steps
+    // dropped: the whole chain rebuilds.
     void rebuild()
     {
         xjdb::Transaction& leaf = model.begin();
         xjdb::Element* pattern = leaf.openElement(patternId);
         require(pattern != nullptr, "pattern");
         static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+        dropKeptSteps(model.extrusion(plateId));
         model.commit();
     }
 
@@ -1776,6 +1787,7 @@ void Flanges(benchmark::State& state)
             xjdb::Element* pattern = leaf.openElement(patternId);
             require(pattern != nullptr, "pattern");
             static_cast<xj3d::PatternImpl*>(pattern->getImpl())->markShapeDirty();
+            dropKeptSteps(model.extrusion(plateId));
             model.commit();
             failed = model.manager().getElementErrors().count(patternId) != 0;
         });
