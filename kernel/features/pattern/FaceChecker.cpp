@@ -681,7 +681,8 @@ bool FaceChecker::reachedByChange(const Box& box, const std::vector<Box>& change
     return up && down && right && left;
 }
 
-bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& before, const TopTools_MapOfShape& touched)
+bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& before,
+                               const std::function<const TopTools_MapOfShape&()>& touched)
 {
     std::vector<TopoDS_Wire> wires;
     for (TopoDS_Iterator it(face); it.More(); it.Next()) {
@@ -785,13 +786,14 @@ bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& befor
             markVertices(wire);
     }
     // The wires whose own checks are taken as `before` passed them.
+    const TopTools_MapOfShape& built = touched();
     std::vector<char> unchanged(wires.size(), 0);
     for (size_t i = 0; i < wires.size(); ++i) {
         if (!kept.Contains(wires[i]))
             continue;
         bool alone = true;
         for (TopExp_Explorer v(wires[i], TopAbs_VERTEX); v.More() && alone; v.Next())
-            alone = !shared.Contains(v.Current()) && !touched.Contains(v.Current());
+            alone = !shared.Contains(v.Current()) && !built.Contains(v.Current());
         unchanged[i] = alone && !turnsWithTolerance(face, wires[i]) ? 1 : 0;
     }
     // The box of the edges gained and lost, and each wire's box, widened as

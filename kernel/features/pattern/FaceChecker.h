@@ -9,6 +9,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -38,26 +39,28 @@ public:
     // passed), run where `face` differs from it. The wires `face` holds as
     // `before` held them keep their own checks (their edges' curves on the
     // surface, their vertices, the wires themselves), unless one of their
-    // vertices is shared with another wire of either face, or is in
-    // `touched` (vertices a changed face other than `face` also holds:
-    // there the operation built, and may have widened tolerances in place),
-    // or the wire has one of the two checks a widened tolerance can turn
-    // (a vertex three edges of the wire meet at: the wire's orientation
-    // picks among them within the vertex's tolerance; two line edges on
-    // one line with boxes meeting: their overlap counts by the edges'
-    // tolerances). Every other check grows more lenient as a tolerance
-    // widens. The checks of the wires together are run between the
-    // changed wires, the outer wire and the unchanged wires whose boxes
-    // meet the box of the edges `face` gained or `before` lost: any other
-    // unchanged wire stands to each changed wire as it stood to the wires
-    // of `before` the changed wire was made from (the difference is a
-    // closed path inside that box, which winds around no point outside
-    // it). Where the changed wires are made from the wires of `before` in
-    // any other way (one of `before`'s wires split among several), or where
-    // the face changed in many places (more changed wires, or edges gained
-    // and lost, than a few dozen: a pattern's copies cut into it), the face
-    // is checked whole.
-    bool checkChanged(const TopoDS_Face& face, const TopoDS_Face& before, const TopTools_MapOfShape& touched);
+    // vertices is shared with another wire of either face, or is among
+    // `touched()` (the vertices a changed face other than `face` also
+    // holds: there the operation built, and may have widened tolerances in
+    // place; asked for only where needed), or the wire has one of the two
+    // checks a widened tolerance can turn (a vertex three edge uses of the
+    // wire meet at: the wire's orientation picks among them within the
+    // vertex's tolerance; two parallel line edges whose boxes meet: their
+    // overlap is refused within the edges' tolerances). Every other check
+    // of a wire, its edges and its vertices grows more lenient as a
+    // tolerance widens. The checks of the wires together run between the
+    // changed wires, the outer wire and the unchanged wires the changes
+    // reach (reachedByChange: the boxes of the edges `face` gained or
+    // `before` lost). Any other unchanged wire stands to each changed wire
+    // as it stood to the wires of `before` the changed wire was made from:
+    // it is apart from the edges gained, and the two differ by a closed
+    // path of edges gained and lost, which winds around none of its points.
+    // Where a wire of `before` went into several changed wires or an edge
+    // into several of its wires, or where the face changed in many places
+    // (more changed wires, or edges gained and lost, than a few dozen: a
+    // pattern's copies cut into it), the face is checked whole.
+    bool checkChanged(const TopoDS_Face& face, const TopoDS_Face& before,
+                      const std::function<const TopTools_MapOfShape&()>& touched);
 
 private:
     bool checkWhole(const TopoDS_Face& face);

@@ -586,7 +586,9 @@ bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
                 !placedFaces.emplace(face.TShape().get(), face.Orientation()).second)
                 continue;
             const TopoDS_Face before = changed.madeFrom(face);
-            if (!(before.IsNull() ? faces.check(face) : faces.checkChanged(face, before, changed.touched())))
+            if (!(before.IsNull() ? faces.check(face)
+                                  : faces.checkChanged(face, before,
+                                                       [&]() -> const TopTools_MapOfShape& { return changed.touched(); })))
                 return false;
         }
         return soundShells(result);
