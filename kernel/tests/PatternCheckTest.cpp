@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -27,7 +29,9 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2d_Curve.hxx>
+#include <gp_Vec2d.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -41,6 +45,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -54,6 +59,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -867,111 +874,6 @@ TEST(PatternCheckTest, MeasuresAgreeWithBRepGPropOnSeededFamilies)
     EXPECT_GE(unsound, 40);
 }
 
-// A plate with a grid of round holes (through or blind) whose edges on the
-// top face are blended, one to three of them (its outer edges, the holes'
-// rims), by a chamfer or a fillet of a size the seed draws; null where Open
-// CASCADE's blend fails.
-Case blendedPlate(std::mt19937& rng, uint32_t seed)
-{
-    const int nx = std::uniform_int_distribution<int>(2, 9)(rng);
-    const int ny = std::uniform_int_distribution<int>(1, 6)(rng);
-    const double spacing = std::uniform_real_distribution<double>(2.2, 4)(rng);
-    const double thickness = std::uniform_real_distribution<double>(1, 5)(rng);
-    const double depth = rng() % 2 ? thickness + 1 : thickness / 2;
-    const TopoDS_Shape plate =
-        BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(nx * spacing + 2, ny * spacing + 2, thickness)).Shape();
-    const TopoDS_Shape hole =
-        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, thickness - depth), gp::DZ()), 0.8, depth + 1).Shape();
-    std::vector<gp_Trsf> places;
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j)
-            places.push_back(moved(1 + spacing / 2 + i * spacing, 1 + spacing / 2 + j * spacing, 0));
-    }
-    const TopoDS_Shape input = combineAtOnce(plate, copiesOf(hole, places), true);
-    const bool fillet = rng() % 2 == 0;
-    const double size = std::uniform_real_distribution<double>(0.05, 0.7)(rng);
-    std::string what = "seed " + std::to_string(seed) + " plate of " + std::to_string(nx * ny) +
-                       (depth > thickness ? " holes" : " blind holes") + (fillet ? ", fillet " : ", chamfer ") +
-                       std::to_string(size);
-    if (input.IsNull())
-        return {what, input, TopoDS_Shape()};
-    std::vector<TopoDS_Edge> top;
-    for (TopExp_Explorer e(input, TopAbs_EDGE); e.More(); e.Next()) {
-        TopoDS_Vertex first;
-        TopoDS_Vertex last;
-        TopExp::Vertices(TopoDS::Edge(e.Current()), first, last);
-        if (!first.IsNull() && std::fabs(BRep_Tool::Pnt(first).Z() - thickness) < 1e-7 &&
-            std::fabs(BRep_Tool::Pnt(last).Z() - thickness) < 1e-7)
-            top.push_back(TopoDS::Edge(e.Current()));
-    }
-    const int count = std::uniform_int_distribution<int>(1, 3)(rng);
-    try {
-        OCC_CATCH_SIGNALS
-        std::unique_ptr<BRepFilletAPI_MakeFillet> rounded;
-        std::unique_ptr<BRepFilletAPI_MakeChamfer> chamfered;
-        if (fillet)
-            rounded = std::make_unique<BRepFilletAPI_MakeFillet>(input);
-        else
-            chamfered = std::make_unique<BRepFilletAPI_MakeChamfer>(input);
-        for (int k = 0; k < count && !top.empty(); ++k) {
-            const TopoDS_Edge& edge = top[rng() % top.size()];
-            what += k == 0 ? " on edges" : ",";
-            what += " at " + std::to_string(BRep_Tool::Pnt(TopExp::FirstVertex(edge)).X()) + " " +
-                    std::to_string(BRep_Tool::Pnt(TopExp::FirstVertex(edge)).Y());
-            if (fillet)
-                rounded->Add(size, edge);
-            else
-                chamfered->Add(size, edge);
-        }
-        BRepBuilderAPI_MakeShape& made = fillet ? static_cast<BRepBuilderAPI_MakeShape&>(*rounded)
-                                                : static_cast<BRepBuilderAPI_MakeShape&>(*chamfered);
-        made.Build();
-        return {what, input, made.IsDone() ? made.Shape() : TopoDS_Shape()};
-    } catch (const Standard_Failure&) {
-        return {what, input, TopoDS_Shape()};
-    }
-}
-
-// Whether a blend's result encloses a volume is volumeAfter's verdict,
-// whatever the input's volume is taken to be: on blended plates (a plane
-// face whose outer wire or a hole the blend changed stands in place of the
-// face before it, on the same plane) and on the seeded families, with the
-// input's volume set so that the result's comes out just below zero, at
-// zero, just above and well above, either side of where the faces whose
-// shares are bounded instead of measured could tip the verdict.
-TEST(PatternCheckTest, VolumeAboveZeroIsVolumeAftersVerdict)
-{
-    int above = 0;
-    int below = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        std::mt19937 rng(seed);
-        std::vector<Case> cases;
-        for (int k = 0; k < 3; ++k)
-            cases.push_back(blendedPlate(rng, seed));
-        if (seed <= 12) {
-            const std::vector<Case> family = seededCases(seed);
-            cases.insert(cases.end(), family.begin(), family.end());
-        }
-        for (const Case& c : cases) {
-            if (c.result.IsNull() || c.input.IsNull())
-                continue;
-            const double before = wholeVolume(c.input);
-            const double after = detail::volumeAfter(c.input, before, c.result);
-            const double scale = std::max(std::fabs(before), 1.0);
-            for (const double target : {-1e-3, -1e-9, 0.0, 1e-9, 1e-3, 0.5}) {
-                const double taken = before - after + target * scale;
-                const bool measured = detail::volumeAfter(c.input, taken, c.result) > 0;
-                (measured ? above : below) += 1;
-                EXPECT_EQ(detail::hasVolumeAfter(c.input, taken, c.result), measured)
-                    << c.what << ", the result's volume taken as " << target * scale;
-            }
-            EXPECT_EQ(detail::hasVolumeAfter(c.input, before, c.result), wholeVolume(c.result) > 0) << c.what;
-        }
-    }
-    EXPECT_GE(above, 100);
-    EXPECT_GE(below, 100);
-}
-
 // A 10 x 10 x 10 box with one face bounded the wrong way round (area -100)
 // fails the measures, as built and mirrored as the Mirror feature mirrors
 // (its planes left-handed: their axes point against their surfaces' own
@@ -1244,6 +1146,382 @@ TEST(PatternCheckTest, AWireOfManyEdgesCrossingItselfIsFound)
         }
     }
     EXPECT_GE(refused, 3);
+}
+
+}  // namespace
+}  // namespace xj3d
+
+namespace xj3d {
+namespace {
+
+// A plate w x h x 5 with round holes of radius 1 through it, on a grid 4
+// apart from (3, 3), each drawn or left out and shaken up to 0.9 either
+// way; the front row (y = 3) at times drawn toward the front edge, down to
+// 0.2 from it.
+TopoDS_Shape plateOfHoles(std::mt19937& rng, double& width, double& depth, std::string& what)
+{
+    const int columns = 5 + static_cast<int>(rng() % 6);
+    const int rows = 3 + static_cast<int>(rng() % 4);
+    width = 4.0 * columns + 2;
+    depth = 4.0 * rows + 2;
+    std::uniform_real_distribution<double> shake(-0.9, 0.9);
+    const double frontRow = rng() % 2 ? 3.0 : 1.2 + 0.6 * (rng() % 100) / 100.0;
+    TopoDS_Compound tools;
+    BRep_Builder builder;
+    builder.MakeCompound(tools);
+    int holes = 0;
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            if (rng() % 4 == 0)
+                continue;
+            const double x = 3 + 4.0 * i + shake(rng);
+            const double y = j == 0 ? frontRow + std::fabs(shake(rng)) * (frontRow < 3 ? 0 : 1) : 3 + 4.0 * j + shake(rng);
+            builder.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp::DZ()), 1, 7).Shape());
+            ++holes;
+        }
+    }
+    what = std::to_string(columns) + " x " + std::to_string(rows) + " grid, " + std::to_string(holes) +
+           " holes, front row at " + std::to_string(frontRow);
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(width, depth, 5).Shape(), tools).Shape();
+}
+
+// The edges of `shape` lying in the plane z = 5: lines (the plate's top
+// edges) and the rest (the holes' rims).
+void topEdges(const TopoDS_Shape& shape, std::vector<TopoDS_Edge>& lines, std::vector<TopoDS_Edge>& rims)
+{
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        Bnd_Box box;
+        BRepBndLib::Add(edge, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        if (z0 < 5 - 1e-3 || z1 > 5 + 1e-3)
+            continue;
+        BRepAdaptor_Curve curve(edge);
+        (curve.GetType() == GeomAbs_Line ? lines : rims).push_back(edge);
+    }
+}
+
+// The face of `result` that `input` does not hold with the most wires.
+TopoDS_Face changedFace(const TopoDS_Shape& input, const TopoDS_Shape& result)
+{
+    TopTools_IndexedMapOfShape held;
+    TopExp::MapShapes(input, TopAbs_FACE, held);
+    TopoDS_Face busiest;
+    int most = -1;
+    for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
+        if (held.Contains(f.Current()))
+            continue;
+        int wires = 0;
+        for (TopoDS_Iterator it(f.Current()); it.More(); it.Next())
+            ++wires;
+        if (wires > most) {
+            most = wires;
+            busiest = TopoDS::Face(f.Current());
+        }
+    }
+    return busiest;
+}
+
+// The face of `input` on the same surface (same place) as `face`.
+TopoDS_Face faceBefore(const TopoDS_Shape& input, const TopoDS_Face& face)
+{
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+        TopLoc_Location other;
+        if (BRep_Tool::Surface(TopoDS::Face(f.Current()), other) == surface && other.IsEqual(location))
+            return TopoDS::Face(f.Current());
+    }
+    return TopoDS_Face();
+}
+
+TopoDS_Shape compoundOf(const TopoDS_Shape& shape)
+{
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    builder.Add(compound, shape);
+    return compound;
+}
+
+// `face` remade with its wires, the one at `turned` (if any) the other way
+// round, and `added` (if not null).
+TopoDS_Face remadeFace(const TopoDS_Face& face, size_t turned, const TopoDS_Shape& added)
+{
+    TopoDS_Face remade = TopoDS::Face(face.EmptyCopied());
+    BRep_Builder builder;
+    size_t index = 0;
+    for (TopoDS_Iterator it(face); it.More(); it.Next(), ++index)
+        builder.Add(remade, index == turned ? it.Value().Reversed() : it.Value());
+    if (!added.IsNull())
+        builder.Add(remade, added);
+    return remade;
+}
+
+// Breaks `result` (made from `input` by a blend) where the blend changed it
+// (its changed face `face`, on the plate's top): a wire turned (one the blend
+// made, or one near it), a vertex the blend made moved, an edge the blend
+// made bent off the face (its curve on the face moved), or a new hole's wire
+// added crossing, touching or near an unchanged hole. The vertex and the
+// edge are changed in place: the blend made them, `input` does not hold
+// them. Each break is drawn a little or a lot, so that some leave the
+// result sound. `face` becomes the changed face as broken.
+std::string breakBlend(std::mt19937& rng, const TopoDS_Shape& input, TopoDS_Shape& result, TopoDS_Face& face)
+{
+    TopTools_IndexedMapOfShape inputWires, inputEdges, inputVertices;
+    TopExp::MapShapes(input, TopAbs_WIRE, inputWires);
+    TopExp::MapShapes(input, TopAbs_EDGE, inputEdges);
+    TopExp::MapShapes(input, TopAbs_VERTEX, inputVertices);
+    std::vector<size_t> fresh, kept;
+    std::vector<TopoDS_Wire> wires;
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+        (inputWires.Contains(it.Value()) ? kept : fresh).push_back(wires.size());
+        wires.push_back(TopoDS::Wire(it.Value()));
+    }
+    std::vector<TopoDS_Edge> newEdges;
+    std::vector<TopoDS_Vertex> newVertices;
+    for (const size_t i : fresh) {
+        for (TopExp_Explorer e(wires[i], TopAbs_EDGE); e.More(); e.Next()) {
+            if (!inputEdges.Contains(e.Current()))
+                newEdges.push_back(TopoDS::Edge(e.Current()));
+        }
+        for (TopExp_Explorer v(wires[i], TopAbs_VERTEX); v.More(); v.Next()) {
+            if (!inputVertices.Contains(v.Current()))
+                newVertices.push_back(TopoDS::Vertex(v.Current()));
+        }
+    }
+    const double sizes[] = {0, 1e-6, 1e-3, 0.05};
+    const double size = sizes[rng() % 4];
+    const double angle = 2 * M_PI * (rng() % 360) / 360.0;
+    const gp_Vec2d shift(size * std::cos(angle), size * std::sin(angle));
+    const auto replaced = [&](const TopoDS_Face& remade) {
+        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+        reshape->Replace(face, remade);
+        result = reshape->Apply(result);
+        face = remade;
+    };
+    switch (rng() % 4) {
+    case 0: {
+        const size_t turned = !fresh.empty() && rng() % 2 ? fresh[rng() % fresh.size()] : rng() % wires.size();
+        replaced(remadeFace(face, turned, TopoDS_Shape()));
+        return "wire " + std::to_string(turned) + " turned";
+    }
+    case 1: {
+        if (newVertices.empty())
+            return "";
+        const TopoDS_Vertex& vertex = newVertices[rng() % newVertices.size()];
+        const gp_Pnt point = BRep_Tool::Pnt(vertex);
+        BRep_Builder().UpdateVertex(vertex, point.Translated(gp_Vec(shift.X(), shift.Y(), 0)),
+                                    BRep_Tool::Tolerance(vertex));
+        return "vertex moved " + std::to_string(size);
+    }
+    case 2: {
+        if (newEdges.empty())
+            return "";
+        const TopoDS_Edge& edge = newEdges[rng() % newEdges.size()];
+        double first = 0, last = 0;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+        if (curve.IsNull())
+            return "";
+        const Handle(Geom2d_Curve) bent = Handle(Geom2d_Curve)::DownCast(curve->Translated(shift));
+        BRep_Builder().UpdateEdge(edge, bent, face, BRep_Tool::Tolerance(edge));
+        return "edge bent " + std::to_string(size);
+    }
+    default: {
+        if (kept.empty())
+            return "";
+        Bnd_Box box;
+        BRepBndLib::Add(wires[kept[rng() % kept.size()]], box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        const double apart[] = {1.5, 2.0, 2.5};
+        const double away = apart[rng() % 3];
+        const gp_Pnt centre(0.5 * (x0 + x1) + away * std::cos(angle), 0.5 * (y0 + y1) + away * std::sin(angle), 5);
+        const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), 1));
+        replaced(remadeFace(face, wires.size(), BRepBuilderAPI_MakeWire(circle).Wire().Reversed()));
+        return "hole added " + std::to_string(away) + " from another";
+    }
+    }
+}
+
+// The seeds the blend agreement runs: XJ3D_BLEND_AGREEMENT_SEEDS where set
+// (a long run), else a few.
+uint32_t blendSeeds()
+{
+    const char* set = std::getenv("XJ3D_BLEND_AGREEMENT_SEEDS");
+    return set && std::atoi(set) > 0 ? static_cast<uint32_t>(std::atoi(set)) : 10;
+}
+
+// One chamfer or fillet (raw Open CASCADE), of a drawn size, on `plate`:
+// on one of its top edges (`lines`: near holes or cutting into them), on a
+// hole's rim (`rims`), on a top edge and a rim at once, or on a corner. The
+// result is null where Open CASCADE fails.
+struct PlateBlend {
+    TopoDS_Shape result;
+    std::string what;
+};
+
+PlateBlend blendOnPlate(std::mt19937& rng, const TopoDS_Shape& plate, const std::vector<TopoDS_Edge>& lines,
+                        const std::vector<TopoDS_Edge>& rims)
+{
+    const bool fillet = rng() % 2 != 0;
+    std::vector<std::pair<TopoDS_Edge, double>> picked;
+    std::uniform_real_distribution<double> large(0.2, 2.5);
+    std::uniform_real_distribution<double> small(0.1, 0.8);
+    const int kind = static_cast<int>(rng() % 4);
+    if (kind == 0 || kind == 2)
+        picked.emplace_back(lines[rng() % lines.size()], large(rng));
+    if (kind == 1 || kind == 2)
+        picked.emplace_back(rims[rng() % rims.size()], small(rng));
+    if (kind == 3) {
+        // A corner of the plate: the vertical edge through (0, 0).
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(plate, TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent() && picked.empty(); ++i) {
+            TopoDS_Vertex a, b;
+            TopExp::Vertices(TopoDS::Edge(edges(i)), a, b);
+            if (BRep_Tool::Pnt(a).Distance(gp_Pnt(0, 0, BRep_Tool::Pnt(a).Z())) < 1e-6 &&
+                BRep_Tool::Pnt(b).Distance(gp_Pnt(0, 0, BRep_Tool::Pnt(b).Z())) < 1e-6)
+                picked.emplace_back(TopoDS::Edge(edges(i)), large(rng));
+        }
+    }
+    PlateBlend made;
+    made.what = std::string(fillet ? "fillet" : "chamfer") + " kind " + std::to_string(kind) + " sizes";
+    for (const auto& entry : picked)
+        made.what += " " + std::to_string(entry.second);
+    if (picked.empty())
+        return made;
+    try {
+        OCC_CATCH_SIGNALS
+        if (fillet) {
+            BRepFilletAPI_MakeFillet maker(plate);
+            for (const auto& [edge, size] : picked)
+                maker.Add(size, edge);
+            maker.Build();
+            if (maker.IsDone())
+                made.result = maker.Shape();
+        } else {
+            BRepFilletAPI_MakeChamfer maker(plate);
+            for (const auto& [edge, size] : picked)
+                maker.Add(size, edge);
+            maker.Build();
+            if (maker.IsDone())
+                made.result = maker.Shape();
+        }
+    } catch (const Standard_Failure&) {
+        made.result.Nullify();
+    }
+    return made;
+}
+
+// Chamfers and fillets (raw Open CASCADE) on plates of many holes: on the
+// plate's top edges (near holes or cutting into them), on a hole's rim, on
+// a top edge and a rim at once, on a corner, each of a drawn size; some
+// results then broken where the blend changed them. The check of a result
+// against the plate, and of its changed face alone against the plate's top
+// face, agree with the whole check on every case.
+TEST(PatternCheckTest, AgreesWithTheWholeCheckOnBlendsOfPlatesWithManyHoles)
+{
+    int sound = 0;
+    int unsound = 0;
+    int faceSound = 0;
+    int faceUnsound = 0;
+    const uint32_t seeds = blendSeeds();
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 rng(seed);
+        double width = 0, depth = 0;
+        std::string plateWhat;
+        const TopoDS_Shape plate = plateOfHoles(rng, width, depth, plateWhat);
+        std::vector<TopoDS_Edge> lines, rims;
+        topEdges(plate, lines, rims);
+        if (lines.empty() || rims.empty())
+            continue;
+        for (int blend = 0; blend < 4; ++blend) {
+            const PlateBlend made = blendOnPlate(rng, plate, lines, rims);
+            TopoDS_Shape result = made.result;
+            if (result.IsNull())
+                continue;
+            const std::string what = "seed " + std::to_string(seed) + ", " + plateWhat + ", " + made.what;
+            TopoDS_Face face = changedFace(plate, result);
+            const TopoDS_Face before = face.IsNull() ? TopoDS_Face() : faceBefore(plate, face);
+            // Each case is checked before the next break changes it.
+            const auto agree = [&](const std::string& how) {
+                const bool whole = wholeCheck(result);
+                (whole ? sound : unsound) += 1;
+                EXPECT_EQ(detail::isValidResult(plate, result), whole) << what << how;
+                if (before.IsNull() || face.IsNull())
+                    return;
+                const TopoDS_Shape faceAlone = compoundOf(face);
+                const bool faceWhole = wholeCheck(faceAlone);
+                (faceWhole ? faceSound : faceUnsound) += 1;
+                EXPECT_EQ(detail::isValidResult(compoundOf(before), faceAlone), faceWhole)
+                    << what << how << ", the changed face alone";
+            };
+            agree("");
+            if (face.IsNull() || rng() % 4 == 0)
+                continue;
+            const std::string how = breakBlend(rng, plate, result, face);
+            if (!how.empty())
+                agree(", " + how);
+        }
+    }
+    std::cout << "blend agreement over " << seeds << " seeds: " << sound << " sound, " << unsound
+              << " unsound results; changed faces alone " << faceSound << " sound, " << faceUnsound << " unsound\n";
+    // Both kinds in numbers, or the agreement says little.
+    EXPECT_GE(sound, static_cast<int>(seeds));
+    EXPECT_GE(unsound, static_cast<int>(seeds) / 2);
+    EXPECT_GE(faceSound, static_cast<int>(seeds));
+    EXPECT_GE(faceUnsound, static_cast<int>(seeds) / 2);
+}
+
+// Whether a blend's result encloses a volume is volumeAfter's verdict,
+// whatever the input's volume is taken to be: on blended plates (a plane
+// face whose outer wire or a hole the blend changed stands in place of the
+// face before it, on the same plane) and on the seeded families, with the
+// input's volume set so that the result's comes out just below zero, at
+// zero, just above and well above, either side of where the faces whose
+// shares are bounded instead of measured could tip the verdict.
+TEST(PatternCheckTest, VolumeAboveZeroIsVolumeAftersVerdict)
+{
+    int above = 0;
+    int below = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Case> cases;
+        double width = 0, depth = 0;
+        std::string plateWhat;
+        const TopoDS_Shape plate = plateOfHoles(rng, width, depth, plateWhat);
+        std::vector<TopoDS_Edge> lines, rims;
+        topEdges(plate, lines, rims);
+        for (int k = 0; k < 3 && !lines.empty() && !rims.empty(); ++k) {
+            const PlateBlend made = blendOnPlate(rng, plate, lines, rims);
+            cases.push_back({"seed " + std::to_string(seed) + ", " + plateWhat + ", " + made.what, plate, made.result});
+        }
+        if (seed <= 12) {
+            const std::vector<Case> family = seededCases(seed);
+            cases.insert(cases.end(), family.begin(), family.end());
+        }
+        for (const Case& c : cases) {
+            if (c.result.IsNull() || c.input.IsNull())
+                continue;
+            const double before = wholeVolume(c.input);
+            const double after = detail::volumeAfter(c.input, before, c.result);
+            const double scale = std::max(std::fabs(before), 1.0);
+            for (const double target : {-1e-3, -1e-9, 0.0, 1e-9, 1e-3, 0.5}) {
+                const double taken = before - after + target * scale;
+                const bool measured = detail::volumeAfter(c.input, taken, c.result) > 0;
+                (measured ? above : below) += 1;
+                EXPECT_EQ(detail::hasVolumeAfter(c.input, taken, c.result), measured)
+                    << c.what << ", the result's volume taken as " << target * scale;
+            }
+            EXPECT_EQ(detail::hasVolumeAfter(c.input, before, c.result), wholeVolume(c.result) > 0) << c.what;
+        }
+    }
+    EXPECT_GE(above, 100);
+    EXPECT_GE(below, 100);
 }
 
 }  // namespace

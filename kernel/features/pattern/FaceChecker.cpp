@@ -41,6 +41,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
 #include <TopTools_IndexedMapOfOrientedShape.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -104,6 +105,8 @@ constexpr size_t kPartHoles = 8;
 // Holes whose boxes meet in a group larger than this are checked each with
 // its neighbours instead of all together.
 constexpr size_t kLargeGroup = 24;
+// A changed face that gained or lost more edges than this is checked whole.
+constexpr size_t kManyChanges = 64;
 
 }  // namespace
 
@@ -305,7 +308,7 @@ bool FaceChecker::verticesSound(const TopoDS_Face& face, int edgeCount)
     return true;
 }
 
-bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires)
+bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires, bool ownChecks)
 {
     TopLoc_Location location;
     const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
@@ -390,9 +393,13 @@ bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS
     // the holes on faces of a few holes each (a wire's checks on its face
     // go through the face's every edge: on one face of all the holes
     // they would cost the square of their number).
-    if (!checkWhole(faceOf({outer})))
+    if (!ownChecks) {
+        if (!wiresTogetherSound(faceOf({outer})))
+            return false;
+    } else if (!checkWhole(faceOf({outer}))) {
         return false;
-    {
+    }
+    if (ownChecks) {
         std::vector<size_t> part;
         size_t partEdges = 0;
         for (size_t k = 0; k <= holes.size(); ++k) {
@@ -578,6 +585,290 @@ bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS
         group.clear();
     }
     return flushWithOuter(true) && flushAlone(true);
+}
+
+bool FaceChecker::ownChecksInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires)
+{
+    BRep_Builder builder;
+    TopoDS_Face part;
+    size_t partEdges = 0;
+    bool empty = true;
+    for (size_t k = 0; k <= wires.size(); ++k) {
+        size_t edges = 0;
+        if (k < wires.size()) {
+            for (TopoDS_Iterator it(wires[k]); it.More(); it.Next())
+                ++edges;
+        }
+        if (!empty && (k == wires.size() || partEdges + edges > static_cast<size_t>(kFewEdges))) {
+            if (!wiresSound(part))
+                return false;
+            empty = true;
+        }
+        if (k == wires.size())
+            break;
+        if (empty) {
+            part = TopoDS::Face(face.EmptyCopied());
+            partEdges = 0;
+            empty = false;
+        }
+        builder.Add(part, wires[k]);
+        partEdges += edges;
+    }
+    return true;
+}
+
+bool FaceChecker::turnsWithTolerance(const TopoDS_Face& face, const TopoDS_Wire& wire)
+{
+    // A vertex three edge uses or more meet at: BRepCheck_Wire::Orientation
+    // chooses among the edges there those within the vertex's tolerance.
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
+    std::vector<std::pair<Geom2dAdaptor_Curve, Box>> lines;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_EDGE)
+            return true;
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+        for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+            if (int* count = uses.ChangeSeek(v.Value())) {
+                if (++*count > 2)
+                    return true;
+            } else {
+                uses.Bind(v.Value(), 1);
+            }
+        }
+        double first = 0;
+        double last = 0;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+        if (curve.IsNull())
+            return true;
+        Geom2dAdaptor_Curve adaptor(curve);
+        if (adaptor.GetType() != GeomAbs_Line)
+            continue;
+        // Two lines of the wire overlapping: BRepCheck_Wire::SelfIntersect
+        // refuses them where they lie within the edges' tolerances of one
+        // another and are parallel.
+        if (lines.size() >= static_cast<size_t>(kFewEdges))
+            return true;
+        Bnd_Box2d box;
+        BndLib_Add2dCurve::Add(adaptor, first, last, Precision::PConfusion(), box);
+        if (box.IsVoid())
+            return true;
+        box.Enlarge(BRep_Tool::Tolerance(edge) + Precision::Confusion());
+        Box b;
+        box.Get(b.u0, b.v0, b.u1, b.v1);
+        for (const auto& [other, otherBox] : lines) {
+            if (otherBox.u0 <= b.u1 && b.u0 <= otherBox.u1 && otherBox.v0 <= b.v1 && b.v0 <= otherBox.v1 &&
+                other.Line().Direction().IsParallel(adaptor.Line().Direction(), Precision::Angular()))
+                return true;
+        }
+        lines.emplace_back(adaptor, b);
+    }
+    return false;
+}
+
+bool FaceChecker::reachedByChange(const Box& box, const std::vector<Box>& changes)
+{
+    bool up = false, down = false, right = false, left = false;
+    for (const Box& change : changes) {
+        const bool acrossU = change.v0 <= box.v1 && box.v0 <= change.v1;
+        const bool acrossV = change.u0 <= box.u1 && box.u0 <= change.u1;
+        if (acrossU && acrossV)
+            return true;
+        right = right || (acrossU && change.u1 >= box.u0);
+        left = left || (acrossU && change.u0 <= box.u1);
+        up = up || (acrossV && change.v1 >= box.v0);
+        down = down || (acrossV && change.v0 <= box.v1);
+    }
+    return up && down && right && left;
+}
+
+bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& before,
+                               const std::function<const TopTools_MapOfShape&()>& touched)
+{
+    std::vector<TopoDS_Wire> wires;
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_WIRE)
+            return check(face);
+        wires.push_back(TopoDS::Wire(it.Value()));
+    }
+    if (wires.size() <= kFewWires)
+        return check(face);
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+    TopLoc_Location beforeLocation;
+    const Handle(Geom_Surface)& beforeSurface = BRep_Tool::Surface(before, beforeLocation);
+    if (surface.IsNull() || surface != beforeSurface || !location.IsEqual(beforeLocation) ||
+        surface->DynamicType() != STANDARD_TYPE(Geom_Plane) || face.Orientation() != before.Orientation() ||
+        (face.Orientation() != TopAbs_FORWARD && face.Orientation() != TopAbs_REVERSED))
+        return check(face);
+    std::vector<TopoDS_Wire> beforeWires;
+    for (TopoDS_Iterator it(before); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_WIRE)
+            return check(face);
+        beforeWires.push_back(TopoDS::Wire(it.Value()));
+    }
+    // A wire held twice (either way round) is for the whole check to tell.
+    TopTools_MapOfShape distinct;
+    for (const TopoDS_Wire& wire : wires) {
+        if (!distinct.Add(wire))
+            return check(face);
+    }
+    TopTools_MapOfOrientedShape held;
+    for (const TopoDS_Wire& wire : beforeWires)
+        held.Add(wire);
+    TopTools_MapOfOrientedShape kept;
+    for (const TopoDS_Wire& wire : wires) {
+        if (held.Contains(wire))
+            kept.Add(wire);
+    }
+    if (wires.size() - static_cast<size_t>(kept.Extent()) > kManyChanges)
+        return check(face);
+    // The edges (each way round) of the wires `before` lost, and the wire
+    // of each; each of those wires goes into one changed wire at most.
+    NCollection_DataMap<TopoDS_Shape, size_t, TopTools_ShapeMapHasher> lostWireOf;
+    TopTools_MapOfOrientedShape lostEdges;
+    for (size_t i = 0; i < beforeWires.size(); ++i) {
+        if (kept.Contains(beforeWires[i]))
+            continue;
+        for (TopoDS_Iterator e(beforeWires[i]); e.More(); e.Next()) {
+            lostEdges.Add(e.Value());
+            // An edge of two of its wires: which wire a changed wire is
+            // made from is for the whole check to tell.
+            if (const size_t* in = lostWireOf.Seek(e.Value())) {
+                if (*in != i)
+                    return check(face);
+            } else {
+                lostWireOf.Bind(e.Value(), i);
+            }
+        }
+    }
+    std::vector<size_t> madeInto(beforeWires.size(), wires.size());
+    TopTools_MapOfOrientedShape changedEdges;
+    std::vector<TopoDS_Shape> gained;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        if (kept.Contains(wires[i]))
+            continue;
+        for (TopoDS_Iterator e(wires[i]); e.More(); e.Next()) {
+            changedEdges.Add(e.Value());
+            if (const size_t* from = lostWireOf.Seek(e.Value())) {
+                if (madeInto[*from] != wires.size() && madeInto[*from] != i)
+                    return check(face);
+                madeInto[*from] = i;
+            }
+            if (!lostEdges.Contains(e.Value()))
+                gained.push_back(e.Value());
+        }
+    }
+    // Where the face changed in many places (a pattern's copies cut into
+    // it), the changed wires' boxes meet most others: the face is checked
+    // whole, in parts.
+    size_t lostCount = 0;
+    for (TopTools_MapOfOrientedShape::Iterator it(lostEdges); it.More(); it.Next())
+        lostCount += changedEdges.Contains(it.Key()) ? 0 : 1;
+    if (gained.size() + lostCount > kManyChanges)
+        return check(face);
+    // The vertices of two wires or more, among both faces' wires.
+    NCollection_DataMap<TopoDS_Shape, const void*, TopTools_ShapeMapHasher> wireOf;
+    TopTools_MapOfShape shared;
+    const auto markVertices = [&](const TopoDS_Wire& wire) {
+        for (TopExp_Explorer v(wire, TopAbs_VERTEX); v.More(); v.Next()) {
+            if (const void* const* owner = wireOf.Seek(v.Current())) {
+                if (*owner != wire.TShape().get())
+                    shared.Add(v.Current());
+            } else {
+                wireOf.Bind(v.Current(), wire.TShape().get());
+            }
+        }
+    };
+    for (const TopoDS_Wire& wire : wires)
+        markVertices(wire);
+    for (const TopoDS_Wire& wire : beforeWires) {
+        if (!kept.Contains(wire))
+            markVertices(wire);
+    }
+    // The wires whose own checks are taken as `before` passed them.
+    const TopTools_MapOfShape& built = touched();
+    std::vector<char> unchanged(wires.size(), 0);
+    for (size_t i = 0; i < wires.size(); ++i) {
+        if (!kept.Contains(wires[i]))
+            continue;
+        bool alone = true;
+        for (TopExp_Explorer v(wires[i], TopAbs_VERTEX); v.More() && alone; v.Next())
+            alone = !shared.Contains(v.Current()) && !built.Contains(v.Current());
+        unchanged[i] = alone && !turnsWithTolerance(face, wires[i]) ? 1 : 0;
+    }
+    // The box of the edges gained and lost, and each wire's box, widened as
+    // checkInParts widens them: on a plane the parameters are lengths.
+    double tolerance = BRep_Tool::Tolerance(face);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+    for (TopExp_Explorer v(before, TopAbs_VERTEX); v.More(); v.Next())
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+    const double margin = 2 * tolerance + Precision::Confusion();
+    const auto boxOf = [&](const Bnd_Box2d& box, Box& into) {
+        if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+            return false;
+        Bnd_Box2d wide = box;
+        wide.Enlarge(margin);
+        wide.Get(into.u0, into.v0, into.u1, into.v1);
+        return true;
+    };
+    // The boxes of the edges gained and lost.
+    std::vector<Box> changes;
+    const auto addChange = [&](const TopoDS_Face& on, const TopoDS_Shape& edge) {
+        Bnd_Box2d box;
+        BRepTools::AddUVBounds(on, TopoDS::Edge(edge), box);
+        changes.emplace_back();
+        return boxOf(box, changes.back());
+    };
+    for (const TopoDS_Shape& edge : gained) {
+        if (!addChange(face, edge))
+            return check(face);
+    }
+    for (TopTools_MapOfOrientedShape::Iterator it(lostEdges); it.More(); it.Next()) {
+        if (!changedEdges.Contains(it.Key()) && !addChange(before, it.Key()))
+            return check(face);
+    }
+    std::vector<Box> boxes(wires.size());
+    for (size_t i = 0; i < wires.size(); ++i) {
+        Bnd_Box2d box;
+        BRepTools::AddUVBounds(face, wires[i], box);
+        if (!boxOf(box, boxes[i]))
+            return check(face);
+    }
+    // The outer wire, as checkInParts finds it: the one whose box holds
+    // every other wire's box.
+    size_t outer = 0;
+    for (size_t i = 1; i < wires.size(); ++i) {
+        if ((boxes[i].u1 - boxes[i].u0) * (boxes[i].v1 - boxes[i].v0) >
+            (boxes[outer].u1 - boxes[outer].u0) * (boxes[outer].v1 - boxes[outer].v0))
+            outer = i;
+    }
+    for (const Box& box : boxes) {
+        if (box.u0 < boxes[outer].u0 || box.v0 < boxes[outer].v0 || box.u1 > boxes[outer].u1 ||
+            box.v1 > boxes[outer].v1)
+            return check(face);
+    }
+    std::vector<TopoDS_Wire> own;
+    std::vector<TopoDS_Wire> together;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const Box& box = boxes[i];
+        const bool nearChange = !changes.empty() && reachedByChange(box, changes);
+        if (!unchanged[i])
+            own.push_back(wires[i]);
+        if (!unchanged[i] || i == outer || nearChange)
+            together.push_back(wires[i]);
+    }
+    if (!ownChecksInParts(face, own))
+        return false;
+    BRep_Builder builder;
+    TopoDS_Face local = TopoDS::Face(face.EmptyCopied());
+    for (const TopoDS_Wire& wire : together)
+        builder.Add(local, wire);
+    if (together.size() <= kFewWires)
+        return wiresTogetherSound(local);
+    return checkInParts(local, together, false);
 }
 
 TopoDS_Wire FaceChecker::rectangleRound(const TopoDS_Face& face, const Box& box)

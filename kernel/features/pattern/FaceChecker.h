@@ -5,9 +5,11 @@
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
 #include <TopTools_IndexedMapOfOrientedShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +33,34 @@ class FaceChecker {
 
 public:
     bool check(const TopoDS_Face& face);
+
+    // The checks of `face`, made in place of `before` (a face on the same
+    // surface, in the same place, on the same side, whose checks all
+    // passed), run where `face` differs from it. The wires `face` holds as
+    // `before` held them keep their own checks (their edges' curves on the
+    // surface, their vertices, the wires themselves), unless one of their
+    // vertices is shared with another wire of either face, or is among
+    // `touched()` (the vertices a changed face other than `face` also
+    // holds: there the operation built, and may have widened tolerances in
+    // place; asked for only where needed), or the wire has one of the two
+    // checks a widened tolerance can turn (a vertex three edge uses of the
+    // wire meet at: the wire's orientation picks among them within the
+    // vertex's tolerance; two parallel line edges whose boxes meet: their
+    // overlap is refused within the edges' tolerances). Every other check
+    // of a wire, its edges and its vertices grows more lenient as a
+    // tolerance widens. The checks of the wires together run between the
+    // changed wires, the outer wire and the unchanged wires the changes
+    // reach (reachedByChange: the boxes of the edges `face` gained or
+    // `before` lost). Any other unchanged wire stands to each changed wire
+    // as it stood to the wires of `before` the changed wire was made from:
+    // it is apart from the edges gained, and the two differ by a closed
+    // path of edges gained and lost, which winds around none of its points.
+    // Where a wire of `before` went into several changed wires or an edge
+    // into several of its wires, or where the face changed in many places
+    // (more changed wires, or edges gained and lost, than a few dozen: a
+    // pattern's copies cut into it), the face is checked whole.
+    bool checkChanged(const TopoDS_Face& face, const TopoDS_Face& before,
+                      const std::function<const TopTools_MapOfShape&()>& touched);
 
 private:
     bool checkWhole(const TopoDS_Face& face);
@@ -82,7 +112,25 @@ private:
     // their boxes). Where the outer wire is long, such holes go on faces
     // whose outer wire is a rectangle round their boxes, instead of the
     // outer wire's every edge being gone through again for each part.
-    bool checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires);
+    // Without `ownChecks`, each wire's own checks are left out (they are
+    // known to pass): only the wires' checks together are run.
+    bool checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires, bool ownChecks = true);
+
+    // Each wire of `wires` (held by `face`) checked on its own, on faces of
+    // a few wires each.
+    bool ownChecksInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires);
+
+    // Whether the changes of a face (the boxes of the edges it gained or
+    // lost) can tell on a wire whose box is `box`: one of them meets it, or
+    // each way along the parameters (rays from the box's points along u or
+    // v, up or down) one of them stands in the way. Otherwise the rays one
+    // way meet none of them: the closed path they make winds around no
+    // point of the box, nor comes near it.
+    static bool reachedByChange(const Box& box, const std::vector<Box>& changes);
+
+    // Whether one of a wire's checks on `face` can turn where a tolerance of
+    // its edges or vertices widens: see checkChanged.
+    static bool turnsWithTolerance(const TopoDS_Face& face, const TopoDS_Wire& wire);
 
     // A wire bounding the rectangle round `box` on the plane of `face`, a
     // little wider than it, turned as an outer wire of `face` turned

@@ -63,6 +63,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -568,6 +569,87 @@ bool hasAreaByShare(const TopoDS_Face& face, double share, const gp_Pnt& from)
     return std::fabs(along) > 0 && 3 * share / along > kClear;
 }
 
+// The faces `input` holds and `result` does not, found by their surface:
+// the face a changed face of `result` was made from is the one such face
+// on the same surface, in the same place, on the same side.
+class ChangedFaces {
+public:
+    ChangedFaces(const TopoDS_Shape& input, const TopTools_IndexedMapOfShape& inputFaces, const TopoDS_Shape& result)
+        : _result(result), _inputFaces(inputFaces)
+    {
+        if (input.IsNull())
+            return;
+        TopTools_IndexedMapOfShape resultFaces;
+        TopExp::MapShapes(result, TopAbs_FACE, resultFaces);
+        TopTools_MapOfShape seen;
+        for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next()) {
+            if (!seen.Add(f.Current()) || resultFaces.Contains(f.Current()))
+                continue;
+            const TopoDS_Face& face = TopoDS::Face(f.Current());
+            TopLoc_Location location;
+            const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+            if (!surface.IsNull())
+                _gone.emplace(surface.get(), face);
+        }
+    }
+
+    // The one face gone from `input` that `face` can have been made from;
+    // null where there is none, or more than one.
+    TopoDS_Face madeFrom(const TopoDS_Face& face) const
+    {
+        TopLoc_Location location;
+        const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+        if (surface.IsNull())
+            return TopoDS_Face();
+        TopoDS_Face found;
+        const auto [first, last] = _gone.equal_range(surface.get());
+        for (auto it = first; it != last; ++it) {
+            TopLoc_Location other;
+            BRep_Tool::Surface(it->second, other);
+            if (!other.IsEqual(location) || it->second.Orientation() != face.Orientation())
+                continue;
+            if (!found.IsNull())
+                return TopoDS_Face();
+            found = it->second;
+        }
+        return found;
+    }
+
+    // The vertices two changed faces of `result` (faces `input` does not
+    // hold) or more hold, worked out when first asked for.
+    const TopTools_MapOfShape& touched() const
+    {
+        if (_touchedKnown)
+            return _touched;
+        _touchedKnown = true;
+        TopTools_MapOfShape faces;
+        NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> holders;
+        for (TopExp_Explorer f(_result, TopAbs_FACE); f.More(); f.Next()) {
+            if (_inputFaces.Contains(f.Current()) || !faces.Add(f.Current()))
+                continue;
+            TopTools_MapOfShape vertices;
+            for (TopExp_Explorer v(f.Current(), TopAbs_VERTEX); v.More(); v.Next()) {
+                if (!vertices.Add(v.Current()))
+                    continue;
+                if (int* count = holders.ChangeSeek(v.Current())) {
+                    if (++*count == 2)
+                        _touched.Add(v.Current());
+                } else {
+                    holders.Bind(v.Current(), 1);
+                }
+            }
+        }
+        return _touched;
+    }
+
+private:
+    TopoDS_Shape _result;
+    const TopTools_IndexedMapOfShape& _inputFaces;
+    std::unordered_multimap<const void*, TopoDS_Face> _gone;
+    mutable TopTools_MapOfShape _touched;
+    mutable bool _touchedKnown = false;
+};
+
 }  // namespace
 
 bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
@@ -584,6 +666,7 @@ bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
         if (!input.IsNull())
             TopExp::MapShapes(input, TopAbs_FACE, kept);
         FaceChecker faces;
+        const ChangedFaces changed(input, kept, result);
         std::set<std::pair<const void*, TopAbs_Orientation>> placedFaces;
         TopTools_MapOfShape seen;
         for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
@@ -593,7 +676,10 @@ bool isValidResult(const TopoDS_Shape& input, const TopoDS_Shape& result)
             if (isRigid(face.Location()) &&
                 !placedFaces.emplace(face.TShape().get(), face.Orientation()).second)
                 continue;
-            if (!faces.check(face))
+            const TopoDS_Face before = changed.madeFrom(face);
+            if (!(before.IsNull() ? faces.check(face)
+                                  : faces.checkChanged(face, before,
+                                                       [&]() -> const TopTools_MapOfShape& { return changed.touched(); })))
                 return false;
         }
         return soundShells(result);
