@@ -727,6 +727,23 @@ constexpr double kTouching = 1.5;
 // adds the chamfer of 0.5 in one leaf (add_ms) and undoes it (undo_ms);
 // raw_ms is the raw chamfer, ratio add over raw.
 
+// Open CASCADE's fillet (or chamfer) of `size` on `edge` of `on`.
+TopoDS_Shape rawBlend(const TopoDS_Shape& on, const TopoDS_Edge& edge, bool fillet, double size)
+{
+    if (fillet) {
+        BRepFilletAPI_MakeFillet made(on);
+        made.Add(size, edge);
+        made.Build();
+        require(made.IsDone(), "raw fillet");
+        return made.Shape();
+    }
+    BRepFilletAPI_MakeChamfer made(on);
+    made.Add(size, edge);
+    made.Build();
+    require(made.IsDone(), "raw chamfer");
+    return made.Shape();
+}
+
 struct BlendAtEnd {
     BlendAtEnd(uint32_t c1, uint32_t c2, double depth)
         : holes(0, 4.0 * c1 + 2, 4.0 * c2 + 2, 3, 3, depth),
@@ -773,21 +790,7 @@ struct BlendAtEnd {
         holes.model.commit();
     }
 
-    TopoDS_Shape raw(bool fillet, double size) const
-    {
-        if (fillet) {
-            BRepFilletAPI_MakeFillet made(rawInput);
-            made.Add(size, rawEdge);
-            made.Build();
-            require(made.IsDone(), "raw fillet");
-            return made.Shape();
-        }
-        BRepFilletAPI_MakeChamfer made(rawInput);
-        made.Add(size, rawEdge);
-        made.Build();
-        require(made.IsDone(), "raw chamfer");
-        return made.Shape();
-    }
+    TopoDS_Shape raw(bool fillet, double size) const { return rawBlend(rawInput, rawEdge, fillet, size); }
 
     // The heap the plate's kept steps hold, by dropping them.
     double keptMegabytes()
@@ -952,25 +955,11 @@ void ImportedBlendEdit(benchmark::State& state)
         const double elapsed = secondsSince(start);
         ours += elapsed;
         state.SetIterationTime(elapsed);
-        const auto rawBlend = [&](const TopoDS_Shape& on, const TopoDS_Edge& edge) {
-            if (fillet) {
-                BRepFilletAPI_MakeFillet made(on);
-                made.Add(size, edge);
-                made.Build();
-                require(made.IsDone(), "raw fillet");
-                return made.Shape();
-            }
-            BRepFilletAPI_MakeChamfer made(on);
-            made.Add(size, edge);
-            made.Build();
-            require(made.IsDone(), "raw chamfer");
-            return made.Shape();
-        };
         start = Clock::now();
-        rawBlend(input, inputEdge);
+        rawBlend(input, inputEdge, fillet, size);
         rawAsRead += secondsSince(start);
         start = Clock::now();
-        const TopoDS_Shape rawShape = rawBlend(rawInput, rawEdge);
+        const TopoDS_Shape rawShape = rawBlend(rawInput, rawEdge, fillet, size);
         raw += secondsSince(start);
         ++rounds;
         require(std::fabs(volumeOf(solid()->getShape()) - volumeOf(rawShape)) < 1e-6 * volumeOf(rawShape),

@@ -308,6 +308,50 @@ bool FaceChecker::verticesSound(const TopoDS_Face& face, int edgeCount)
     return true;
 }
 
+double FaceChecker::largestTolerance(const TopoDS_Face& face)
+{
+    double tolerance = BRep_Tool::Tolerance(face);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+    return tolerance;
+}
+
+bool FaceChecker::widened(const Bnd_Box2d& box, double margin, Box& into)
+{
+    if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
+        return false;
+    Bnd_Box2d wide = box;
+    wide.Enlarge(margin);
+    wide.Get(into.u0, into.v0, into.u1, into.v1);
+    return true;
+}
+
+bool FaceChecker::wireBoxes(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires, double margin,
+                            std::vector<Box>& boxes, size_t& outer)
+{
+    boxes.assign(wires.size(), Box{});
+    for (size_t i = 0; i < wires.size(); ++i) {
+        Bnd_Box2d box;
+        BRepTools::AddUVBounds(face, wires[i], box);
+        if (!widened(box, margin, boxes[i]))
+            return false;
+    }
+    outer = 0;
+    for (size_t i = 1; i < wires.size(); ++i) {
+        if ((boxes[i].u1 - boxes[i].u0) * (boxes[i].v1 - boxes[i].v0) >
+            (boxes[outer].u1 - boxes[outer].u0) * (boxes[outer].v1 - boxes[outer].v0))
+            outer = i;
+    }
+    for (const Box& box : boxes) {
+        if (box.u0 < boxes[outer].u0 || box.v0 < boxes[outer].v0 || box.u1 > boxes[outer].u1 ||
+            box.v1 > boxes[outer].v1)
+            return false;
+    }
+    return true;
+}
+
 bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires, bool ownChecks)
 {
     TopLoc_Location location;
@@ -318,44 +362,17 @@ bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS
     // A plane's parameters are lengths: the boxes widened by the largest
     // tolerance (twice, one per wire) hold everything the pairwise
     // checks can find between two wires.
-    double tolerance = BRep_Tool::Tolerance(face);
-    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
-    const double margin = 2 * tolerance + Precision::Confusion();
-    const auto boxOf = [&](const Bnd_Box2d& box, Box& into) {
-        if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
-            return false;
-        Bnd_Box2d wide = box;
-        wide.Enlarge(margin);
-        wide.Get(into.u0, into.v0, into.u1, into.v1);
-        return true;
-    };
-    std::vector<Box> boxes(wires.size());
-    for (size_t i = 0; i < wires.size(); ++i) {
-        Bnd_Box2d box;
-        BRepTools::AddUVBounds(face, wires[i], box);
-        if (!boxOf(box, boxes[i]))
-            return checkWhole(face);
-    }
+    const double margin = 2 * largestTolerance(face) + Precision::Confusion();
     // The outer wire: the one whose box holds every other wire's box,
     // bounding the face from outside (its region, on the face turned
     // forward, does not reach infinity). A face without one is checked
     // whole. Any other wire bounding a region from outside (an island)
     // is checked with the outer wire in its part, where the pair is
     // found as the whole check finds it.
+    std::vector<Box> boxes;
     size_t outer = 0;
-    for (size_t i = 1; i < wires.size(); ++i) {
-        if ((boxes[i].u1 - boxes[i].u0) * (boxes[i].v1 - boxes[i].v0) >
-            (boxes[outer].u1 - boxes[outer].u0) * (boxes[outer].v1 - boxes[outer].v0))
-            outer = i;
-    }
-    for (const Box& box : boxes) {
-        if (box.u0 < boxes[outer].u0 || box.v0 < boxes[outer].v0 || box.u1 > boxes[outer].u1 ||
-            box.v1 > boxes[outer].v1)
-            return checkWhole(face);
-    }
+    if (!wireBoxes(face, wires, margin, boxes, outer))
+        return checkWhole(face);
     BRep_Builder builder;
     std::unique_ptr<BRepTopAdaptor_FClass2d> inside;
     {
@@ -428,7 +445,7 @@ bool FaceChecker::checkInParts(const TopoDS_Face& face, const std::vector<TopoDS
             Bnd_Box2d box;
             BRepTools::AddUVBounds(face, TopoDS::Edge(it.Value()), box);
             edgeBoxes.emplace_back();
-            if (!boxOf(box, edgeBoxes.back()))
+            if (!widened(box, margin, edgeBoxes.back()))
                 return checkWhole(face);
         }
         std::sort(edgeBoxes.begin(), edgeBoxes.end(), [](const Box& a, const Box& b) { return a.u0 < b.u0; });
@@ -798,29 +815,17 @@ bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& befor
     }
     // The box of the edges gained and lost, and each wire's box, widened as
     // checkInParts widens them: on a plane the parameters are lengths.
-    double tolerance = BRep_Tool::Tolerance(face);
-    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+    double tolerance = largestTolerance(face);
     for (TopExp_Explorer v(before, TopAbs_VERTEX); v.More(); v.Next())
         tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
     const double margin = 2 * tolerance + Precision::Confusion();
-    const auto boxOf = [&](const Bnd_Box2d& box, Box& into) {
-        if (box.IsVoid() || box.IsOpenXmin() || box.IsOpenXmax() || box.IsOpenYmin() || box.IsOpenYmax())
-            return false;
-        Bnd_Box2d wide = box;
-        wide.Enlarge(margin);
-        wide.Get(into.u0, into.v0, into.u1, into.v1);
-        return true;
-    };
     // The boxes of the edges gained and lost.
     std::vector<Box> changes;
     const auto addChange = [&](const TopoDS_Face& on, const TopoDS_Shape& edge) {
         Bnd_Box2d box;
         BRepTools::AddUVBounds(on, TopoDS::Edge(edge), box);
         changes.emplace_back();
-        return boxOf(box, changes.back());
+        return widened(box, margin, changes.back());
     };
     for (const TopoDS_Shape& edge : gained) {
         if (!addChange(face, edge))
@@ -830,26 +835,11 @@ bool FaceChecker::checkChanged(const TopoDS_Face& face, const TopoDS_Face& befor
         if (!changedEdges.Contains(it.Key()) && !addChange(before, it.Key()))
             return check(face);
     }
-    std::vector<Box> boxes(wires.size());
-    for (size_t i = 0; i < wires.size(); ++i) {
-        Bnd_Box2d box;
-        BRepTools::AddUVBounds(face, wires[i], box);
-        if (!boxOf(box, boxes[i]))
-            return check(face);
-    }
-    // The outer wire, as checkInParts finds it: the one whose box holds
-    // every other wire's box.
+    // The outer wire, as checkInParts finds it.
+    std::vector<Box> boxes;
     size_t outer = 0;
-    for (size_t i = 1; i < wires.size(); ++i) {
-        if ((boxes[i].u1 - boxes[i].u0) * (boxes[i].v1 - boxes[i].v0) >
-            (boxes[outer].u1 - boxes[outer].u0) * (boxes[outer].v1 - boxes[outer].v0))
-            outer = i;
-    }
-    for (const Box& box : boxes) {
-        if (box.u0 < boxes[outer].u0 || box.v0 < boxes[outer].v0 || box.u1 > boxes[outer].u1 ||
-            box.v1 > boxes[outer].v1)
-            return check(face);
-    }
+    if (!wireBoxes(face, wires, margin, boxes, outer))
+        return check(face);
     std::vector<TopoDS_Wire> own;
     std::vector<TopoDS_Wire> together;
     for (size_t i = 0; i < wires.size(); ++i) {

@@ -9,9 +9,12 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <cstddef>
 #include <functional>
 #include <unordered_set>
 #include <vector>
+
+class Bnd_Box2d;
 
 namespace xj3d::detail {
 
@@ -137,6 +140,18 @@ private:
     // forward: edges on lines, their curves on the plane as `face` places
     // it. Null where it cannot be made.
     static TopoDS_Wire rectangleRound(const TopoDS_Face& face, const Box& box);
+
+    // The largest tolerance of `face` and of its edges and vertices.
+    static double largestTolerance(const TopoDS_Face& face);
+
+    // `box` widened by `margin` into `into`; false where it is void or open.
+    static bool widened(const Bnd_Box2d& box, double margin, Box& into);
+
+    // The boxes of `wires` on `face`, widened by `margin`, and the outer
+    // wire among them: the one whose box holds every other wire's box.
+    // False where a box is void or open, or no box holds every other.
+    static bool wireBoxes(const TopoDS_Face& face, const std::vector<TopoDS_Wire>& wires, double margin,
+                          std::vector<Box>& boxes, size_t& outer);
 
     std::unordered_set<const void*> _edgesMeasured;
 };
