@@ -744,6 +744,40 @@ TopoDS_Shape rawBlend(const TopoDS_Shape& on, const TopoDS_Edge& edge, bool fill
     return made.Shape();
 }
 
+// A fillet (or a chamfer) of `size` on the edge `edge` (its index) of the
+// solid `hostId`, in a leaf of its own.
+ElementId addBlend(solidbench::Model& model, const ElementId& hostId, uint32_t edge, bool fillet, double size)
+{
+    const std::vector<uint32_t> edges{edge};
+    xjdb::Transaction& leaf = model.begin();
+    auto* host = xj3d::Solid::cast(leaf.openElement(hostId));
+    ElementId id;
+    if (fillet) {
+        xj3d::Fillet* made = nullptr;
+        require(xj3d::Fillet::create(&model.db(), host, {}, edges, size, made) == 0 && leaf.addElement(made) == 0,
+                "fillet");
+        id = made->getId();
+    } else {
+        xj3d::Chamfer* made = nullptr;
+        require(xj3d::Chamfer::create(&model.db(), host, {}, edges, size, made) == 0 && leaf.addElement(made) == 0,
+                "chamfer");
+        id = made->getId();
+    }
+    model.commit();
+    return id;
+}
+
+// The blend `id`'s size set to `size`, in a leaf of its own.
+void setBlendSize(solidbench::Model& model, const ElementId& id, bool fillet, double size)
+{
+    xjdb::Transaction& leaf = model.begin();
+    if (fillet)
+        require(xj3d::Fillet::cast(leaf.openElement(id))->setRadius(size) == 0, "radius");
+    else
+        require(xj3d::Chamfer::cast(leaf.openElement(id))->setDistance(size) == 0, "distance");
+    model.commit();
+}
+
 struct BlendAtEnd {
     BlendAtEnd(uint32_t c1, uint32_t c2, double depth)
         : holes(0, 4.0 * c1 + 2, 4.0 * c2 + 2, 3, 3, depth),
@@ -760,35 +794,10 @@ struct BlendAtEnd {
     // The blend on the plate's edge, in a leaf of its own.
     ElementId add(bool fillet, double size)
     {
-        const std::vector<uint32_t> edges{edgeIndexThrough(holes.shape(), point)};
-        xjdb::Transaction& leaf = holes.model.begin();
-        ElementId id;
-        if (fillet) {
-            xj3d::Fillet* made = nullptr;
-            require(xj3d::Fillet::create(&holes.model.db(), holes.plate(leaf), {}, edges, size, made) == 0 &&
-                        leaf.addElement(made) == 0,
-                    "fillet");
-            id = made->getId();
-        } else {
-            xj3d::Chamfer* made = nullptr;
-            require(xj3d::Chamfer::create(&holes.model.db(), holes.plate(leaf), {}, edges, size, made) == 0 &&
-                        leaf.addElement(made) == 0,
-                    "chamfer");
-            id = made->getId();
-        }
-        holes.model.commit();
-        return id;
+        return addBlend(holes.model, holes.plateId, edgeIndexThrough(holes.shape(), point), fillet, size);
     }
 
-    void setSize(const ElementId& id, bool fillet, double size)
-    {
-        xjdb::Transaction& leaf = holes.model.begin();
-        if (fillet)
-            require(xj3d::Fillet::cast(leaf.openElement(id))->setRadius(size) == 0, "radius");
-        else
-            require(xj3d::Chamfer::cast(leaf.openElement(id))->setDistance(size) == 0, "distance");
-        holes.model.commit();
-    }
+    void setSize(const ElementId& id, bool fillet, double size) { setBlendSize(holes.model, id, fillet, size); }
 
     TopoDS_Shape raw(bool fillet, double size) const { return rawBlend(rawInput, rawEdge, fillet, size); }
 
@@ -919,26 +928,7 @@ void ImportedBlendEdit(benchmark::State& state)
     TopTools_IndexedMapOfShape inputEdges;
     TopExp::MapShapes(input, TopAbs_EDGE, inputEdges);
     const TopoDS_Edge inputEdge = TopoDS::Edge(inputEdges(static_cast<int>(edgeIndexThrough(input, point)) + 1));
-    ElementId blend;
-    {
-        const std::vector<uint32_t> edges{edgeIndexThrough(input, point)};
-        xjdb::Transaction& adding = model.begin();
-        auto* host = xj3d::ImportedSolid::cast(adding.openElement(solidId));
-        if (fillet) {
-            xj3d::Fillet* made = nullptr;
-            require(xj3d::Fillet::create(&model.db(), host, {}, edges, 0.5, made) == 0 &&
-                        adding.addElement(made) == 0,
-                    "fillet");
-            blend = made->getId();
-        } else {
-            xj3d::Chamfer* made = nullptr;
-            require(xj3d::Chamfer::create(&model.db(), host, {}, edges, 0.5, made) == 0 &&
-                        adding.addElement(made) == 0,
-                    "chamfer");
-            blend = made->getId();
-        }
-        model.commit();
-    }
+    const ElementId blend = addBlend(model, solidId, edgeIndexThrough(input, point), fillet, 0.5);
     double ours = 0;
     double raw = 0;
     double rawAsRead = 0;
@@ -946,12 +936,7 @@ void ImportedBlendEdit(benchmark::State& state)
     for (auto _ : state) {
         const double size = rounds % 2 == 0 ? 0.6 : 0.5;
         Clock::time_point start = Clock::now();
-        xjdb::Transaction& editing = model.begin();
-        if (fillet)
-            require(xj3d::Fillet::cast(editing.openElement(blend))->setRadius(size) == 0, "radius");
-        else
-            require(xj3d::Chamfer::cast(editing.openElement(blend))->setDistance(size) == 0, "distance");
-        model.commit();
+        setBlendSize(model, blend, fillet, size);
         const double elapsed = secondsSince(start);
         ours += elapsed;
         state.SetIterationTime(elapsed);
