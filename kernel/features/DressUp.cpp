@@ -23,6 +23,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "../sketch/FieldTable.h"
 #include "pattern/PatternCheck.h"
@@ -109,7 +110,7 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
             TopoNaming renamed(names);
             renamed.updateNames(comparer.get(), getId().value());
             const TopoDS_Shape result = operation->Shape();
-            naming = renamed;
+            naming = std::move(renamed);
             recordNewFaces(*comparer, naming);
             return {true, result};
         }

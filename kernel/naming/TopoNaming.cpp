@@ -175,6 +175,8 @@ const char* shapeTypeName(TopAbs_ShapeEnum type)
 TopoNaming::TopoNaming() = default;
 TopoNaming::TopoNaming(const TopoNaming& other) = default;
 TopoNaming& TopoNaming::operator=(const TopoNaming& other) = default;
+TopoNaming::TopoNaming(TopoNaming&& other) noexcept = default;
+TopoNaming& TopoNaming::operator=(TopoNaming&& other) noexcept = default;
 TopoNaming::~TopoNaming() = default;
 
 // ---- names of shapes ----------------------------------------------------------

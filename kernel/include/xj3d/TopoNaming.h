@@ -41,6 +41,8 @@ public:
     TopoNaming();
     TopoNaming(const TopoNaming& other);
     TopoNaming& operator=(const TopoNaming& other);
+    TopoNaming(TopoNaming&& other) noexcept;
+    TopoNaming& operator=(TopoNaming&& other) noexcept;
     virtual ~TopoNaming();
 
     // ---- names of shapes
