@@ -276,7 +276,8 @@ TopoDS_Shape BooleanImpl::makeShape(TopoNaming& naming)
             const auto* toolImpl = static_cast<const SolidImpl*>(tool->getImpl());
             const ShapeResult result = combineToolShape(
                 *this, running, naming, toolImpl->currentShape(), *toolImpl->getTopoNaming(), operation, runningShape,
-                [](const TopoShapeComparer&, const TopoDS_Shape&, const TopoNaming&) {});
+                [](const TopoShapeComparer&, const TopoDS_Shape&, const TopoNaming&) {},
+                BooleanTopoShapeComparer::SplitOrder::History, toolImpl->placement(), nullptr, nullptr, true);
             if (!result.success)
                 return TopoDS_Shape();
             running = result.shape;

@@ -99,17 +99,30 @@ xj::ErrorStatus MirrorImpl::xjIn(xjdb::InFiler& filer)
     return xjdb::kOk;
 }
 
+bool MirrorImpl::usable() const
+{
+    return detail::isUsablePlane(_plane);
+}
+
+gp_Trsf MirrorImpl::motion() const
+{
+    gp_Trsf reflection;
+    reflection.SetMirror(sketchPlaneToAx2(_plane));
+    return reflection;
+}
+
 ShapeResult MirrorImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!detail::isUsablePlane(_plane)) {
+    if (!usable()) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
-    return transformShape(*this, input, naming, [this] {
-        gp_Trsf reflection;
-        reflection.SetMirror(sketchPlaneToAx2(_plane));
-        return reflection;
-    });
+    return transformShape(*this, input, naming, [this] { return motion(); });
+}
+
+bool MirrorImpl::rigidMotion(gp_Trsf& motion) const
+{
+    return rigidMotionOf(usable(), [this] { return this->motion(); }, motion);
 }
 
 xj::ErrorStatus MirrorImpl::setPlane(const SketchPlane& plane)

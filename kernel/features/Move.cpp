@@ -141,17 +141,30 @@ void MoveImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& pi
                         ElemDataPiece(getId(), ElemDataPieceType::ParamChanged, kVectorParams.names[2]));
 }
 
+bool MoveImpl::usable() const
+{
+    return detail::isStorable(_vector);
+}
+
+gp_Trsf MoveImpl::motion() const
+{
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(_vector.x(), _vector.y(), _vector.z()));
+    return move;
+}
+
 ShapeResult MoveImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!detail::isStorable(_vector)) {
+    if (!usable()) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
-    return transformShape(*this, input, naming, [this] {
-        gp_Trsf move;
-        move.SetTranslation(gp_Vec(_vector.x(), _vector.y(), _vector.z()));
-        return move;
-    });
+    return transformShape(*this, input, naming, [this] { return motion(); });
+}
+
+bool MoveImpl::rigidMotion(gp_Trsf& motion) const
+{
+    return rigidMotionOf(usable(), [this] { return this->motion(); }, motion);
 }
 
 xj::ErrorStatus MoveImpl::setVector(const xjge::Vector3& vector)

@@ -35,4 +35,17 @@ ShapeResult transformShape(const xjdb::ElementImpl& element, const TopoDS_Shape&
     return {false, input};
 }
 
+bool rigidMotionOf(bool usable, const std::function<gp_Trsf()>& makeTransform, gp_Trsf& motion)
+{
+    if (!usable)
+        return false;
+    try {
+        OCC_CATCH_SIGNALS
+        motion = makeTransform();
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 }  // namespace xj3d

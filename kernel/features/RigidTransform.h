@@ -22,4 +22,8 @@ class TopoNaming;
 ShapeResult transformShape(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::function<gp_Trsf()>& makeTransform);
 
+// The motion `makeTransform` gives into `motion`, where the values are
+// `usable` and Open CASCADE takes them; false otherwise.
+bool rigidMotionOf(bool usable, const std::function<gp_Trsf()>& makeTransform, gp_Trsf& motion);
+
 }  // namespace xj3d

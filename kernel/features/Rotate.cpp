@@ -193,19 +193,32 @@ void RotateImpl::reportChainUpdaterDataPieces(xjdb::ElemChainUpdaterDataPieces& 
                         ElemDataPiece(getId(), ElemDataPieceType::ParamChanged, ParamNames::ROTATE_ANGLE));
 }
 
+bool RotateImpl::usable() const
+{
+    return detail::isStorable(_center) && detail::hasDirection(_axisDir) && detail::isStorable(_angle);
+}
+
+gp_Trsf RotateImpl::motion() const
+{
+    gp_Trsf rotation;
+    rotation.SetRotation(gp_Ax1(gp_Pnt(_center.x(), _center.y(), _center.z()),
+                                gp_Dir(_axisDir.x(), _axisDir.y(), _axisDir.z())),
+                         _angle);
+    return rotation;
+}
+
 ShapeResult RotateImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!detail::isStorable(_center) || !detail::hasDirection(_axisDir) || !detail::isStorable(_angle)) {
+    if (!usable()) {
         recordRebuildError(kErrorInvalidData);
         return {false, input};
     }
-    return transformShape(*this, input, naming, [this] {
-        gp_Trsf rotation;
-        rotation.SetRotation(gp_Ax1(gp_Pnt(_center.x(), _center.y(), _center.z()),
-                                    gp_Dir(_axisDir.x(), _axisDir.y(), _axisDir.z())),
-                             _angle);
-        return rotation;
-    });
+    return transformShape(*this, input, naming, [this] { return motion(); });
+}
+
+bool RotateImpl::rigidMotion(gp_Trsf& motion) const
+{
+    return rigidMotionOf(usable(), [this] { return this->motion(); }, motion);
 }
 
 xj::ErrorStatus RotateImpl::setCenterPoint(const xjge::Vector3& center)

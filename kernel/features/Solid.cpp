@@ -971,17 +971,17 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, bool cut,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
-                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check)
+                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check, bool placedByFeature)
 {
     return combineToolShape(element, running, naming, tool, toolNaming, cut ? ToolOperation::Cut : ToolOperation::Fuse,
-                            runningShape, onDone, order, toolPlacement, runningPlacements, check);
+                            runningShape, onDone, order, toolPlacement, runningPlacements, check, placedByFeature);
 }
 
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation kind,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order, const gp_Trsf& toolPlacement,
-                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check)
+                             const ShapeMap<gp_Trsf>* runningPlacements, ResultCheck* check, bool placedByFeature)
 {
     // The names reach `naming` only with a result: after a failed
     // combination the host goes on with `running` and the names it had, not
@@ -1050,7 +1050,8 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
             return failed();
         // Keyed by the running shape's own sub-shapes: a copy of it has others.
         BooleanTopoShapeComparer comparer(*operation, order, toolPlacement,
-                                          argument.IsSame(running) ? runningPlacements : nullptr, work);
+                                          argument.IsSame(running) ? runningPlacements : nullptr, work,
+                                          placedByFeature);
         comparer.compare();
         work->updateNames(&comparer, element.getId().value());
         onDone(comparer, toolArgument, *work);
@@ -1076,10 +1077,26 @@ ShapeResult SolidImpl::applyToolSolid(const TopoDS_Shape& running, TopoNaming& n
         [&](const TopoShapeComparer& comparer, const TopoDS_Shape& tool, const TopoNaming& names) {
             setNewFaces(names.encodeToolFaceNames(comparer.faceMatches(), tool));
         },
-        BooleanTopoShapeComparer::SplitOrder::History, gp_Trsf(), nullptr, &check);
+        BooleanTopoShapeComparer::SplitOrder::History, placement(), nullptr, &check, true);
     if (result.success)
         runningVolume = check.volume;
     return result;
+}
+
+gp_Trsf SolidImpl::placement() const
+{
+    gp_Trsf placement;
+    const xjdb::Database* database = getDatabase();
+    if (!database)
+        return placement;
+    for (const ElementId& id : _modifications) {
+        const auto* modification = SolidModification::cast(database->getElement(id));
+        gp_Trsf motion;
+        if (modification &&
+            static_cast<const SolidModificationImpl*>(modification->getImpl())->rigidMotion(motion))
+            placement = motion.Multiplied(placement);
+    }
+    return placement;
 }
 
 xj::ErrorStatus SolidImpl::addModification(Solid* tool)

@@ -91,6 +91,11 @@ ShapeResult SolidModificationImpl::modify(const TopoDS_Shape& input, TopoNaming&
     return {true, input};
 }
 
+bool SolidModificationImpl::rigidMotion(gp_Trsf&) const
+{
+    return false;
+}
+
 std::vector<uint32_t> SolidModificationImpl::getNewFaceIndices() const
 {
     return findFaceIndices(getDatabase(), _newFaces, _ownerId);

@@ -74,13 +74,17 @@ TopoDS_Shape ownCopy(const TopoDS_Shape& shape, const TopoNaming& names, TopoNam
 // `toolPlacement`, about the copy, and those of the faces and edges of
 // `running` that `runningPlacements` holds, an earlier copy's, about that
 // copy: BooleanTopoShapeComparer). `runningPlacements` is keyed by the
-// sub-shapes of `running`, which must then be `Own`.
+// sub-shapes of `running`, which must then be `Own`. A tool a Move, Rotate
+// or Mirror feature placed is read about `toolPlacement` in the same way,
+// `placedByFeature` saying that such a placement is part of it and of each
+// of `runningPlacements`.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
                              const TopoDS_Shape& tool, const TopoNaming& toolNaming, ToolOperation operation,
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
                              const gp_Trsf& toolPlacement = gp_Trsf(),
-                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr);
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr,
+                             bool placedByFeature = false);
 
 // The same with a cut (`cut`) or a fuse.
 ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shape& running, TopoNaming& naming,
@@ -88,6 +92,7 @@ ShapeResult combineToolShape(const xjdb::ElementImpl& element, const TopoDS_Shap
                              RunningShape runningShape, const ToolDone& onDone,
                              BooleanTopoShapeComparer::SplitOrder order = BooleanTopoShapeComparer::SplitOrder::History,
                              const gp_Trsf& toolPlacement = gp_Trsf(),
-                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr);
+                             const ShapeMap<gp_Trsf>* runningPlacements = nullptr, ResultCheck* check = nullptr,
+                             bool placedByFeature = false);
 
 }  // namespace xj3d

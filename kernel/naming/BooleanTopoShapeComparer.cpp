@@ -34,13 +34,14 @@ using detail::firstNumber;
 BooleanTopoShapeComparer::BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation, SplitOrder order,
                                                    const gp_Trsf& toolPlacement,
                                                    const ShapeMap<gp_Trsf>* argumentPlacements,
-                                                   const TopoNaming* names)
+                                                   const TopoNaming* names, bool placedByFeature)
     : TopoShapeComparer(operation),
       _booleanOperation(&operation),
       _order(order),
       _toolPlacement(toolPlacement),
       _argumentPlacements(argumentPlacements),
-      _names(names)
+      _names(names),
+      _placedByFeature(placedByFeature)
 {
     if (operation.Arguments().IsEmpty() || operation.Tools().IsEmpty())
         throw Standard_NoSuchObject("NCollection_List::First");
@@ -272,7 +273,8 @@ public:
         detail::SplitMass mass = detail::splitMassOf(piece);
         if (const ArcPartner* partner = _arcPartners.find(piece))
             mass.add(detail::splitMassOf(partner->piece));
-        place.mass = detail::inFrame(mass, frame);
+        place.mass = mass;
+        place.placeIn(frame);
         if (!_names || mass.mass <= 0)
             return place;
         read();
@@ -325,7 +327,8 @@ public:
     {
         detail::TiePlace place;
         const detail::SplitMass mass = detail::splitMassOf(section);
-        place.mass = detail::inFrame(mass, frame);
+        place.mass = mass;
+        place.placeIn(frame);
         if (_names && mass.mass > 0)
             detail::addWall(place.walls,
                             detail::placeOnWall(toolFace, detail::ownWall(), mass.moment / mass.mass, {}));
@@ -547,8 +550,8 @@ template <class KeysOf, class PlaceOf>
 void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_IndexedMapOfShape& oldIndex,
                         const ShapeSet& argumentShapes, TopAbs_ShapeEnum type, ShapeMatches& matches,
                         BooleanTopoShapeComparer::SplitOrder order, const detail::SplitFrame& toolFrame,
-                        const ShapeMap<gp_Trsf>* argumentPlacements, const TopoNaming* names, KeysOf&& keysOf,
-                        PlaceOf&& placeOf)
+                        const ShapeMap<gp_Trsf>* argumentPlacements, bool placedByFeature, const TopoNaming* names,
+                        KeysOf&& keysOf, PlaceOf&& placeOf)
 {
     ShapeMap<ImageCandidate> candidates;
     const detail::SplitFrame world;
@@ -558,7 +561,7 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
         detail::SplitFrame frame = toolFrame;
         if (ofArgument) {
             const gp_Trsf* placement = argumentPlacements ? argumentPlacements->find(old) : nullptr;
-            frame = placement ? detail::splitFrameOf(*placement) : world;
+            frame = placement ? detail::splitFrameOf(*placement, placedByFeature) : world;
         }
         const auto keys = [&](const std::vector<TopoDS_Shape>& pieces) {
             return keysOf(old, pieces, ofArgument, frame);
@@ -586,21 +589,21 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
 
 void BooleanTopoShapeComparer::matchModified()
 {
-    const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement);
+    const detail::SplitFrame toolFrame = detail::splitFrameOf(_toolPlacement, _placedByFeature);
     bounds();
     const auto placeOf = [&](const TopoDS_Shape& old, const TopoDS_Shape& piece, bool ofArgument,
                              const detail::SplitFrame& frame) {
         return _bounds->tiePlace(old, piece, ofArgument, frame);
     };
     matchBooleanImages(*_operation, _oldEdgeIndex, _argumentEdges, TopAbs_EDGE, _edgeMatches, _order, toolFrame,
-                       _argumentPlacements, _names,
+                       _argumentPlacements, _placedByFeature, _names,
                        [&](const TopoDS_Shape& old, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
                            const detail::SplitFrame& frame) {
                            return _bounds->edgePieceKeys(old, pieces, ofArgument, frame);
                        },
                        placeOf);
     matchBooleanImages(*_operation, _oldFaceIndex, _argumentFaces, TopAbs_FACE, _faceMatches, _order, toolFrame,
-                       _argumentPlacements, _names,
+                       _argumentPlacements, _placedByFeature, _names,
                        [&](const TopoDS_Shape&, const std::vector<TopoDS_Shape>& pieces, bool ofArgument,
                            const detail::SplitFrame&) {
                            std::vector<detail::BoundKey> keys;
@@ -659,7 +662,7 @@ void BooleanTopoShapeComparer::matchGenerated()
         // those alike in that by where they lie on the tool's face, not in
         // the order the history lists them.
         std::vector<uint32_t> numbers(edges.size());
-        const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement);
+        const detail::SplitFrame frame = detail::splitFrameOf(_toolPlacement, _placedByFeature);
         std::vector<detail::BoundKey> keys;
         for (const TopoDS_Shape& edge : edges)
             keys.push_back(bounds().edgeKey(edge));

@@ -311,6 +311,10 @@ constexpr uint32_t kRankMark = 0xffffffffu;
 constexpr uint32_t kWallsMark = 0xfffffffeu;
 constexpr uint32_t kSpanMark = 0xfffffffdu;
 constexpr uint32_t kWallRankMark = 0xfffffffcu;
+// A rank by place in a frame a feature's placement turns: such pieces were
+// once ranked in the world, and a name a document stored then must find no
+// piece rather than the one now holding its rank.
+constexpr uint32_t kFeatureRankMark = 0xfffffffbu;
 
 // Parameters on a wall closer than this cannot be told apart.
 constexpr double kParameterTolerance = 1e-9;
@@ -351,12 +355,16 @@ const WallPlace* wallNamed(const TiePlace& place, const std::vector<uint32_t>& n
 bool rankByMass(const std::vector<size_t>& group, const std::vector<TiePlace>& places, std::vector<BoundKey>& full)
 {
     std::vector<SplitMass> tied;
-    for (size_t i : group)
+    bool byFeature = false;
+    for (size_t i : group) {
         tied.push_back(i < places.size() ? places[i].mass : SplitMass());
+        byFeature = byFeature || (i < places.size() && places[i].byFeature);
+    }
     std::vector<uint32_t> ranks;
     const bool told = rankPiecesTieBroken(tied, ranks);
+    const uint32_t mark = byFeature ? kFeatureRankMark : kRankMark;
     for (size_t k = 0; k < group.size(); ++k)
-        full[group[k]].insert(full[group[k]].end(), {kRankMark, static_cast<uint32_t>(group.size()), ranks[k]});
+        full[group[k]].insert(full[group[k]].end(), {mark, static_cast<uint32_t>(group.size()), ranks[k]});
     return told;
 }
 
@@ -492,6 +500,12 @@ const std::vector<uint32_t>& madeByCopy()
 {
     static const std::vector<uint32_t> made{0, 2};
     return made;
+}
+
+void TiePlace::placeIn(const SplitFrame& frame)
+{
+    mass = inFrame(mass, frame);
+    byFeature = frame.byFeature;
 }
 
 const std::vector<uint32_t>& ownWall()

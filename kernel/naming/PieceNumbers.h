@@ -14,8 +14,8 @@
 // needed, the number records how many pieces tie, so that a tied sibling
 // that comes or goes makes a name find nothing rather than a neighbour. Tied
 // pieces on no common wall, and tied face pieces on one wall, are ranked by
-// place in the frame of the copy that made them (SplitOrder.h), with the
-// same count.
+// place in the frame of the copy that made them, or of the Move, Rotate or
+// Mirror feature that placed the tool (SplitOrder.h), with the same count.
 //
 // A pattern's copy is no named thing of its own: its lumps are told by which
 // of the copy's lumps they are, and an end of an edge that an earlier copy
@@ -159,6 +159,10 @@ struct WallPlace {
 struct TiePlace {
     std::vector<WallPlace> walls;  // by wall name, each wall once
     SplitMass mass;
+    bool byFeature = false;  // `mass` read in a frame a feature's placement turns
+
+    // `mass` taken from the world into `frame`.
+    XJ3D_API void placeIn(const SplitFrame& frame);
 };
 
 XJ3D_API const std::vector<uint32_t>& ownWall();

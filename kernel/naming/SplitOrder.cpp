@@ -52,7 +52,7 @@ SplitMass splitMassOf(const TopoDS_Shape& shape)
     return mass;
 }
 
-SplitFrame splitFrameOf(const gp_Trsf& placement)
+SplitFrame splitFrameOf(const gp_Trsf& placement, bool byFeature)
 {
     SplitFrame frame;
     const gp_Mat linear = placement.HVectorialPart();
@@ -67,6 +67,7 @@ SplitFrame splitFrameOf(const gp_Trsf& placement)
     frame.turned = frame.turned || std::fabs(placement.ScaleFactor() - 1.0) > 1e-12;
     if (frame.turned)
         frame.toCopy = placement.Inverted();
+    frame.byFeature = frame.turned && byFeature;
     return frame;
 }
 

@@ -45,17 +45,24 @@ SplitMass splitMassOf(const TopoDS_Shape& faceOrEdge);
 // Pieces of a turned copy were once numbered after kTurnedCopyRankBase by
 // their rank; numbers now come from what bounds a piece (numberByBounds),
 // kept apart from those.
+//
+// A tool a Move, Rotate or Mirror feature placed is read about that
+// placement in the same way, and a pattern's copy of such a source about
+// the two placements composed. Ranks read in such a frame are marked apart
+// (`byFeature`) from those that were once read in the world there.
 struct SplitFrame {
     bool turned = false;
-    gp_Trsf toCopy;  // from the world into the copy's frame, when turned
+    bool byFeature = false;  // turned, at least in part, by a feature's placement
+    gp_Trsf toCopy;          // from the world into the copy's frame, when turned
 };
 
 constexpr uint32_t kTurnedCopyRankBase = 1000000;
 
 // The frame of a copy placed by `placement` (the pattern's own
-// transformation of the source): turned when its linear part differs from
-// the identity.
-XJ3D_API SplitFrame splitFrameOf(const gp_Trsf& placement);
+// transformation of the source, composed with the source's own placement by
+// its features): turned when its linear part differs from the identity.
+// `byFeature`: the source's own placement turns it.
+XJ3D_API SplitFrame splitFrameOf(const gp_Trsf& placement, bool byFeature = false);
 
 // `mass` placed in `frame`.
 XJ3D_API SplitMass inFrame(const SplitMass& mass, const SplitFrame& frame);

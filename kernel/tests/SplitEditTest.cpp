@@ -14,7 +14,10 @@
 #include <xj3d/CircularPattern.h>
 #include <xj3d/Fillet.h>
 #include <xj3d/LinearPattern.h>
+#include <xj3d/Mirror.h>
+#include <xj3d/Move.h>
 #include <xj3d/NameList.h>
+#include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/SketchEllipse.h>
 #include <xj3d/SketchSpline.h>
@@ -1039,6 +1042,156 @@ INSTANTIATE_TEST_SUITE_P(SplitEdits, BarInPocketEdits,
                              const int d = static_cast<int>(info.param);
                              return std::string("TurnedBy") + (d < 0 ? "Minus" : "") + std::to_string(std::abs(d));
                          });
+
+// A plate 100 x 60 x 10 with a through slot 10 x 20 about (50, 30); a
+// groove 120 long and 6 wide along x about the same centre, cut 5 deep. The
+// slot splits each of the groove's long walls into two pieces alike in what
+// bounds them. The groove is then placed by a feature of its own: turned
+// about the slot's axis, mirrored in a vertical plane through it, or moved.
+// Each piece keeps its name wherever the feature put it, as edited and as
+// opened again: a blend or shell on it stays on it.
+enum class Placed { Turned, Mirrored, Moved };
+
+struct PlacedEdit {
+    const char* name;
+    Placed by;
+    double value;  // degrees turned, the mirror's normal in degrees from x, or a move along y
+};
+
+void PrintTo(const PlacedEdit& e, std::ostream* out) { *out << e.name; }
+
+// Where the groove's point at (x, y) of its own sketch stands once placed.
+gp_Pnt placedPoint(const PlacedEdit& edit, double x, double y, double z)
+{
+    const Vector2 centre(50, 30);
+    Vector2 p = Vector2(x, y) - centre;
+    const double c = std::cos(radians(edit.value)), s = std::sin(radians(edit.value));
+    switch (edit.by) {
+    case Placed::Turned:
+        p = Vector2(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
+        break;
+    case Placed::Mirrored: {
+        const Vector2 n(c, s);
+        p = p - n * (2 * (p.x() * n.x() + p.y() * n.y()));
+        break;
+    }
+    case Placed::Moved:
+        p = p + Vector2(0, edit.value);
+        break;
+    }
+    return gp_Pnt(centre.x() + p.x(), centre.y() + p.y(), z);
+}
+
+// Where each feature first places the groove.
+constexpr double kPlacedAtFirst[] = {10, 10, 0};
+
+class PlacedToolEdits : public SplitEditTest, public ::testing::WithParamInterface<PlacedEdit> {
+protected:
+    static SketchPlane mirrorPlane(double degrees)
+    {
+        const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+        return SketchPlane(Vector3(50, 30, 0), Vector3(c, s, 0), Vector3::kZAxis);
+    }
+
+    // The name of the host's face through `p`, in `database`'s host.
+    TopoName faceNameThrough(const gp_Pnt& p, const xjdb::Database& database) const
+    {
+        const auto* host = Solid::cast(database.getElement(_host));
+        if (!host)
+            return {};
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(host->getShape(), TopAbs_FACE, faces);
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            BRepExtrema_DistShapeShape distance(vertex, faces(i));
+            if (distance.IsDone() && distance.Value() <= 1e-6)
+                return static_cast<const SolidImpl*>(host->getImpl())->getTopoNaming()->getName(faces(i));
+        }
+        return {};
+    }
+};
+
+TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
+{
+    const PlacedEdit& edit = GetParam();
+    const PlacedEdit made{"made", edit.by, kPlacedAtFirst[static_cast<int>(edit.by)]};
+    makePlate(kLength, kWidth, kHeight);
+    addTool({xj3d::rectangle(50, 30, 5, 10)}, {}, Tool::Cut, kHeight);
+    if (HasFatalFailure())
+        return;
+    addTool({xj3d::rectangle(50, 30, 60, 3)}, {}, Tool::Cut, 5);
+    if (HasFatalFailure())
+        return;
+    ElementId placement;
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Solid* groove = opened<Solid>(leaf, _tool);
+        switch (edit.by) {
+        case Placed::Turned: {
+            Rotate* rotate = nullptr;
+            placement = added(leaf, Rotate::create(&db, groove, Vector3(50, 30, 0), Vector3::kZAxis, radians(made.value), rotate),
+                              rotate)
+                            ->getId();
+            break;
+        }
+        case Placed::Mirrored: {
+            Mirror* mirror = nullptr;
+            placement = added(leaf, Mirror::create(&db, groove, mirrorPlane(made.value), mirror), mirror)->getId();
+            break;
+        }
+        case Placed::Moved: {
+            Move* move = nullptr;
+            placement = added(leaf, Move::create(&db, groove, Vector3(0, made.value, 0), move), move)->getId();
+            break;
+        }
+        }
+    });
+    ASSERT_EQ(errorOf(placement), 0u);
+    // The two pieces of the -y wall, 12 either side of the slot's axis.
+    const auto pieceNames = [&](const PlacedEdit& at, const xjdb::Database& database) {
+        return std::make_pair(faceNameThrough(placedPoint(at, 38, 27, 7.5), database),
+                              faceNameThrough(placedPoint(at, 62, 27, 7.5), database));
+    };
+    const auto before = pieceNames(made, db);
+    ASSERT_FALSE(before.first.empty());
+    ASSERT_FALSE(before.second.empty());
+    ASSERT_NE(before.first, before.second);
+
+    inLeaf([&](xjdb::Transaction& leaf) {
+        switch (edit.by) {
+        case Placed::Turned:
+            EXPECT_EQ(opened<Rotate>(leaf, placement)->setAngle(radians(edit.value)), 0);
+            break;
+        case Placed::Mirrored:
+            EXPECT_EQ(opened<Mirror>(leaf, placement)->setPlane(mirrorPlane(edit.value)), 0);
+            break;
+        case Placed::Moved:
+            EXPECT_EQ(opened<Move>(leaf, placement)->setVector(Vector3(0, edit.value, 0)), 0);
+            break;
+        }
+    });
+    EXPECT_EQ(errorOf(placement), 0u);
+    EXPECT_EQ(errorOf(_tool), 0u);
+    EXPECT_EQ(pieceNames(edit, db), before);
+
+    test::TempDocument file("placed_tool");
+    ASSERT_EQ(db.xjOut(file.wide()), 0);
+    xjdb::Database again;
+    ASSERT_EQ(again.xjIn(file.wide()), 0);
+    EXPECT_EQ(pieceNames(edit, again), before) << "reopened";
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitEdits, PlacedToolEdits,
+                         ::testing::Values(PlacedEdit{"TurnedBy30", Placed::Turned, 30},
+                                           PlacedEdit{"TurnedBy125", Placed::Turned, 125},
+                                           PlacedEdit{"TurnedBy130", Placed::Turned, 130},
+                                           PlacedEdit{"TurnedBy180", Placed::Turned, 180},
+                                           PlacedEdit{"TurnedByMinus62", Placed::Turned, -62},
+                                           PlacedEdit{"TurnedByMinus70", Placed::Turned, -70},
+                                           PlacedEdit{"MirroredAcross20", Placed::Mirrored, 20},
+                                           PlacedEdit{"MirroredAcross60", Placed::Mirrored, 60},
+                                           PlacedEdit{"MirroredAcross100", Placed::Mirrored, 100},
+                                           PlacedEdit{"MovedBy5", Placed::Moved, 5}),
+                         [](const ::testing::TestParamInfo<PlacedEdit>& info) { return info.param.name; });
 
 // Two notches 4 wide and 10 long in one sketch at x = 30 and 60, a fillet
 // on the front top edge's piece between them; both turned together about

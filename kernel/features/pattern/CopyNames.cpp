@@ -204,7 +204,7 @@ bool CopyNames::nameImages(std::vector<NamedElement>& names, const Layer& layer,
                 places[i].mass = massOf(names, layer, images[i], faces);
                 if (!_keys.tiePlaceOf(source, ofRunning, images[i], faces, k, places[i]))
                     return false;
-                places[i].mass = inFrame(places[i].mass, frame);
+                places[i].placeIn(frame);
             }
             std::vector<uint32_t> numbers;
             if (!numberByBounds(keys, places, numbers))
@@ -335,7 +335,7 @@ bool CopyNames::nameSections(const std::vector<int>& sections, int k)
                 for (size_t i : tiedPieces(keys)) {
                     places[i].mass = massOf(_edgeNames, _edges, edges[i], false);
                     _keys.sectionPlaceOf(toolFace, places[i]);
-                    places[i].mass = inFrame(places[i].mass, _frames[k]);
+                    places[i].placeIn(_frames[k]);
                 }
                 if (!numberByBounds(keys, places, numbers))
                     return false;

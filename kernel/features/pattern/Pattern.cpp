@@ -49,6 +49,7 @@
 #include "PatternCombination.h"
 #include "../RebuildError.h"
 #include "../ToolBoolean.h"
+#include "../../naming/SplitOrder.h"
 #include "../../sketch/FieldTable.h"
 
 namespace xj3d {
@@ -192,6 +193,8 @@ ShapeResult PatternImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
         return {false, input};
     }
     const auto* sourceImpl = static_cast<const SolidImpl*>(source->getImpl());
+    _sourcePlacement = sourceImpl->placement();
+    _sourceTurned = detail::splitFrameOf(_sourcePlacement).turned;
     return makeInstances(input, naming, sourceShape, *sourceImpl->getTopoNaming(), source->isCut());
 }
 
@@ -261,7 +264,7 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
             if (placements)
                 after = placementsAfter(comparer, tool, *placements, move);
         },
-        BooleanTopoShapeComparer::SplitOrder::Placed, move, placements);
+        BooleanTopoShapeComparer::SplitOrder::Placed, move, placements, nullptr, _sourceTurned);
     if (result.success && after)
         *placements = std::move(*after);
     return result;
@@ -277,6 +280,7 @@ PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNa
     copy.naming.nameTransformedCopy(source, sourceNaming, instanceKey, transform);
     copy.row = row;
     copy.move = transformation;
+    copy.frame = transformation.Multiplied(_sourcePlacement);
     return copy;
 }
 
@@ -285,7 +289,7 @@ ShapeResult PatternImpl::addInstance(const TopoDS_Shape& accumulated, TopoNaming
                                      const TopoName& instanceKey, bool cut, bool accumulatedIsOwn)
 {
     const Copy copy = makeCopy(source, sourceNaming, transformation, instanceKey, 0);
-    return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn, copy.move);
+    return combineInstances(accumulated, naming, copy.shape, copy.naming, cut, accumulatedIsOwn, copy.frame);
 }
 
 namespace {
@@ -540,10 +544,11 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     std::vector<detail::CopyToCombine> toCombine;
     toCombine.reserve(copies.size());
     for (const Copy& copy : copies)
-        toCombine.push_back({&copy.shape, &copy.naming, &copy.move});
+        toCombine.push_back({&copy.shape, &copy.naming, &copy.frame});
     TopoNaming named = naming;
     detail::CombinedCopies combined;
-    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined, refuseEdgesOfNoLength) ||
+    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined, refuseEdgesOfNoLength,
+                                       _sourceTurned) ||
         !isSoundResult(input, combined.shape, cut))
         return false;
     naming = std::move(named);
@@ -619,7 +624,7 @@ ShapeResult PatternImpl::combineOneByOne(const TopoDS_Shape& input, TopoNaming& 
             }
             const bool keep = accumulatedIsOwn && i >= keepFrom;
             ShapeResult result = combineInstances(accumulated.shape, naming, copy.shape, copy.naming, cut,
-                                                  accumulatedIsOwn, copy.move, &placements, keep);
+                                                  accumulatedIsOwn, copy.frame, &placements, keep);
             if (checked && result.success && !isSoundResult(accumulated.shape, result.shape, cut)) {
                 recordRebuildError(kErrorShapeFailed);
                 naming = std::move(*before);

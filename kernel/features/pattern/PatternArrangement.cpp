@@ -26,7 +26,7 @@ bool nameArrangedCopies(const ArrangedCopies& cut, TopoNaming& result, std::vect
     std::vector<SplitFrame> frames(copies + 1, SplitFrame());
     if (cut.placements && cut.placements->size() == static_cast<size_t>(copies)) {
         for (int k = 1; k <= copies; ++k)
-            frames[k] = splitFrameOf((*cut.placements)[k - 1]);
+            frames[k] = splitFrameOf((*cut.placements)[k - 1], cut.placedByFeature);
     }
     CellTable table;
     CellStages stages;

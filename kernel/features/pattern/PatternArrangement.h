@@ -32,11 +32,12 @@ struct ArrangedCopies {
     // with the history from the operation's result to it.
     TopoDS_Shape result;
     const BRepTools_History* unified = nullptr;
-    // The move that placed each copy (the pattern's, without the source's
-    // own placement), in the order of
-    // `tools`: the pieces a copy splits are ranked about it, as its own
-    // boolean ranks them.
+    // Each copy's frame (the pattern's move after the source's own
+    // placement by its features), in the order of `tools`: the pieces a
+    // copy splits are ranked about it, as its own boolean ranks them.
+    // `placedByFeature`: the source's own placement turns it.
     const std::vector<gp_Trsf>* placements = nullptr;
+    bool placedByFeature = false;
 };
 
 // Names `result` in `names` as combining the copies one by one, each with

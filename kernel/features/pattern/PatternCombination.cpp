@@ -430,7 +430,7 @@ bool copyWallsSeamedApart(const TopoDS_Shape& host, const TopoDS_Shape& copy, co
 
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
-                           bool refuseEdgesOfNoLength)
+                           bool refuseEdgesOfNoLength, bool placedByFeature)
 {
     // The operation runs on copies of its own, as each copy's combination
     // does, with the names carried over onto them.
@@ -444,7 +444,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
     placements.reserve(copies.size());
     TopTools_ListOfShape toolList;
     for (const CopyToCombine& copy : copies) {
-        placements.push_back(*copy.move);
+        placements.push_back(*copy.frame);
         tools.push_back(placedCopy(*copy.shape, *copy.naming, work));
         if (tools.back().IsNull())
             return false;
@@ -510,7 +510,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         TopoNaming arranged;
         std::vector<std::vector<uint32_t>> copyFaces;
         const ArrangedCopies arrangement{operation.get(), argument, &tools, &work, element.getId().value(), !cut,
-                                         result, unified.get(), &placements};
+                                         result, unified.get(), &placements, placedByFeature};
         if (!nameArrangedCopies(arrangement, arranged, copyFaces) ||
             !namesOneToOne(arranged, mapOf(result, TopAbs_FACE), mapOf(result, TopAbs_EDGE)))
             return false;

@@ -26,9 +26,9 @@ namespace detail {
 struct CopyToCombine {
     const TopoDS_Shape* shape;
     const TopoNaming* naming;
-    // The move that placed the source there: its pieces are ranked about it
-    // (SplitOrder.h).
-    const gp_Trsf* move;
+    // The copy's frame, the move that placed the source there after the
+    // source's own placement: its pieces are ranked about it (SplitOrder.h).
+    const gp_Trsf* frame;
 };
 
 // What the one operation gives back when it can stand for the copies
@@ -49,9 +49,11 @@ struct CombinedCopies {
 // the copies one by one. Nothing is recorded for the element. With
 // `refuseEdgesOfNoLength`, a result with a new edge of no length to speak of
 // (copies all but tangent where a face of the host ends) is refused too.
+// `placedByFeature`: the copies' frames hold a turn by the source's own
+// features (SplitOrder.h).
 bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
-                           bool refuseEdgesOfNoLength = false);
+                           bool refuseEdgesOfNoLength = false, bool placedByFeature = false);
 
 // True when two cylindrical faces of the shapes, each less than a whole
 // turn, lie on one cylinder within `tolerance` but with their seams in

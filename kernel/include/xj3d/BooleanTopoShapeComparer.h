@@ -40,12 +40,16 @@ public:
     // `argumentPlacements` holds, an earlier copy's, about that copy, placed
     // as it gives. `names` names the argument's and the tool's faces and
     // edges (the table the result is renamed in, the tool's names merged);
-    // without it the pieces are told apart by place alone.
+    // without it the pieces are told apart by place alone. History, a
+    // `toolPlacement` is where a Move, Rotate or Mirror feature placed the
+    // tool, read as a copy's is. `placedByFeature`: such a feature's
+    // placement is part of `toolPlacement` and of each of
+    // `argumentPlacements`.
     explicit BooleanTopoShapeComparer(BRepAlgoAPI_BooleanOperation& operation,
                                       SplitOrder order = SplitOrder::History,
                                       const gp_Trsf& toolPlacement = gp_Trsf(),
                                       const ShapeMap<gp_Trsf>* argumentPlacements = nullptr,
-                                      const TopoNaming* names = nullptr);
+                                      const TopoNaming* names = nullptr, bool placedByFeature = false);
     ~BooleanTopoShapeComparer() override;
 
 protected:
@@ -64,6 +68,7 @@ private:
     ShapeSet _argumentFaces;
     ShapeSet _argumentEdges;
     const TopoNaming* _names;
+    bool _placedByFeature;
     std::unique_ptr<Bounds> _bounds;
 };
 

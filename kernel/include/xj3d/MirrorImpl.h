@@ -20,6 +20,7 @@ public:
     // An invalid plane (only a document holds one) gives 1001 and the input;
     // an Open CASCADE failure 1100 and the input.
     ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override;
+    bool rigidMotion(gp_Trsf& motion) const override;
 
     const SketchPlane& getPlane() const { return _plane; }
     xj::ErrorStatus setPlane(const SketchPlane& plane);
@@ -29,6 +30,10 @@ protected:
 
 private:
     struct Fields;  // the field list (FieldTable.h)
+
+    // Whether the values give a motion (only a document holds others).
+    bool usable() const;
+    gp_Trsf motion() const;
 
     SketchPlane _plane;
 };

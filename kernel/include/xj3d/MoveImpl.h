@@ -23,6 +23,7 @@ public:
     // A vector no setter takes (only a document holds one) gives 1001 and
     // the input; an Open CASCADE failure 1100 and the input.
     ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override;
+    bool rigidMotion(gp_Trsf& motion) const override;
 
     const xjge::Vector3& getVector() const { return _vector; }
     xj::ErrorStatus setVector(const xjge::Vector3& vector);
@@ -32,6 +33,10 @@ protected:
 
 private:
     struct Fields;  // the field list (FieldTable.h)
+
+    // Whether the values give a motion (only a document holds others).
+    bool usable() const;
+    gp_Trsf motion() const;
 
     xjge::Vector3 _vector;
 };

@@ -63,6 +63,9 @@ protected:
         uint32_t row = 0;
         // The move that placed the source here.
         gp_Trsf move;
+        // What the copy's split pieces are read about: `move` after the
+        // source's own placement by its Move, Rotate and Mirror features.
+        gp_Trsf frame;
     };
 
     // Makes and combines the copies of the source shape (named in
@@ -71,7 +74,7 @@ protected:
                                       const TopoNaming& sourceNaming, bool cut);
     // The source placed by `transformation`, sharing its geometry, named
     // after it with the instance key appended.
-    static Copy makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming, const gp_Trsf& transformation,
+    Copy makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming, const gp_Trsf& transformation,
                          const TopoName& instanceKey, uint32_t row);
     // Combines the copies with `input` in their order, each with the shape
     // the ones before it left, as combineInstances does; a failed copy
@@ -86,8 +89,8 @@ protected:
     // into the host's; the result faces that stem from the copy are added to
     // the new faces. 1100 and {false, accumulated} when the boolean fails.
     // `accumulatedIsOwn`: `accumulated` is what an earlier instance of this
-    // rebuild gave, held nowhere else. `move`: the move that placed the
-    // source there, about which the copy's split pieces are ranked.
+    // rebuild gave, held nowhere else. `move`: the copy's frame (Copy), about
+    // which its split pieces are ranked.
     // `placements`, when given, holds the move of the copy each face and edge
     // of `accumulated` comes from (the host's have none), about which their
     // pieces are ranked in turn; it is brought up to the result's on success.
@@ -120,6 +123,10 @@ private:
                                 bool cut, bool checked, const std::vector<std::vector<size_t>>* allButOn = nullptr);
 
     xjdb::ElementId _source;
+    // Set for a rebuild: the source's own placement by its features, and
+    // whether it turns the source.
+    gp_Trsf _sourcePlacement;
+    bool _sourceTurned = false;
 };
 
 }  // namespace xj3d

@@ -24,6 +24,7 @@ public:
     // Values no setter takes (only a document holds them) give 1001 and the
     // input; an Open CASCADE failure 1100 and the input.
     ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming) override;
+    bool rigidMotion(gp_Trsf& motion) const override;
 
     const xjge::Vector3& getCenterPoint() const { return _center; }
     const xjge::Vector3& getAxisDirection() const { return _axisDir; }
@@ -37,6 +38,10 @@ protected:
 
 private:
     struct Fields;  // the field list (FieldTable.h)
+
+    // Whether the values give a motion (only a document holds others).
+    bool usable() const;
+    gp_Trsf motion() const;
 
     xjge::Vector3 _center;
     xjge::Vector3 _axisDir{0.0, 0.0, 1.0};

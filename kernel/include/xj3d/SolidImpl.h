@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class gp_Trsf;
+
 namespace xjdb {
 class OutFiler;
 }
@@ -82,6 +84,10 @@ public:
     // `keepRunning`: it is then left as it was, whatever the boolean gives.
     ShapeResult applyToolSolid(const TopoDS_Shape& running, TopoNaming& naming, bool runningIsOwn,
                                double& runningVolume, bool keepRunning = false);
+    // Where the Move, Rotate and Mirror features of the chain placed the
+    // base, composed in their order: the frame in which, as a tool, the
+    // pieces of its faces and edges are told apart where place tells them.
+    gp_Trsf placement() const;
 
     uint32_t getSolidFlags() const { return _solidFlags; }
     bool isCut() const { return (_solidFlags & 1u) != 0; }

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+class gp_Trsf;
+
 namespace xj3d {
 
 class TopoNaming;
@@ -36,6 +38,10 @@ public:
     // failing modification returns its input and records its own error.
     // The base changes nothing and keeps no new faces.
     virtual ShapeResult modify(const TopoDS_Shape& input, TopoNaming& naming);
+    // The rigid motion modify moves the whole running shape by (a move, a
+    // rotation, a mirror); false where it is no such motion or its values
+    // give none. The base is none.
+    virtual bool rigidMotion(gp_Trsf& motion) const;
 
     // Indices (TopExp::MapShapes order) of the owner's current faces that
     // this modification created.
