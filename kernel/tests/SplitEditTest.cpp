@@ -17,6 +17,7 @@
 #include <xj3d/Mirror.h>
 #include <xj3d/Move.h>
 #include <xj3d/NameList.h>
+#include <xj3d/PatternImpl.h>
 #include <xj3d/Rotate.h>
 #include <xj3d/Shell.h>
 #include <xj3d/SketchEllipse.h>
@@ -1049,22 +1050,27 @@ INSTANTIATE_TEST_SUITE_P(SplitEdits, BarInPocketEdits,
 // bounds them. The groove is then placed by a feature of its own: turned
 // about the slot's axis, mirrored in a vertical plane through it, or moved.
 // Each piece keeps its name wherever the feature put it, as edited and as
-// opened again: a blend or shell on it stays on it.
+// opened again: a blend or shell on it stays on it. The same of a row's copy
+// of such a groove, in both ways of combining the copies.
 enum class Placed { Turned, Mirrored, Moved };
 
 struct PlacedEdit {
     const char* name;
     Placed by;
     double value;  // degrees turned, the mirror's normal in degrees from x, or a move along y
+    // The groove about (50, 15) instead, the source of a row of two 20 apart
+    // along y, the slot 50 long: the copy's pieces are read.
+    bool patterned = false;
 };
 
 void PrintTo(const PlacedEdit& e, std::ostream* out) { *out << e.name; }
 
-// Where the groove's point at (x, y) of its own sketch stands once placed.
-gp_Pnt placedPoint(const PlacedEdit& edit, double x, double y, double z)
+// Where the groove's point (dx, dy) from its centre in its own sketch stands
+// once placed (in the copy, for a row).
+gp_Pnt placedPoint(const PlacedEdit& edit, double dx, double dy, double z)
 {
-    const Vector2 centre(50, 30);
-    Vector2 p = Vector2(x, y) - centre;
+    const Vector2 centre(50, edit.patterned ? 15 : 30);
+    Vector2 p(dx, dy);
     const double c = std::cos(radians(edit.value)), s = std::sin(radians(edit.value));
     switch (edit.by) {
     case Placed::Turned:
@@ -1079,7 +1085,8 @@ gp_Pnt placedPoint(const PlacedEdit& edit, double x, double y, double z)
         p = p + Vector2(0, edit.value);
         break;
     }
-    return gp_Pnt(centre.x() + p.x(), centre.y() + p.y(), z);
+    const double copy = edit.patterned ? 20 : 0;
+    return gp_Pnt(centre.x() + p.x(), centre.y() + copy + p.y(), z);
 }
 
 // Where each feature first places the groove.
@@ -1087,10 +1094,10 @@ constexpr double kPlacedAtFirst[] = {10, 10, 0};
 
 class PlacedToolEdits : public SplitEditTest, public ::testing::WithParamInterface<PlacedEdit> {
 protected:
-    static SketchPlane mirrorPlane(double degrees)
+    static SketchPlane mirrorPlane(double degrees, double y)
     {
         const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
-        return SketchPlane(Vector3(50, 30, 0), Vector3(c, s, 0), Vector3::kZAxis);
+        return SketchPlane(Vector3(50, y, 0), Vector3(c, s, 0), Vector3::kZAxis);
     }
 
     // The name of the host's face through `p`, in `database`'s host.
@@ -1114,12 +1121,13 @@ protected:
 TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
 {
     const PlacedEdit& edit = GetParam();
-    const PlacedEdit made{"made", edit.by, kPlacedAtFirst[static_cast<int>(edit.by)]};
+    const PlacedEdit made{"made", edit.by, kPlacedAtFirst[static_cast<int>(edit.by)], edit.patterned};
+    const double y = edit.patterned ? 15 : 30;
     makePlate(kLength, kWidth, kHeight);
-    addTool({xj3d::rectangle(50, 30, 5, 10)}, {}, Tool::Cut, kHeight);
+    addTool({xj3d::rectangle(50, 30, 5, edit.patterned ? 25 : 10)}, {}, Tool::Cut, kHeight);
     if (HasFatalFailure())
         return;
-    addTool({xj3d::rectangle(50, 30, 60, 3)}, {}, Tool::Cut, 5);
+    addTool({xj3d::rectangle(50, y, 60, 3)}, {}, Tool::Cut, 5);
     if (HasFatalFailure())
         return;
     ElementId placement;
@@ -1128,14 +1136,14 @@ TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
         switch (edit.by) {
         case Placed::Turned: {
             Rotate* rotate = nullptr;
-            placement = added(leaf, Rotate::create(&db, groove, Vector3(50, 30, 0), Vector3::kZAxis, radians(made.value), rotate),
+            placement = added(leaf, Rotate::create(&db, groove, Vector3(50, y, 0), Vector3::kZAxis, radians(made.value), rotate),
                               rotate)
                             ->getId();
             break;
         }
         case Placed::Mirrored: {
             Mirror* mirror = nullptr;
-            placement = added(leaf, Mirror::create(&db, groove, mirrorPlane(made.value), mirror), mirror)->getId();
+            placement = added(leaf, Mirror::create(&db, groove, mirrorPlane(made.value, y), mirror), mirror)->getId();
             break;
         }
         case Placed::Moved: {
@@ -1146,10 +1154,21 @@ TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
         }
     });
     ASSERT_EQ(errorOf(placement), 0u);
-    // The two pieces of the -y wall, 12 either side of the slot's axis.
+    if (edit.patterned) {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            LinearPattern* row = nullptr;
+            _pattern = added(leaf,
+                             LinearPattern::create(opened<Solid>(leaf, _host), element<Solid>(_tool), Vector3::kYAxis,
+                                                   2, 20, Vector3::kXAxis, 1, 0, row),
+                             row)
+                           ->getId();
+        });
+        ASSERT_EQ(errorOf(_pattern), 0u);
+    }
+    // The two pieces of the -y wall, 18 either side of the groove's centre.
     const auto pieceNames = [&](const PlacedEdit& at, const xjdb::Database& database) {
-        return std::make_pair(faceNameThrough(placedPoint(at, 38, 27, 7.5), database),
-                              faceNameThrough(placedPoint(at, 62, 27, 7.5), database));
+        return std::make_pair(faceNameThrough(placedPoint(at, -18, -3, 7.5), database),
+                              faceNameThrough(placedPoint(at, 18, -3, 7.5), database));
     };
     const auto before = pieceNames(made, db);
     ASSERT_FALSE(before.first.empty());
@@ -1162,7 +1181,7 @@ TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
             EXPECT_EQ(opened<Rotate>(leaf, placement)->setAngle(radians(edit.value)), 0);
             break;
         case Placed::Mirrored:
-            EXPECT_EQ(opened<Mirror>(leaf, placement)->setPlane(mirrorPlane(edit.value)), 0);
+            EXPECT_EQ(opened<Mirror>(leaf, placement)->setPlane(mirrorPlane(edit.value, y)), 0);
             break;
         case Placed::Moved:
             EXPECT_EQ(opened<Move>(leaf, placement)->setVector(Vector3(0, edit.value, 0)), 0);
@@ -1172,6 +1191,15 @@ TEST_P(PlacedToolEdits, EachPieceOfTheWallKeepsItsName)
     EXPECT_EQ(errorOf(placement), 0u);
     EXPECT_EQ(errorOf(_tool), 0u);
     EXPECT_EQ(pieceNames(edit, db), before);
+    if (edit.patterned) {
+        detail::forceCopyByCopy(true);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            static_cast<PatternImpl*>(leaf.openElement(_pattern)->getImpl())->markShapeDirty();
+        });
+        detail::forceCopyByCopy(false);
+        EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::CopyByCopy);
+        EXPECT_EQ(pieceNames(edit, db), before) << "copy by copy";
+    }
 
     test::TempDocument file("placed_tool");
     ASSERT_EQ(db.xjOut(file.wide()), 0);
@@ -1190,7 +1218,10 @@ INSTANTIATE_TEST_SUITE_P(SplitEdits, PlacedToolEdits,
                                            PlacedEdit{"MirroredAcross20", Placed::Mirrored, 20},
                                            PlacedEdit{"MirroredAcross60", Placed::Mirrored, 60},
                                            PlacedEdit{"MirroredAcross100", Placed::Mirrored, 100},
-                                           PlacedEdit{"MovedBy5", Placed::Moved, 5}),
+                                           PlacedEdit{"MovedBy5", Placed::Moved, 5},
+                                           PlacedEdit{"ACopyTurnedBy125", Placed::Turned, 125, true},
+                                           PlacedEdit{"ACopyTurnedBy180", Placed::Turned, 180, true},
+                                           PlacedEdit{"ACopyMirroredAcross100", Placed::Mirrored, 100, true}),
                          [](const ::testing::TestParamInfo<PlacedEdit>& info) { return info.param.name; });
 
 // Two notches 4 wide and 10 long in one sketch at x = 30 and 60, a fillet
