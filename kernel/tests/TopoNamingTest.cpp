@@ -41,8 +41,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -194,6 +197,111 @@ TEST(TopoNamingTable, EnumerationEncodedListsAndCheck)
     EXPECT_FALSE(twice.check(cube, lines));
     EXPECT_EQ(lines[0], "EDGE NamingCount(12) = RealCount(12)");
     EXPECT_EQ(lines[1], "FACE NamingCount(8) > RealCount(6) *");
+}
+
+// Copies of a table share their entries until one of them changes: what
+// each table names must be what a table of its own would name after the
+// same changes. Tables copied, assigned, moved, changed and dropped in a
+// seeded random order (XJ3D_NAMING_COPY_SEEDS seeds from 1, default 40),
+// each checked against a plain model of the three tables by length (a name
+// of 1, 2, 3 or 4 values goes to the table of its length; a removal takes
+// the shape out of the first table that holds it).
+TEST(TopoNamingTable, CopiesChangedApartNameWhatTheirOwnChangesGaveThem)
+{
+    const TopoDS_Shape plate = box(0, 0, 0, 4, 3, 1);
+    const TopoDS_Shape cut = BRepAlgoAPI_Cut(plate, box(1, 1, -1, 1, 1, 3)).Shape();
+    std::vector<TopoDS_Shape> shapes;
+    for (TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+        const TopTools_IndexedMapOfShape map = subShapes(cut, type);
+        for (int i = 1; i <= map.Extent(); ++i)
+            shapes.push_back(map(i));
+    }
+    ASSERT_GT(shapes.size(), 40u);
+    const char* env = std::getenv("XJ3D_NAMING_COPY_SEEDS");
+    const int seeds = env ? std::max(1, std::atoi(env)) : 40;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 random(static_cast<uint32_t>(seed));
+        const auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
+        std::vector<TopoNaming> tables(4);
+        // Each table's names by shape: [0] one value, [1] two, [2] more.
+        using Model = std::map<size_t, std::array<TopoName, 3>>;
+        std::vector<Model> expected(4);
+        const auto nameIn = [](const Model& model, size_t shape) {
+            const auto found = model.find(shape);
+            if (found != model.end()) {
+                for (const TopoName& name : found->second) {
+                    if (!name.empty())
+                        return name;
+                }
+            }
+            return TopoName();
+        };
+        const auto countOf = [](const Model& model) {
+            size_t count = 0;
+            for (const auto& [shape, names] : model)
+                count += static_cast<size_t>(std::count_if(names.begin(), names.end(),
+                                                           [](const TopoName& name) { return !name.empty(); }));
+            return count;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const size_t t = pick(tables.size());
+            const size_t shape = pick(shapes.size());
+            switch (pick(8)) {
+            case 0: case 1: case 2: {
+                TopoName name(1 + pick(4));
+                for (uint32_t& value : name)
+                    value = static_cast<uint32_t>(1001 + pick(5));
+                tables[t].setName(shapes[shape], name);
+                expected[t][shape][std::min<size_t>(name.size(), 3) - 1] = name;
+                break;
+            }
+            case 3: {
+                bool removed = false;
+                for (TopoName& name : expected[t][shape]) {
+                    if (!name.empty()) {
+                        name.clear();
+                        removed = true;
+                        break;
+                    }
+                }
+                EXPECT_EQ(tables[t].removeName(shapes[shape]), removed);
+                break;
+            }
+            case 4: {
+                const size_t from = pick(tables.size());
+                tables[t] = tables[from];
+                expected[t] = expected[from];
+                break;
+            }
+            case 5: {
+                const size_t from = pick(tables.size());
+                TopoNaming copy(tables[from]);
+                tables[t] = std::move(copy);
+                expected[t] = expected[from];
+                break;
+            }
+            case 6:
+                tables.push_back(tables[t]);
+                expected.push_back(expected[t]);
+                break;
+            default:
+                if (tables.size() > 2) {
+                    tables.erase(tables.begin() + static_cast<std::ptrdiff_t>(t));
+                    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(t));
+                }
+                break;
+            }
+            if (step % 20 != 19)
+                continue;
+            for (size_t k = 0; k < tables.size(); ++k) {
+                ASSERT_EQ(tables[k].size(), countOf(expected[k])) << "seed " << seed << " step " << step;
+                for (size_t i = 0; i < shapes.size(); ++i) {
+                    ASSERT_EQ(tables[k].getName(shapes[i]), nameIn(expected[k], i))
+                        << "seed " << seed << " step " << step << " table " << k << " shape " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(TopoNamingTable, CopyNamesFromMergesOrCopiesByIndex)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -207,6 +208,55 @@ private:
     std::vector<bool> _alive;
     std::unordered_map<TopoDS_Shape, size_t, ShapeHash, ShapeIsSame> _index;
     size_t _dead = 0;
+};
+
+// A ShapeMap whose copies share their entries until one of them is
+// changed: the solid keeps a naming table after each step of its chain, and
+// a step that renames a few shapes would otherwise copy all of them. Whatever
+// changes an entry (or may, through the pointer or reference it returns)
+// first takes a copy of its own; references into one map never see another
+// map's changes.
+template <class V>
+class SharedShapeMap {
+public:
+    using const_iterator = typename ShapeMap<V>::const_iterator;
+    using Entry = typename ShapeMap<V>::Entry;
+
+    const_iterator begin() const { return read().begin(); }
+    const_iterator end() const { return read().end(); }
+
+    size_t size() const { return _map ? _map->size() : 0; }
+    bool empty() const { return size() == 0; }
+
+    bool contains(const TopoDS_Shape& shape) const { return _map && _map->contains(shape); }
+
+    const V* find(const TopoDS_Shape& shape) const { return _map ? read().find(shape) : nullptr; }
+    V* find(const TopoDS_Shape& shape) { return contains(shape) ? write().find(shape) : nullptr; }
+    const TopoDS_Shape* findKey(const TopoDS_Shape& shape) const { return _map ? _map->findKey(shape) : nullptr; }
+
+    V& set(const TopoDS_Shape& shape, V value) { return write().set(shape, std::move(value)); }
+    std::pair<V*, bool> insert(const TopoDS_Shape& shape, V value) { return write().insert(shape, std::move(value)); }
+    V& operator[](const TopoDS_Shape& shape) { return write()[shape]; }
+    bool remove(const TopoDS_Shape& shape) { return contains(shape) && write().remove(shape); }
+    void clear() { _map.reset(); }
+    void reserve(size_t count) { write().reserve(count); }
+
+private:
+    const ShapeMap<V>& read() const
+    {
+        static const ShapeMap<V> none;
+        return _map ? *_map : none;
+    }
+    ShapeMap<V>& write()
+    {
+        if (!_map)
+            _map = std::make_shared<ShapeMap<V>>();
+        else if (_map.use_count() > 1)
+            _map = std::make_shared<ShapeMap<V>>(*_map);
+        return *_map;
+    }
+
+    std::shared_ptr<ShapeMap<V>> _map;
 };
 
 // An insertion-ordered set of shapes with the same key semantics.

@@ -129,16 +129,16 @@ private:
     void copySources(const TopoNaming& from, const TopoDS_Shape& source, const TopoDS_Shape& target,
                      const TopoName& suffix = {});
 
-    ShapeMap<uint32_t> _singleNames;
-    ShapeMap<std::array<uint32_t, 2>> _pairNames;
-    ShapeMap<TopoName> _listNames;
+    SharedShapeMap<uint32_t> _singleNames;
+    SharedShapeMap<std::array<uint32_t, 2>> _pairNames;
+    SharedShapeMap<TopoName> _listNames;
     // The source names, in the order the name lists them, of the names made
     // from several sources ordered by their names; such a name is the
     // sources joined by 0, then its own ending.
-    ShapeMap<std::vector<TopoName>> _sourceNames;
+    SharedShapeMap<std::vector<TopoName>> _sourceNames;
     // The names a shape that several old shapes led to did not take (the
     // larger ones); earlier versions may have stored any of them.
-    ShapeMap<std::vector<TopoName>> _otherNames;
+    SharedShapeMap<std::vector<TopoName>> _otherNames;
 };
 
 // Text of a shape type: "FACE", "EDGE" ... "UNKNOWN".
