@@ -432,14 +432,14 @@ bool PieceKeys::lumpsAt(int v, int k, std::vector<TopoName>& lumps) const
 
 // The ends of the edge made of edge pieces `cells`: the vertices of one
 // of them alone (a closed piece's vertex counts twice), in their order.
-std::vector<int> PieceKeys::endsOf(const std::vector<int>& cells) const
+std::vector<int> pieceEnds(const std::vector<std::vector<int>>& edgeVertices, const std::vector<int>& cells)
 {
     // Each vertex as often as the pieces hold it, sorted: a vertex held
     // once stands alone in its run. A long running edge is read again on
     // every turn that splits it; a sorted list costs far less than a map.
     std::vector<int> held;
     for (int c : cells) {
-        const std::vector<int>& vertices = _table.edgeVertices[c];
+        const std::vector<int>& vertices = edgeVertices[c];
         for (int v : vertices) {
             held.push_back(v);
             if (vertices.size() == 1)
@@ -457,6 +457,11 @@ std::vector<int> PieceKeys::endsOf(const std::vector<int>& cells) const
         i = j;
     }
     return ends;
+}
+
+std::vector<int> PieceKeys::endsOf(const std::vector<int>& cells) const
+{
+    return pieceEnds(_table.edgeVertices, cells);
 }
 
 }  // namespace xj3d::detail::arrangement
