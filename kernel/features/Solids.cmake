@@ -66,6 +66,7 @@ if(TARGET xj3d_tests)
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternRebuildCountTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternCopyFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternCheckTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/PieceEndsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternRepeatTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/PatternTwoPatternsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/FailedCombinationTest.cpp

@@ -545,13 +545,12 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
     toCombine.reserve(copies.size());
     for (const Copy& copy : copies)
         toCombine.push_back({&copy.shape, &copy.naming, &copy.frame});
-    TopoNaming named = naming;
     detail::CombinedCopies combined;
-    if (!detail::combineInOneOperation(*this, input, named, toCombine, cut, combined, refuseEdgesOfNoLength,
+    if (!detail::combineInOneOperation(*this, input, naming, toCombine, cut, combined, refuseEdgesOfNoLength,
                                        _sourceTurned) ||
         !isSoundResult(input, combined.shape, cut))
         return false;
-    naming = std::move(named);
+    naming = std::move(combined.naming);
     // The copies' faces in the order their own combinations add them.
     std::vector<uint32_t> faces = getNewFaces();
     for (const std::vector<uint32_t>& added : combined.copyFaces) {

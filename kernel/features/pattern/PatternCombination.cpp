@@ -428,7 +428,7 @@ bool copyWallsSeamedApart(const TopoDS_Shape& host, const TopoDS_Shape& copy, co
     return seamedApart(walls, tolerance, true);
 }
 
-bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
+bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, const TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
                            bool refuseEdgesOfNoLength, bool placedByFeature)
 {
@@ -514,7 +514,7 @@ bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape&
         if (!nameArrangedCopies(arrangement, arranged, copyFaces) ||
             !namesOneToOne(arranged, mapOf(result, TopAbs_FACE), mapOf(result, TopAbs_EDGE)))
             return false;
-        naming = arranged;
+        combined.naming = std::move(arranged);
         combined.shape = result;
         combined.copyFaces = std::move(copyFaces);
         return true;

@@ -4,6 +4,7 @@
 
 #include <xj3d/Export.h>
 #include <xj3d/ShapeResult.h>
+#include <xj3d/TopoNaming.h>
 
 #include <xjdb/ElementImpl.h>
 
@@ -16,8 +17,6 @@
 class BRepBuilderAPI_MakeShape;
 
 namespace xj3d {
-
-class TopoNaming;
 
 namespace detail {
 
@@ -37,21 +36,22 @@ struct CopyToCombine {
 // copy's own combination gives them, possibly empty).
 struct CombinedCopies {
     TopoDS_Shape shape;
+    TopoNaming naming;
     std::vector<std::vector<uint32_t>> copyFaces;
 };
 
 // Cuts every copy from `input` or fuses every copy into it (and simplifies)
-// in one general operation, then names the result in `naming` as the
-// combination of the copies one by one (each renaming under `element`'s id)
-// would, and returns true. When that naming cannot be told from the
-// operation's arrangement (PatternArrangement.h), or when Open CASCADE fails,
-// it returns false and leaves `naming` as it was: the caller then combines
-// the copies one by one. Nothing is recorded for the element. With
+// in one general operation, then names the result in `combined.naming` as
+// the combination of the copies one by one (each renaming under `element`'s
+// id) would name it from `naming`, and returns true. When that naming cannot
+// be told from the operation's arrangement (PatternArrangement.h), or when
+// Open CASCADE fails, it returns false: the caller then combines the copies
+// one by one. Nothing is recorded for the element. With
 // `refuseEdgesOfNoLength`, a result with a new edge of no length to speak of
 // (copies all but tangent where a face of the host ends) is refused too.
 // `placedByFeature`: the copies' frames hold a turn by the source's own
 // features (SplitOrder.h).
-bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
+bool combineInOneOperation(const xjdb::ElementImpl& element, const TopoDS_Shape& input, const TopoNaming& naming,
                            const std::vector<CopyToCombine>& copies, bool cut, CombinedCopies& combined,
                            bool refuseEdgesOfNoLength = false, bool placedByFeature = false);
 

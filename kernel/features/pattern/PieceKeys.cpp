@@ -432,19 +432,36 @@ bool PieceKeys::lumpsAt(int v, int k, std::vector<TopoName>& lumps) const
 
 // The ends of the edge made of edge pieces `cells`: the vertices of one
 // of them alone (a closed piece's vertex counts twice), in their order.
-std::vector<int> PieceKeys::endsOf(const std::vector<int>& cells) const
+std::vector<int> pieceEnds(const std::vector<std::vector<int>>& edgeVertices, const std::vector<int>& cells)
 {
-    std::map<int, int> atVertex;
+    // Each vertex as often as the pieces hold it, sorted: a vertex held
+    // once stands alone in its run. A long running edge is read again on
+    // every turn that splits it; a sorted list costs far less than a map.
+    std::vector<int> held;
     for (int c : cells) {
-        for (int v : _table.edgeVertices[c])
-            atVertex[v] += _table.edgeVertices[c].size() == 1 ? 2 : 1;
+        const std::vector<int>& vertices = edgeVertices[c];
+        for (int v : vertices) {
+            held.push_back(v);
+            if (vertices.size() == 1)
+                held.push_back(v);
+        }
     }
+    std::sort(held.begin(), held.end());
     std::vector<int> ends;
-    for (const auto& [v, count] : atVertex) {
-        if (count == 1)
-            ends.push_back(v);
+    for (size_t i = 0; i < held.size();) {
+        size_t j = i + 1;
+        while (j < held.size() && held[j] == held[i])
+            ++j;
+        if (j - i == 1)
+            ends.push_back(held[i]);
+        i = j;
     }
     return ends;
+}
+
+std::vector<int> PieceKeys::endsOf(const std::vector<int>& cells) const
+{
+    return pieceEnds(_table.edgeVertices, cells);
 }
 
 }  // namespace xj3d::detail::arrangement

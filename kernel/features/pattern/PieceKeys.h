@@ -4,6 +4,7 @@
 
 #include "RunningShapes.h"
 
+#include <xj3d/Export.h>
 #include <xj3d/TopoNaming.h>
 
 #include <map>
@@ -12,6 +13,11 @@
 #include "../../naming/PieceNumbers.h"
 
 namespace xj3d::detail::arrangement {
+
+// The ends of the edge made of the edge pieces `cells`, each piece's
+// vertices given by `edgeVertices` (a closed piece's one vertex counting
+// twice): the vertices that one piece alone holds, in increasing order.
+XJ3D_API std::vector<int> pieceEnds(const std::vector<std::vector<int>>& edgeVertices, const std::vector<int>& cells);
 
 // The name of a face or edge of the running shape (an element, by index).
 struct NamedElement {

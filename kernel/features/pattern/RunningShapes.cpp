@@ -3,6 +3,7 @@
 #include "RunningShapes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace xj3d::detail::arrangement {
 
@@ -20,6 +21,14 @@ RunningShapes::RunningShapes(const ArrangedCopies& input, const CellTable& table
     _faces.reset(_table.faceCells.size());
     _edges.reset(_table.edgeCells.size());
     _edgeStanding.assign(_table.edgeCells.size(), 0);
+    // Each face piece's stages side by side: a turn asks them of every
+    // piece of every face it makes again.
+    _faceSpans.assign(_table.faceCells.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+    for (size_t f = 0; f < _table.faceCells.size(); ++f) {
+        const Standing& cell = _stages.faces[f];
+        if (_table.faceCells[f].owner && cell.real)
+            _faceSpans[f] = {cell.realStart, cell.end};
+    }
     _leaving.assign(_copies + 2, {});
     _entering.assign(_copies + 2, {});
     for (int f = 0; f < static_cast<int>(_table.faceCells.size()); ++f) {
@@ -121,8 +130,8 @@ bool RunningShapes::turn(int k, std::vector<int>& madeFaces, std::vector<int>& m
 
 bool RunningShapes::faceStands(int f, int stage) const
 {
-    const Standing& cell = _stages.faces[f];
-    return _table.faceCells[f].owner && cell.real && cell.realStart <= stage && stage < cell.end;
+    const std::pair<int, int>& span = _faceSpans[f];
+    return span.first <= stage && stage < span.second;
 }
 
 // An edge piece is an edge of the running shape where it parts two of

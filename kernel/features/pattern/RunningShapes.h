@@ -89,6 +89,9 @@ private:
     Layer _faces;
     Layer _edges;
     std::vector<char> _edgeStanding;
+    // Per face piece: the stages it stands in, from the first to before
+    // the second (none for a piece that never stands).
+    std::vector<std::pair<int, int>> _faceSpans;
     std::vector<int> _cellStamp;
     int _stamp = 0;
 };
