@@ -113,11 +113,7 @@ gp_Trsf MirrorImpl::motion() const
 
 ShapeResult MirrorImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!usable()) {
-        recordRebuildError(kErrorInvalidData);
-        return {false, input};
-    }
-    return transformShape(*this, input, naming, [this] { return motion(); });
+    return transformShape(*this, input, naming, usable(), [this] { return motion(); });
 }
 
 bool MirrorImpl::rigidMotion(gp_Trsf& motion) const

@@ -155,11 +155,7 @@ gp_Trsf MoveImpl::motion() const
 
 ShapeResult MoveImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!usable()) {
-        recordRebuildError(kErrorInvalidData);
-        return {false, input};
-    }
-    return transformShape(*this, input, naming, [this] { return motion(); });
+    return transformShape(*this, input, naming, usable(), [this] { return motion(); });
 }
 
 bool MoveImpl::rigidMotion(gp_Trsf& motion) const

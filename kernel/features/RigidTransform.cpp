@@ -14,8 +14,12 @@
 namespace xj3d {
 
 ShapeResult transformShape(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
-                           const std::function<gp_Trsf()>& makeTransform)
+                           bool usable, const std::function<gp_Trsf()>& makeTransform)
 {
+    if (!usable) {
+        recordRebuildError(element, kErrorInvalidData);
+        return {false, input};
+    }
     try {
         OCC_CATCH_SIGNALS
         const gp_Trsf transformation = makeTransform();

@@ -17,10 +17,11 @@ class TopoNaming;
 
 // `input` under the transformation `makeTransform` gives, each face and edge
 // keeping its name (the transform's history read under `element`'s id).
-// Whatever is raised on the way (a direction Open CASCADE refuses included)
-// records 1100 for `element` and gives {false, input}: nothing leaves.
+// Values that are not `usable` (only a document holds them) record 1001;
+// whatever is raised on the way (a direction Open CASCADE refuses included)
+// records 1100. Either gives {false, input}: nothing leaves.
 ShapeResult transformShape(const xjdb::ElementImpl& element, const TopoDS_Shape& input, TopoNaming& naming,
-                           const std::function<gp_Trsf()>& makeTransform);
+                           bool usable, const std::function<gp_Trsf()>& makeTransform);
 
 // The motion `makeTransform` gives into `motion`, where the values are
 // `usable` and Open CASCADE takes them; false otherwise.

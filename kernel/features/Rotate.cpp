@@ -209,11 +209,7 @@ gp_Trsf RotateImpl::motion() const
 
 ShapeResult RotateImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
 {
-    if (!usable()) {
-        recordRebuildError(kErrorInvalidData);
-        return {false, input};
-    }
-    return transformShape(*this, input, naming, [this] { return motion(); });
+    return transformShape(*this, input, naming, usable(), [this] { return motion(); });
 }
 
 bool RotateImpl::rigidMotion(gp_Trsf& motion) const

@@ -194,7 +194,6 @@ ShapeResult PatternImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
     }
     const auto* sourceImpl = static_cast<const SolidImpl*>(source->getImpl());
     _sourcePlacement = sourceImpl->placement();
-    _sourceTurned = detail::splitFrameOf(_sourcePlacement).turned;
     return makeInstances(input, naming, sourceShape, *sourceImpl->getTopoNaming(), source->isCut());
 }
 
@@ -264,10 +263,15 @@ ShapeResult PatternImpl::combineInstances(const TopoDS_Shape& accumulated, TopoN
             if (placements)
                 after = placementsAfter(comparer, tool, *placements, move);
         },
-        BooleanTopoShapeComparer::SplitOrder::Placed, move, placements, nullptr, _sourceTurned);
+        BooleanTopoShapeComparer::SplitOrder::Placed, move, placements, nullptr, sourceTurned());
     if (result.success && after)
         *placements = std::move(*after);
     return result;
+}
+
+bool PatternImpl::sourceTurned() const
+{
+    return detail::splitFrameOf(_sourcePlacement).turned;
 }
 
 PatternImpl::Copy PatternImpl::makeCopy(const TopoDS_Shape& source, const TopoNaming& sourceNaming,
@@ -547,7 +551,7 @@ bool PatternImpl::combineInOneOperation(const TopoDS_Shape& input, TopoNaming& n
         toCombine.push_back({&copy.shape, &copy.naming, &copy.frame});
     detail::CombinedCopies combined;
     if (!detail::combineInOneOperation(*this, input, naming, toCombine, cut, combined, refuseEdgesOfNoLength,
-                                       _sourceTurned) ||
+                                       sourceTurned()) ||
         !isSoundResult(input, combined.shape, cut))
         return false;
     naming = std::move(combined.naming);

@@ -123,10 +123,11 @@ private:
                                 bool cut, bool checked, const std::vector<std::vector<size_t>>* allButOn = nullptr);
 
     xjdb::ElementId _source;
-    // Set for a rebuild: the source's own placement by its features, and
-    // whether it turns the source.
+    // Whether the source's own placement turns it.
+    bool sourceTurned() const;
+
+    // Set for a rebuild: the source's own placement by its features.
     gp_Trsf _sourcePlacement;
-    bool _sourceTurned = false;
 };
 
 }  // namespace xj3d
