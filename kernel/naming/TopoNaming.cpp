@@ -642,9 +642,14 @@ std::vector<uint32_t> TopoNaming::encodeToolFaceNames(const ShapeMatches& faceMa
     std::vector<TopoDS_Shape> faces;
     for (int i = 1; i <= toolFaces.Extent(); ++i) {
         const TopoDS_Shape& face = toolFaces(i);
+        // A face of the input kept as it was is not the tool's, though the
+        // tool's face lies on it and the operation reports the tool's face
+        // as turned into it: whether it does depends on how Open CASCADE
+        // happened to join the two, not on what the tool brings.
+        const TopoDS_Shape* image = faceMatches.modified.find(face);
         if (faceMatches.same.contains(face))
             faces.push_back(face);
-        else if (const TopoDS_Shape* image = faceMatches.modified.find(face))
+        else if (image && !faceMatches.same.contains(*image))
             faces.push_back(*image);
     }
     // The pieces of the tool's faces in the order of their names, which the

@@ -18,7 +18,9 @@
 #include <xj3d/Move.h>
 #include <xj3d/NameList.h>
 #include <xj3d/PatternImpl.h>
+#include <xj3d/Revolution.h>
 #include <xj3d/Rotate.h>
+#include <xj3d/SketchCenterLine.h>
 #include <xj3d/SketchCircle.h>
 #include <xj3d/SketchArc.h>
 #include <xj3d/TopoShapeComparer.h>
@@ -37,6 +39,7 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -570,6 +573,64 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
         EXPECT_EQ(fast.patternError, 0u);
         EXPECT_TRUE(fast.namedOnce);
         EXPECT_FALSE(fast.newFaces.empty());
+        expectSame(fast, rebuiltCopyByCopy());
+    }
+}
+
+// Frustums of a cone (base radius 1, top radius k, 2 high) revolved on the
+// plate and patterned so that each copy's neighbours before it take a part
+// of its wall at its foot only: the wall still goes all round above that
+// part, and the copy's own fuse keeps its seam, which parts the circle at
+// its foot where it meets it. The one operation names the pieces as the
+// copies one by one do.
+TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopNamesThem)
+{
+    constexpr double k = 0.5162139938;
+    const struct {
+        const char* what;
+        uint32_t count1;
+        double spacing1;
+        uint32_t count2;
+        double spacing2;
+    } cases[] = {
+        {"a row of 3", 3, 1.002596956, 1, 0},
+        {"3 x 3", 3, 1.002596956, 3, 1.756983698},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* plate = newSketch(leaf);
+            addRectangle(leaf, plate, 0, 0, 100, 20);
+            hostId = extrude(leaf, plate, 5)->getId();
+            // The profile in the plane through (5, 10) normal to -y: u along
+            // x, v along z.
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(5, 10, 0), -Vector3::kYAxis, Vector3::kXAxis));
+            addLine(leaf, sketch, 0, 5, 1, 5);
+            addLine(leaf, sketch, 1, 5, k, 7);
+            addLine(leaf, sketch, k, 7, 0, 7);
+            addLine(leaf, sketch, 0, 7, 0, 5);
+            SketchCenterLine* axis = nullptr;
+            added(leaf, SketchCenterLine::create(&db, xjge::Vector2(0, 0), xjge::Vector2(0, 1), axis), axis);
+            ASSERT_EQ(sketch->addEntity(axis), 0);
+            Revolution* frustum = nullptr;
+            sourceId = added(leaf, Revolution::create(&db, sketch, axis, 0, 2 * kPi, frustum), frustum)->getId();
+            ASSERT_EQ(opened(leaf, host())->addModification(frustum), 0);
+        });
+        ASSERT_EQ(linear(c.count1, c.spacing1, c.count2, c.spacing2), 0);
+        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+        // Raw Open CASCADE: the frustums fused one by one.
+        TopoDS_Shape raw = BRepPrimAPI_MakeBox(100, 20, 5).Shape();
+        for (uint32_t j = 0; j < c.count2; ++j) {
+            for (uint32_t i = 0; i < c.count1; ++i) {
+                const gp_Ax2 axis(gp_Pnt(5 + i * c.spacing1, 10 + j * c.spacing2, 5), gp::DZ());
+                raw = BRepAlgoAPI_Fuse(raw, BRepPrimAPI_MakeCone(axis, 1, k, 2).Shape()).Shape();
+            }
+        }
+        const Outcome fast = outcome();
+        EXPECT_TRUE(fast.valid);
+        EXPECT_NEAR(fast.volume, volumeOf(raw), 1e-6 * fast.volume);
+        EXPECT_EQ(fast.patternError, 0u);
+        EXPECT_TRUE(fast.namedOnce);
         expectSame(fast, rebuiltCopyByCopy());
     }
 }

@@ -2,7 +2,16 @@
 // pieces make one face or edge of the running shape after each turn.
 #include "RunningShapes.h"
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace xj3d::detail::arrangement {
@@ -146,8 +155,10 @@ bool RunningShapes::edgeStands(int e, int stage) const
             continue;
         const int element = _faces.elementOf[f];
         // A fuse's simplification drops the seam of a closed face that
-        // lost a part, making one face across it.
-        if (_table.seam[e] && (!_input.fuse || isWhole(element, _table.faceCells[f].origin, stage)))
+        // lost a part from end to end, making one face across it; one
+        // that still goes round (a part lost at one end only) keeps it.
+        if (_table.seam[e] && (!_input.fuse || isWhole(element, _table.faceCells[f].origin, stage) ||
+                               wrapsAround(element, _table.faceCells[f].origin, stage)))
             return true;
         if (first < 0)
             first = element;
@@ -168,6 +179,98 @@ bool RunningShapes::isWhole(int element, int origin, int stage) const
             return false;
     }
     return true;
+}
+
+// Whether the pieces of face `origin` standing in `element` at a stage
+// still go all round its surface's closed first parameter: the arcs of
+// that parameter's period their edges run over (arcsOf) leave no gap.
+// False where an arc is not known.
+bool RunningShapes::wrapsAround(int element, int origin, int stage) const
+{
+    if (element < 0)
+        return false;
+    double period = 0;
+    {
+        BRepAdaptor_Surface surface(TopoDS::Face(_table.faceOriginShapes[origin]), false);
+        if (!surface.IsUPeriodic())
+            return false;
+        period = surface.UPeriod();
+    }
+    // Each arc, and its images a period before and after, swept from 0:
+    // the arcs leave no gap where they reach on to a period. Edges meeting
+    // at a vertex give it parameters a hair apart.
+    constexpr double kGap = 1e-6;
+    std::vector<std::pair<double, double>> spans;
+    for (int f : _table.faceOrigins[origin].cells) {
+        if (!faceStands(f, stage) || _faces.elementOf[f] != element)
+            continue;
+        const Arcs& arcs = arcsOf(f);
+        if (!arcs.known)
+            return false;
+        for (const auto& [from, length] : arcs.arcs) {
+            if (length >= period - kGap)
+                return true;
+            for (int shift = -1; shift <= 1; ++shift)
+                spans.emplace_back(from + shift * period, from + shift * period + length);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    double reach = 0;
+    bool started = false;
+    for (const auto& [from, to] : spans) {
+        if (to < 0)
+            continue;
+        if (from > (started ? reach : 0) + kGap)
+            return false;
+        started = true;
+        reach = std::max(reach, to);
+        if (reach >= period - kGap)
+            return true;
+    }
+    return false;
+}
+
+// The arcs of its surface's closed first parameter the edges of a face
+// piece run over, each followed along its curve on the surface from its
+// start: from where it starts in the period, and how far.
+const RunningShapes::Arcs& RunningShapes::arcsOf(int f) const
+{
+    if (_arcs.empty())
+        _arcs.resize(_table.faceCells.size());
+    Arcs& out = _arcs[f];
+    if (out.asked)
+        return out;
+    out.asked = true;
+    const TopoDS_Face& face = TopoDS::Face(_table.faceCells[f].shape);
+    BRepAdaptor_Surface surface(face, false);
+    if (!surface.IsUPeriodic())
+        return out;
+    const double period = surface.UPeriod();
+    const double start = surface.FirstUParameter();
+    constexpr int kSamples = 16;
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+        for (TopAbs_Orientation sense : {TopAbs_FORWARD, TopAbs_REVERSED}) {
+            const TopoDS_Edge edge = TopoDS::Edge(edges.Current().Oriented(sense));
+            double first = 0;
+            double last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+            if (curve.IsNull()) {
+                out.arcs.clear();
+                return out;
+            }
+            const double u0 = curve->Value(first).X();
+            double low = u0;
+            double high = u0;
+            for (int i = 1; i <= kSamples; ++i) {
+                const double u = curve->Value(first + (last - first) * i / kSamples).X();
+                low = std::min(low, u);
+                high = std::max(high, u);
+            }
+            out.arcs.emplace_back(std::fmod(std::fmod(low - start, period) + period, period), high - low);
+        }
+    }
+    out.known = true;
+    return out;
 }
 
 // The one other face piece standing at an edge piece beside `f`, or -1

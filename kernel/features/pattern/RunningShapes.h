@@ -62,6 +62,15 @@ public:
 private:
     bool edgeStands(int e, int stage) const;
     bool isWhole(int element, int origin, int stage) const;
+    // The arcs (start, length) of the closed first parameter of its
+    // surface that a face piece's edges run over, once asked.
+    struct Arcs {
+        bool asked = false;
+        bool known = false;
+        std::vector<std::pair<double, double>> arcs;
+    };
+    bool wrapsAround(int element, int origin, int stage) const;
+    const Arcs& arcsOf(int f) const;
     int onlyOtherFaceAt(int e, int f, int stage) const;
     bool wouldCloseOnItself(int origin, int stage);
     std::vector<int> facesBeside(int e, int stage) const;
@@ -86,6 +95,7 @@ private:
     std::vector<std::vector<int>> _faceLinksAt;
     std::vector<std::vector<int>> _edgeLinksAt;
     std::map<std::pair<int, int>, bool> _closesOnItself;
+    mutable std::vector<Arcs> _arcs;
     Layer _faces;
     Layer _edges;
     std::vector<char> _edgeStanding;

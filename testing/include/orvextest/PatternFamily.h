@@ -38,11 +38,14 @@
 #include <xjge/Vector3.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include <algorithm>
 #include <array>
@@ -438,7 +441,9 @@ inline xj::ErrorStatus addFamilyPattern(xjdb::Database& db, xjdb::Transaction& l
 }
 
 // Where a face or edge lies and how large it is: the key that finds the same
-// face or edge in two results built apart.
+// face or edge in two results built apart. An edge of no length (a
+// degenerated one, which may or may not keep a curve of its own) lies at its
+// vertex: its centre of mass is no place.
 using ShapePlace = std::array<long long, 5>;
 
 inline ShapePlace placeOf(const TopoDS_Shape& shape)
@@ -448,7 +453,12 @@ inline ShapePlace placeOf(const TopoDS_Shape& shape)
         BRepGProp::SurfaceProperties(shape, props);
     else
         BRepGProp::LinearProperties(shape, props);
-    const gp_Pnt centre = props.CentreOfMass();
+    gp_Pnt centre = props.CentreOfMass();
+    if (shape.ShapeType() == TopAbs_EDGE && std::fabs(props.Mass()) < 1e-9) {
+        const TopoDS_Vertex vertex = TopExp::FirstVertex(TopoDS::Edge(shape));
+        if (!vertex.IsNull())
+            centre = BRep_Tool::Pnt(vertex);
+    }
     const auto rounded = [](double v) { return std::llround(v * 1e4); };
     return {shape.ShapeType(), rounded(centre.X()), rounded(centre.Y()), rounded(centre.Z()), rounded(props.Mass())};
 }
