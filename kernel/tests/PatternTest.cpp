@@ -582,7 +582,8 @@ TEST_F(PatternCombinationTest, OneOperationGivesTheShapeNamesAndNewFacesOfTheCop
 // of its wall at its foot only: the wall still goes all round above that
 // part, and the copy's own fuse keeps its seam, which parts the circle at
 // its foot where it meets it. The one operation names the pieces as the
-// copies one by one do.
+// copies one by one do: as built, with the seam turned to face another
+// neighbour, and after the copies are moved and a copy comes and goes.
 TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopNamesThem)
 {
     constexpr double k = 0.5162139938;
@@ -592,9 +593,16 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
         double spacing1;
         uint32_t count2;
         double spacing2;
+        double seam;  // the turn of the profile's plane about the frustum's axis
+        CombinationWay way;
     } cases[] = {
-        {"a row of 3", 3, 1.002596956, 1, 0},
-        {"3 x 3", 3, 1.002596956, 3, 1.756983698},
+        {"a row of 3", 3, 1.002596956, 1, 0, 0, CombinationWay::OneOperation},
+        {"3 x 3", 3, 1.002596956, 3, 1.756983698, 0, CombinationWay::OneOperation},
+        // Turned so, the one operation is not taken: both ways must still
+        // name alike after the edits.
+        {"3 x 3, the seam turned a quarter", 3, 1.002596956, 3, 1.756983698, kPi / 2, CombinationWay::CopyByCopy},
+        {"3 x 3, the seam turned 200 degrees", 3, 1.002596956, 3, 1.756983698, 200 * kPi / 180,
+         CombinationWay::CopyByCopy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,9 +610,11 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
             Sketch* plate = newSketch(leaf);
             addRectangle(leaf, plate, 0, 0, 100, 20);
             hostId = extrude(leaf, plate, 5)->getId();
-            // The profile in the plane through (5, 10) normal to -y: u along
-            // x, v along z.
-            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(5, 10, 0), -Vector3::kYAxis, Vector3::kXAxis));
+            // The profile in a vertical plane through (5, 10), its u
+            // across the axis, its v along z.
+            const Vector3 across(std::cos(c.seam), std::sin(c.seam), 0);
+            const Vector3 normal(std::sin(c.seam), -std::cos(c.seam), 0);
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(5, 10, 0), normal, across));
             addLine(leaf, sketch, 0, 5, 1, 5);
             addLine(leaf, sketch, 1, 5, k, 7);
             addLine(leaf, sketch, k, 7, 0, 7);
@@ -617,7 +627,7 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
             ASSERT_EQ(opened(leaf, host())->addModification(frustum), 0);
         });
         ASSERT_EQ(linear(c.count1, c.spacing1, c.count2, c.spacing2), 0);
-        EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+        EXPECT_EQ(detail::lastCombinationWay(), c.way);
         // Raw Open CASCADE: the frustums fused one by one.
         TopoDS_Shape raw = BRepPrimAPI_MakeBox(100, 20, 5).Shape();
         for (uint32_t j = 0; j < c.count2; ++j) {
@@ -632,6 +642,29 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
         EXPECT_EQ(fast.patternError, 0u);
         EXPECT_TRUE(fast.namedOnce);
         expectSame(fast, rebuiltCopyByCopy());
+        // The copies moved, one more, and back to as many.
+        const struct {
+            const char* what;
+            uint32_t count1;
+            double spacing1;
+        } edits[] = {
+            {"spacing 0.95", c.count1, 0.95},
+            {"one copy more", c.count1 + 1, 0.95},
+            {"one copy less", c.count1, 0.95},
+        };
+        for (const auto& e : edits) {
+            SCOPED_TRACE(e.what);
+            inLeaf([&](xjdb::Transaction& leaf) {
+                LinearPattern* pattern = opened<LinearPattern>(leaf, patternId);
+                EXPECT_EQ(pattern->setCount1st(e.count1), 0);
+                EXPECT_EQ(pattern->setSpacing1st(e.spacing1), 0);
+            });
+            const Outcome edited = outcome();
+            EXPECT_TRUE(edited.valid);
+            EXPECT_EQ(edited.patternError, 0u);
+            EXPECT_TRUE(edited.namedOnce);
+            expectSame(edited, rebuiltCopyByCopy());
+        }
     }
 }
 
