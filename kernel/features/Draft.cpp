@@ -221,7 +221,7 @@ std::unique_ptr<BRepBuilderAPI_MakeShape> DraftImpl::build(const TopoDS_Shape& i
 }
 
 std::unique_ptr<TopoShapeComparer> DraftImpl::makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                           const TopoDS_Shape& input) const
+                                                           const TopoDS_Shape& input, const TopoNaming&) const
 {
     return std::make_unique<DraftTopoShapeComparer>(operation, input);
 }

@@ -103,7 +103,7 @@ ShapeResult DressUpImpl::modify(const TopoDS_Shape& input, TopoNaming& naming)
             detail::isValidResult(keptFrom, operation->Shape()) &&
             enclosesVolume(argument, worksInPlace() ? std::numeric_limits<double>::quiet_NaN() : inputVolume(),
                            operation->Shape())) {
-            const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument);
+            const std::unique_ptr<TopoShapeComparer> comparer = makeComparer(*operation, argument, names);
             comparer->compare();
             // Renamed on a copy: a failure half-way must leave the owner's
             // table naming the input shape it goes on with.
@@ -305,9 +305,10 @@ unsigned int EdgeBlendImpl::resolve(const TopoDS_Shape&, const TopoNaming& namin
 }
 
 std::unique_ptr<TopoShapeComparer> EdgeBlendImpl::makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                               const TopoDS_Shape& input) const
+                                                               const TopoDS_Shape& input,
+                                                               const TopoNaming& names) const
 {
-    return std::make_unique<ChamferFilletTopoShapeComparer>(operation, input);
+    return std::make_unique<ChamferFilletTopoShapeComparer>(operation, input, &names);
 }
 
 }  // namespace xj3d

@@ -216,7 +216,7 @@ std::unique_ptr<BRepBuilderAPI_MakeShape> ShellImpl::build(const TopoDS_Shape& i
 }
 
 std::unique_ptr<TopoShapeComparer> ShellImpl::makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                           const TopoDS_Shape& input) const
+                                                           const TopoDS_Shape& input, const TopoNaming&) const
 {
     return std::make_unique<ShellTopoShapeComparer>(operation, input);
 }

@@ -542,7 +542,8 @@ bool lessNamed(const TopoNaming* names, const TopoDS_Shape& a, const TopoDS_Shap
 
 // An image shared by argument and tool shapes takes the name of an argument
 // shape that reports it (of several, the one of the least name, whatever
-// order they come in); only an image of tool shapes alone takes the last
+// order they come in), or keeps the argument's where it is an argument's
+// shape kept as it was; only an image of tool shapes alone takes the last
 // tool shape's name. The pieces of a tool shape are ranked in `toolFrame`,
 // those of an argument shape in the world, or about the copy
 // `argumentPlacements` gives for it.
@@ -568,6 +569,10 @@ void matchBooleanImages(BRepBuilderAPI_MakeShape& operation, const TopTools_Inde
         };
         const auto place = [&](const TopoDS_Shape& piece) { return placeOf(old, piece, ofArgument, frame); };
         for (const auto& [image, k] : numberedImages(operation, old, type, order, keys, place)) {
+            // An argument's shape kept as it was keeps its name, whether or
+            // not the operation reports a tool shape turned into it.
+            if (!ofArgument && argumentShapes.contains(image))
+                continue;
             ImageCandidate& candidate = candidates[image];
             if (!ofArgument)
                 candidate.tool = {old, k};

@@ -8,7 +8,12 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 
+#include <xj3d/TopoNaming.h>
+
 #include "ComparerSteps.h"
+#include "PieceNumbers.h"
+
+#include <algorithm>
 
 namespace xj3d {
 
@@ -18,8 +23,8 @@ using detail::enterFromOne;
 using detail::numberedByPlace;
 
 ChamferFilletTopoShapeComparer::ChamferFilletTopoShapeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                               const TopoDS_Shape& oldShape)
-    : TopoShapeComparer(operation, oldShape)
+                                                               const TopoDS_Shape& oldShape, const TopoNaming* names)
+    : TopoShapeComparer(operation, oldShape), _names(names)
 {
 }
 
@@ -43,9 +48,57 @@ void ChamferFilletTopoShapeComparer::matchModified()
     }
     for (int i = 1; i <= _oldFaceIndex.Extent(); ++i) {
         const TopTools_ListOfShape& images = _operation->Modified(_oldFaceIndex(i));
-        if (!images.IsEmpty())
+        std::vector<TopoDS_Shape> pieces;
+        for (const TopoDS_Shape& image : images) {
+            if (image.ShapeType() == TopAbs_FACE)
+                pieces.push_back(image);
+        }
+        if (pieces.size() > 1 && _names)
+            matchFacePieces(_oldFaceIndex(i), pieces);
+        else if (!images.IsEmpty())
             _faceMatches.modified.set(_oldFaceIndex(i), images.First());
     }
+}
+
+// The pieces of a face the blend parted are told apart by the face's edges
+// each keeps, whole or in part, never by the order the blend lists them in;
+// only pieces keeping the same edges are told by place.
+void ChamferFilletTopoShapeComparer::matchFacePieces(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& pieces)
+{
+    if (!_edgeSources) {
+        _edgeSources = std::make_unique<ShapeMap<TopoDS_Shape>>();
+        for (int i = 1; i <= _oldEdgeIndex.Extent(); ++i) {
+            const TopoDS_Shape& edge = _oldEdgeIndex(i);
+            _edgeSources->set(edge, edge);
+            for (const TopoDS_Shape& image : _operation->Modified(edge)) {
+                if (image.ShapeType() == TopAbs_EDGE)
+                    _edgeSources->set(image, edge);
+            }
+        }
+    }
+    TopTools_IndexedMapOfShape faceEdges;
+    TopExp::MapShapes(face, TopAbs_EDGE, faceEdges);
+    std::vector<detail::BoundKey> keys;
+    std::vector<detail::SplitMass> masses;
+    for (const TopoDS_Shape& piece : pieces) {
+        detail::FaceBounds bounds;
+        for (TopExp_Explorer e(piece, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Shape* source = _edgeSources->find(e.Current());
+            if (!source || !faceEdges.Contains(*source))
+                continue;
+            const TopoName name = _names->getName(*source);
+            if (!name.empty())
+                bounds.ownEdges.push_back(name);
+        }
+        std::sort(bounds.ownEdges.begin(), bounds.ownEdges.end());
+        bounds.ownEdges.erase(std::unique(bounds.ownEdges.begin(), bounds.ownEdges.end()), bounds.ownEdges.end());
+        keys.push_back(bounds.key());
+        masses.push_back(detail::splitMassOf(piece));
+    }
+    std::vector<uint32_t> numbers;
+    detail::numberByBounds(keys, masses, numbers);
+    for (size_t k = 0; k < pieces.size(); ++k)
+        enterFromOne(_faceMatches, pieces[k], {face, numbers[k]});
 }
 
 void ChamferFilletTopoShapeComparer::matchGenerated()

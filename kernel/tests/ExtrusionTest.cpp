@@ -462,6 +462,43 @@ TEST_F(ToolSolidTest, FusedToolJoinsTheHost)
     EXPECT_EQ(nameAt(TopAbs_FACE, 5, 10, 10), TopoName({topId.value(), topId.value()}));
 }
 
+// A fused tool with a pocket of its own, 1 deep, around the host's pocket
+// of the same depth: the host's floor lies on the tool's floor. The host's
+// floor keeps its name, as the host's face it is, whether Open CASCADE keeps
+// it as it was or makes it again from the two floors.
+TEST_F(ToolSolidTest, AFloorTheToolAlsoHasKeepsTheHostsName)
+{
+    makeBlock();
+    const auto plane = [](double z) {
+        return SketchPlane(xjge::Vector3(0, 0, z), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis);
+    };
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* sketch = newSketch(leaf, plane(4));
+        addRectangle(leaf, sketch, 4, 4, 6, 6);
+        Extrusion* pocket = nullptr;
+        ASSERT_EQ(Extrusion::createCut(&db, sketch, 1, opened(leaf, block()), pocket), 0);
+        EXPECT_EQ(leaf.addElement(pocket), 0);
+    });
+    const TopoName floor = nameAt(TopAbs_FACE, 5, 5, 4);
+    ASSERT_FALSE(floor.empty());
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* sketch = newSketch(leaf, plane(3));
+        addRectangle(leaf, sketch, 2, 2, 8, 8);
+        Extrusion* tool = extrude(leaf, sketch, 2);
+        Sketch* inner = newSketch(leaf, plane(4));
+        addRectangle(leaf, inner, 3, 3, 7, 7);
+        Extrusion* toolPocket = nullptr;
+        ASSERT_EQ(Extrusion::createCut(&db, inner, 1, tool, toolPocket), 0);
+        EXPECT_EQ(leaf.addElement(toolPocket), 0);
+        EXPECT_EQ(opened(leaf, block())->addModification(tool), 0);
+    });
+    // The tool lies within the host but for its pocket, which holds the
+    // host's: the block keeps its pocket and its volume.
+    EXPECT_TRUE(isSolid(block()->getShape(), 996.0, 11, 24));
+    EXPECT_TRUE(test::checksOut(block()));
+    EXPECT_EQ(nameAt(TopAbs_FACE, 5, 5, 4), floor);
+}
+
 TEST_F(ToolSolidTest, AToolThatCouldNotBeBuiltKeepsItsOwnError)
 {
     makeCutBlock();

@@ -506,6 +506,33 @@ protected:
         return outcome();
     }
 
+    // The plate (0, 0)-(100, 20), 5 thick, with a frustum of a cone (base
+    // radius 1, top radius `top`, `height` high) standing on it at (5, 10),
+    // revolved from a profile whose plane is turned `seam` about its axis.
+    void makeFrustumOnPlate(double top, double height, double seam)
+    {
+        inLeaf([&](xjdb::Transaction& leaf) {
+            Sketch* plate = newSketch(leaf);
+            addRectangle(leaf, plate, 0, 0, 100, 20);
+            hostId = extrude(leaf, plate, 5)->getId();
+            // The profile in a vertical plane through (5, 10), its u
+            // across the axis, its v along z.
+            const Vector3 across(std::cos(seam), std::sin(seam), 0);
+            const Vector3 normal(std::sin(seam), -std::cos(seam), 0);
+            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(5, 10, 0), normal, across));
+            addLine(leaf, sketch, 0, 5, 1, 5);
+            addLine(leaf, sketch, 1, 5, top, 5 + height);
+            addLine(leaf, sketch, top, 5 + height, 0, 5 + height);
+            addLine(leaf, sketch, 0, 5 + height, 0, 5);
+            SketchCenterLine* axis = nullptr;
+            added(leaf, SketchCenterLine::create(&db, xjge::Vector2(0, 0), xjge::Vector2(0, 1), axis), axis);
+            ASSERT_EQ(sketch->addEntity(axis), 0);
+            Revolution* frustum = nullptr;
+            sourceId = added(leaf, Revolution::create(&db, sketch, axis, 0, 2 * kPi, frustum), frustum)->getId();
+            ASSERT_EQ(opened(leaf, host())->addModification(frustum), 0);
+        });
+    }
+
     // The host rebuilt again with the copies combined one by one.
     Outcome rebuiltCopyByCopy()
     {
@@ -606,26 +633,7 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        inLeaf([&](xjdb::Transaction& leaf) {
-            Sketch* plate = newSketch(leaf);
-            addRectangle(leaf, plate, 0, 0, 100, 20);
-            hostId = extrude(leaf, plate, 5)->getId();
-            // The profile in a vertical plane through (5, 10), its u
-            // across the axis, its v along z.
-            const Vector3 across(std::cos(c.seam), std::sin(c.seam), 0);
-            const Vector3 normal(std::sin(c.seam), -std::cos(c.seam), 0);
-            Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(5, 10, 0), normal, across));
-            addLine(leaf, sketch, 0, 5, 1, 5);
-            addLine(leaf, sketch, 1, 5, k, 7);
-            addLine(leaf, sketch, k, 7, 0, 7);
-            addLine(leaf, sketch, 0, 7, 0, 5);
-            SketchCenterLine* axis = nullptr;
-            added(leaf, SketchCenterLine::create(&db, xjge::Vector2(0, 0), xjge::Vector2(0, 1), axis), axis);
-            ASSERT_EQ(sketch->addEntity(axis), 0);
-            Revolution* frustum = nullptr;
-            sourceId = added(leaf, Revolution::create(&db, sketch, axis, 0, 2 * kPi, frustum), frustum)->getId();
-            ASSERT_EQ(opened(leaf, host())->addModification(frustum), 0);
-        });
+        makeFrustumOnPlate(k, 2, c.seam);
         ASSERT_EQ(linear(c.count1, c.spacing1, c.count2, c.spacing2), 0);
         EXPECT_EQ(detail::lastCombinationWay(), c.way);
         // Raw Open CASCADE: the frustums fused one by one.
@@ -666,6 +674,64 @@ TEST_F(PatternCombinationTest, FrustumsWhoseFootNeighboursTakeAreNamedAsTheLoopN
             expectSame(edited, rebuiltCopyByCopy());
         }
     }
+}
+
+// A row of frustums (base radius 1, top 0.8, 1.19 high) whose tops stand
+// 0.01 apart: a fillet of 0.1 on the middle copy's top circle parts that
+// copy's wall, notched at its foot by both neighbours, in two. Each piece
+// is named, the two apart, and alike whichever way the copies went and
+// whatever order the fillet lists the pieces in.
+TEST_F(PatternCombinationTest, AFilletPartingACopysWallNamesEachPiece)
+{
+    // The face or edge of `shape` nearest to `point`.
+    const auto nearest = [](const TopoDS_Shape& shape, TopAbs_ShapeEnum type, const gp_Pnt& point) {
+        const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(point).Shape();
+        TopoDS_Shape found;
+        double best = 1e-3;
+        for (TopExp_Explorer e(shape, type); e.More(); e.Next()) {
+            BRepExtrema_DistShapeShape distance(vertex, e.Current());
+            if (distance.IsDone() && distance.Value() < best) {
+                best = distance.Value();
+                found = e.Current();
+            }
+        }
+        return found;
+    };
+    makeFrustumOnPlate(0.8, 1.19, 0);
+    ASSERT_EQ(linear(3, 1.61, 1, 0), 0);
+    EXPECT_EQ(detail::lastCombinationWay(), CombinationWay::OneOperation);
+    const gp_Pnt rim(5 + 1.61, 10 + 0.8, 6.19);
+    inLeaf([&](xjdb::Transaction& leaf) {
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(host()->getShape(), TopAbs_EDGE, edges);
+        const int index = edges.FindIndex(nearest(host()->getShape(), TopAbs_EDGE, rim));
+        ASSERT_GT(index, 0);
+        Fillet* fillet = nullptr;
+        added(leaf, Fillet::create(&db, opened(leaf, host()), {}, {static_cast<uint32_t>(index - 1)}, 0.1, fillet),
+              fillet);
+    });
+    const Outcome fast = outcome();
+    EXPECT_TRUE(fast.valid);
+    EXPECT_TRUE(fast.namedOnce);
+    // Raw Open CASCADE: the frustums fused one by one and the same fillet.
+    TopoDS_Shape raw = BRepPrimAPI_MakeBox(100, 20, 5).Shape();
+    for (int i = 0; i < 3; ++i) {
+        const gp_Ax2 axis(gp_Pnt(5 + i * 1.61, 10, 5), gp::DZ());
+        raw = BRepAlgoAPI_Fuse(raw, BRepPrimAPI_MakeCone(axis, 1, 0.8, 1.19).Shape()).Shape();
+    }
+    BRepFilletAPI_MakeFillet rawFillet(raw);
+    const TopoDS_Shape rawRim = nearest(raw, TopAbs_EDGE, rim);
+    ASSERT_FALSE(rawRim.IsNull());
+    rawFillet.Add(0.1, TopoDS::Edge(rawRim));
+    rawFillet.Build();
+    ASSERT_TRUE(rawFillet.IsDone());
+    EXPECT_NEAR(fast.volume, volumeOf(rawFillet.Shape()), 1e-6 * fast.volume);
+    // The wall comes out of the fillet in two pieces.
+    const double radius = 1 - 0.2 * 0.6 / 1.19;
+    const TopoDS_Shape rawWall = nearest(raw, TopAbs_FACE, gp_Pnt(5 + 1.61, 10 + radius, 5.6));
+    ASSERT_FALSE(rawWall.IsNull());
+    EXPECT_EQ(rawFillet.Modified(rawWall).Extent(), 2);
+    expectSame(fast, rebuiltCopyByCopy());
 }
 
 // ---- copies that meet each other or split the host's faces and edges ----------------

@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
                                                     const std::vector<TopoDS_Shape>& picked) const override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                    const TopoDS_Shape& input) const override;
+                                                    const TopoDS_Shape& input, const TopoNaming& names) const override;
 
 private:
     struct Fields;  // the field list (FieldTable.h)

@@ -86,8 +86,10 @@ protected:
     // The built operation on `input`; it may be not done.
     virtual std::unique_ptr<BRepBuilderAPI_MakeShape> build(const TopoDS_Shape& input,
                                                             const std::vector<TopoDS_Shape>& picked) const = 0;
+    // `names`: those of `input`.
     virtual std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                            const TopoDS_Shape& input) const = 0;
+                                                            const TopoDS_Shape& input,
+                                                            const TopoNaming& names) const = 0;
     // Whether the operation can change its input's own vertices and edges
     // (and leave it broken where it fails): it then runs on a copy.
     virtual bool worksInPlace() const { return false; }

@@ -46,7 +46,7 @@ protected:
     unsigned int resolve(const TopoDS_Shape& input, const TopoNaming& naming,
                          std::vector<TopoDS_Shape>& picked) override;
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                    const TopoDS_Shape& input) const override;
+                                                    const TopoDS_Shape& input, const TopoNaming& names) const override;
     // A chamfer or fillet keeps most faces of its input as they are: where
     // the input is known valid (each step before it checked what it
     // changed), only the faces it made and changed are checked; otherwise

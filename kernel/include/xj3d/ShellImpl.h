@@ -42,7 +42,7 @@ protected:
     // place, and can leave it broken where its own result is refused.
     bool worksInPlace() const override { return true; }
     std::unique_ptr<TopoShapeComparer> makeComparer(BRepBuilderAPI_MakeShape& operation,
-                                                    const TopoDS_Shape& input) const override;
+                                                    const TopoDS_Shape& input, const TopoNaming& names) const override;
 
 private:
     struct Fields;  // the field list (FieldTable.h)
