@@ -189,6 +189,19 @@ bool RunningShapes::wrapsAround(int element, int origin, int stage) const
 {
     if (element < 0)
         return false;
+    std::vector<int> cells;
+    for (int f : _table.faceOrigins[origin].cells) {
+        if (faceStands(f, stage) && _faces.elementOf[f] == element)
+            cells.push_back(f);
+    }
+    return goRound(cells, origin);
+}
+
+// Whether face pieces `cells` of face `origin` go all round its surface's
+// closed first parameter: the arcs of that parameter's period their edges
+// run over (arcsOf) leave no gap. False where an arc is not known.
+bool RunningShapes::goRound(const std::vector<int>& cells, int origin) const
+{
     double period = 0;
     {
         BRepAdaptor_Surface surface(TopoDS::Face(_table.faceOriginShapes[origin]), false);
@@ -201,9 +214,7 @@ bool RunningShapes::wrapsAround(int element, int origin, int stage) const
     // at a vertex give it parameters a hair apart.
     constexpr double kGap = 1e-6;
     std::vector<std::pair<double, double>> spans;
-    for (int f : _table.faceOrigins[origin].cells) {
-        if (!faceStands(f, stage) || _faces.elementOf[f] != element)
-            continue;
+    for (int f : cells) {
         const Arcs& arcs = arcsOf(f);
         if (!arcs.known)
             return false;
@@ -289,20 +300,26 @@ int RunningShapes::onlyOtherFaceAt(int e, int f, int stage) const
     return standing == 2 ? other : -1;
 }
 
-// Whether every piece of a closed face of the input or of a copy stands
-// and the simplification could join them all: each across an edge that
-// only two of them bound.
+// Whether the standing pieces of a closed face of the input or of a copy
+// go all round it and the simplification could join them all: each across
+// an edge that only two of them bound. Joined, they would close on
+// themselves, across a line where a copy touches the face, whether every
+// piece stands or some were taken at an end (a band at its foot inside
+// another solid).
 bool RunningShapes::wouldCloseOnItself(int origin, int stage)
 {
     const auto key = std::make_pair(origin, stage);
     if (auto found = _closesOnItself.find(key); found != _closesOnItself.end())
         return found->second;
     const std::vector<int>& cells = _table.faceOrigins[origin].cells;
-    bool closes = !cells.empty();
-    for (int f : cells)
-        closes = closes && faceStands(f, stage);
+    std::vector<int> standing;
+    for (int f : cells) {
+        if (faceStands(f, stage))
+            standing.push_back(f);
+    }
+    bool closes = !standing.empty();
     if (closes) {
-        std::vector<int> reached{cells[0]};
+        std::vector<int> reached{standing[0]};
         for (size_t next = 0; next < reached.size(); ++next) {
             for (int e : _table.faceEdges[reached[next]]) {
                 const int other = onlyOtherFaceAt(e, reached[next], stage);
@@ -311,7 +328,7 @@ bool RunningShapes::wouldCloseOnItself(int origin, int stage)
                     reached.push_back(other);
             }
         }
-        closes = reached.size() == cells.size();
+        closes = reached.size() == standing.size() && (standing.size() == cells.size() || goRound(standing, origin));
     }
     _closesOnItself.emplace(key, closes);
     return closes;

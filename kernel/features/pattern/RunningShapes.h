@@ -70,6 +70,7 @@ private:
         std::vector<std::pair<double, double>> arcs;
     };
     bool wrapsAround(int element, int origin, int stage) const;
+    bool goRound(const std::vector<int>& cells, int origin) const;
     const Arcs& arcsOf(int f) const;
     int onlyOtherFaceAt(int e, int f, int stage) const;
     bool wouldCloseOnItself(int origin, int stage);
