@@ -13,8 +13,6 @@
 #include "ComparerSteps.h"
 #include "PieceNumbers.h"
 
-#include <algorithm>
-
 namespace xj3d {
 
 using detail::edgeFacesOf;
@@ -90,8 +88,6 @@ void ChamferFilletTopoShapeComparer::matchFacePieces(const TopoDS_Shape& face, c
             if (!name.empty())
                 bounds.ownEdges.push_back(name);
         }
-        std::sort(bounds.ownEdges.begin(), bounds.ownEdges.end());
-        bounds.ownEdges.erase(std::unique(bounds.ownEdges.begin(), bounds.ownEdges.end()), bounds.ownEdges.end());
         keys.push_back(bounds.key());
         masses.push_back(detail::splitMassOf(piece));
     }
