@@ -8,6 +8,8 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <TopoDS.hxx>
 
+#include "BlendSpine.h"
+
 namespace xj3d {
 
 XJRX_DEFINE_CLASS(Chamfer, SolidModification, "xj3d::Chamfer")
@@ -62,11 +64,12 @@ ChamferImpl::~ChamferImpl() = default;
 std::unique_ptr<BRepBuilderAPI_MakeShape> ChamferImpl::build(const TopoDS_Shape& input,
                                                              const std::vector<TopoDS_Shape>& picked) const
 {
-    auto chamfer = std::make_unique<BRepFilletAPI_MakeChamfer>(input);
-    for (const TopoDS_Shape& edge : picked)
-        chamfer->Add(getSize(), TopoDS::Edge(edge));
-    chamfer->Build();
-    return chamfer;
+    return detail::builtBlend(input, [&]() {
+        auto chamfer = std::make_unique<BRepFilletAPI_MakeChamfer>(input);
+        for (const TopoDS_Shape& edge : picked)
+            chamfer->Add(getSize(), TopoDS::Edge(edge));
+        return chamfer;
+    });
 }
 
 }  // namespace xj3d

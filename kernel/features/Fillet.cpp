@@ -8,6 +8,8 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <TopoDS.hxx>
 
+#include "BlendSpine.h"
+
 namespace xj3d {
 
 XJRX_DEFINE_CLASS(Fillet, SolidModification, "xj3d::Fillet")
@@ -62,11 +64,12 @@ FilletImpl::~FilletImpl() = default;
 std::unique_ptr<BRepBuilderAPI_MakeShape> FilletImpl::build(const TopoDS_Shape& input,
                                                             const std::vector<TopoDS_Shape>& picked) const
 {
-    auto fillet = std::make_unique<BRepFilletAPI_MakeFillet>(input, ChFi3d_Rational);
-    for (const TopoDS_Shape& edge : picked)
-        fillet->Add(getSize(), TopoDS::Edge(edge));
-    fillet->Build();
-    return fillet;
+    return detail::builtBlend(input, [&]() {
+        auto fillet = std::make_unique<BRepFilletAPI_MakeFillet>(input, ChFi3d_Rational);
+        for (const TopoDS_Shape& edge : picked)
+            fillet->Add(getSize(), TopoDS::Edge(edge));
+        return fillet;
+    });
 }
 
 }  // namespace xj3d

@@ -26,6 +26,7 @@ target_sources(xj3d PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NameList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacePlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DressUp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BlendSpine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Chamfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Fillet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp

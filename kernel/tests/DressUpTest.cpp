@@ -13,6 +13,7 @@
 #include <xj3d/Fillet.h>
 #include <xj3d/FilletImpl.h>
 #include <xj3d/Limits.h>
+#include <xj3d/LinearPattern.h>
 #include <xj3d/NameList.h>
 #include <xj3d/ParamNames.h>
 #include <xj3d/Shell.h>
@@ -30,6 +31,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pnt2d.hxx>
@@ -40,6 +42,7 @@
 #include "PatternCombination.h"
 #include "SolidTestSupport.h"
 
+#include <orvextest/BoundedChild.h>
 #include <orvextest/PatternFamily.h>
 
 namespace xj3d {
@@ -1118,6 +1121,82 @@ TEST_F(DressUpTest, AFilletOpenCascadeLeavesBrokenFailsAndKeepsTheSolid)
     EXPECT_GT(edgeThrough(after), 0);
     EXPECT_TRUE(implOf(fillet)->getNewFaces().empty());
     EXPECT_TRUE(test::checksOut(cube()));
+}
+
+// A row of three round bosses of radius 2.5 on a plate, patterned 5 apart:
+// they stand tangent, and each line two bosses touch along bounds four
+// faces. Given the last boss's lower top arc, Open CASCADE's chamfer and
+// fillet walk round the vertex where that boss touches the middle one for
+// ever. Both fail with their own error and the solid goes on as it was; a
+// fillet Open CASCADE takes on the same solid is made.
+TEST_F(DressUpTest, ABlendOpenCascadeWouldWalkRoundForEverFailsAndKeepsTheSolid)
+{
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addRectangle(leaf, outline, 0, 0, 16, 6);
+        cubeId = extrude(leaf, outline, 5)->getId();
+        Sketch* top = newSketch(leaf, SketchPlane(xjge::Vector3(0, 0, 5), xjge::Vector3::kZAxis, xjge::Vector3::kXAxis));
+        addCircle(leaf, top, 3, 3, 2.5);
+        Extrusion* boss = extrude(leaf, top, 5);
+        Solid* plate = opened(leaf, cube());
+        ASSERT_EQ(plate->addModification(boss), 0);
+        LinearPattern* row = nullptr;
+        added(leaf, LinearPattern::create(plate, boss, xjge::Vector3::kXAxis, 3, 5, xjge::Vector3::kYAxis, 1, 0, row),
+              row);
+    });
+    const TopoDS_Shape before = cube()->getShape();
+    ASSERT_TRUE(BRepCheck_Analyzer(before).IsValid());
+    const double volume = 16 * 6 * 5 + 3 * test::kPi * 2.5 * 2.5 * 5;
+    ASSERT_NEAR(test::volumeOf(before), volume, 1e-9 * volume);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(before, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    int touching = 0;
+    for (int i = 1; i <= edgeFaces.Extent(); ++i)
+        touching += edgeFaces(i).Extent() > 2;
+    EXPECT_GT(touching, 0);
+
+    // The last boss's lower half circle at its top.
+    const TopoDS_Shape arc = test::subShapeAt(before, TopAbs_EDGE, gp_Pnt(13, 3 - 5 / test::kPi, 10));
+    ASSERT_FALSE(arc.IsNull());
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(before, TopAbs_EDGE, edges);
+    const uint32_t index = static_cast<uint32_t>(edges.FindIndex(arc) - 1);
+
+    // Open CASCADE's own chamfer and fillet do not come back from taking
+    // the edge.
+    for (const bool chamfer : {false, true}) {
+        const orvextest::ChildOutcome raw = orvextest::runBoundedChild(
+            [&]() {
+                if (chamfer) {
+                    BRepFilletAPI_MakeChamfer blend(before);
+                    blend.Add(0.1, TopoDS::Edge(arc));
+                } else {
+                    BRepFilletAPI_MakeFillet blend(before);
+                    blend.Add(0.1, TopoDS::Edge(arc));
+                }
+                return 0;
+            },
+            rlim_t(4) << 30, 3);
+        EXPECT_FALSE(raw.exited) << (chamfer ? "chamfer" : "fillet");
+    }
+
+    const ElementId fillet = addFillet({}, {index}, 0.1);
+    EXPECT_EQ(errorOf(fillet), 1555u);
+    const ElementId chamfer = addChamfer({}, {index}, 0.1);
+    EXPECT_EQ(errorOf(chamfer), 1505u);
+    const TopoDS_Shape after = cube()->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(after).IsValid());
+    EXPECT_NEAR(test::volumeOf(after), volume, 1e-9 * volume);
+    EXPECT_FALSE(test::subShapeAt(after, TopAbs_EDGE, gp_Pnt(13, 3 - 5 / test::kPi, 10)).IsNull());
+
+    // The plate's top edge along y = 0, 16 long between two planes at a
+    // right angle: the fillet takes (1 - pi / 4) r^2 of its section.
+    const ElementId edgeFillet = addFillet({}, {edgeAt(8, 0, 5)}, 0.1);
+    EXPECT_EQ(errorOf(edgeFillet), 0u);
+    const TopoDS_Shape filleted = cube()->getShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(filleted).IsValid());
+    const double taken = 16 * (1 - test::kPi / 4) * 0.1 * 0.1;
+    EXPECT_NEAR(test::volumeOf(filleted), volume - taken, 1e-9 * volume);
 }
 
 // The 1-based index of the largest face of `shape` lying at z = 0.
