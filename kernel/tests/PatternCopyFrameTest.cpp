@@ -554,5 +554,44 @@ TEST_F(PatternCopyTubeHolesTest, EntryAndExitEdgesKeepTheirNamesThroughACountEdi
     }
 }
 
+// ---- bosses on a plate's edge -----------------------------------------------------------
+
+// A plate (0, 0)-(4, 12), 5 thick; a boss 1.5 x 2, 2.31 high, centred on
+// the plate's side x = 0, in two rows of 7 copies 0.375 apart along x and 3
+// apart along y. Each row's third copy stands with its side on the plane of
+// the plate's side, its bottom edge on the plate's top edge there, which the
+// copy's fuse keeps as the plate's. The pieces of that edge between the rows
+// and beside them are named alike, the copies combined in one operation or
+// one by one.
+TEST_F(PatternCopyFrameTest, AnEdgeOfTheHostACopysEdgeLiesOnStaysTheHostsAtLaterCuts)
+{
+    inLeaf([&](xjdb::Transaction& leaf) {
+        Sketch* outline = newSketch(leaf);
+        addRectangle(leaf, outline, 0, 0, 4, 12);
+        hostId = extrude(leaf, outline, 5)->getId();
+        Sketch* sketch = newSketch(leaf, SketchPlane(Vector3(0, 0, 5), Vector3::kZAxis, Vector3::kXAxis));
+        addRectangle(leaf, sketch, -0.75, 3.75, 0.75, 5.75);
+        Extrusion* boss = extrude(leaf, sketch, 2.31);
+        Solid* plate = opened(leaf, host());
+        ASSERT_EQ(plate->addModification(boss), 0);
+        LinearPattern* made = nullptr;
+        patternId = added(leaf, LinearPattern::create(plate, boss, Vector3::kXAxis, 7, 0.375, Vector3::kYAxis, 2, 3, made),
+                          made)
+                        ->getId();
+    });
+    EXPECT_EQ(errorOf(patternId), 0u);
+    EXPECT_EQ(detail::lastCombinationWay(), detail::CombinationWay::OneOperation);
+    const orvextest::PatternOutcome fast = outcome();
+    EXPECT_TRUE(fast.valid);
+    // The plate, 4 x 12 x 5, and two rows 3.75 x 2 (x -0.75 to 3), 2.31 high.
+    const double volume = 4 * 12 * 5 + 2 * 3.75 * 2 * 2.31;
+    EXPECT_NEAR(fast.volume, volume, 1e-9 * volume);
+    // The plate's top edge at x = 0 between the rows.
+    const TopoDS_Shape between = test::subShapeAt(host()->getShape(), TopAbs_EDGE, gp_Pnt(0, 6.25, 5));
+    ASSERT_FALSE(between.IsNull());
+    rebuildCopyByCopy();
+    expectSame(fast, outcome());
+}
+
 }  // namespace
 }  // namespace xj3d

@@ -265,15 +265,22 @@ bool PieceKeys::edgePieceKeysOf(int source, bool ofRunning, const std::vector<in
                 // What an earlier copy made, or lies on edges of earlier
                 // copies from end to end, is told only as made by a copy. An
                 // edge of the host that a fuse's simplification joined to a
-                // copy's stays the host's, as the copy's boolean names it.
+                // copy's stays the host's, as the copy's boolean names it;
+                // so does an edge of the host that copies' edges lie on
+                // while it stands whole, which their booleans keep as it
+                // was. A piece of a host's edge the copies parted is theirs.
                 bool madeByACopy = true;
                 for (int c : _edges.elements[element].cells) {
                     bool onACopy = false;
+                    bool hostWhole = false;
                     for (int r : *_table.edgeCellOf.find(_table.edgeCells[c].shape)) {
-                        const int entry = _table.edgeOrigins[_table.edgeCells[r].origin].entry;
-                        onACopy = onACopy || (entry > 0 && entry < k);
+                        const Origin& origin = _table.edgeOrigins[_table.edgeCells[r].origin];
+                        onACopy = onACopy || (origin.entry > 0 && origin.entry < k);
+                        if (origin.entry == 0 && !hostWhole)
+                            hostWhole = std::all_of(origin.cells.begin(), origin.cells.end(),
+                                                    [&](int other) { return _edges.before(other) == element; });
                     }
-                    madeByACopy = madeByACopy && onACopy;
+                    madeByACopy = madeByACopy && onACopy && !hostWhole;
                 }
                 neighbours.push_back(madeByACopy ? madeByCopy() : _edgeNames[element].name);
                 continue;
