@@ -558,11 +558,11 @@ TEST_F(PatternCopyTubeHolesTest, EntryAndExitEdgesKeepTheirNamesThroughACountEdi
 
 // A plate (0, 0)-(4, 12), 5 thick; a boss 1.5 x 2, 2.31 high, centred on
 // the plate's side x = 0, in two rows of 7 copies 0.375 apart along x and 3
-// apart along y. Each row's third copy stands with its side on the plane of
-// the plate's side, its bottom edge on the plate's top edge there, which the
-// copy's fuse keeps as the plate's. The pieces of that edge between the rows
-// and beside them are named alike, the copies combined in one operation or
-// one by one.
+// apart along y. Copies' edges lie from end to end on edges of the host (the
+// source boss's among them) while those stand whole, and the copies'
+// booleans keep them as the host's. Where the plate's top edge at x = 0 is
+// cut, such edges meet it; its pieces, the one between the rows among them,
+// are named alike, the copies combined in one operation or one by one.
 TEST_F(PatternCopyFrameTest, AnEdgeOfTheHostACopysEdgeLiesOnStaysTheHostsAtLaterCuts)
 {
     inLeaf([&](xjdb::Transaction& leaf) {
